@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Installs what a fresh Debian 12 machine lacks to build, run and test Tamsel.
+# Safe to run again: it only installs packages that are missing, and runs
+# `npm ci` only when the front end's lock file changed since the last install.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+APT_PACKAGES=(
+  build-essential cmake pkg-config
+  libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver
+  libsecret-1-dev libcurl4-openssl-dev nlohmann-json3-dev
+  libbrotli-dev libsqlite3-dev sqlite3 libgtest-dev
+  xvfb xauth x11-utils dbus dbus-x11 gnome-keyring libsecret-tools
+  fonts-noto-cjk imagemagick
+  nodejs npm
+)
+
+missing=()
+for pkg in "${APT_PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+    # nodejs/npm may come from outside Debian; a working `node` is enough.
+    if [[ "$pkg" == nodejs || "$pkg" == npm ]] && command -v "${pkg/nodejs/node}" >/dev/null 2>&1; then
+      continue
+    fi
+    missing+=("$pkg")
+  fi
+done
+
+if ((${#missing[@]})); then
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "Missing packages: ${missing[*]}" >&2
+    echo "Run as root (or: sudo apt-get install ${missing[*]})" >&2
+    exit 1
+  fi
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+if [[ -f frontend/package-lock.json ]]; then
+  stamp=frontend/node_modules/.tamsel-lock
+  if [[ ! -f $stamp ]] || ! cmp -s frontend/package-lock.json "$stamp"; then
+    (cd frontend && npm ci --no-audit --no-fund)
+    cp frontend/package-lock.json "$stamp"
+  fi
+fi

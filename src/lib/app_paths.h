@@ -1,0 +1,21 @@
+#pragma once
+// The one place that decides where the application's per-user folder is.
+// The SQL service and every storage command resolve it through here.
+#include <filesystem>
+#include <string_view>
+
+namespace tamsel {
+
+inline constexpr std::string_view kAppIdentifier = "com.tamsel.writer.cn";
+inline constexpr std::string_view kDatabaseKey = "sqlite:tamsel.db";
+inline constexpr std::string_view kDatabaseFileName = "tamsel.db";
+
+// $XDG_DATA_HOME/com.tamsel.writer.cn, else ~/.local/share/com.tamsel.writer.cn.
+// Does not create the folder. Throws std::runtime_error when neither
+// XDG_DATA_HOME nor HOME gives an absolute path.
+std::filesystem::path application_data_dir();
+
+// The default database path: application_data_dir() / "tamsel.db".
+std::filesystem::path default_database_path();
+
+}  // namespace tamsel

@@ -1,0 +1,45 @@
+// Wires each own command to the subsystem that implements it.
+#include "command_dispatcher.h"
+
+namespace tamsel {
+
+namespace {
+Outcome not_available(const char* feature) {
+  return Outcome::failure_message(std::string("此版本暂不支持") + feature + "，请等待后续更新。");
+}
+}  // namespace
+
+CommandBodies default_command_bodies() {
+  CommandBodies b;
+  b.call_ai = [](const std::string&, const std::string&, const std::string&, const std::string&, bool) {
+    return not_available("AI 写作助手");
+  };
+  b.save_ai_api_key = [](const std::string&) { return not_available("保存 API Key"); };
+  b.ai_api_key_status = [] { return not_available("读取 API Key 状态"); };
+  b.delete_ai_api_key = [] { return not_available("删除 API Key"); };
+  b.cloud_api_request = [](const std::string&, const std::string&, const Json&) {
+    return Outcome::failure(Json{{"code", "CLOUD_CLIENT_ERROR"}, {"message", "此版本暂不支持云端服务。"}});
+  };
+  b.relocate_database = [](const AppHandle&, const std::optional<std::string>&) {
+    return not_available("迁移数据库");
+  };
+  b.sync_chapter_file = [](const AppHandle&, const std::string&, const std::string&, const std::string&,
+                           const std::string&, std::int64_t) { return not_available("章节文件同步"); };
+  b.ensure_novel_folder = [](const AppHandle&, const std::string&, const std::string&) {
+    return not_available("小说文件夹");
+  };
+  b.rename_novel_folder = [](const AppHandle&, const std::string&, const std::string&, const std::string&) {
+    return not_available("小说文件夹");
+  };
+  b.delete_chapter_file = [](const AppHandle&, const std::string&, std::int64_t) {
+    return not_available("章节文件同步");
+  };
+  b.prune_chapter_files = [](const AppHandle&, const std::string&, std::int64_t) {
+    return not_available("章节文件同步");
+  };
+  b.get_storage_location = [](const AppHandle&) { return not_available("本地数据库位置"); };
+  b.archive_novel_folder = [](const AppHandle&, const std::string&) { return not_available("塔姆塞回收站"); };
+  return b;
+}
+
+}  // namespace tamsel

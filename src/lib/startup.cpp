@@ -1,0 +1,87 @@
+#include "startup.h"
+
+#include <pthread.h>
+
+#include <cstring>
+#include <exception>
+#include <iostream>
+#include <optional>
+
+#include "app_paths.h"
+
+namespace tamsel {
+
+namespace {
+
+constexpr std::size_t kContextThreadStack = 8u * 1024u * 1024u;
+constexpr int kStartupFailureExit = 101;
+
+struct ContextJob {
+  const std::function<AppContext()>* make_context;
+  std::optional<AppContext> context;
+  bool failed = false;
+};
+
+void* context_thread_body(void* raw) {
+  auto* job = static_cast<ContextJob*>(raw);
+  pthread_setname_np(pthread_self(), "tamsel-context");
+  try {
+    job->context = (*job->make_context)();
+  } catch (...) {
+    job->failed = true;
+  }
+  return nullptr;
+}
+
+ApplicationBuilder make_builder() {
+  ApplicationBuilder builder;
+  builder.sql_migrations = schema_migrations();
+  builder.services = {"fs", "dialog", "opener"};
+  builder.opener_opens_page_links = true;
+  builder.sql_connection_key = std::string(kDatabaseKey);
+  builder.services.push_back("sql");
+  builder.own_command_dispatcher = true;
+  return builder;
+}
+
+// Builds the application context on a thread with an 8 MiB stack, since
+// std::thread cannot choose its stack size.
+std::optional<AppContext> build_context_on_own_thread(const std::function<AppContext()>& make_context) {
+  ContextJob job{&make_context, std::nullopt, false};
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  int rc = pthread_attr_setstacksize(&attr, kContextThreadStack);
+  pthread_t thread{};
+  if (rc == 0) rc = pthread_create(&thread, &attr, context_thread_body, &job);
+  pthread_attr_destroy(&attr);
+  if (rc != 0) {
+    std::cerr << "unable to create thread with 8MiB stack: " << std::strerror(rc) << '\n';
+    std::exit(kStartupFailureExit);
+  }
+  pthread_join(thread, nullptr);
+  if (job.failed || !job.context) {
+    std::cerr << "the application context panicked during creation\n";
+    std::_Exit(kStartupFailureExit);  // at once, no further clean-up
+  }
+  return std::move(job.context);
+}
+
+}  // namespace
+
+int run(const ShellRunner& run_shell, const std::function<AppContext()>& make_context) {
+  ApplicationBuilder builder = make_builder();
+  std::optional<AppContext> context = build_context_on_own_thread(make_context);
+  std::optional<std::string> error;
+  try {
+    error = run_shell(std::move(builder), std::move(*context));
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  if (error) {
+    std::cerr << "运行塔姆塞时发生错误: " << *error << '\n';
+    return kStartupFailureExit;
+  }
+  return 0;
+}
+
+}  // namespace tamsel

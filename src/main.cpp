@@ -1,0 +1,5 @@
+// Process entry: reads no arguments and runs the application.
+#include "shell.h"
+#include "startup.h"
+
+int main() { return tamsel::run(tamsel::platform::run_application); }

@@ -1,0 +1,16 @@
+#pragma once
+// The desktop shell behind one small interface: the Linux backend (GTK 3 +
+// WebKitGTK) implements it; another platform's backend can sit beside it.
+#include <optional>
+#include <string>
+
+#include "startup.h"
+
+namespace tamsel::platform {
+
+// Sets up the builder's services in order (the SQL service opens and migrates
+// the database first), then creates the window and runs the event loop until
+// it closes. Answers the error's diagnostic text when the run fails.
+std::optional<std::string> run_application(ApplicationBuilder builder, AppContext context);
+
+}  // namespace tamsel::platform

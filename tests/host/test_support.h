@@ -1,0 +1,24 @@
+#pragma once
+// Shared fixtures for host tests: a temporary folder that also serves as the
+// application's data home, so every path the host resolves lands inside it.
+#include <filesystem>
+#include <string>
+
+namespace tamsel::testing_support {
+
+class TempHome {
+ public:
+  TempHome();   // creates a fresh folder and points XDG_DATA_HOME at it
+  ~TempHome();  // removes it and restores XDG_DATA_HOME
+  TempHome(const TempHome&) = delete;
+  TempHome& operator=(const TempHome&) = delete;
+
+  const std::filesystem::path& root() const { return root_; }
+
+ private:
+  std::filesystem::path root_;
+  std::string saved_xdg_;
+  bool had_xdg_ = false;
+};
+
+}  // namespace tamsel::testing_support
