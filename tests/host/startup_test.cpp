@@ -1,0 +1,61 @@
+#include "startup.h"
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <thread>
+
+namespace tamsel {
+namespace {
+
+TEST(Startup, RegistersTheServicesInOrderAndBuildsTheContextOnItsOwnBigThread) {
+  std::size_t context_stack = 0;
+  std::thread::id context_thread;
+  auto make_context = [&] {
+    pthread_attr_t attr;
+    pthread_getattr_np(pthread_self(), &attr);
+    pthread_attr_getstacksize(&attr, &context_stack);
+    pthread_attr_destroy(&attr);
+    context_thread = std::this_thread::get_id();
+    return build_app_context();
+  };
+  ApplicationBuilder seen;
+  AppContext seen_context;
+  auto shell = [&](ApplicationBuilder builder, AppContext context) -> std::optional<std::string> {
+    seen = std::move(builder);
+    seen_context = std::move(context);
+    return std::nullopt;
+  };
+
+  EXPECT_EQ(run(shell, make_context), 0);
+  EXPECT_EQ(seen.services, (std::vector<std::string>{"fs", "dialog", "opener", "sql"}));
+  EXPECT_TRUE(seen.opener_opens_page_links);
+  EXPECT_TRUE(seen.own_command_dispatcher);
+  EXPECT_EQ(seen.sql_connection_key, "sqlite:tamsel.db");
+  EXPECT_EQ(seen.sql_migrations.size(), 12u);
+  EXPECT_GE(context_stack, 8u * 1024u * 1024u);
+  EXPECT_NE(context_thread, std::this_thread::get_id());
+  EXPECT_EQ(seen_context.version.major, 1);
+  EXPECT_EQ(seen_context.version.patch, 5);
+}
+
+TEST(Startup, AFailedRunEndsWith101AndTheFixedMessage) {
+  auto failing_shell = [](ApplicationBuilder, AppContext) -> std::optional<std::string> {
+    return std::string("database is locked");
+  };
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(run(failing_shell), 101);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "运行塔姆塞时发生错误: database is locked\n");
+}
+
+TEST(StartupDeathTest, AContextThatFailsToBuildEndsTheProcessWith101) {
+  auto never_called = [](ApplicationBuilder, AppContext) -> std::optional<std::string> {
+    ADD_FAILURE() << "the shell ran without a context";
+    return std::nullopt;
+  };
+  auto broken_context = []() -> AppContext { throw std::runtime_error("bad constant"); };
+  EXPECT_EXIT(run(never_called, broken_context), ::testing::ExitedWithCode(101), "panicked");
+}
+
+}  // namespace
+}  // namespace tamsel
