@@ -1,0 +1,75 @@
+/// <reference types="vitest/config" />
+import { readdirSync, readFileSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+import path from 'node:path';
+import tailwindcss from '@tailwindcss/vite';
+import react from '@vitejs/plugin-react';
+import { defineConfig, type Plugin } from 'vite';
+
+const root = path.dirname(fileURLToPath(import.meta.url));
+
+/** The storage mode is fixed at build time; anything but the two modes is a build error. */
+function storageModeFromEnvironment(): 'local' | 'cloud' {
+  const raw = (process.env.TAMSEL_STORAGE_MODE ?? '').trim();
+  if (raw === '' || raw === 'local') return 'local';
+  if (raw === 'cloud') return 'cloud';
+  throw new Error(`TAMSEL_STORAGE_MODE must be "local" or "cloud", not "${raw}"`);
+}
+
+/** Ships brand/*.png and licenses/* under their own unhashed paths (/brand/…, /licenses/…). */
+function fixedPathFiles(): Plugin {
+  const folders = ['brand', 'licenses'];
+  return {
+    name: 'tamsel-fixed-path-files',
+    generateBundle() {
+      for (const folder of folders) {
+        for (const name of readdirSync(path.join(root, folder))) {
+          if (folder === 'brand' && !name.endsWith('.png')) continue;
+          this.emitFile({ type: 'asset', fileName: `${folder}/${name}`, source: readFileSync(path.join(root, folder, name)) });
+        }
+      }
+    },
+    configureServer(server) {
+      server.middlewares.use('/brand', (req, res, next) => {
+        const name = path.basename(decodeURIComponent((req.url ?? '').split('?')[0] ?? ''));
+        try {
+          const data = readFileSync(path.join(root, 'brand', name));
+          res.setHeader('Content-Type', 'image/png');
+          res.end(data);
+        } catch {
+          next();
+        }
+      });
+    },
+  };
+}
+
+/** Writes the build's switches into the page's meta elements (informational; the bundle has its own copy). */
+function buildSwitchMetas(mode: 'local' | 'cloud'): Plugin {
+  return {
+    name: 'tamsel-build-switch-metas',
+    transformIndexHtml: (html) => html.replace('%TAMSEL_CLOUD_BETA%', mode === 'cloud' ? 'true' : 'false'),
+  };
+}
+
+const storageMode = storageModeFromEnvironment();
+
+export default defineConfig({
+  base: '/',
+  plugins: [react(), tailwindcss(), fixedPathFiles(), buildSwitchMetas(storageMode)],
+  define: {
+    __TAMSEL_STORAGE_MODE__: JSON.stringify(storageMode),
+  },
+  build: {
+    outDir: 'dist',
+    emptyOutDir: true,
+    // The page's policy allows fonts only from its own files, so fonts are never inlined as data URLs.
+    assetsInlineLimit: (file) => (/\.(woff2?|ttf|otf)$/i.test(file) ? false : undefined),
+    chunkSizeWarningLimit: 2048,
+  },
+  test: {
+    environment: 'jsdom',
+    include: ['**/*.test.ts', '**/*.test.tsx'],
+    exclude: ['node_modules/**', 'dist/**'],
+  },
+});
