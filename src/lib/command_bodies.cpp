@@ -1,5 +1,6 @@
 // Wires each own command to the subsystem that implements it.
 #include "command_dispatcher.h"
+#include "storage/storage_commands.h"
 
 namespace tamsel {
 
@@ -23,22 +24,27 @@ CommandBodies default_command_bodies() {
   b.relocate_database = [](const AppHandle&, const std::optional<std::string>&) {
     return not_available("迁移数据库");
   };
-  b.sync_chapter_file = [](const AppHandle&, const std::string&, const std::string&, const std::string&,
-                           const std::string&, std::int64_t) { return not_available("章节文件同步"); };
-  b.ensure_novel_folder = [](const AppHandle&, const std::string&, const std::string&) {
-    return not_available("小说文件夹");
+  b.sync_chapter_file = [](const AppHandle&, const std::string& folder, const std::string& novel,
+                           const std::string& title, const std::string& content, std::int64_t position) {
+    return storage::sync_chapter_file_command(folder, novel, title, content, position);
   };
-  b.rename_novel_folder = [](const AppHandle&, const std::string&, const std::string&, const std::string&) {
-    return not_available("小说文件夹");
+  b.ensure_novel_folder = [](const AppHandle&, const std::string& folder, const std::string& novel) {
+    return storage::ensure_novel_folder_command(folder, novel);
   };
-  b.delete_chapter_file = [](const AppHandle&, const std::string&, std::int64_t) {
-    return not_available("章节文件同步");
+  b.rename_novel_folder = [](const AppHandle&, const std::string& old_folder, const std::string& new_folder,
+                             const std::string& novel) {
+    return storage::rename_novel_folder_command(old_folder, new_folder, novel);
   };
-  b.prune_chapter_files = [](const AppHandle&, const std::string&, std::int64_t) {
-    return not_available("章节文件同步");
+  b.delete_chapter_file = [](const AppHandle&, const std::string& folder, std::int64_t position) {
+    return storage::delete_chapter_file_command(folder, position);
   };
-  b.get_storage_location = [](const AppHandle&) { return not_available("本地数据库位置"); };
-  b.archive_novel_folder = [](const AppHandle&, const std::string&) { return not_available("塔姆塞回收站"); };
+  b.prune_chapter_files = [](const AppHandle&, const std::string& folder, std::int64_t chapter_count) {
+    return storage::prune_chapter_files_command(folder, chapter_count);
+  };
+  b.get_storage_location = [](const AppHandle&) { return storage::get_storage_location_command(); };
+  b.archive_novel_folder = [](const AppHandle&, const std::string& folder) {
+    return storage::archive_novel_folder_command(folder);
+  };
   return b;
 }
 

@@ -1,0 +1,168 @@
+#include "chapter_files.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "file_ops.h"
+#include "name_sanitizer.h"
+#include "novel_folder.h"
+#include "utf8_text.h"
+
+namespace tamsel::storage {
+
+namespace {
+
+constexpr std::string_view kChapterExtension = ".md";
+
+bool ends_with(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+std::string zero_filled(std::uint64_t value, std::size_t width) {
+  std::string digits = std::to_string(value);
+  if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+  return digits;
+}
+
+bool is_regular_file_following_links(const fs::path& path) {
+  EntryKind kind{};
+  return entry_kind(path, true, kind) == 0 && kind == EntryKind::kRegularFile;
+}
+
+// The regular files of a chapter folder that `wanted` picks, by raw name.
+// Names are matched as text, invalid parts read as U+FFFD.
+Result<std::vector<fs::path>> chapter_files_where(const fs::path& chapter_folder,
+                                                   const std::function<bool(std::string_view)>& wanted) {
+  using Files = Result<std::vector<fs::path>>;
+  const DirectoryListing listing = list_directory(chapter_folder);
+  if (listing.list_error) return Files::fail("无法读取章节文件夹：" + os_error_text(listing.list_error));
+  if (listing.entry_error) return Files::fail("无法读取章节文件：" + os_error_text(listing.entry_error));
+  std::vector<fs::path> files;
+  for (const std::string& name : listing.names) {
+    const fs::path path = chapter_folder / name;
+    if (wanted(to_valid_utf8(name)) && is_regular_file_following_links(path)) files.push_back(path);
+  }
+  return Files::ok(std::move(files));
+}
+
+auto has_number_prefix(const std::string& prefix) {
+  return [prefix](std::string_view name) {
+    return name.substr(0, prefix.size()) == prefix && ends_with(name, kChapterExtension);
+  };
+}
+
+// Removes each file; one that is already gone needs no removing.
+Failure remove_files(const std::vector<fs::path>& files, const char* message_prefix) {
+  for (const fs::path& file : files) {
+    const int err = remove_file(file);
+    if (err != 0 && err != ENOENT) return message_prefix + os_error_text(err);
+  }
+  return std::nullopt;
+}
+
+// The chapter folder of a novel, when it is there to be looked at.
+Result<std::optional<fs::path>> existing_chapter_folder(std::string_view folder_name) {
+  using Folder = Result<std::optional<fs::path>>;
+  auto root = novels_root_dir();
+  if (!root) return Folder::fail(root.error());
+  const fs::path chapter_folder = root.value() / novel_folder_name(folder_name) / std::string(kChapterFolderName);
+  EntryKind kind{};
+  if (entry_kind(chapter_folder, true, kind) != 0 || kind == EntryKind::kMissing)
+    return Folder::ok(std::nullopt);
+  return Folder::ok(chapter_folder);
+}
+
+}  // namespace
+
+std::string chapter_number_prefix(std::int64_t position) {
+  if (position >= 0) return zero_filled(static_cast<std::uint64_t>(position) + 1, 3) + "-";
+  // position + 1 <= 0 here, and its magnitude fits: no overflow either way.
+  const std::int64_t number = position + 1;
+  if (number == 0) return "000-";
+  return "-" + zero_filled(static_cast<std::uint64_t>(-number), 2) + "-";
+}
+
+std::string chapter_file_name(std::int64_t position, std::string_view title) {
+  const std::string prefix = chapter_number_prefix(position);
+  const std::size_t budget = kMaxFileNameBytes - prefix.size() - kChapterExtension.size();
+  return prefix + sanitize_name(title, kDefaultChapterTitle, budget) + std::string(kChapterExtension);
+}
+
+std::string chapter_file_text(std::string_view title, std::string_view content) {
+  std::string text = "# ";
+  text += trim_white_space(title);
+  text += "\n\n";
+  text += trim_white_space(content);
+  text += "\n";
+  return text;
+}
+
+std::optional<int> numbered_file_prefix(std::string_view file_name) {
+  if (file_name.size() < 3 || !ends_with(file_name, kChapterExtension)) return std::nullopt;
+  const char first = file_name[0];
+  if (!is_digit(file_name[1]) || !is_digit(file_name[2])) return std::nullopt;
+  const int last_two = (file_name[1] - '0') * 10 + (file_name[2] - '0');
+  if (is_digit(first)) return (first - '0') * 100 + last_two;
+  if (first == '+') return last_two;
+  if (first == '-') return -last_two;
+  return std::nullopt;
+}
+
+Result<std::string> sync_chapter_file(std::string_view folder_name, std::string_view novel_name,
+                                      std::string_view title, std::string_view content,
+                                      std::int64_t position) {
+  using Text = Result<std::string>;
+  auto root = novels_root_dir();
+  if (!root) return Text::fail(root.error());
+  auto novel_folder = ensure_novel_files(root.value(), folder_name, novel_name);
+  if (!novel_folder) return Text::fail(novel_folder.error());
+
+  const fs::path chapter_folder = novel_folder.value() / std::string(kChapterFolderName);
+  const std::string prefix = chapter_number_prefix(position);
+  const std::string file_name = chapter_file_name(position, title);
+  const fs::path target = chapter_folder / file_name;
+  auto same_number = chapter_files_where(chapter_folder, has_number_prefix(prefix));
+  if (!same_number) return Text::fail(same_number.error());
+  // The file of the current title is replaced by the rename below.
+  std::erase(same_number.value(), target);
+
+  // The new file goes into place before the files of an earlier title go, so
+  // the chapter always has a file on disk.
+  const auto failed = replace_file(target, prefix + "writing", chapter_file_text(title, content));
+  if (failed) {
+    const char* message = failed->stage == ReplaceError::Stage::kWrite ? "无法写入章节文件：" : "无法保存章节文件：";
+    return Text::fail(message + os_error_text(failed->error));
+  }
+  if (auto removal = remove_files(same_number.value(), "无法更新旧章节文件：")) return Text::fail(*removal);
+  return Text::ok(path_text(target));
+}
+
+Failure delete_chapter_file(std::string_view folder_name, std::int64_t position) {
+  auto chapter_folder = existing_chapter_folder(folder_name);
+  if (!chapter_folder) return chapter_folder.error();
+  if (!chapter_folder.value()) return std::nullopt;
+
+  auto files = chapter_files_where(*chapter_folder.value(), has_number_prefix(chapter_number_prefix(position)));
+  if (!files) return files.error();
+  return remove_files(files.value(), "无法删除章节文件：");
+}
+
+Failure prune_chapter_files(std::string_view folder_name, std::int64_t chapter_count) {
+  auto chapter_folder = existing_chapter_folder(folder_name);
+  if (!chapter_folder) return chapter_folder.error();
+  if (!chapter_folder.value()) return std::nullopt;
+
+  const std::int64_t keep_up_to = chapter_count < 0 ? 0 : chapter_count;
+  auto files = chapter_files_where(*chapter_folder.value(), [keep_up_to](std::string_view name) {
+    const auto number = numbered_file_prefix(name);
+    return number && *number > keep_up_to;
+  });
+  if (!files) return files.error();
+  return remove_files(files.value(), "无法清理旧章节文件：");
+}
+
+}  // namespace tamsel::storage

@@ -1,0 +1,36 @@
+#pragma once
+// One Markdown file per chapter in the novel's "章节" folder, named by the
+// chapter number (position + 1) and the cleaned title.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "storage_result.h"
+
+namespace tamsel::storage {
+
+// position + 1 in decimal, zero-filled to at least three characters (a minus
+// sign counting among them), then "-": 0 -> "001-", -2 -> "-01-". Computed
+// without overflow for every 64-bit position.
+std::string chapter_number_prefix(std::int64_t position);
+
+// prefix + cleaned title + ".md", capped so that the whole name fits 255 bytes.
+std::string chapter_file_name(std::int64_t position, std::string_view title);
+
+// "# " + trimmed title, an empty line, the trimmed text and a final line feed.
+std::string chapter_file_text(std::string_view title, std::string_view content);
+
+// The chapter number a file name stands for, read from its first three
+// characters (three digits, or a sign and two digits); none when they do not
+// read as a number or the name does not end in ".md".
+std::optional<int> numbered_file_prefix(std::string_view file_name);
+
+// The commands.
+Result<std::string> sync_chapter_file(std::string_view folder_name, std::string_view novel_name,
+                                      std::string_view title, std::string_view content,
+                                      std::int64_t position);
+Failure delete_chapter_file(std::string_view folder_name, std::int64_t position);
+Failure prune_chapter_files(std::string_view folder_name, std::int64_t chapter_count);
+
+}  // namespace tamsel::storage

@@ -1,0 +1,64 @@
+#pragma once
+// Thin wrappers over the POSIX calls the storage commands need. Each answers
+// 0 or the errno of the failed call, so that the caller can put its own
+// message prefix before the system's error text.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tamsel::storage {
+
+namespace fs = std::filesystem;
+
+// The system's description of an errno value.
+std::string os_error_text(int error);
+
+// What stands at a path, with or without following a link there.
+enum class EntryKind { kMissing, kRegularFile, kDirectory, kSymlink, kOther };
+// kMissing with 0 when nothing is there (ENOENT); any other failure answers its errno.
+int entry_kind(const fs::path& path, bool follow_links, EntryKind& kind);
+
+// Creates the folder and every missing folder above it; an existing folder is fine.
+int make_directories(const fs::path& path);
+
+// Names in a folder, in the order the system lists them ("." and ".." left out).
+// list_error is set when the folder cannot be opened, entry_error when
+// reading the next entry fails.
+struct DirectoryListing {
+  std::vector<std::string> names;
+  int list_error = 0;
+  int entry_error = 0;
+};
+DirectoryListing list_directory(const fs::path& path);
+
+// A temporary name no other write of this process or another one uses at the
+// same time: ".<stem>.<pid>-<counter>.tmp".
+std::string unique_temp_name(std::string_view stem);
+
+// Writes `bytes` to a new file, flushes it to stable storage and closes it.
+int write_new_file_durably(const fs::path& path, std::string_view bytes);
+
+// Writes a file under a temporary name in the same folder, flushes it, then
+// renames it over `target`, so readers see the old or the new file, never a
+// part. A failed write or rename removes its temporary file again.
+struct ReplaceError {
+  enum class Stage { kWrite, kRename } stage;
+  int error;
+};
+std::optional<ReplaceError> replace_file(const fs::path& target, std::string_view temp_stem,
+                                         std::string_view bytes);
+
+// rename(2): replaces an existing file at `to`.
+int rename_replacing(const fs::path& from, const fs::path& to);
+// Renames only when nothing is at `to` (EEXIST otherwise), without a gap
+// between the check and the rename where the file system allows it.
+int rename_no_replace(const fs::path& from, const fs::path& to);
+
+int remove_file(const fs::path& path);
+
+// Flushes a folder's entries (after a rename) to stable storage; best effort.
+void sync_directory(const fs::path& path);
+
+}  // namespace tamsel::storage
