@@ -1,19 +1,83 @@
-// Placeholder backend: sets up the SQL service; the window comes with the desktop shell.
-#include "database_setup.h"
-#include "shell.h"
+// The Linux desktop shell: GTK 3 and WebKitGTK around the embedded front end.
+#include <gtk/gtk.h>
 
 #include <exception>
+#include <memory>
+
+#include "app_window.h"
+#include "bridge.h"
+#include "command_dispatcher.h"
+#include "database_setup.h"
+#include "host_services.h"
+#include "shell.h"
+#include "sql_service.h"
+#include "web_view.h"
 
 namespace tamsel::platform {
 
-std::optional<std::string> run_application(ApplicationBuilder builder, AppContext) {
-  try {
+namespace {
+
+// The own commands' bodies and workers live as long as the process: a
+// network task still running when the window closes must not hold up exit.
+const CommandBodies& process_command_bodies() {
+  static const auto* bodies = new CommandBodies(default_command_bodies());
+  return *bodies;
+}
+
+CommandRuntime& process_command_runtime() {
+  static auto* runtime = new CommandRuntime();
+  return *runtime;
+}
+
+// Sets up the services in their registered order. File access, dialogs and
+// the opener need nothing before the window; the SQL service opens and
+// migrates the database now, so a bad database stops start-up before any
+// window exists.
+std::unique_ptr<SqlService> set_up_services(const ApplicationBuilder& builder) {
+  std::unique_ptr<SqlService> sql;
+  for (const auto& service : builder.services) {
+    if (service != "sql") continue;
     sqlite3* db = open_and_migrate(builder.sql_connection_key, builder.sql_migrations);
-    sqlite3_close(db);
+    sql = std::make_unique<SqlService>(builder.sql_connection_key, builder.sql_migrations, db);
+  }
+  if (!sql) throw std::runtime_error("the SQL service is not registered");
+  return sql;
+}
+
+}  // namespace
+
+std::optional<std::string> run_application(ApplicationBuilder builder, AppContext context) {
+  std::unique_ptr<SqlService> sql;
+  try {
+    sql = set_up_services(builder);
   } catch (const std::exception& e) {
     return std::string(e.what());
   }
-  return std::nullopt;
+  if (!gtk_init_check(nullptr, nullptr)) return std::string("cannot open the display");
+
+  CommandRuntime& runtime = process_command_runtime();
+  HostServices services(context, *sql, runtime);
+  Bridge bridge(context, services, process_command_bodies(), runtime);
+
+  GtkWindow* window = create_main_window(context);
+  services.set_window(window);
+  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+
+  WebViewSetup setup{
+      context, bridge, services, started_by_web_driver(),
+      // A transaction the old page left open must not outlive it.
+      [&sql] { sql->page_reset(); },
+      [window] { gtk_widget_destroy(GTK_WIDGET(window)); },
+  };
+  try {
+    create_app_web_view(window, setup);
+  } catch (const std::exception& e) {
+    gtk_widget_destroy(GTK_WIDGET(window));
+    return std::string(e.what());
+  }
+  gtk_widget_show_all(GTK_WIDGET(window));
+  gtk_main();
+  return std::nullopt;  // the SQL service closes its connection on the way out
 }
 
 }  // namespace tamsel::platform

@@ -1,0 +1,210 @@
+#include "sql_service.h"
+
+#include <cstring>
+#include <stdexcept>
+#include <utility>
+
+#include "database_setup.h"
+
+namespace tamsel {
+
+namespace {
+
+// The page may not reach files beside the library database, nor load code.
+int page_authorizer(void*, int action, const char* arg1, const char* arg2, const char*, const char*) {
+  (void)arg1;
+  if (action == SQLITE_ATTACH || action == SQLITE_DETACH) return SQLITE_DENY;
+  if (action == SQLITE_FUNCTION && arg2 != nullptr && sqlite3_stricmp(arg2, "load_extension") == 0)
+    return SQLITE_DENY;
+  return SQLITE_OK;
+}
+
+class Statement {
+ public:
+  Statement() = default;
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  sqlite3_stmt** out() { return &stmt_; }
+  sqlite3_stmt* get() const { return stmt_; }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+std::string engine_error(sqlite3* db) { return sqlite3_errmsg(db); }
+
+// `$n` takes the n-th value. SQLite numbers parameters by first appearance,
+// so each one is found by its name rather than by position.
+void bind_values(sqlite3* db, sqlite3_stmt* stmt, const Json& values) {
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const std::string name = "$" + std::to_string(i + 1);
+    int index = sqlite3_bind_parameter_index(stmt, name.c_str());
+    if (index == 0) continue;  // this statement does not use the value
+    const Json& v = values[i];
+    int rc;
+    if (v.is_null()) rc = sqlite3_bind_null(stmt, index);
+    else if (v.is_boolean()) rc = sqlite3_bind_int(stmt, index, v.get<bool>() ? 1 : 0);
+    else if (v.is_number_integer() && !(v.is_number_unsigned() && v.get<std::uint64_t>() > INT64_MAX))
+      rc = sqlite3_bind_int64(stmt, index, v.get<std::int64_t>());
+    else if (v.is_number()) rc = sqlite3_bind_double(stmt, index, v.get<double>());
+    else {
+      // Texts as they are; objects and arrays as their JSON text.
+      std::string text = v.is_string() ? v.get<std::string>() : v.dump();
+      rc = sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    if (rc != SQLITE_OK) throw std::runtime_error(engine_error(db));
+  }
+}
+
+Json column_value(sqlite3_stmt* stmt, int column) {
+  switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER: return sqlite3_column_int64(stmt, column);
+    case SQLITE_FLOAT: return sqlite3_column_double(stmt, column);
+    case SQLITE_TEXT: {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+      return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
+    }
+    case SQLITE_BLOB: {
+      const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt, column));
+      return Json::binary_t(std::vector<std::uint8_t>(bytes, bytes + sqlite3_column_bytes(stmt, column)));
+    }
+    default: return nullptr;
+  }
+}
+
+Json row_object(sqlite3_stmt* stmt) {
+  Json row = Json::object();
+  for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+    Json value = column_value(stmt, c);
+    // JSON has no bytes: a blob goes out as its list of byte values.
+    if (value.is_binary()) value = Json(std::vector<std::uint8_t>(value.get_binary()));
+    row[sqlite3_column_name(stmt, c)] = std::move(value);
+  }
+  return row;
+}
+
+}  // namespace
+
+void configure_page_connection(sqlite3* db) {
+  sqlite3_busy_timeout(db, 5000);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+  char* error = nullptr;
+  if (sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, &error) != SQLITE_OK) {
+    std::string message = error ? error : "journal_mode";
+    sqlite3_free(error);
+    throw std::runtime_error(message);
+  }
+  sqlite3_set_authorizer(db, page_authorizer, nullptr);
+}
+
+SqlService::SqlService(std::string key, std::vector<SchemaMigration> migrations, sqlite3* db)
+    : key_(std::move(key)), migrations_(std::move(migrations)), db_(db), thread_(1) {
+  if (db_ != nullptr) configure_page_connection(db_);
+}
+
+SqlService::~SqlService() {
+  thread_.post([this] {
+    sqlite3_close_v2(db_);  // an open transaction is rolled back
+    db_ = nullptr;
+  });
+}
+
+std::optional<Outcome> SqlService::refuse_name(const std::string& name) const {
+  if (name == key_) return std::nullopt;
+  return Outcome::failure_message("无法打开数据库 " + name + "：只能使用 " + key_);
+}
+
+void SqlService::open_if_closed() {
+  if (db_ != nullptr) return;
+  sqlite3* db = open_and_migrate(key_, migrations_);
+  try {
+    configure_page_connection(db);
+  } catch (...) {
+    sqlite3_close_v2(db);
+    throw;
+  }
+  db_ = db;
+}
+
+void SqlService::rollback_open_transaction() {
+  if (db_ != nullptr && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void SqlService::load(std::string name, SqlReply reply) {
+  thread_.post([this, name = std::move(name), reply = std::move(reply)] {
+    if (auto refused = refuse_name(name)) return reply(*refused);
+    try {
+      open_if_closed();
+    } catch (const std::exception& e) {
+      return reply(Outcome::failure_message(e.what()));
+    }
+    rollback_open_transaction();
+    reply(Outcome::success(key_));
+  });
+}
+
+Outcome SqlService::run(const std::string& query, const Json& values, bool keep_rows) {
+  if (db_ == nullptr) return Outcome::failure_message("数据库未打开：" + key_);
+  if (!values.is_null() && !values.is_array()) return Outcome::failure_message("SQL 参数必须是列表");
+  const Json no_values = Json::array();
+  const Json& bound = values.is_array() ? values : no_values;
+
+  Json rows = Json::array();
+  const sqlite3_int64 changes_before = sqlite3_total_changes64(db_);
+  const char* rest = query.c_str();
+  const char* end = rest + query.size();
+  try {
+    while (rest < end) {
+      Statement stmt;
+      const char* tail = nullptr;
+      if (sqlite3_prepare_v2(db_, rest, static_cast<int>(end - rest), stmt.out(), &tail) != SQLITE_OK)
+        throw std::runtime_error(engine_error(db_));
+      rest = tail;
+      if (stmt.get() == nullptr) continue;  // only blanks or a comment
+      bind_values(db_, stmt.get(), bound);
+      int rc;
+      while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW)
+        if (keep_rows) rows.push_back(row_object(stmt.get()));
+      if (rc != SQLITE_DONE) throw std::runtime_error(engine_error(db_));
+    }
+  } catch (const std::exception& e) {
+    return Outcome::failure_message(e.what());
+  }
+  if (keep_rows) return Outcome::success(std::move(rows));
+  return Outcome::success({{"rowsAffected", sqlite3_total_changes64(db_) - changes_before},
+                           {"lastInsertId", sqlite3_last_insert_rowid(db_)}});
+}
+
+void SqlService::execute(std::string name, std::string query, Json values, SqlReply reply) {
+  thread_.post([this, name = std::move(name), query = std::move(query), values = std::move(values),
+                reply = std::move(reply)] {
+    if (auto refused = refuse_name(name)) return reply(*refused);
+    reply(run(query, values, false));
+  });
+}
+
+void SqlService::select(std::string name, std::string query, Json values, SqlReply reply) {
+  thread_.post([this, name = std::move(name), query = std::move(query), values = std::move(values),
+                reply = std::move(reply)] {
+    if (auto refused = refuse_name(name)) return reply(*refused);
+    reply(run(query, values, true));
+  });
+}
+
+void SqlService::close(std::optional<std::string> name, SqlReply reply) {
+  thread_.post([this, name = std::move(name), reply = std::move(reply)] {
+    if (name) {
+      if (auto refused = refuse_name(*name)) return reply(*refused);
+    }
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    reply(Outcome::success(true));
+  });
+}
+
+void SqlService::page_reset() {
+  thread_.post([this] { rollback_open_transaction(); });
+}
+
+}  // namespace tamsel

@@ -1,0 +1,58 @@
+#pragma once
+// The page's SQL access to the library database: load, execute, select and
+// close, on one connection driven by a thread of its own. Every answer goes
+// to the reply callback on that thread; the shell posts it back to the page.
+#include <sqlite3.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "command_runtime.h"
+#include "outcome.h"
+#include "schema_migration.h"
+
+namespace tamsel {
+
+using SqlReply = std::function<void(Outcome)>;
+
+class SqlService {
+ public:
+  // Takes over `db`, opened and migrated under `key` before the page exists.
+  // `migrations` are applied again whenever the page loads the key after a
+  // close (the file may have been moved behind a link meanwhile).
+  SqlService(std::string key, std::vector<SchemaMigration> migrations, sqlite3* db);
+  ~SqlService();  // finishes queued statements, then closes the connection
+  SqlService(const SqlService&) = delete;
+  SqlService& operator=(const SqlService&) = delete;
+
+  // Opens the database when closed and answers its name. Only the key given
+  // at construction is accepted. A transaction left open is rolled back.
+  void load(std::string name, SqlReply reply);
+  // Runs a statement returning no rows: {rowsAffected, lastInsertId}.
+  void execute(std::string name, std::string query, Json values, SqlReply reply);
+  // Runs a statement and answers its rows as objects keyed by column or alias.
+  void select(std::string name, std::string query, Json values, SqlReply reply);
+  // Closes the named database, or every one when no name is given: answers true.
+  void close(std::optional<std::string> name, SqlReply reply);
+  // The page went away: a transaction it left open is rolled back.
+  void page_reset();
+
+ private:
+  void open_if_closed();
+  void rollback_open_transaction();
+  std::optional<Outcome> refuse_name(const std::string& name) const;
+  Outcome run(const std::string& query, const Json& values, bool keep_rows);
+
+  const std::string key_;
+  const std::vector<SchemaMigration> migrations_;
+  sqlite3* db_;      // touched only on the service thread (after construction)
+  WorkQueue thread_;  // last member: joined first, before the connection goes
+};
+
+// Applies the service's connection settings: WAL journal, busy time-out, and
+// an authorizer that refuses ATTACH, DETACH and extension loading.
+void configure_page_connection(sqlite3* db);
+
+}  // namespace tamsel

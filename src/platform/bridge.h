@@ -1,0 +1,34 @@
+#pragma once
+// The page's one way into the host: a script-message handler with reply named
+// "tamsel". The page posts {op, args}; op is an own command or a granted host
+// operation ("plugin:<group>|<op>"); every call gets one JSON text back.
+#include <webkit2/webkit2.h>
+
+#include "app_context.h"
+#include "command_dispatcher.h"
+#include "host_services.h"
+
+namespace tamsel::platform {
+
+class Bridge {
+ public:
+  Bridge(const AppContext& context, HostServices& services, const CommandBodies& bodies, CommandRuntime& runtime)
+      : context_(context), services_(services), bodies_(bodies), runtime_(runtime) {}
+
+  // Registers the handler; `view` is the window's web view, whose page must
+  // be of the app's own origin for a call to be answered.
+  void attach(WebKitUserContentManager* content, WebKitWebView* view);
+
+ private:
+  static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                             gpointer self);
+  void handle(JSCValue* value, WebKitScriptMessageReply* reply);
+
+  const AppContext& context_;
+  HostServices& services_;
+  const CommandBodies& bodies_;
+  CommandRuntime& runtime_;
+  WebKitWebView* view_ = nullptr;
+};
+
+}  // namespace tamsel::platform

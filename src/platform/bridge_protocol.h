@@ -1,0 +1,48 @@
+#pragma once
+// What travels over the page bridge, without any GTK: the page's message
+// {op, args}, the host's reply text, and which operations the host offers.
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "outcome.h"
+
+namespace tamsel::platform {
+
+// The page's own origin: tamsel://app serves the embedded front end.
+inline constexpr std::string_view kAppScheme = "tamsel";
+inline constexpr std::string_view kAppOrigin = "tamsel://app";
+
+// "tamsel://app/" + page.
+std::string app_url(std::string_view page);
+
+// Whether a URI belongs to the page's own origin (scheme and authority exactly).
+bool is_app_url(std::string_view uri);
+
+// Replaces what JSON text must not carry into the host: an escaped lone
+// surrogate becomes \ufffd, a byte that is not UTF-8 becomes U+FFFD.
+std::string well_formed_json_text(std::string_view json);
+
+struct BridgeMessage {
+  std::string op;
+  Json args = Json::object();  // always an object
+};
+
+// Reads the page's message; answers the error text when it is not {op, args}.
+std::variant<BridgeMessage, std::string> parse_bridge_message(std::string_view json_text);
+
+// {"ok":true,"value":…} or {"ok":false,"error":…}; always valid UTF-8.
+std::string reply_text(const Outcome& outcome);
+
+// Whether an operation name is a host operation ("plugin:<group>|<op>")
+// rather than one of the own commands.
+bool is_host_operation_name(std::string_view op);
+
+// The host operations this shell provides (the ones the page calls).
+bool host_operation_provided(std::string_view op);
+
+// The answers for a host operation the page may not, or cannot, call.
+std::string operation_not_granted_message(std::string_view op);
+std::string operation_not_provided_message(std::string_view op);
+
+}  // namespace tamsel::platform

@@ -1,0 +1,67 @@
+#include "bridge_reply.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "bridge_protocol.h"
+
+namespace tamsel::platform {
+
+namespace {
+
+// Reply values are plain strings; one context of our own makes them all.
+JSCContext* reply_context() {
+  static JSCContext* context = jsc_context_new();
+  return context;
+}
+
+class PendingReply {
+ public:
+  explicit PendingReply(WebKitScriptMessageReply* reply) : reply_(webkit_script_message_reply_ref(reply)) {}
+  ~PendingReply() {
+    if (!answered_.exchange(true)) post(reply_text(Outcome::failure_message("宿主没有回答这次调用")));
+  }
+  PendingReply(const PendingReply&) = delete;
+  PendingReply& operator=(const PendingReply&) = delete;
+
+  void answer(const Outcome& outcome) {
+    if (answered_.exchange(true)) return;
+    post(reply_text(outcome));
+  }
+
+ private:
+  struct Delivery {
+    WebKitScriptMessageReply* reply;
+    std::string text;
+  };
+
+  // Hands the reply over to the main loop, which sends it and lets it go.
+  void post(std::string text) {
+    auto* delivery = new Delivery{reply_, std::move(text)};
+    reply_ = nullptr;
+    g_main_context_invoke(
+        nullptr,
+        [](gpointer data) -> gboolean {
+          std::unique_ptr<Delivery> d(static_cast<Delivery*>(data));
+          JSCValue* value = jsc_value_new_string(reply_context(), d->text.c_str());
+          webkit_script_message_reply_return_value(d->reply, value);
+          g_object_unref(value);
+          webkit_script_message_reply_unref(d->reply);
+          return G_SOURCE_REMOVE;
+        },
+        delivery);
+  }
+
+  WebKitScriptMessageReply* reply_;
+  std::atomic<bool> answered_{false};
+};
+
+}  // namespace
+
+std::function<void(Outcome)> reply_on_main_loop(WebKitScriptMessageReply* reply) {
+  auto pending = std::make_shared<PendingReply>(reply);
+  return [pending](Outcome outcome) { pending->answer(outcome); };
+}
+
+}  // namespace tamsel::platform
