@@ -1,0 +1,103 @@
+// The one interface through which the library store persists the library.
+import type { AiConfiguration, AiModelMode } from '../ai/configuration';
+import type { InterfaceLanguage } from '../i18n/language';
+import type {
+  BookshelfPreferences,
+  Chapter,
+  ChapterStructureEntry,
+  CreativeData,
+  InspirationCard,
+  LegacyCharacter,
+  LibrarySummary,
+  Novel,
+  Volume,
+  WritingRecord,
+} from '../library/records';
+
+export type RepositoryKind = 'localStorage' | 'sqlite' | 'cloud';
+
+/** The whole library: in a load answer `chapters` and `volumes` are those of the open novel only. */
+export interface LibraryState {
+  novels: Novel[];
+  inspirationCards: InspirationCard[];
+  chapters: Chapter[];
+  volumes: Volume[];
+  structureRevisions: Record<string, number>;
+  creativeData: CreativeData[];
+  characters: LegacyCharacter[];
+  currentNovelId: string | null;
+  currentChapterId: string | null;
+  currentChapterIds: Record<string, string>;
+  writingRecords: WritingRecord[];
+  dailyWordGoal: number;
+  monthlyWordGoal: number;
+  aiModelMode: AiModelMode;
+  aiConfiguration: AiConfiguration;
+  proofreadingTermsByNovel: Record<string, string[]>;
+  paragraphIndentByNovel: Record<string, boolean>;
+  bookshelfPreferences: BookshelfPreferences;
+}
+
+/** One novel as loadNovel answers it. */
+export interface NovelPayload {
+  chapters: Chapter[];
+  volumes: Volume[];
+  structureRevision: number;
+  creativeData: CreativeData | null;
+  currentChapterId: string | null;
+}
+
+export interface NovelStructureUpdate {
+  novelId: string;
+  /** The revision the change was based on. */
+  expectedRevision: number;
+  /** The novel's complete volume list with the new positions. */
+  volumes: Volume[];
+  /** One entry for every chapter of the novel. */
+  chapters: ChapterStructureEntry[];
+}
+
+export interface NovelStructureSaved {
+  revision: number;
+  updatedAt: string;
+}
+
+/** The same members in every implementation, in this order. Every member but `kind` rejects on failure. */
+export interface NovelRepository {
+  readonly kind: RepositoryKind;
+  load(): Promise<LibraryState | null>;
+  loadNovel(novelId: string): Promise<NovelPayload>;
+  saveNovel(novel: Novel): Promise<void>;
+  renameNovel(novel: Novel): Promise<void>;
+  deleteNovel(novel: Novel): Promise<void>;
+  loadLibrarySummaries(language: InterfaceLanguage): Promise<Record<string, LibrarySummary>>;
+  saveBookshelfPreferences(preferences: BookshelfPreferences): Promise<void>;
+  saveInspirationCard(card: InspirationCard): Promise<void>;
+  deleteInspirationCard(cardId: string): Promise<void>;
+  saveCurrentNovelId(novelId: string): Promise<void>;
+  saveChapter(chapter: Chapter): Promise<void>;
+  deleteChapter(chapterId: string): Promise<void>;
+  saveNovelStructure(update: NovelStructureUpdate): Promise<NovelStructureSaved>;
+  saveCreativeData(data: CreativeData): Promise<void>;
+  saveCharacters(characters: LegacyCharacter[]): Promise<void>;
+  saveCurrentChapterId(chapterId: string, novelId: string): Promise<void>;
+  saveWritingRecord(record: WritingRecord): Promise<void>;
+  saveWritingGoals(dailyWordGoal: number, monthlyWordGoal: number): Promise<void>;
+  saveAiModelMode(mode: AiModelMode): Promise<void>;
+  saveAiConfiguration(configuration: AiConfiguration): Promise<void>;
+  saveProofreadingTerms(novelId: string, terms: string[]): Promise<void>;
+  saveParagraphIndent(novelId: string, enabled: boolean): Promise<void>;
+  prepareForRelocation(): Promise<void>;
+}
+
+export const STRUCTURE_CONFLICT_MESSAGE = '小说目录已在另一台设备更新，请刷新后重试。';
+export const CHAPTER_SET_CHANGED_MESSAGE = '章节列表已发生变化，请刷新目录后重试。';
+
+/** A structure change that no longer fits what is stored; the store answers it by reloading the novel. */
+export class StructureConflictError extends Error {
+  override name = 'StructureConflictError';
+
+  constructor(message: string = STRUCTURE_CONFLICT_MESSAGE) {
+    super(message);
+  }
+}
