@@ -21,8 +21,8 @@ CommandBodies default_command_bodies() {
   b.cloud_api_request = [](const std::string&, const std::string&, const Json&) {
     return Outcome::failure(Json{{"code", "CLOUD_CLIENT_ERROR"}, {"message", "此版本暂不支持云端服务。"}});
   };
-  b.relocate_database = [](const AppHandle&, const std::optional<std::string>&) {
-    return not_available("迁移数据库");
+  b.relocate_database = [](const AppHandle&, const std::optional<std::string>& destination) {
+    return storage::relocate_database_command(destination);
   };
   b.sync_chapter_file = [](const AppHandle&, const std::string& folder, const std::string& novel,
                            const std::string& title, const std::string& content, std::int64_t position) {

@@ -8,10 +8,55 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 namespace tamsel::storage {
+
+namespace {
+
+// Reads up to buffer.size() bytes, retrying after signals; answers the count
+// or -1 with errno set.
+ssize_t read_some(int fd, std::vector<char>& buffer) {
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    if (n >= 0 || errno != EINTR) return n;
+  }
+}
+
+int write_all(int fd, const char* data, std::size_t size) {
+  for (std::size_t written = 0; written < size;) {
+    const ssize_t n = ::write(fd, data + written, size - written);
+    if (n >= 0)
+      written += static_cast<std::size_t>(n);
+    else if (errno != EINTR)
+      return errno;
+  }
+  return 0;
+}
+
+// Closes a descriptor when it goes out of scope.
+struct FileDescriptor {
+  int fd;
+  explicit FileDescriptor(int value) : fd(value) {}
+  ~FileDescriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  // Closes now and reports the close's own failure.
+  int close_now() {
+    const int rc = ::close(fd);
+    fd = -1;
+    return rc == 0 ? 0 : errno;
+  }
+};
+
+constexpr std::size_t kCopyBufferBytes = 1 << 20;
+
+}  // namespace
 
 std::string os_error_text(int error) { return std::generic_category().message(error); }
 
@@ -77,19 +122,12 @@ std::string unique_temp_name(std::string_view stem) {
 }
 
 int write_new_file_durably(const fs::path& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return errno;
-  int err = 0;
-  for (std::size_t written = 0; written < bytes.size() && err == 0;) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n >= 0)
-      written += static_cast<std::size_t>(n);
-    else if (errno != EINTR)
-      err = errno;
-  }
-  if (err == 0 && ::fsync(fd) != 0) err = errno;
-  if (::close(fd) != 0 && err == 0) err = errno;
-  return err;
+  FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+  if (file.fd < 0) return errno;
+  int err = write_all(file.fd, bytes.data(), bytes.size());
+  if (err == 0 && ::fsync(file.fd) != 0) err = errno;
+  const int close_err = file.close_now();
+  return err ? err : close_err;
 }
 
 std::optional<ReplaceError> replace_file(const fs::path& target, std::string_view temp_stem,
@@ -123,6 +161,83 @@ int rename_no_replace(const fs::path& from, const fs::path& to) {
 }
 
 int remove_file(const fs::path& path) { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
+
+int copy_file_contents(const fs::path& from, const fs::path& to) {
+  FileDescriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.fd < 0) return errno;
+  FileDescriptor out(::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (out.fd < 0) return errno;
+  std::vector<char> buffer(kCopyBufferBytes);
+  for (;;) {
+    const ssize_t n = read_some(in.fd, buffer);
+    if (n < 0) return errno;
+    if (n == 0) break;
+    if (int err = write_all(out.fd, buffer.data(), static_cast<std::size_t>(n))) return err;
+  }
+  return out.close_now();
+}
+
+int flush_existing_file(const fs::path& path) {
+  FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+  if (file.fd < 0) return errno;
+  const int err = ::fsync(file.fd) == 0 ? 0 : errno;
+  const int close_err = file.close_now();
+  return err ? err : close_err;
+}
+
+int same_file_contents(const fs::path& a, const fs::path& b, bool& same) {
+  same = false;
+  FileDescriptor first(::open(a.c_str(), O_RDONLY | O_CLOEXEC));
+  if (first.fd < 0) return errno;
+  FileDescriptor second(::open(b.c_str(), O_RDONLY | O_CLOEXEC));
+  if (second.fd < 0) return errno;
+  std::vector<char> left(kCopyBufferBytes), right(kCopyBufferBytes);
+  for (;;) {
+    const ssize_t n = read_some(first.fd, left);
+    if (n < 0) return errno;
+    // Fill the same count from the second file (reads may come back short).
+    std::size_t got = 0;
+    while (got < static_cast<std::size_t>(n)) {
+      const ssize_t m = ::read(second.fd, right.data() + got, static_cast<std::size_t>(n) - got);
+      if (m < 0 && errno == EINTR) continue;
+      if (m < 0) return errno;
+      if (m == 0) return 0;  // the second file is shorter
+      got += static_cast<std::size_t>(m);
+    }
+    if (std::memcmp(left.data(), right.data(), got) != 0) return 0;
+    if (n == 0) {
+      char extra;
+      ssize_t m;
+      do m = ::read(second.fd, &extra, 1);
+      while (m < 0 && errno == EINTR);
+      if (m < 0) return errno;
+      same = m == 0;
+      return 0;
+    }
+  }
+}
+
+int file_size(const fs::path& path, std::uintmax_t& size) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return errno;
+  size = static_cast<std::uintmax_t>(st.st_size);
+  return 0;
+}
+
+int file_identity(const fs::path& path, FileIdentity& identity) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return errno;
+  identity = {static_cast<std::uintmax_t>(st.st_dev), static_cast<std::uintmax_t>(st.st_ino)};
+  return 0;
+}
+
+int make_symlink(const std::string& target, const fs::path& link) {
+  return ::symlink(target.c_str(), link.c_str()) == 0 ? 0 : errno;
+}
+
+int add_hard_link(const fs::path& existing, const fs::path& new_name) {
+  return ::link(existing.c_str(), new_name.c_str()) == 0 ? 0 : errno;
+}
 
 void sync_directory(const fs::path& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

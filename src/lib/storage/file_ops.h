@@ -2,6 +2,7 @@
 // Thin wrappers over the POSIX calls the storage commands need. Each answers
 // 0 or the errno of the failed call, so that the caller can put its own
 // message prefix before the system's error text.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -57,6 +58,31 @@ int rename_replacing(const fs::path& from, const fs::path& to);
 int rename_no_replace(const fs::path& from, const fs::path& to);
 
 int remove_file(const fs::path& path);
+
+// Copies a file's bytes to `to`, creating or truncating it (not flushed).
+int copy_file_contents(const fs::path& from, const fs::path& to);
+
+// Opens an existing file for writing without changing it, flushes it to
+// stable storage and closes it.
+int flush_existing_file(const fs::path& path);
+
+// Whether two files hold the same bytes.
+int same_file_contents(const fs::path& a, const fs::path& b, bool& same);
+
+// Size of the file at `path` (following links).
+int file_size(const fs::path& path, std::uintmax_t& size);
+
+// Identity of a folder or file, to recognise one reached by another path.
+struct FileIdentity {
+  std::uintmax_t device = 0;
+  std::uintmax_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+int file_identity(const fs::path& path, FileIdentity& identity);
+
+// symlink(2) and link(2).
+int make_symlink(const std::string& target, const fs::path& link);
+int add_hard_link(const fs::path& existing, const fs::path& new_name);
 
 // Flushes a folder's entries (after a rename) to stable storage; best effort.
 void sync_directory(const fs::path& path);

@@ -2,6 +2,7 @@
 
 #include "chapter_files.h"
 #include "novel_folder.h"
+#include "relocation.h"
 #include "storage_location.h"
 
 namespace tamsel::storage {
@@ -14,6 +15,11 @@ Outcome text_answer(const Result<std::string>& result) {
 
 Outcome null_answer(const Failure& failure) {
   return failure ? Outcome::failure_message(*failure) : Outcome::success();
+}
+
+Outcome location_answer(const Result<StorageLocation>& location) {
+  return location ? Outcome::success(storage_location_json(location.value()))
+                  : Outcome::failure_message(location.error());
 }
 
 }  // namespace
@@ -45,10 +51,10 @@ Outcome archive_novel_folder_command(const std::string& folder_name) {
   return text_answer(archive_novel_folder(folder_name));
 }
 
-Outcome get_storage_location_command() {
-  auto location = get_storage_location();
-  return location ? Outcome::success(storage_location_json(location.value()))
-                  : Outcome::failure_message(location.error());
+Outcome get_storage_location_command() { return location_answer(get_storage_location()); }
+
+Outcome relocate_database_command(const std::optional<std::string>& destination_directory) {
+  return location_answer(relocate_database(destination_directory));
 }
 
 }  // namespace tamsel::storage

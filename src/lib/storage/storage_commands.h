@@ -19,5 +19,6 @@ Outcome rename_novel_folder_command(const std::string& old_folder_name, const st
                                     const std::string& novel_name);
 Outcome archive_novel_folder_command(const std::string& folder_name);
 Outcome get_storage_location_command();
+Outcome relocate_database_command(const std::optional<std::string>& destination_directory);
 
 }  // namespace tamsel::storage
