@@ -1,0 +1,238 @@
+// Starts the real build/tamsel through WebKitWebDriver with a temporary HOME,
+// and gives tests a webdriverio browser plus a few helpers around it.
+//
+//   const app = await startApp();          // fresh HOME
+//   await app.call('plugin:app|version');   // one bridge call, {ok, value|error}
+//   await app.screenshot('main-page');      // e2e/out/main-page.png
+//   await app.restart();                     // same HOME, new process
+//   await app.close();
+import { spawn, execFileSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync, chmodSync, existsSync, readFileSync, readdirSync } from 'node:fs';
+import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { remote } from 'webdriverio';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const repoRoot = path.resolve(here, '..', '..');
+export const outDir = path.join(repoRoot, 'e2e', 'out');
+export const appBinary = process.env.TAMSEL_BINARY ?? path.join(repoRoot, 'build', 'tamsel');
+export const appDataDirName = 'com.tamsel.writer.cn';
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = net.createServer();
+    server.unref();
+    server.on('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+async function waitForPort(port, timeoutMs) {
+  const deadline = Date.now() + timeoutMs;
+  while (Date.now() < deadline) {
+    const open = await new Promise((resolve) => {
+      const socket = net.connect(port, '127.0.0.1');
+      socket.once('connect', () => { socket.destroy(); resolve(true); });
+      socket.once('error', () => resolve(false));
+    });
+    if (open) return;
+    await sleep(100);
+  }
+  throw new Error(`WebKitWebDriver did not listen on port ${port}`);
+}
+
+// A default handler for web, mail and phone links that only writes the URL
+// down, so tests can see what the app handed to the system.
+function installRecordingOpener(home, env) {
+  const record = path.join(home, 'opened-urls.txt');
+  const script = path.join(home, 'record-url.sh');
+  writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${record}'\n`);
+  chmodSync(script, 0o755);
+  const apps = path.join(env.XDG_DATA_HOME, 'applications');
+  mkdirSync(apps, { recursive: true });
+  writeFileSync(path.join(apps, 'tamsel-test-opener.desktop'), [
+    '[Desktop Entry]', 'Type=Application', 'Name=Recording opener', `Exec=${script} %u`, 'NoDisplay=true',
+    'MimeType=x-scheme-handler/http;x-scheme-handler/https;x-scheme-handler/mailto;x-scheme-handler/tel;', '',
+  ].join('\n'));
+  mkdirSync(env.XDG_CONFIG_HOME, { recursive: true });
+  writeFileSync(path.join(env.XDG_CONFIG_HOME, 'mimeapps.list'), [
+    '[Default Applications]',
+    ...['http', 'https', 'mailto', 'tel'].map((s) => `x-scheme-handler/${s}=tamsel-test-opener.desktop`), '',
+  ].join('\n'));
+  return record;
+}
+
+export function environmentFor(home) {
+  return {
+    ...process.env,
+    HOME: home,
+    XDG_DATA_HOME: path.join(home, '.local', 'share'),
+    XDG_CONFIG_HOME: path.join(home, '.config'),
+    XDG_CACHE_HOME: path.join(home, '.cache'),
+    XDG_STATE_HOME: path.join(home, '.local', 'state'),
+    // No portal: the file chooser is GTK's own dialog inside the test display.
+    GTK_USE_PORTAL: '0',
+    LANG: 'C.UTF-8',
+  };
+}
+
+class App {
+  constructor(home) {
+    this.home = home;
+    this.env = environmentFor(home);
+    this.dataDir = path.join(this.env.XDG_DATA_HOME, appDataDirName);
+    this.openedUrlsFile = installRecordingOpener(home, this.env);
+    this.driver = null;
+    this.browser = null;
+  }
+
+  async startDriver() {
+    this.port = await freePort();
+    this.driverLog = [];
+    this.driver = spawn('WebKitWebDriver', [`--port=${this.port}`, '--host=127.0.0.1'], {
+      env: this.env, stdio: ['ignore', 'pipe', 'pipe'],
+    });
+    for (const stream of [this.driver.stdout, this.driver.stderr])
+      stream.on('data', (chunk) => this.driverLog.push(String(chunk)));
+    await waitForPort(this.port, 10_000);
+  }
+
+  async openSession() {
+    this.browser = await remote({
+      hostname: '127.0.0.1', port: this.port, path: '/', logLevel: 'error',
+      connectionRetryCount: 0,
+      capabilities: { 'webkitgtk:browserOptions': { binary: appBinary, args: [] } },
+    });
+    await this.waitForPage();
+  }
+
+  // Waits until the page of the app has loaded (the bridge is there).
+  async waitForPage() {
+    await this.browser.waitUntil(
+      async () => this.browser.execute(() => document.readyState === 'complete'
+        && Boolean(window.webkit?.messageHandlers?.tamsel)),
+      { timeout: 20_000, interval: 100, timeoutMsg: 'the app page did not load' },
+    );
+  }
+
+  // One raw bridge call from the page: answers the parsed reply {ok, value | error}.
+  async call(op, args = {}) {
+    const reply = await this.browser.executeAsync((op, args, done) => {
+      window.webkit.messageHandlers.tamsel.postMessage({ op, args })
+        .then((text) => done({ text }), (error) => done({ thrown: String(error) }));
+    }, op, args);
+    if (reply.thrown) throw new Error(`bridge call ${op} threw: ${reply.thrown}`);
+    if (typeof reply.text !== 'string') throw new Error(`bridge call ${op} answered no text`);
+    return JSON.parse(reply.text);
+  }
+
+  // A bridge call that must succeed: answers its value.
+  async value(op, args = {}) {
+    const reply = await this.call(op, args);
+    if (!reply.ok) throw new Error(`${op} failed: ${JSON.stringify(reply.error)}`);
+    return reply.value;
+  }
+
+  async screenshot(name) {
+    mkdirSync(outDir, { recursive: true });
+    const file = path.join(outDir, `${name}.png`);
+    await this.browser.saveScreenshot(file);
+    return file;
+  }
+
+  openedUrls() {
+    if (!existsSync(this.openedUrlsFile)) return [];
+    return readFileSync(this.openedUrlsFile, 'utf8').split('\n').filter(Boolean);
+  }
+
+  async endSession() {
+    if (!this.browser) return;
+    const browser = this.browser;
+    this.browser = null;
+    try { await browser.deleteSession(); } catch { /* the app may be gone already */ }
+    await waitForExit(this.home, 15_000);
+  }
+
+  // Ends the app and starts it again with the same HOME.
+  async restart() {
+    await this.endSession();
+    await this.openSession();
+  }
+
+  async close({ keepHome = false } = {}) {
+    await this.endSession();
+    if (this.driver) {
+      this.driver.kill('SIGTERM');
+      this.driver = null;
+    }
+    if (!keepHome) rmSync(this.home, { recursive: true, force: true });
+  }
+}
+
+export async function startApp({ home } = {}) {
+  const app = new App(home ?? mkdtempSync(path.join(os.tmpdir(), 'tamsel-e2e-')));
+  await app.startDriver();
+  try {
+    await app.openSession();
+  } catch (error) {
+    const log = app.driverLog.join('').trim();
+    await app.close();
+    throw new Error(`${error.message}${log ? `\nWebKitWebDriver said:\n${log}` : ''}`);
+  }
+  return app;
+}
+
+// ---- The X11 side: what the window manager would see. ----
+
+// The top-level windows titled `title`: [{id, width, height, x, y}].
+export function findWindows(title = '塔姆塞') {
+  const tree = execFileSync('xwininfo', ['-root', '-tree'], { encoding: 'utf8' });
+  const windows = [];
+  for (const line of tree.split('\n')) {
+    const m = line.match(/^\s*(0x[0-9a-f]+) "(.*)": .*?(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s+\+(-?\d+)\+(-?\d+)/);
+    if (m && m[2] === title)
+      windows.push({ id: m[1], width: +m[3], height: +m[4], x: +m[7], y: +m[8] });
+  }
+  return windows;
+}
+
+export function windowProperties(id) {
+  return execFileSync('xprop', ['-id', id], { encoding: 'utf8' });
+}
+
+export function screenSize() {
+  const info = execFileSync('xwininfo', ['-root'], { encoding: 'utf8' });
+  return { width: +info.match(/Width: (\d+)/)[1], height: +info.match(/Height: (\d+)/)[1] };
+}
+
+// The app processes started for this HOME (the driver starts them, so their
+// ids are found through /proc).
+export function appProcesses(home) {
+  const pids = [];
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const argv0 = readFileSync(`/proc/${entry}/cmdline`, 'utf8').split('\0')[0];
+      if (path.resolve(argv0) !== path.resolve(appBinary)) continue;
+      const environ = readFileSync(`/proc/${entry}/environ`, 'utf8').split('\0');
+      if (environ.includes(`HOME=${home}`)) pids.push(Number(entry));
+    } catch { /* gone meanwhile */ }
+  }
+  return pids;
+}
+
+async function waitForExit(home, timeoutMs) {
+  const deadline = Date.now() + timeoutMs;
+  while (Date.now() < deadline) {
+    if (appProcesses(home).length === 0) return;
+    await sleep(100);
+  }
+  throw new Error('the app did not exit after its session ended');
+}

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# End-to-end tests of the real build/tamsel: a private D-Bus session with an
+# unlocked keyring, a virtual X display, and WebKitWebDriver driving the app.
+# Prints "N passed, N failed" last; exits non-zero when anything failed.
+set -euo pipefail
+binary=$(realpath -m "${TAMSEL_BINARY:-$(dirname "$0")/../build/tamsel}")
+cd "$(dirname "$0")"
+
+if [[ ! -x $binary ]]; then
+  echo "e2e: $binary is missing; run 'make build' first" >&2
+  echo "0 passed, 1 failed"
+  exit 1
+fi
+export TAMSEL_BINARY=$binary
+
+# Installs webdriverio when the lock file changed since the last install.
+stamp=node_modules/.tamsel-lock
+if [[ ! -f $stamp ]] || ! cmp -s package-lock.json "$stamp"; then
+  npm ci --no-audit --no-fund --loglevel=error >/dev/null
+  cp package-lock.json "$stamp"
+fi
+
+rm -rf out && mkdir -p out
+exec timeout --kill-after=30 540 dbus-run-session -- bash lib/session.sh "$@"
