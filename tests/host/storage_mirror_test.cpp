@@ -19,6 +19,7 @@
 #include "command_dispatcher.h"
 #include "storage/chapter_files.h"
 #include "storage/novel_folder.h"
+#include "storage_test_files.h"
 #include "test_support.h"
 
 namespace tamsel::storage {
@@ -26,23 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void write_bytes(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::set<std::string> names_in(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-  return names;
-}
+using namespace test_files;
 
 bool starts_with(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -318,11 +303,11 @@ TEST_F(MirrorTest, ConcurrentSyncsOfOneNovelNeverFail) {
 // order they were sent, so the last title wins and none fails.
 TEST_F(MirrorTest, DispatchedSyncsOfOneChapterRunInOrder) {
   const CommandBodies bodies = default_command_bodies();
-  CommandRuntime runtime{2};
   constexpr int kCalls = 8;
   std::mutex mutex;
   std::vector<Outcome> answers;
   std::promise<void> all_done;
+  CommandRuntime runtime{2};  // declared last: its workers are joined before the rest goes
   for (int i = 0; i < kCalls; ++i) {
     const Json args = {{"folderName", "书"}, {"novelName", "书"}, {"title", "题" + std::to_string(i)},
                        {"content", "第" + std::to_string(i) + "稿"}, {"position", 0}};

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "storage/relocation.h"
+#include "storage_test_files.h"
 #include "test_support.h"
 
 namespace tamsel::storage {
@@ -21,23 +22,7 @@ namespace fs = std::filesystem;
 
 const std::string kDatabaseBytes = std::string("SQLite format 3\0", 16) + std::string(64, 'd');
 
-std::string read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void write_bytes(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::set<std::string> names_in(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-  return names;
-}
+using namespace test_files;
 
 // Names in a folder, with the digits of time stamps replaced by "N".
 std::set<std::string> stamped_names_in(const fs::path& folder) {

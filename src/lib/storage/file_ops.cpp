@@ -141,7 +141,6 @@ std::optional<ReplaceError> replace_file(const fs::path& target, std::string_vie
     ::unlink(temp.c_str());
     return ReplaceError{ReplaceError::Stage::kRename, err};
   }
-  sync_directory(target.parent_path());
   return std::nullopt;
 }
 
