@@ -7,7 +7,8 @@
 
 namespace tamsel {
 
-using Json = nlohmann::json;
+// Ordered, so answers keep the key order the page relies on (e.g. {path, defaultPath, isCustom}).
+using Json = nlohmann::ordered_json;
 
 struct Outcome {
   bool ok = true;
