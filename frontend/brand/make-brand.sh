@@ -9,8 +9,8 @@ FONT=Noto-Sans-CJK-SC-Bold
 mark() {
   local s=$1 out=$2 r=$(( $1 * 22 / 100 )) pt=$(( $1 * 60 / 100 ))
   convert -size "${s}x${s}" gradient:'#FAD35C-#E6A92C' \
-    \( -size "${s}x${s}" xc:none -fill white -draw "roundrectangle 0,0,$((s-1)),$((s-1)),$r,$r" \) \
-    -compose DstIn -composite \
+    \( -size "${s}x${s}" xc:black -fill white -draw "roundrectangle 0,0,$((s-1)),$((s-1)),$r,$r" \) \
+    -alpha off -compose CopyOpacity -composite -compose Over \
     -font "$FONT" -pointsize "$pt" -fill white -gravity center -annotate +0+$(( s / 40 )) '塔' \
     -strip "$out"
 }
