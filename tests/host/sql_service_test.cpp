@@ -1,0 +1,171 @@
+// The page's SQL service on a real database in a temporary home.
+#include <gtest/gtest.h>
+
+#include <future>
+#include <optional>
+#include <string>
+
+#include "database_setup.h"
+#include "schema_migration.h"
+#include "sql_service.h"
+#include "test_support.h"
+
+namespace tamsel {
+namespace {
+
+const std::string kKey = "sqlite:tamsel.db";
+
+class SqlServiceTest : public ::testing::Test {
+ protected:
+  SqlServiceTest() : sql_(kKey, schema_migrations(), open_and_migrate(kKey, schema_migrations())) {}
+
+  template <typename Call>
+  Outcome wait(Call call) {
+    std::promise<Outcome> answered;
+    call([&answered](Outcome outcome) { answered.set_value(std::move(outcome)); });
+    return answered.get_future().get();
+  }
+  Outcome load(const std::string& name) {
+    return wait([&](SqlReply r) { sql_.load(name, std::move(r)); });
+  }
+  Outcome execute(const std::string& query, Json values = Json::array()) {
+    return wait([&](SqlReply r) { sql_.execute(kKey, query, std::move(values), std::move(r)); });
+  }
+  Outcome select(const std::string& query, Json values = Json::array()) {
+    return wait([&](SqlReply r) { sql_.select(kKey, query, std::move(values), std::move(r)); });
+  }
+  Outcome close(std::optional<std::string> name) {
+    return wait([&](SqlReply r) { sql_.close(std::move(name), std::move(r)); });
+  }
+  Json rows(const std::string& query, Json values = Json::array()) {
+    Outcome outcome = select(query, std::move(values));
+    EXPECT_TRUE(outcome.ok) << outcome.value;
+    return outcome.value;
+  }
+
+  testing_support::TempHome home_;
+  SqlService sql_;
+};
+
+TEST_F(SqlServiceTest, LoadAnswersOnlyTheLibraryKey) {
+  Outcome loaded = load(kKey);
+  ASSERT_TRUE(loaded.ok) << loaded.value;
+  EXPECT_EQ(loaded.value, kKey);
+  for (const char* other : {"sqlite:other.db", "sqlite:../tamsel.db", "sqlite:/tmp/tamsel.db", "tamsel.db", ""}) {
+    Outcome refused = load(other);
+    EXPECT_FALSE(refused.ok) << other;
+    EXPECT_FALSE(wait([&](SqlReply r) { sql_.execute(other, "SELECT 1", Json::array(), std::move(r)); }).ok);
+  }
+}
+
+TEST_F(SqlServiceTest, NumberedParametersBindByNumberNotByFirstAppearance) {
+  ASSERT_TRUE(execute("INSERT INTO settings (key, value) VALUES ($2, $1)", {"the value", "k1"}).ok);
+  EXPECT_EQ(rows("SELECT key, value FROM settings WHERE key = 'k1'"), Json::parse(R"([{"key":"k1","value":"the value"}])"));
+  // One parameter used twice, and a value the statement does not use.
+  EXPECT_EQ(rows("SELECT $1 || '-' || $1 AS twice, $3 AS third", {"a", "unused", 7}),
+            Json::parse(R"([{"twice":"a-a","third":7}])"));
+}
+
+TEST_F(SqlServiceTest, ValuesOfEveryKind) {
+  Json values = {"文本", 42, 2.5, true, false, nullptr, Json::array({1, 2}), Json{{"a", 1}}, -9007199254740993LL};
+  Json got = rows("SELECT $1 AS t, $2 AS i, $3 AS f, $4 AS yes, $5 AS no, $6 AS empty, $7 AS list, $8 AS obj,"
+                  " $9 AS big, typeof($2) AS ti, typeof($3) AS tf",
+                  values);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0]["t"], "文本");
+  EXPECT_EQ(got[0]["i"], 42);
+  EXPECT_EQ(got[0]["f"], 2.5);
+  EXPECT_EQ(got[0]["yes"], 1);
+  EXPECT_EQ(got[0]["no"], 0);
+  EXPECT_TRUE(got[0]["empty"].is_null());
+  EXPECT_EQ(got[0]["list"], "[1,2]");
+  EXPECT_EQ(got[0]["obj"], R"({"a":1})");
+  EXPECT_EQ(got[0]["big"], -9007199254740993LL);
+  EXPECT_EQ(got[0]["ti"], "integer");
+  EXPECT_EQ(got[0]["tf"], "real");
+}
+
+TEST_F(SqlServiceTest, RowsAreObjectsKeyedByColumnOrAliasInOrder) {
+  ASSERT_TRUE(execute("INSERT INTO settings (key, value) VALUES ('b', '2'), ('a', '1')").ok);
+  EXPECT_EQ(rows("SELECT key AS name, value FROM settings WHERE key IN ('a', 'b') ORDER BY key"),
+            Json::parse(R"([{"name":"a","value":"1"},{"name":"b","value":"2"}])"));
+  EXPECT_EQ(rows("SELECT * FROM settings WHERE key = 'none'"), Json::array());
+}
+
+TEST_F(SqlServiceTest, ExecuteAnswersRowsAffectedAndLastInsertId) {
+  Outcome inserted = execute("INSERT INTO characters (name, traits, relationships) VALUES ($1, '', '')", {"甲"});
+  ASSERT_TRUE(inserted.ok) << inserted.value;
+  EXPECT_EQ(inserted.value["rowsAffected"], 1);
+  const auto id = inserted.value["lastInsertId"].get<std::int64_t>();
+  EXPECT_GT(id, 0);
+  ASSERT_TRUE(execute("INSERT INTO characters (name, traits, relationships) VALUES ('乙', '', '')").ok);
+  Outcome updated = execute("UPDATE characters SET traits = 'x'");
+  EXPECT_EQ(updated.value["rowsAffected"], 2);
+  Outcome begun = execute("BEGIN IMMEDIATE");
+  EXPECT_EQ(begun.value["rowsAffected"], 0);  // not the previous statement's count
+  EXPECT_TRUE(execute("ROLLBACK").ok);
+  Outcome checkpoint = execute("PRAGMA wal_checkpoint(TRUNCATE)");
+  EXPECT_TRUE(checkpoint.ok) << checkpoint.value;
+}
+
+TEST_F(SqlServiceTest, EngineErrorsComeBackAsTheirText) {
+  Outcome bad = select("SELEC 1");
+  EXPECT_FALSE(bad.ok);
+  EXPECT_NE(bad.value.get<std::string>().find("syntax error"), std::string::npos) << bad.value;
+  Outcome missing = execute("INSERT INTO no_such_table VALUES (1)");
+  EXPECT_NE(missing.value.get<std::string>().find("no such table"), std::string::npos) << missing.value;
+  EXPECT_FALSE(select("SELECT 1", "not a list").ok);
+}
+
+TEST_F(SqlServiceTest, AttachDetachAndExtensionsAreRefused) {
+  const std::string other = (home_.root() / "other.db").string();
+  for (const std::string& query :
+       {"ATTACH DATABASE '" + other + "' AS other", std::string("DETACH DATABASE main"),
+        std::string("SELECT load_extension('/tmp/x.so')"), "VACUUM INTO '" + other + "'"}) {
+    EXPECT_FALSE(execute(query).ok) << query;
+  }
+  EXPECT_FALSE(std::filesystem::exists(other));
+}
+
+TEST_F(SqlServiceTest, TheJournalIsWriteAhead) {
+  EXPECT_EQ(rows("PRAGMA journal_mode"), Json::parse(R"([{"journal_mode":"wal"}])"));
+}
+
+TEST_F(SqlServiceTest, AfterCloseStatementsFailUntilLoadedAgain) {
+  ASSERT_TRUE(execute("INSERT INTO settings (key, value) VALUES ('kept', '1')").ok);
+  EXPECT_FALSE(close("sqlite:other.db").ok);
+  EXPECT_EQ(close(kKey).value, true);
+  EXPECT_FALSE(select("SELECT 1").ok);
+  ASSERT_TRUE(load(kKey).ok);
+  EXPECT_EQ(rows("SELECT value FROM settings WHERE key = 'kept'"), Json::parse(R"([{"value":"1"}])"));
+  EXPECT_EQ(close(std::nullopt).value, true);
+  EXPECT_FALSE(select("SELECT 1").ok);
+}
+
+TEST_F(SqlServiceTest, ATransactionLeftOpenIsRolledBackOnLoadOrPageReset) {
+  for (int way = 0; way < 2; ++way) {
+    ASSERT_TRUE(execute("BEGIN IMMEDIATE").ok);
+    ASSERT_TRUE(execute("INSERT INTO settings (key, value) VALUES ('left-open', '1')").ok);
+    if (way == 0) ASSERT_TRUE(load(kKey).ok);
+    else sql_.page_reset();
+    EXPECT_EQ(rows("SELECT * FROM settings WHERE key = 'left-open'"), Json::array()) << way;
+    // and a new transaction can begin
+    ASSERT_TRUE(execute("BEGIN IMMEDIATE").ok);
+    ASSERT_TRUE(execute("COMMIT").ok);
+  }
+}
+
+TEST_F(SqlServiceTest, StatementsRunInTheOrderTheyArrive) {
+  std::vector<std::future<Outcome>> answers;
+  std::vector<std::promise<Outcome>> promises(50);
+  for (int i = 0; i < 50; ++i) {
+    answers.push_back(promises[i].get_future());
+    sql_.execute(kKey, "INSERT OR REPLACE INTO settings (key, value) VALUES ('order', $1)", Json::array({i}),
+                 [&promises, i](Outcome o) { promises[i].set_value(std::move(o)); });
+  }
+  for (auto& answer : answers) EXPECT_TRUE(answer.get().ok);
+  EXPECT_EQ(rows("SELECT value FROM settings WHERE key = 'order'"), Json::parse(R"([{"value":"49"}])"));
+}
+
+}  // namespace
+}  // namespace tamsel
