@@ -1,0 +1,8 @@
+// What the page reaches of the desktop host.
+export { invoke, isDesktopHost } from './invoke';
+export { saveDialog, openFolderDialog, type DialogFilter, type SaveDialogOptions, type FolderDialogOptions } from './dialog';
+export { writeFile, bytesToBase64 } from './fs';
+export { openUrl } from './opener';
+export { setAlwaysOnTop } from './window';
+export { getName, getVersion } from './app';
+export { Database, type QueryResult, type SqlValue } from './sql';
