@@ -10,7 +10,7 @@ APT_PACKAGES=(
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver
   libsecret-1-dev libcurl4-openssl-dev nlohmann-json3-dev
   libbrotli-dev libsqlite3-dev sqlite3 libgtest-dev
-  xvfb xauth x11-utils dbus dbus-x11 gnome-keyring libsecret-tools
+  xvfb xauth x11-utils xdotool dbus dbus-x11 gnome-keyring libsecret-tools
   fonts-noto-cjk imagemagick
   nodejs npm
 )

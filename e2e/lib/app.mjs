@@ -169,10 +169,14 @@ class App {
   async close({ keepHome = false } = {}) {
     await this.endSession();
     if (this.driver) {
-      this.driver.kill('SIGTERM');
+      const driver = this.driver;
       this.driver = null;
+      const exited = new Promise((resolve) => driver.once('exit', resolve));
+      driver.kill('SIGTERM');
+      await Promise.race([exited, sleep(5000)]);
     }
-    if (!keepHome) rmSync(this.home, { recursive: true, force: true });
+    // The web view's helper processes may still be writing their caches.
+    if (!keepHome) rmSync(this.home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   }
 }
 

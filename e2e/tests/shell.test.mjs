@@ -202,9 +202,17 @@ test('set_always_on_top takes a boolean value', async () => {
   assert.equal(findWindows('塔姆塞').length, 1);
 });
 
+test('sessionStorage survives a page reload', async () => {
+  await app.browser.execute(() => sessionStorage.setItem('tamsel-e2e-reload', '会话'));
+  await app.browser.refresh();
+  await app.waitForPage();
+  assert.equal(await app.browser.execute(() => sessionStorage.getItem('tamsel-e2e-reload')), '会话');
+});
+
 test('localStorage and IndexedDB survive a restart', async () => {
   await app.browser.executeAsync((done) => {
     localStorage.setItem('tamsel-e2e-local', '本地存储');
+    sessionStorage.setItem('tamsel-e2e-session', 'x');
     const open = indexedDB.open('tamsel-e2e', 1);
     open.onupgradeneeded = () => open.result.createObjectStore('things');
     open.onsuccess = () => {
@@ -216,13 +224,16 @@ test('localStorage and IndexedDB survive a restart', async () => {
   await app.restart();
   const after = await app.browser.executeAsync((done) => {
     const local = localStorage.getItem('tamsel-e2e-local');
+    const session = sessionStorage.getItem('tamsel-e2e-session');
     const open = indexedDB.open('tamsel-e2e', 1);
     open.onsuccess = () => {
       const get = open.result.transaction('things').objectStore('things').get('today');
-      get.onsuccess = () => done({ local, stored: get.result ?? null });
-      get.onerror = () => done({ local, stored: 'error' });
+      get.onsuccess = () => done({ local, session, stored: get.result ?? null });
+      get.onerror = () => done({ local, session, stored: 'error' });
     };
-    open.onerror = () => done({ local, stored: 'no database' });
+    open.onerror = () => done({ local, session, stored: 'no database' });
   });
-  assert.deepEqual(after, { local: '本地存储', stored: { words: 42 } });
+  // sessionStorage is the app session's own (the bookshelf opens once per start): it lasts
+  // through reloads, not restarts.
+  assert.deepEqual(after, { local: '本地存储', session: null, stored: { words: 42 } });
 }, { timeoutMs: 90_000 });
