@@ -37,20 +37,30 @@ class PendingReply {
   };
 
   // Hands the reply over to the main loop, which sends it and lets it go.
+  // Always queued as a source of the default context: g_main_context_invoke
+  // would run it on the calling worker when no loop owns the context (as
+  // while the app shuts down), and WebKit may be touched only on the main thread.
   void post(std::string text) {
     auto* delivery = new Delivery{reply_, std::move(text)};
     reply_ = nullptr;
-    g_main_context_invoke(
-        nullptr,
+    GSource* source = g_idle_source_new();
+    g_source_set_priority(source, G_PRIORITY_DEFAULT);
+    g_source_set_callback(
+        source,
         [](gpointer data) -> gboolean {
-          std::unique_ptr<Delivery> d(static_cast<Delivery*>(data));
+          auto* d = static_cast<Delivery*>(data);
           JSCValue* value = jsc_value_new_string(reply_context(), d->text.c_str());
           webkit_script_message_reply_return_value(d->reply, value);
           g_object_unref(value);
-          webkit_script_message_reply_unref(d->reply);
           return G_SOURCE_REMOVE;
         },
-        delivery);
+        delivery,
+        [](gpointer data) {
+          std::unique_ptr<Delivery> d(static_cast<Delivery*>(data));
+          webkit_script_message_reply_unref(d->reply);
+        });
+    g_source_attach(source, nullptr);
+    g_source_unref(source);
   }
 
   WebKitScriptMessageReply* reply_;
