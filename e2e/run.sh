@@ -21,4 +21,5 @@ if [[ ! -f $stamp ]] || ! cmp -s package-lock.json "$stamp"; then
 fi
 
 rm -rf out && mkdir -p out
-exec timeout --kill-after=30 540 dbus-run-session -- bash lib/session.sh "$@"
+# The bus daemon reports each service it starts; only the tests' output matters.
+timeout --kill-after=30 540 dbus-run-session -- bash lib/session.sh "$@" 2> >(grep -v '^dbus-daemon\[' >&2)

@@ -79,6 +79,9 @@ export function environmentFor(home) {
     XDG_STATE_HOME: path.join(home, '.local', 'state'),
     // No portal: the file chooser is GTK's own dialog inside the test display.
     GTK_USE_PORTAL: '0',
+    // No accessibility bus or settings daemon to start for each run.
+    NO_AT_BRIDGE: '1',
+    GSETTINGS_BACKEND: 'memory',
     LANG: 'C.UTF-8',
   };
 }
