@@ -151,7 +151,7 @@ test('write_file refuses a path the save dialog did not return', async () => {
   assert.match(reply.error, /保存对话框/);
 });
 
-test('links: _blank and Ctrl-click go to the system handler, other schemes stay put', async () => {
+test('links: _blank, Ctrl-click and links out of the app go to the system handler, other schemes stay put', async () => {
   await app.browser.execute(() => {
     const add = (id, href, target) => {
       const a = document.createElement('a');
@@ -165,19 +165,22 @@ test('links: _blank and Ctrl-click go to the system handler, other schemes stay 
     add('e2e-mail', 'mailto:writer@example.com', '_blank');
     add('e2e-ctrl', 'https://example.com/ctrl');
     add('e2e-file', 'file:///etc/passwd', '_blank');
+    add('e2e-plain', 'https://example.com/plain');
   });
   await app.browser.$('#e2e-blank').click();
   await app.browser.$('#e2e-mail').click();
   await app.browser.$('#e2e-file').click();
+  // A plain link would take the window away: the shell hands it over instead.
+  await app.browser.$('#e2e-plain').click();
   await app.browser.execute(() => {
     document.getElementById('e2e-ctrl').dispatchEvent(
       new MouseEvent('click', { bubbles: true, cancelable: true, ctrlKey: true, button: 0 }));
   });
   const deadline = Date.now() + 5000;
-  while (app.openedUrls().length < 3 && Date.now() < deadline) await sleep(100);
+  while (app.openedUrls().length < 4 && Date.now() < deadline) await sleep(100);
   await sleep(300);
   assert.deepEqual(app.openedUrls().sort(), [
-    'https://example.com/blank', 'https://example.com/ctrl', 'mailto:writer@example.com',
+    'https://example.com/blank', 'https://example.com/ctrl', 'https://example.com/plain', 'mailto:writer@example.com',
   ]);
   assert.equal(await app.browser.getUrl(), 'tamsel://app/index.html');
 });
