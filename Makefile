@@ -34,13 +34,13 @@ test-frontend:
 	@if [ -f frontend/package.json ]; then cd frontend && npm run --silent test; fi
 
 test-e2e:
-	@if [ -x e2e/run.sh ]; then bash e2e/run.sh; fi
+	@if [ -x e2e/run.sh ]; then TAMSEL_BINARY=$(BUILD_DIR)/tamsel bash e2e/run.sh; fi
 
 test: build
 	@$(MAKE) --no-print-directory test-host test-frontend test-e2e
 
 bench: build
-	@if [ -x bench/run.sh ]; then bash bench/run.sh; else echo "no benchmarks yet"; fi
+	@if [ -x bench/run.sh ]; then TAMSEL_BINARY=$(BUILD_DIR)/tamsel bash bench/run.sh; else echo "no benchmarks yet"; fi
 
 clean:
 	rm -rf $(BUILD_DIR) frontend/dist
