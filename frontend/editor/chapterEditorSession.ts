@@ -1,0 +1,408 @@
+// What the chapter editor does between the editing surface and the library store: the editor buffer,
+// autosave, draft staging, input-method composition, flushing, loading stored text and the window events.
+// It holds no React state, so it can be driven by a real editor in tests.
+import type { Editor } from '@tiptap/core';
+import { EditorState, TextSelection } from '@tiptap/pm/state';
+import { translate } from '../i18n/translate';
+import type { Chapter } from '../library/records';
+import { findFirstMatch, isValidRange, replacementToHtml, textBetweenBlocks } from './documentText';
+import {
+  AI_EDIT_EVENT,
+  EDITOR_SELECTION_EVENT,
+  FLUSH_SAVE_EVENT,
+  REVEAL_SEARCH_MATCH_EVENT,
+  type AiEditRequest,
+  type EditorSelection,
+  type FlushSaveDetail,
+  type RevealSearchMatchDetail,
+} from './editorEvents';
+
+export const AUTOSAVE_DELAY_MS = 2000;
+export const DRAFT_STAGING_DELAY_MS = 250;
+/** Each pass picks up what was typed while the previous save ran; three is enough to catch up. */
+export const FLUSH_PASSES = 3;
+
+/** The part of the library store the editor reads and writes. */
+export interface EditorLibrary {
+  getCurrentChapterId(): string | null;
+  getChapter(chapterId: string): Chapter | undefined;
+  saveChapterContent(chapterId: string, html: string): Promise<void>;
+  /** Called after every change of the store's state. */
+  subscribe(listener: () => void): () => void;
+}
+
+export interface StagedDraft {
+  novelId: string;
+  chapterId: string;
+  content: string;
+  baseUpdatedAt: string;
+}
+
+export interface EditorBuffer {
+  chapterId: string;
+  content: string;
+}
+
+export interface SessionSnapshot {
+  buffer: EditorBuffer | null;
+  composing: boolean;
+  /** Grows on every load, so views can drop per-chapter state (title input, notices). */
+  loadCount: number;
+}
+
+export interface SessionOptions {
+  editor: Editor;
+  library: EditorLibrary;
+  /** Told of every edit and every start and end of a composition (the writing timer). */
+  onWritingActivity?: () => void;
+  /** Keeps unsynchronised text on the device; given only in cloud mode with a signed-in writer. */
+  stageDraft?: (draft: StagedDraft) => void;
+}
+
+/** The stored text a surface was loaded from and what the surface made of it (the schema tidies HTML). */
+interface LoadedPair {
+  stored: string;
+  surface: string;
+}
+
+export class ChapterEditorSession {
+  private readonly editor: Editor;
+  private readonly library: EditorLibrary;
+  private readonly onWritingActivity: () => void;
+  private readonly stageDraft: ((draft: StagedDraft) => void) | undefined;
+
+  private snapshot: SessionSnapshot = { buffer: null, composing: false, loadCount: 0 };
+  private readonly listeners = new Set<() => void>();
+  private compositionOpen = false;
+  private compositionChapterId: string | null = null;
+
+  private seenChapterId: string | null | undefined = undefined;
+  private seenStored = '';
+  private loaded: LoadedPair = { stored: '', surface: '' };
+
+  private autosaveTimer: ReturnType<typeof setTimeout> | null = null;
+  private autosaveFor: { record: Chapter; content: string } | null = null;
+  private stagingTimer: ReturnType<typeof setTimeout> | null = null;
+  private stagingFor: { record: Chapter; content: string } | null = null;
+
+  private readonly detachers: Array<() => void> = [];
+
+  constructor(options: SessionOptions) {
+    this.editor = options.editor;
+    this.library = options.library;
+    this.onWritingActivity = options.onWritingActivity ?? (() => {});
+    this.stageDraft = options.stageDraft;
+  }
+
+  /** Starts listening to the surface, the store and the window; loads the current chapter. */
+  attach(): void {
+    const onUpdate = () => this.handleEdit();
+    const onSelection = () => this.announceSelection();
+    this.editor.on('update', onUpdate);
+    this.editor.on('selectionUpdate', onSelection);
+    this.detachers.push(() => {
+      this.editor.off('update', onUpdate);
+      this.editor.off('selectionUpdate', onSelection);
+    });
+
+    const dom = this.editor.view.dom;
+    const onStart = () => this.handleCompositionStart();
+    const onEnd = () => this.handleCompositionEnd();
+    dom.addEventListener('compositionstart', onStart);
+    dom.addEventListener('compositionend', onEnd);
+    this.detachers.push(() => {
+      dom.removeEventListener('compositionstart', onStart);
+      dom.removeEventListener('compositionend', onEnd);
+    });
+
+    this.listenOnWindow(FLUSH_SAVE_EVENT, (event) => {
+      const detail = (event as CustomEvent<FlushSaveDetail | undefined>).detail;
+      detail?.waitUntil?.(this.flushPendingEdits());
+    });
+    this.listenOnWindow(AI_EDIT_EVENT, (event) => this.applyAiEdit((event as CustomEvent<AiEditRequest>).detail));
+    this.listenOnWindow(REVEAL_SEARCH_MATCH_EVENT, (event) =>
+      this.revealSearchMatch((event as CustomEvent<RevealSearchMatchDetail>).detail),
+    );
+    if (this.stageDraft) this.listenOnWindow('pagehide', () => this.stageOnPageHide());
+
+    this.detachers.push(this.library.subscribe(() => this.handleStoreChange()));
+    this.handleStoreChange();
+  }
+
+  /** Stops every timer and listener. Unsaved text is the caller's to flush first. */
+  detach(): void {
+    this.clearAutosave();
+    this.clearStaging();
+    for (const detach of this.detachers.splice(0)) detach();
+  }
+
+  subscribe = (listener: () => void): (() => void) => {
+    this.listeners.add(listener);
+    return () => this.listeners.delete(listener);
+  };
+
+  getSnapshot = (): SessionSnapshot => this.snapshot;
+
+  /** Open by the compositionstart mark or by the surface's own composing state. */
+  isComposing(): boolean {
+    return this.compositionOpen || this.editor.view.composing;
+  }
+
+  /** Saves the surface's text now; resolves when the store has it (or at once when nothing changed). */
+  async flushPendingEdits(): Promise<void> {
+    const chapterId = this.library.getCurrentChapterId();
+    if (!chapterId) return;
+    // Lets the composition's end be handled first, so its final text is in the surface.
+    if (this.isComposing()) await nextTurn();
+    for (let pass = 0; pass < FLUSH_PASSES; pass += 1) {
+      if (this.library.getCurrentChapterId() !== chapterId) return;
+      const chapter = this.library.getChapter(chapterId);
+      if (!chapter) return;
+      const content = this.contentToFlush(chapterId, chapter);
+      if (this.sameAsStored(content, chapter.content)) return;
+      await this.library.saveChapterContent(chapterId, content);
+    }
+  }
+
+  // ---- edits and composition ----
+
+  private handleEdit(): void {
+    this.onWritingActivity();
+    if (this.isComposing()) return;
+    this.takeSurfaceIntoBuffer();
+  }
+
+  private handleCompositionStart(): void {
+    this.compositionOpen = true;
+    this.compositionChapterId = this.library.getCurrentChapterId();
+    this.publish({ composing: true });
+    this.onWritingActivity();
+  }
+
+  private handleCompositionEnd(): void {
+    setTimeout(() => {
+      if (!this.compositionOpen) return;
+      this.compositionOpen = false;
+      const began = this.compositionChapterId;
+      this.compositionChapterId = null;
+      this.publish({ composing: false });
+      if (this.editor.isDestroyed || began === null || began !== this.library.getCurrentChapterId()) return;
+      this.takeSurfaceIntoBuffer();
+      this.onWritingActivity();
+    }, 0);
+  }
+
+  private takeSurfaceIntoBuffer(): void {
+    const chapterId = this.library.getCurrentChapterId();
+    if (!chapterId || this.editor.isDestroyed) return;
+    this.publish({ buffer: { chapterId, content: this.editor.getHTML() } });
+    this.syncTimers();
+  }
+
+  // ---- the store's side ----
+
+  private handleStoreChange(): void {
+    this.loadIfNeeded();
+    this.syncTimers();
+  }
+
+  /** Loads the stored text when the chapter changed or the text changed elsewhere; never over unsaved typing. */
+  private loadIfNeeded(): void {
+    if (this.editor.isDestroyed) return;
+    const chapterId = this.library.getCurrentChapterId();
+    const chapter = chapterId ? this.library.getChapter(chapterId) : undefined;
+    const chapterChanged = chapterId !== this.seenChapterId;
+    this.seenChapterId = chapterId;
+    const stored = chapter?.content ?? '';
+    const surface = this.editor.getHTML();
+    const previous = this.seenStored;
+    this.seenStored = stored;
+
+    let load = chapterChanged;
+    if (!chapterChanged) {
+      if (this.isComposing() || this.surfaceShows(surface, stored)) load = false;
+      else load = this.surfaceShows(surface, previous);
+    }
+    if (load) this.load(chapterId, stored, surface);
+  }
+
+  private load(chapterId: string | null, stored: string, surface: string): void {
+    this.compositionOpen = false;
+    this.compositionChapterId = null;
+    if (!this.surfaceShows(surface, stored)) {
+      this.editor.commands.setContent(stored, { emitUpdate: false });
+    }
+    // A fresh history per load: undo never brings another chapter's (or an older) text back.
+    const { doc, plugins } = this.editor.state;
+    this.editor.view.updateState(EditorState.create({ doc, plugins, selection: TextSelection.atStart(doc) }));
+    // An empty step lets everything that follows the editor's transactions (toolbar, counts) redraw.
+    this.editor.view.dispatch(this.editor.state.tr.setMeta('addToHistory', false).setMeta('preventUpdate', true));
+    this.loaded = { stored, surface: this.editor.getHTML() };
+    this.publish({
+      buffer: chapterId ? { chapterId, content: stored } : null,
+      composing: false,
+      loadCount: this.snapshot.loadCount + 1,
+    });
+    this.announceSelection();
+  }
+
+  /** The surface shows `html` when it holds it exactly or holds what loading `html` made of it. */
+  private surfaceShows(surface: string, html: string): boolean {
+    return surface === html || (this.loaded.stored === html && this.loaded.surface === surface);
+  }
+
+  private sameAsStored(content: string, stored: string): boolean {
+    return this.surfaceShows(content, stored);
+  }
+
+  private contentToFlush(chapterId: string, chapter: Chapter): string {
+    if (!this.editor.isDestroyed && !this.isComposing() && this.library.getCurrentChapterId() === chapterId) {
+      return this.editor.getHTML();
+    }
+    const { buffer } = this.snapshot;
+    if (buffer && buffer.chapterId === chapterId) return buffer.content;
+    return chapter.content;
+  }
+
+  // ---- autosave and draft staging ----
+
+  /** The current chapter and the buffer's text when the buffer holds unsaved text of it. */
+  private pendingText(): { record: Chapter; content: string } | null {
+    const chapterId = this.library.getCurrentChapterId();
+    const { buffer } = this.snapshot;
+    if (!chapterId || !buffer || buffer.chapterId !== chapterId) return null;
+    const record = this.library.getChapter(chapterId);
+    if (!record || this.sameAsStored(buffer.content, record.content)) return null;
+    return { record, content: buffer.content };
+  }
+
+  private syncTimers(): void {
+    const pending = this.pendingText();
+    this.syncAutosave(pending);
+    if (this.stageDraft) this.syncStaging(pending);
+  }
+
+  private syncAutosave(pending: { record: Chapter; content: string } | null): void {
+    if (pending && this.autosaveFor && samePending(pending, this.autosaveFor)) return;
+    this.clearAutosave();
+    if (!pending) return;
+    this.autosaveFor = pending;
+    this.autosaveTimer = setTimeout(() => {
+      this.autosaveTimer = null;
+      this.autosaveFor = null;
+      const { record, content } = pending;
+      if (this.library.getCurrentChapterId() !== record.id) return;
+      // A failure shows through the store's save status; the next change starts a new save.
+      this.library.saveChapterContent(record.id, content).catch(() => {});
+    }, AUTOSAVE_DELAY_MS);
+  }
+
+  private clearAutosave(): void {
+    if (this.autosaveTimer !== null) clearTimeout(this.autosaveTimer);
+    this.autosaveTimer = null;
+    this.autosaveFor = null;
+  }
+
+  private syncStaging(pending: { record: Chapter; content: string } | null): void {
+    if (pending && this.stagingFor && samePending(pending, this.stagingFor)) return;
+    this.clearStaging();
+    if (!pending) return;
+    this.stagingFor = pending;
+    this.stagingTimer = setTimeout(() => {
+      this.stagingTimer = null;
+      this.stagingFor = null;
+      this.stage(pending.record, pending.content);
+    }, DRAFT_STAGING_DELAY_MS);
+  }
+
+  private clearStaging(): void {
+    if (this.stagingTimer !== null) clearTimeout(this.stagingTimer);
+    this.stagingTimer = null;
+    this.stagingFor = null;
+  }
+
+  private stage(record: Chapter, content: string): void {
+    this.stageDraft?.({ novelId: record.novelId, chapterId: record.id, content, baseUpdatedAt: record.updatedAt });
+  }
+
+  private stageOnPageHide(): void {
+    const { buffer } = this.snapshot;
+    const chapterId = this.library.getCurrentChapterId();
+    if (!chapterId || !buffer || buffer.chapterId !== chapterId) return;
+    const record = this.library.getChapter(chapterId);
+    if (!record) return;
+    const content = this.editor.isDestroyed ? buffer.content : this.editor.getHTML() || buffer.content;
+    if (!this.sameAsStored(content, record.content)) this.stage(record, content);
+  }
+
+  // ---- window events ----
+
+  /** Answers through `respond` before the dispatch returns; a refused edit changes nothing. */
+  applyAiEdit(request: AiEditRequest | undefined): void {
+    if (!request || typeof request.respond !== 'function') return;
+    const { respond } = request;
+    const chapterId = this.library.getCurrentChapterId();
+    if (!chapterId || request.chapterId !== chapterId || this.editor.isDestroyed) {
+      respond(false, translate('editor.switchedChapter'));
+      return;
+    }
+    const { doc } = this.editor.state;
+    const { from, to } = request;
+    if (!isValidRange(doc, from, to) || textBetweenBlocks(doc, from, to).trim() !== String(request.text ?? '').trim()) {
+      respond(false, translate('editor.selectionChanged'));
+      return;
+    }
+    const replacement = typeof request.replacement === 'string' ? request.replacement : '';
+    let replaced = false;
+    if (!this.isComposing() && replacement.trim() !== '') {
+      try {
+        replaced = this.editor.chain().focus().insertContentAt({ from, to }, replacementToHtml(replacement)).run();
+      } catch {
+        replaced = false;
+      }
+    }
+    if (replaced) respond(true);
+    else respond(false, translate('editor.replaceFailed'));
+  }
+
+  revealSearchMatch(detail: RevealSearchMatchDetail | undefined): void {
+    if (!detail || this.editor.isDestroyed) return;
+    if (detail.chapterId !== this.library.getCurrentChapterId()) return;
+    const match = findFirstMatch(this.editor.state.doc, String(detail.query ?? ''));
+    if (!match) return;
+    this.editor.chain().focus().setTextSelection(match).scrollIntoView().run();
+  }
+
+  private announceSelection(): void {
+    window.dispatchEvent(new CustomEvent<EditorSelection | null>(EDITOR_SELECTION_EVENT, { detail: this.currentSelection() }));
+  }
+
+  private currentSelection(): EditorSelection | null {
+    const chapterId = this.library.getCurrentChapterId();
+    if (!chapterId || this.editor.isDestroyed) return null;
+    const { from, to, empty } = this.editor.state.selection;
+    if (empty) return null;
+    const text = textBetweenBlocks(this.editor.state.doc, from, to).trim();
+    return text === '' ? null : { chapterId, from, to, text };
+  }
+
+  // ---- plumbing ----
+
+  private listenOnWindow(type: string, listener: (event: Event) => void): void {
+    window.addEventListener(type, listener);
+    this.detachers.push(() => window.removeEventListener(type, listener));
+  }
+
+  private publish(change: Partial<SessionSnapshot>): void {
+    this.snapshot = { ...this.snapshot, ...change };
+    for (const listener of [...this.listeners]) listener();
+  }
+}
+
+function samePending(a: { record: Chapter; content: string }, b: { record: Chapter; content: string }): boolean {
+  return a.record === b.record && a.content === b.content;
+}
+
+function nextTurn(): Promise<void> {
+  return new Promise((resolve) => setTimeout(resolve, 0));
+}
