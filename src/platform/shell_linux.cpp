@@ -6,6 +6,7 @@
 
 #include "app_window.h"
 #include "bridge.h"
+#include "close_guard.h"
 #include "command_dispatcher.h"
 #include "database_setup.h"
 #include "host_services.h"
@@ -70,7 +71,7 @@ std::optional<std::string> run_application(ApplicationBuilder builder, AppContex
       [window] { gtk_widget_destroy(GTK_WIDGET(window)); },
   };
   try {
-    create_app_web_view(window, setup);
+    guard_window_close(window, create_app_web_view(window, setup));
   } catch (const std::exception& e) {
     gtk_widget_destroy(GTK_WIDGET(window));
     return std::string(e.what());

@@ -1,0 +1,57 @@
+// Closing the window first lets the page save what the writer typed.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import path from 'node:path';
+import { afterAll, test } from '../lib/harness.mjs';
+import { appProcesses, findWindows, repoRoot, startApp } from '../lib/app.mjs';
+
+const app = await startApp();
+afterAll(() => app.close());
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+const closer = path.join(app.home, 'wm_delete_window');
+execFileSync('cc', ['-o', closer, path.join(repoRoot, 'e2e', 'tools', 'wm_delete_window.c'), '-lX11']);
+
+// Presses the window's close button; answers how long the process took to end.
+async function closeWindow() {
+  const [win] = findWindows('塔姆塞');
+  assert.ok(win, 'the window is open');
+  const started = Date.now();
+  execFileSync(closer, [win.id]);
+  while (appProcesses(app.home).length > 0) {
+    if (Date.now() - started > 10_000) throw new Error('the app did not exit after its window was closed');
+    await sleep(50);
+  }
+  return Date.now() - started;
+}
+
+// The driver's session is gone with the process; a new one starts the app again.
+async function reopen() {
+  try { await app.browser.deleteSession(); } catch { /* already gone */ }
+  app.browser = null;
+  await app.openSession();
+}
+
+test('the window waits for the page to save before it closes', async () => {
+  await app.browser.execute(() => {
+    window.__tamselBeforeClose = () => new Promise((resolve) => setTimeout(() => {
+      localStorage.setItem('tamsel-e2e-saved-on-close', 'yes');
+      resolve();
+    }, 600));
+  });
+  const took = await closeWindow();
+  assert.ok(took >= 600, `closed after ${took} ms, before the page had saved`);
+  await reopen();
+  assert.equal(await app.browser.execute(() => localStorage.getItem('tamsel-e2e-saved-on-close')), 'yes');
+});
+
+test('a page that never finishes saving cannot hold the window open', async () => {
+  await app.browser.execute(() => {
+    // A save stuck for good (kept reachable, as a real pending save is).
+    window.tamselStuckSave = new Promise(() => {});
+    window.__tamselBeforeClose = () => window.tamselStuckSave;
+  });
+  const took = await closeWindow();
+  assert.ok(took >= 2500 && took < 8000, `closed after ${took} ms: ${app.driverLog.join('')}`);
+  await reopen();
+});
