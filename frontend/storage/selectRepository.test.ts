@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { FakeSqlHost } from './fakeSqlHost';
 import { cloudCacheKey, resetLibraryCaches, selectRepository, setRepositoryUser } from './selectRepository';
 
 type HostWindow = { webkit?: unknown };
@@ -19,12 +20,26 @@ describe('selectRepository (local mode)', () => {
     expect(first.kind).toBe('localStorage');
   });
 
+  it('inside the desktop shell opens the SQLite repository', async () => {
+    const host = new FakeSqlHost().install();
+    try {
+      expect((await selectRepository()).kind).toBe('sqlite');
+    } finally {
+      host.uninstall();
+    }
+  });
+
   it('inside the desktop shell falls back to local storage with a warning when SQLite cannot be opened', async () => {
-    (window as HostWindow).webkit = { messageHandlers: { tamsel: { postMessage: async () => '{"ok":true,"value":null}' } } };
+    (window as HostWindow).webkit = {
+      messageHandlers: { tamsel: { postMessage: async () => '{"ok":false,"error":"unable to open database file"}' } },
+    };
     const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
     const repository = await selectRepository();
     expect(repository.kind).toBe('localStorage');
-    expect(warn).toHaveBeenCalledWith('SQLite 初始化失败，已切换到 localStorage。', expect.any(Error));
+    expect(warn).toHaveBeenCalledWith(
+      'SQLite 初始化失败，已切换到 localStorage。',
+      expect.objectContaining({ message: 'unable to open database file' }),
+    );
   });
 
   it('keeps the repository for the same user and chooses again for another', async () => {

@@ -1,7 +1,427 @@
-// The SQLite repository of local mode. Until it is built, opening it fails and the selector
-// falls back to the local-storage repository.
-import type { NovelRepository } from './repository';
+// The library of local mode: the SQLite database tamsel.db, mirrored to disk as a folder of
+// Markdown chapter files per novel. All of the front end's SQL is in this module and its
+// statement list (sqlStatements.ts).
+import { normalizeAiModelMode } from '../ai/configuration';
+import { Database } from '../host/sql';
+import { nowIso } from '../library/ids';
+import { normalizeInspirationCards, normalizeNovel } from '../library/normalize';
+import type { InspirationCard, Novel, Volume, WritingRecord } from '../library/records';
+import { buildLibrarySummaries } from '../library/summaries';
+import {
+  archiveNovelFolder,
+  deleteChapterFile,
+  ensureNovelFolder,
+  pruneChapterFiles,
+  renameNovelFolder,
+  syncChapterFile,
+} from './diskMirror';
+import { asError, LibraryDatabase, type SqlStatements } from './libraryDatabase';
+import {
+  CHAPTER_SET_CHANGED_MESSAGE,
+  StructureConflictError,
+  type LibraryState,
+  type NovelPayload,
+  type NovelRepository,
+  type NovelStructureUpdate,
+} from './repository';
+import { SerialLock } from './serialLock';
+import { novelSettingKey, SQL, upsertFixedSetting } from './sqlStatements';
+import {
+  aiConfigurationText,
+  bookshelfPreferencesText,
+  chapterValues,
+  creativeDataValues,
+  decodeCreativeDataRow,
+  decodeLegacyCharacterRow,
+  decodeLibrarySettings,
+  storedRevision,
+  type CreativeDataRow,
+  type LegacyCharacterRow,
+  type SettingRow,
+} from './sqliteRows';
+import { decodeChapterRow, type ChapterRow } from './storedText';
 
+export { ensureNovelFolder, pruneChapterFiles, syncChapterFile };
+
+export const LIBRARY_DATABASE = 'sqlite:tamsel.db';
+
+export const MIRROR_WARNING = {
+  novelFolder: '无法创建小说文件夹：',
+  chapterFile: '无法同步章节文件：',
+  chapterSaved: 'SQLite 已保存，但章节 Markdown 同步失败。',
+  chapterDeleted: '章节已从 SQLite 删除，但 Markdown 文件清理失败。',
+  structureSync: '目录已保存，但章节 Markdown 顺序同步失败。',
+  structurePrune: '目录已保存，但旧章节 Markdown 清理失败。',
+} as const;
+
+type NovelRow = Parameters<typeof normalizeNovel>[0];
+
+function emptyPayload(): NovelPayload {
+  return { chapters: [], volumes: [], structureRevision: 0, creativeData: null, currentChapterId: null };
+}
+
+/** A mirror step whose failure stops the change; the host's text becomes the error's message. */
+async function required(step: Promise<void>): Promise<void> {
+  try {
+    await step;
+  } catch (failure) {
+    throw asError(failure);
+  }
+}
+
+/** A stored position, or the next free one; always an integer, as the host binds it. */
+function wholeNumber(value: unknown): number | null {
+  return typeof value === 'number' && Number.isFinite(value) ? Math.trunc(value) : null;
+}
+
+export function createSqliteRepository(database: LibraryDatabase): NovelRepository {
+  // The disk mirror follows the database: whoever reads what a mirror command will write holds
+  // this lock until the command has answered, and a chapter save asks for it only after its row
+  // is written. A sync written from older rows therefore never lands after a newer one.
+  const mirror = new SerialLock();
+
+  async function readNovel(statements: SqlStatements, novelId: string): Promise<Novel | null> {
+    const [row] = await statements.select<NovelRow>(SQL.novelById, [novelId]);
+    return row ? normalizeNovel(row) : null;
+  }
+
+  async function readRevision(statements: SqlStatements, novelId: string): Promise<number> {
+    const [row] = await statements.select<{ value: unknown }>(SQL.setting, [novelSettingKey.structureRevision(novelId)]);
+    return storedRevision(row?.value);
+  }
+
+  async function novelPayload(novelId: string): Promise<NovelPayload> {
+    const [chapterRows, volumes, revision, creativeRows, openRows] = await Promise.all([
+      database.select<ChapterRow>(SQL.chaptersOfNovel, [novelId]),
+      database.select<Volume>(SQL.volumesOfNovel, [novelId]),
+      readRevision(database, novelId),
+      database.select<CreativeDataRow>(SQL.creativeDataOfNovel, [novelId]),
+      database.select<{ value: unknown }>(SQL.setting, [novelSettingKey.currentChapterId(novelId)]),
+    ]);
+    const chapters = chapterRows.map(decodeChapterRow);
+    const remembered = openRows[0]?.value;
+    const open = chapters.find((chapter) => chapter.id === remembered) ?? chapters[0];
+    const creativeRow = creativeRows[0];
+    return {
+      chapters,
+      volumes,
+      structureRevision: revision,
+      creativeData: creativeRow ? decodeCreativeDataRow(creativeRow, novelId) : null,
+      currentChapterId: open?.id ?? null,
+    };
+  }
+
+  /** Writes the novel's chapter files from its stored rows, then drops files past the last chapter. */
+  async function mirrorStructure(novelId: string): Promise<void> {
+    let novel: Novel | null;
+    let rows: ChapterRow[];
+    try {
+      novel = await readNovel(database, novelId);
+      rows = novel ? await database.select<ChapterRow>(SQL.chaptersOfNovel, [novelId]) : [];
+    } catch (error) {
+      // The new order is committed: reading it back for the mirror is not part of the save.
+      console.warn(MIRROR_WARNING.structureSync, error);
+      return;
+    }
+    if (!novel) return;
+    for (const row of rows) {
+      try {
+        await syncChapterFile(novel, row, row.position);
+      } catch (error) {
+        console.warn(MIRROR_WARNING.structureSync, error);
+      }
+    }
+    try {
+      await pruneChapterFiles(novel, rows.length);
+    } catch (error) {
+      console.warn(MIRROR_WARNING.structurePrune, error);
+    }
+  }
+
+  async function setFixed(key: Parameters<typeof upsertFixedSetting>[0], value: string): Promise<void> {
+    await database.execute(upsertFixedSetting(key), [value]);
+  }
+
+  async function setForNovel(key: string, value: string): Promise<void> {
+    await database.execute(SQL.upsertKeyedSetting, [key, value]);
+  }
+
+  return {
+    kind: 'sqlite',
+
+    load() {
+      return mirror.run(async () => {
+        const novels = (await database.select<NovelRow>(SQL.allNovels)).map(normalizeNovel);
+        const characters = (await database.select<LegacyCharacterRow>(SQL.legacyCharacters)).map(decodeLegacyCharacterRow);
+        const writingRecords = await database.select<WritingRecord>(SQL.writingRecords);
+        const inspirationCards = normalizeInspirationCards(await database.select<InspirationCard>(SQL.inspirationCards));
+        const settings = decodeLibrarySettings(
+          await database.select<SettingRow>(SQL.allSettings),
+          novels.map((novel) => novel.id),
+        );
+        const openNovelId = settings.currentNovelId;
+        const payload = openNovelId === null ? emptyPayload() : await novelPayload(openNovelId);
+
+        for (const novel of novels) {
+          try {
+            await ensureNovelFolder(novel);
+          } catch (error) {
+            console.warn(MIRROR_WARNING.novelFolder + novel.name, error);
+          }
+        }
+        // The payload was read under the mirror lock, so its rows are the latest to reach the files.
+        const openNovel = novels.find((novel) => novel.id === openNovelId);
+        if (openNovel) {
+          for (const chapter of payload.chapters) {
+            try {
+              await syncChapterFile(openNovel, chapter, chapter.position);
+            } catch (error) {
+              console.warn(MIRROR_WARNING.chapterFile + chapter.title, error);
+            }
+          }
+        }
+
+        const state: LibraryState = {
+          novels,
+          inspirationCards,
+          chapters: payload.chapters,
+          volumes: payload.volumes,
+          structureRevisions: openNovelId === null ? {} : { [openNovelId]: payload.structureRevision },
+          creativeData: payload.creativeData ? [payload.creativeData] : [],
+          characters,
+          currentNovelId: openNovelId,
+          currentChapterId: payload.currentChapterId,
+          currentChapterIds:
+            openNovelId !== null && payload.currentChapterId !== null ? { [openNovelId]: payload.currentChapterId } : {},
+          writingRecords,
+          dailyWordGoal: settings.dailyWordGoal,
+          monthlyWordGoal: settings.monthlyWordGoal,
+          aiModelMode: settings.aiModelMode,
+          aiConfiguration: settings.aiConfiguration,
+          proofreadingTermsByNovel: settings.proofreadingTermsByNovel,
+          paragraphIndentByNovel: settings.paragraphIndentByNovel,
+          bookshelfPreferences: settings.bookshelfPreferences,
+        };
+        return state;
+      });
+    },
+
+    loadNovel(novelId) {
+      return novelPayload(novelId);
+    },
+
+    saveNovel(novel) {
+      return mirror.run(async () => {
+        await database.execute(SQL.upsertNovel, [
+          novel.id,
+          novel.name,
+          novel.folderName,
+          novel.coverImage ?? null,
+          novel.projectType === 'shortStory' ? 'shortStory' : 'novel',
+          novel.createdAt,
+          novel.updatedAt,
+        ]);
+        await required(ensureNovelFolder(novel));
+      });
+    },
+
+    renameNovel(novel) {
+      return mirror.run(async () => {
+        const [row] = await database.select<{ folderName: string }>(SQL.storedFolderName, [novel.id]);
+        const storedFolderName = row?.folderName ?? novel.folderName;
+        if (storedFolderName !== novel.folderName) await required(renameNovelFolder(storedFolderName, novel));
+        await database.execute(SQL.renameNovel, [
+          novel.id,
+          novel.name,
+          novel.folderName,
+          novel.coverImage ?? null,
+          novel.updatedAt,
+        ]);
+      });
+    },
+
+    deleteNovel(novel) {
+      // Held across both steps, so no chapter save can bring the folder back in between.
+      return mirror.run(async () => {
+        await required(archiveNovelFolder(novel.folderName));
+        await database.transaction(async (statements) => {
+          const id = [novel.id];
+          await statements.execute(SQL.deleteNovelChapters, id);
+          await statements.execute(SQL.deleteNovelVolumes, id);
+          await statements.execute(SQL.deleteNovelCreativeData, id);
+          for (const key of [
+            novelSettingKey.currentChapterId(novel.id),
+            novelSettingKey.structureRevision(novel.id),
+            novelSettingKey.proofreadingTerms(novel.id),
+            novelSettingKey.paragraphIndent(novel.id),
+          ]) {
+            await statements.execute(SQL.deleteSetting, [key]);
+          }
+          await statements.execute(SQL.forgetOpenNovel, id);
+          await statements.execute(SQL.deleteNovel, id);
+        });
+      });
+    },
+
+    async loadLibrarySummaries(language) {
+      const [novels, chapters, creativeData] = await Promise.all([
+        database.select<NovelRow>(SQL.allNovels),
+        database.select<{ id: string; novelId: string; title: string; content: string; updatedAt: string }>(
+          SQL.chapterSummaries,
+        ),
+        database.select<{ novelId: string; updatedAt: string }>(SQL.creativeDataTimes),
+      ]);
+      return buildLibrarySummaries(novels.map(normalizeNovel), chapters, creativeData, language);
+    },
+
+    async saveBookshelfPreferences(preferences) {
+      await setFixed('bookshelfPreferences', bookshelfPreferencesText(preferences));
+    },
+
+    async saveInspirationCard(card) {
+      await database.execute(SQL.upsertInspirationCard, [card.id, card.title, card.content, card.createdAt, card.updatedAt]);
+    },
+
+    async deleteInspirationCard(cardId) {
+      await database.execute(SQL.deleteInspirationCard, [cardId]);
+    },
+
+    async saveCurrentNovelId(novelId) {
+      await setFixed('currentNovelId', novelId);
+    },
+
+    async saveChapter(chapter) {
+      // The place is read and the row written with no other statement between them.
+      const position = await database.exclusive(async (statements) => {
+        const [stored] = await statements.select<{ position: unknown }>(SQL.storedChapterPlace, [chapter.id]);
+        const [highest] = await statements.select<{ maxPosition: unknown }>(SQL.highestPosition, [chapter.novelId]);
+        const storedPosition = stored ? wholeNumber(stored.position) : null;
+        const place =
+          storedPosition ?? wholeNumber(chapter.position) ?? (wholeNumber(highest?.maxPosition) ?? -1) + 1;
+        await statements.execute(SQL.upsertChapter, chapterValues(chapter, place, chapter.volumeId ?? null));
+        return place;
+      });
+      await mirror.run(async () => {
+        try {
+          const novel = await readNovel(database, chapter.novelId);
+          if (novel) await syncChapterFile(novel, chapter, position);
+        } catch (error) {
+          console.warn(MIRROR_WARNING.chapterSaved, error);
+        }
+      });
+    },
+
+    deleteChapter(chapterId) {
+      return mirror.run(async () => {
+        const place = await database.exclusive(async (statements) => {
+          const [row] = await statements.select<{ position: number; folderName: string }>(SQL.chapterFilePlace, [chapterId]);
+          await statements.execute(SQL.deleteChapter, [chapterId]);
+          return row;
+        });
+        if (!place) return;
+        try {
+          await deleteChapterFile(place.folderName, place.position);
+        } catch (error) {
+          console.warn(MIRROR_WARNING.chapterDeleted, error);
+        }
+      });
+    },
+
+    async saveNovelStructure(update: NovelStructureUpdate) {
+      const { novelId } = update;
+      const revision = await database.transaction(async (statements) => {
+        const stored = await readRevision(statements, novelId);
+        if (stored !== update.expectedRevision) throw new StructureConflictError();
+        const storedIds = await statements.select<{ id: string }>(SQL.chapterIdsOfNovel, [novelId]);
+        const updateIds = new Set(update.chapters.map((entry) => entry.id));
+        if (storedIds.length !== updateIds.size || storedIds.some((row) => !updateIds.has(row.id))) {
+          throw new StructureConflictError(CHAPTER_SET_CHANGED_MESSAGE);
+        }
+        await statements.execute(SQL.deleteNovelVolumes, [novelId]);
+        for (const volume of update.volumes) {
+          await statements.execute(SQL.insertVolume, [
+            volume.id,
+            novelId,
+            volume.title,
+            wholeNumber(volume.position) ?? 0,
+            volume.createdAt,
+            volume.updatedAt,
+          ]);
+        }
+        for (const entry of update.chapters) {
+          await statements.execute(SQL.moveChapter, [entry.id, entry.volumeId ?? null, wholeNumber(entry.position) ?? 0, novelId]);
+        }
+        await statements.execute(SQL.upsertKeyedSetting, [novelSettingKey.structureRevision(novelId), String(stored + 1)]);
+        return stored + 1;
+      });
+      const updatedAt = nowIso();
+      await mirror.run(() => mirrorStructure(novelId));
+      return { revision, updatedAt };
+    },
+
+    async saveCreativeData(data) {
+      await database.execute(SQL.upsertCreativeData, creativeDataValues(data));
+    },
+
+    async saveCharacters(characters) {
+      // One transaction, so a failing insert cannot leave the cast emptied.
+      await database.transaction(async (statements) => {
+        await statements.execute(SQL.deleteLegacyCharacters);
+        for (const character of characters) {
+          await statements.execute(SQL.insertLegacyCharacter, [
+            character.name,
+            JSON.stringify(Array.isArray(character.traits) ? character.traits : []),
+            JSON.stringify(Array.isArray(character.relationships) ? character.relationships : []),
+          ]);
+        }
+      });
+    },
+
+    async saveCurrentChapterId(chapterId, novelId) {
+      await setForNovel(novelSettingKey.currentChapterId(novelId), chapterId ?? '');
+    },
+
+    async saveWritingRecord(record) {
+      await database.execute(SQL.upsertWritingRecord, [record.id, record.date, record.words, record.minutes]);
+    },
+
+    async saveWritingGoals(dailyWordGoal, monthlyWordGoal) {
+      await setFixed('dailyWordGoal', String(dailyWordGoal));
+      await setFixed('monthlyWordGoal', String(monthlyWordGoal));
+    },
+
+    async saveAiModelMode(mode) {
+      await setFixed('aiModelMode', normalizeAiModelMode(mode));
+    },
+
+    async saveAiConfiguration(configuration) {
+      await setFixed('aiConfiguration', aiConfigurationText(configuration));
+    },
+
+    async saveProofreadingTerms(novelId, terms) {
+      await setForNovel(novelSettingKey.proofreadingTerms(novelId), JSON.stringify(terms));
+    },
+
+    async saveParagraphIndent(novelId, enabled) {
+      await setForNovel(novelSettingKey.paragraphIndent(novelId), enabled === true ? 'true' : 'false');
+    },
+
+    prepareForRelocation() {
+      // Statements already handed in finish first; then the log is folded into the file and closed.
+      return database.closeAfter(async (statements) => {
+        await statements.select(SQL.checkpoint);
+      });
+    },
+  };
+}
+
+/** Opens the library database through the host's SQL service; rejects when it cannot be opened. */
 export async function SqliteRepository(): Promise<NovelRepository> {
-  throw new Error('SQLite 作品库尚未接入。');
+  let database: Database;
+  try {
+    database = await Database.load(LIBRARY_DATABASE);
+  } catch (failure) {
+    throw asError(failure);
+  }
+  return createSqliteRepository(new LibraryDatabase(database));
 }

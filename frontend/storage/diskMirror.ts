@@ -1,0 +1,44 @@
+// The host commands that mirror the library as folders of Markdown chapter files. Each waits
+// for the host's answer and lets a failure reach the caller unchanged: the repository decides
+// whether it stops the change or only warns.
+import { invoke } from '../host/invoke';
+import { plainText } from '../library/text';
+import type { Chapter, Novel } from '../library/records';
+
+type MirrorNovel = Pick<Novel, 'folderName' | 'name'>;
+type MirrorChapter = Pick<Chapter, 'title' | 'content'>;
+
+/** Host commands take signed 64-bit integers; anything else would be refused before it ran. */
+function integer(value: number): number {
+  return Number.isFinite(value) ? Math.trunc(value) : 0;
+}
+
+export async function ensureNovelFolder(novel: MirrorNovel): Promise<void> {
+  await invoke('ensure_novel_folder', { folderName: novel.folderName, novelName: novel.name });
+}
+
+export async function syncChapterFile(novel: MirrorNovel, chapter: MirrorChapter, position: number): Promise<void> {
+  await invoke('sync_chapter_file', {
+    folderName: novel.folderName,
+    novelName: novel.name,
+    title: chapter.title,
+    content: plainText(chapter.content),
+    position: integer(position),
+  });
+}
+
+export async function pruneChapterFiles(novel: Pick<Novel, 'folderName'>, chapterCount: number): Promise<void> {
+  await invoke('prune_chapter_files', { folderName: novel.folderName, chapterCount: integer(chapterCount) });
+}
+
+export async function renameNovelFolder(oldFolderName: string, novel: MirrorNovel): Promise<void> {
+  await invoke('rename_novel_folder', { oldFolderName, newFolderName: novel.folderName, novelName: novel.name });
+}
+
+export async function deleteChapterFile(folderName: string, position: number): Promise<void> {
+  await invoke('delete_chapter_file', { folderName, position: integer(position) });
+}
+
+export async function archiveNovelFolder(folderName: string): Promise<void> {
+  await invoke('archive_novel_folder', { folderName });
+}

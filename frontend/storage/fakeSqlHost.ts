@@ -1,0 +1,216 @@
+// Test double of the desktop host as the SQLite repository meets it: the page bridge answering
+// the SQL service's four operations over a real SQLite database (migrated with the host's own
+// twelve scripts) and the mirror commands, which it records. Used by tests only.
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
+import BetterSqlite3 from 'better-sqlite3';
+
+export const DATABASE_KEY = 'sqlite:tamsel.db';
+
+export interface Migration {
+  version: number;
+  description: string;
+  script: string;
+}
+
+/** The migration list of the host, read from its source so both run the very same scripts. */
+export function hostMigrations(): Migration[] {
+  const source = readFileSync(path.resolve(__dirname, '../../src/lib/migrations.cpp'), 'utf8');
+  const scripts = new Map<string, string>();
+  for (const match of source.matchAll(/const char\* const (\w+) = R"sql\(([\s\S]*?)\)sql";/g)) {
+    scripts.set(match[1]!, match[2]!);
+  }
+  const migrations: Migration[] = [];
+  for (const match of source.matchAll(/\{(\d+), "(\w+)", (\w+)\}/g)) {
+    const script = scripts.get(match[3]!);
+    if (script === undefined) throw new Error(`migration script ${match[3]} not found`);
+    migrations.push({ version: Number(match[1]), description: match[2]!, script });
+  }
+  return migrations;
+}
+
+export function migratedDatabase(): BetterSqlite3.Database {
+  const db = new BetterSqlite3(':memory:');
+  for (const migration of hostMigrations()) db.transaction(() => db.exec(migration.script))();
+  return db;
+}
+
+/** The mirror commands and the types of their arguments, as the host's dispatcher checks them. */
+const mirrorCommands: Record<string, Record<string, 'string' | 'integer'>> = {
+  ensure_novel_folder: { folderName: 'string', novelName: 'string' },
+  sync_chapter_file: { folderName: 'string', novelName: 'string', title: 'string', content: 'string', position: 'integer' },
+  delete_chapter_file: { folderName: 'string', position: 'integer' },
+  prune_chapter_files: { folderName: 'string', chapterCount: 'integer' },
+  rename_novel_folder: { oldFolderName: 'string', newFolderName: 'string', novelName: 'string' },
+  archive_novel_folder: { folderName: 'string' },
+};
+
+export interface MirrorCall {
+  command: string;
+  args: Record<string, unknown>;
+}
+
+type Reply = { ok: true; value: unknown } | { ok: false; error: unknown };
+type StatementTest = (query: string, values: unknown[]) => boolean;
+
+interface Hold {
+  test: StatementTest;
+  reached: () => void;
+  released: Promise<void>;
+}
+
+function bindable(value: unknown): unknown {
+  if (typeof value === 'boolean') return value ? 1 : 0;
+  // The host binds whole numbers as 64-bit integers and other numbers as doubles.
+  if (typeof value === 'number' && Number.isInteger(value)) return BigInt(value);
+  return value;
+}
+
+function namedValues(values: unknown[]): Record<string, unknown> {
+  const named: Record<string, unknown> = {};
+  values.forEach((value, index) => {
+    named[String(index + 1)] = bindable(value);
+  });
+  return named;
+}
+
+function errorText(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}
+
+export class FakeSqlHost {
+  readonly db = migratedDatabase();
+  readonly mirrorCalls: MirrorCall[] = [];
+  /** Every SQL statement in the order the host ran it. */
+  readonly statements: string[] = [];
+  private open = false;
+  private refuseLoad: string | null = null;
+  private readonly failingCommands = new Map<string, string>();
+  private readonly failingStatements: { test: StatementTest; message: string }[] = [];
+  private readonly holds: Hold[] = [];
+
+  /** Puts the bridge into the page, as the desktop shell does. */
+  install(): this {
+    (window as unknown as { webkit?: unknown }).webkit = {
+      messageHandlers: { tamsel: { postMessage: (message: unknown) => this.receive(message) } },
+    };
+    return this;
+  }
+
+  uninstall(): void {
+    delete (window as unknown as { webkit?: unknown }).webkit;
+    this.db.close();
+  }
+
+  refuseToLoad(message: string): void {
+    this.refuseLoad = message;
+  }
+
+  failCommand(command: string, message: string): void {
+    this.failingCommands.set(command, message);
+  }
+
+  failStatements(test: StatementTest, message: string): void {
+    this.failingStatements.push({ test, message });
+  }
+
+  /**
+   * The first statement matching `test` runs, but its answer is held back until `release` is
+   * called: the page's continuation waits while the host goes on with whatever arrives meanwhile.
+   */
+  holdAnswer(test: StatementTest): { reached: Promise<void>; release: () => void } {
+    let reached!: () => void;
+    let release!: () => void;
+    const reachedPromise = new Promise<void>((resolve) => (reached = resolve));
+    const released = new Promise<void>((resolve) => (release = resolve));
+    this.holds.push({ test, reached, released });
+    return { reached: reachedPromise, release };
+  }
+
+  commandsNamed(command: string): Record<string, unknown>[] {
+    return this.mirrorCalls.filter((call) => call.command === command).map((call) => call.args);
+  }
+
+  all<Row = Record<string, unknown>>(query: string, ...values: unknown[]): Row[] {
+    return this.db.prepare(query).all(...values) as Row[];
+  }
+
+  private async receive(message: unknown): Promise<string> {
+    // What crosses the bridge is JSON.
+    const { op, args } = JSON.parse(JSON.stringify(message)) as { op: string; args: Record<string, unknown> };
+    let hold: Promise<void> | null = null;
+    let reply: Reply;
+    try {
+      if (op.startsWith('plugin:sql|')) {
+        const outcome = this.sql(op, args);
+        hold = outcome.hold;
+        reply = { ok: true, value: outcome.value };
+      } else {
+        reply = { ok: true, value: this.command(op, args) };
+      }
+    } catch (error) {
+      reply = { ok: false, error: errorText(error) };
+    }
+    // The answer reaches the page later, on a turn of its own.
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    if (hold) await hold;
+    return JSON.stringify(reply);
+  }
+
+  private sql(op: string, args: Record<string, unknown>): { value: unknown; hold: Promise<void> | null } {
+    if (op === 'plugin:sql|close') {
+      this.open = false;
+      return { value: true, hold: null };
+    }
+    if (args.db !== DATABASE_KEY) throw new Error(`无法打开数据库 ${String(args.db)}：只能使用 ${DATABASE_KEY}`);
+    if (op === 'plugin:sql|load') {
+      if (this.refuseLoad !== null) throw new Error(this.refuseLoad);
+      this.open = true;
+      return { value: DATABASE_KEY, hold: null };
+    }
+    if (!this.open) throw new Error(`数据库未打开：${DATABASE_KEY}`);
+    const query = String(args.query);
+    const values = Array.isArray(args.values) ? args.values : [];
+    this.statements.push(query);
+    const failing = this.failingStatements.find((entry) => entry.test(query, values));
+    if (failing) throw new Error(failing.message);
+
+    const statement = this.db.prepare(query);
+    const named = namedValues(values);
+    let value: unknown;
+    if (op === 'plugin:sql|select') {
+      value = statement.reader ? statement.all(named) : (statement.run(named), []);
+    } else if (op === 'plugin:sql|execute') {
+      if (statement.reader) {
+        statement.all(named);
+        value = { rowsAffected: 0, lastInsertId: 0 };
+      } else {
+        const result = statement.run(named);
+        value = { rowsAffected: result.changes, lastInsertId: Number(result.lastInsertRowid) };
+      }
+    } else {
+      throw new Error(`unknown SQL operation ${op}`);
+    }
+
+    const holdIndex = this.holds.findIndex((entry) => entry.test(query, values));
+    if (holdIndex === -1) return { value, hold: null };
+    const [hold] = this.holds.splice(holdIndex, 1);
+    hold!.reached();
+    return { value, hold: hold!.released };
+  }
+
+  private command(op: string, args: Record<string, unknown>): unknown {
+    const expected = mirrorCommands[op];
+    if (!expected) throw new Error(`unknown command ${op}`);
+    for (const [key, type] of Object.entries(expected)) {
+      const value = args[key];
+      const fits = type === 'string' ? typeof value === 'string' : Number.isInteger(value);
+      if (!fits) throw new Error(`invalid args \`${key}\` for command \`${op}\``);
+    }
+    this.mirrorCalls.push({ command: op, args });
+    const failure = this.failingCommands.get(op);
+    if (failure !== undefined) throw new Error(failure);
+    if (op === 'delete_chapter_file' || op === 'prune_chapter_files') return null;
+    return `/data/小说/${String(args.folderName ?? args.newFolderName)}`;
+  }
+}

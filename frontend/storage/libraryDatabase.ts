@@ -1,0 +1,95 @@
+// The library database as the SQLite repository uses it. The host's SQL service runs every
+// statement on one connection and its calls carry no transaction identity, so without this
+// an autosave arriving mid-transaction would run inside it and be committed or rolled back
+// with it. Here every statement waits its turn, and a transaction keeps the turn from
+// BEGIN IMMEDIATE to its COMMIT or ROLLBACK.
+import type { QueryResult, SqlValue } from '../host/sql';
+import { SerialLock } from './serialLock';
+
+export type { QueryResult, SqlValue };
+
+/** What the repository needs of a connection: the host's `Database` is one. */
+export interface SqlConnection {
+  execute(query: string, values?: SqlValue[]): Promise<QueryResult>;
+  select<Row = Record<string, unknown>>(query: string, values?: SqlValue[]): Promise<Row[]>;
+  close(): Promise<unknown>;
+}
+
+/** Statements run inside a transaction that already holds the turn. */
+export interface SqlStatements {
+  execute(query: string, values?: SqlValue[]): Promise<QueryResult>;
+  select<Row = Record<string, unknown>>(query: string, values?: SqlValue[]): Promise<Row[]>;
+}
+
+/** The host answers failures as plain texts; callers get them as errors with that message. */
+export function asError(failure: unknown): Error {
+  if (failure instanceof Error) return failure;
+  if (typeof failure === 'string') return new Error(failure);
+  const message = (failure as { message?: unknown } | null)?.message;
+  return new Error(typeof message === 'string' ? message : String(failure));
+}
+
+export const DATABASE_CLOSED_MESSAGE = '作品库数据库已关闭，请等待页面重新载入后再试。';
+
+export class LibraryDatabase implements SqlStatements {
+  private readonly lock = new SerialLock();
+  private closed = false;
+
+  constructor(private readonly connection: SqlConnection) {}
+
+  execute(query: string, values: SqlValue[] = []): Promise<QueryResult> {
+    return this.turn(() => this.connection.execute(query, values));
+  }
+
+  select<Row = Record<string, unknown>>(query: string, values: SqlValue[] = []): Promise<Row[]> {
+    return this.turn(() => this.connection.select<Row>(query, values));
+  }
+
+  /** Runs several statements with no statement of another caller between them (no transaction). */
+  exclusive<T>(work: (statements: SqlStatements) => Promise<T>): Promise<T> {
+    return this.turn(() => work(this.connection));
+  }
+
+  /**
+   * Runs `work` inside BEGIN IMMEDIATE … COMMIT. When the work or the COMMIT fails the
+   * transaction is rolled back (a failing ROLLBACK is ignored) and the error passes on;
+   * once COMMIT has succeeded nothing rolls back.
+   */
+  transaction<T>(work: (statements: SqlStatements) => Promise<T>): Promise<T> {
+    return this.turn(async () => {
+      await this.connection.execute('BEGIN IMMEDIATE');
+      let result: T;
+      try {
+        result = await work(this.connection);
+        await this.connection.execute('COMMIT');
+      } catch (error) {
+        await this.connection.execute('ROLLBACK').catch(() => undefined);
+        throw error;
+      }
+      return result;
+    });
+  }
+
+  /** Runs `last` after every statement handed in before it; afterwards every statement is refused. */
+  closeAfter(last: (statements: SqlStatements) => Promise<void>): Promise<void> {
+    return this.turn(async () => {
+      this.closed = true;
+      try {
+        await last(this.connection);
+      } finally {
+        await this.connection.close();
+      }
+    });
+  }
+
+  private turn<T>(task: () => Promise<T>): Promise<T> {
+    return this.lock.run(async () => {
+      if (this.closed) throw new Error(DATABASE_CLOSED_MESSAGE);
+      try {
+        return await task();
+      } catch (failure) {
+        throw asError(failure);
+      }
+    });
+  }
+}

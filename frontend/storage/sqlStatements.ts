@@ -1,0 +1,120 @@
+// Every statement of the SQLite repository. Values are always bound ($1…$n, the n-th value to
+// $n); only fixed keys and column names are written into the text.
+
+const NOVEL_COLUMNS =
+  'SELECT id, name, folder_name as folderName, cover_image as coverImage, project_type as projectType, ' +
+  'created_at as createdAt, updated_at as updatedAt FROM novels';
+
+export const SQL = {
+  allNovels: `${NOVEL_COLUMNS} ORDER BY created_at ASC`,
+  novelById: `${NOVEL_COLUMNS} WHERE id = $1 LIMIT 1`,
+  storedFolderName: 'SELECT folder_name as folderName FROM novels WHERE id = $1 LIMIT 1',
+  upsertNovel:
+    'INSERT INTO novels (id, name, folder_name, cover_image, project_type, created_at, updated_at) ' +
+    'VALUES ($1, $2, $3, $4, $5, $6, $7) ' +
+    'ON CONFLICT(id) DO UPDATE SET name = $2, folder_name = $3, cover_image = $4, project_type = $5, updated_at = $7',
+  renameNovel: 'UPDATE novels SET name = $2, folder_name = $3, cover_image = $4, updated_at = $5 WHERE id = $1',
+
+  chaptersOfNovel:
+    'SELECT id, novel_id as novelId, title, content, summary, outline, event_cards as eventCards, ' +
+    'analysis_signature as analysisSignature, analysis_updated_at as analysisUpdatedAt, review, ' +
+    'reviewed_at as reviewedAt, ai_history as aiHistory, volume_id as volumeId, position, ' +
+    'created_at as createdAt, updated_at as updatedAt FROM chapters WHERE novel_id = $1 ORDER BY position ASC',
+  chapterIdsOfNovel: 'SELECT id FROM chapters WHERE novel_id = $1',
+  chapterSummaries: 'SELECT id, novel_id as novelId, title, content, updated_at as updatedAt FROM chapters',
+  storedChapterPlace: 'SELECT position, volume_id as volumeId FROM chapters WHERE id = $1 LIMIT 1',
+  highestPosition: 'SELECT MAX(position) as maxPosition FROM chapters WHERE novel_id = $1',
+  upsertChapter:
+    'INSERT INTO chapters (id, novel_id, title, content, summary, outline, event_cards, analysis_signature, ' +
+    'analysis_updated_at, review, reviewed_at, ai_history, volume_id, position, created_at, updated_at) ' +
+    'VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16) ' +
+    'ON CONFLICT(id) DO UPDATE SET novel_id = $2, title = $3, content = $4, summary = $5, outline = $6, ' +
+    'event_cards = $7, analysis_signature = $8, analysis_updated_at = $9, review = $10, reviewed_at = $11, ' +
+    'ai_history = $12, updated_at = $16',
+  chapterFilePlace:
+    'SELECT chapters.position as position, novels.folder_name as folderName FROM chapters ' +
+    'JOIN novels ON novels.id = chapters.novel_id WHERE chapters.id = $1 LIMIT 1',
+  deleteChapter: 'DELETE FROM chapters WHERE id = $1',
+  moveChapter: 'UPDATE chapters SET volume_id = $2, position = $3 WHERE id = $1 AND novel_id = $4',
+
+  volumesOfNovel:
+    'SELECT id, novel_id as novelId, title, position, created_at as createdAt, updated_at as updatedAt ' +
+    'FROM volumes WHERE novel_id = $1 ORDER BY position ASC',
+  insertVolume:
+    'INSERT INTO volumes (id, novel_id, title, position, created_at, updated_at) VALUES ($1, $2, $3, $4, $5, $6)',
+
+  creativeDataOfNovel:
+    'SELECT outline_text as outlineText, outline, mind_map_nodes as mindMapNodes, characters, ' +
+    'plot_cards as plotCards, updated_at as updatedAt FROM novel_creative_data WHERE novel_id = $1 LIMIT 1',
+  creativeDataTimes: 'SELECT novel_id as novelId, updated_at as updatedAt FROM novel_creative_data',
+  upsertCreativeData:
+    'INSERT INTO novel_creative_data (novel_id, outline_text, outline, mind_map_nodes, characters, plot_cards, updated_at) ' +
+    'VALUES ($1, $2, $3, $4, $5, $6, $7) ' +
+    'ON CONFLICT(novel_id) DO UPDATE SET outline_text = $2, outline = $3, mind_map_nodes = $4, characters = $5, ' +
+    'plot_cards = $6, updated_at = $7',
+
+  inspirationCards:
+    'SELECT id, title, content, created_at as createdAt, updated_at as updatedAt FROM inspiration_cards ' +
+    'ORDER BY updated_at DESC',
+  upsertInspirationCard:
+    'INSERT INTO inspiration_cards (id, title, content, created_at, updated_at) VALUES ($1, $2, $3, $4, $5) ' +
+    'ON CONFLICT(id) DO UPDATE SET title = $2, content = $3, updated_at = $5',
+  deleteInspirationCard: 'DELETE FROM inspiration_cards WHERE id = $1',
+
+  writingRecords: 'SELECT id, date, words, minutes FROM writing_records ORDER BY date ASC',
+  upsertWritingRecord:
+    'INSERT INTO writing_records (id, date, words, minutes) VALUES ($1, $2, $3, $4) ' +
+    'ON CONFLICT(id) DO UPDATE SET words = $3, minutes = $4',
+
+  legacyCharacters: 'SELECT name, traits, relationships FROM characters ORDER BY rowid ASC',
+  deleteLegacyCharacters: 'DELETE FROM characters',
+  insertLegacyCharacter: 'INSERT INTO characters (name, traits, relationships) VALUES ($1, $2, $3)',
+
+  allSettings: 'SELECT key, value FROM settings',
+  setting: 'SELECT value FROM settings WHERE key = $1 LIMIT 1',
+  upsertKeyedSetting: 'INSERT INTO settings (key, value) VALUES ($1, $2) ON CONFLICT(key) DO UPDATE SET value = $2',
+  deleteSetting: 'DELETE FROM settings WHERE key = $1',
+  forgetOpenNovel: "DELETE FROM settings WHERE key = 'currentNovelId' AND value = $1",
+
+  deleteNovelChapters: 'DELETE FROM chapters WHERE novel_id = $1',
+  deleteNovelVolumes: 'DELETE FROM volumes WHERE novel_id = $1',
+  deleteNovelCreativeData: 'DELETE FROM novel_creative_data WHERE novel_id = $1',
+  deleteNovel: 'DELETE FROM novels WHERE id = $1',
+
+  checkpoint: 'PRAGMA wal_checkpoint(TRUNCATE)',
+} as const;
+
+/** Settings whose key is fixed; the key is part of the statement, the value is $1. */
+export type FixedSettingKey =
+  | 'currentNovelId'
+  | 'dailyWordGoal'
+  | 'monthlyWordGoal'
+  | 'aiModelMode'
+  | 'aiConfiguration'
+  | 'bookshelfPreferences';
+
+const fixedSettingKeys: ReadonlySet<string> = new Set<FixedSettingKey>([
+  'currentNovelId',
+  'dailyWordGoal',
+  'monthlyWordGoal',
+  'aiModelMode',
+  'aiConfiguration',
+  'bookshelfPreferences',
+]);
+
+export function upsertFixedSetting(key: FixedSettingKey): string {
+  // Only the six known keys ever reach the statement text.
+  if (!fixedSettingKeys.has(key)) throw new Error(`unknown setting key: ${String(key)}`);
+  return `INSERT INTO settings (key, value) VALUES ('${key}', $1) ON CONFLICT(key) DO UPDATE SET value = $1`;
+}
+
+/** Keys of the per-novel settings: a fixed prefix and the novel id. */
+export const novelSettingKey = {
+  currentChapterId: (novelId: string) => `currentChapterId:${novelId}`,
+  structureRevision: (novelId: string) => `structureRevision:${novelId}`,
+  proofreadingTerms: (novelId: string) => `proofreadingTerms:${novelId}`,
+  paragraphIndent: (novelId: string) => `paragraphIndent:${novelId}`,
+} as const;
+
+export const PROOFREADING_TERMS_PREFIX = 'proofreadingTerms:';
+export const PARAGRAPH_INDENT_PREFIX = 'paragraphIndent:';

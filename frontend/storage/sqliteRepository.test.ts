@@ -1,0 +1,512 @@
+// The SQLite repository over a real SQLite database migrated with the host's own scripts,
+// reached through a stand-in for the desktop host's bridge.
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { defaultAiConfiguration } from '../ai/configuration';
+import type { Chapter, Novel, Volume } from '../library/records';
+import { FakeSqlHost } from './fakeSqlHost';
+import { DATABASE_CLOSED_MESSAGE } from './libraryDatabase';
+import { CHAPTER_SET_CHANGED_MESSAGE, STRUCTURE_CONFLICT_MESSAGE, StructureConflictError, type NovelRepository } from './repository';
+import { SqliteRepository } from './sqliteRepository';
+import { SQL } from './sqlStatements';
+
+const T0 = '2024-05-01T08:00:00.000Z';
+const T1 = '2024-05-02T08:00:00.000Z';
+
+function novel(id: string, overrides: Partial<Novel> = {}): Novel {
+  return { id, name: `书${id}`, folderName: `书${id}`, coverImage: null, projectType: 'novel', createdAt: T0, updatedAt: T0, ...overrides };
+}
+
+function chapter(id: string, novelId: string, overrides: Partial<Chapter> = {}): Chapter {
+  return {
+    id,
+    novelId,
+    volumeId: null,
+    position: 0,
+    title: `章${id}`,
+    content: `<p>${id}</p>`,
+    summary: '',
+    outline: [],
+    eventCards: [],
+    analysisSignature: '',
+    analysisUpdatedAt: null,
+    review: null,
+    reviewedAt: null,
+    aiHistory: [],
+    createdAt: T0,
+    updatedAt: T0,
+    ...overrides,
+  };
+}
+
+function volume(id: string, novelId: string, position: number): Volume {
+  return { id, novelId, title: `卷${id}`, position, createdAt: T0, updatedAt: T0 };
+}
+
+let host: FakeSqlHost;
+let repository: NovelRepository;
+let warn: ReturnType<typeof vi.spyOn>;
+
+/** Everything a structure save may touch, to tell that a refused one changed nothing. */
+function structureSnapshot() {
+  return {
+    chapters: host.all('SELECT id, novel_id, volume_id, position, content FROM chapters ORDER BY id'),
+    volumes: host.all('SELECT * FROM volumes ORDER BY id'),
+    settings: host.all('SELECT key, value FROM settings ORDER BY key'),
+  };
+}
+
+function storedContent(chapterId: string): unknown {
+  return host.all<{ content: string }>('SELECT content FROM chapters WHERE id = ?', chapterId)[0]?.content;
+}
+
+/** A novel n1 with chapters a (position 0), b (1) and c (2). */
+async function seedNovel(): Promise<void> {
+  await repository.saveNovel(novel('n1'));
+  for (const [index, id] of ['a', 'b', 'c'].entries()) await repository.saveChapter(chapter(id, 'n1', { position: index }));
+  host.mirrorCalls.length = 0;
+}
+
+beforeEach(async () => {
+  host = new FakeSqlHost().install();
+  repository = await SqliteRepository();
+  warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
+});
+
+afterEach(() => {
+  host.uninstall();
+  vi.restoreAllMocks();
+});
+
+describe('opening', () => {
+  it('is of kind sqlite once the database has loaded', () => {
+    expect(repository.kind).toBe('sqlite');
+  });
+
+  it('rejects when the SQL service cannot open the database', async () => {
+    const refusing = new FakeSqlHost().install();
+    refusing.refuseToLoad('unable to open database file');
+    await expect(SqliteRepository()).rejects.toThrow('unable to open database file');
+    refusing.uninstall();
+  });
+});
+
+describe('load', () => {
+  it('on a database without novels answers no novel and every default, and adds none', async () => {
+    host.db.exec('DELETE FROM novels');
+    const state = await repository.load();
+    expect(state).toMatchObject({
+      novels: [],
+      currentNovelId: null,
+      chapters: [],
+      volumes: [],
+      currentChapterId: null,
+      structureRevisions: {},
+      creativeData: [],
+      dailyWordGoal: 500,
+      monthlyWordGoal: 15000,
+      aiModelMode: 'balanced',
+      aiConfiguration: defaultAiConfiguration(),
+      bookshelfPreferences: { pinnedNovelIds: [], sortMode: 'recent' },
+    });
+    expect(host.all('SELECT id FROM novels')).toEqual([]);
+  });
+
+  it('opens the default novel of a new database and creates its folder', async () => {
+    const state = await repository.load();
+    expect(state?.novels.map((n) => [n.id, n.name, n.projectType, n.coverImage])).toEqual([['novel-default', '我的小说', 'novel', null]]);
+    expect(state?.currentNovelId).toBe('novel-default');
+    expect(host.commandsNamed('ensure_novel_folder')).toEqual([{ folderName: '我的小说', novelName: '我的小说' }]);
+  });
+
+  it.each([
+    ['paragraphIndent:novel-default', 'TRUE', { paragraphIndentByNovel: { 'novel-default': false } }],
+    ['paragraphIndent:novel-default', 'true', { paragraphIndentByNovel: { 'novel-default': true } }],
+    ['dailyWordGoal', '0', { dailyWordGoal: 500 }],
+    ['dailyWordGoal', 'many', { dailyWordGoal: 500 }],
+    ['dailyWordGoal', '800', { dailyWordGoal: 800 }],
+    ['monthlyWordGoal', '', { monthlyWordGoal: 15000 }],
+    ['monthlyWordGoal', '30000', { monthlyWordGoal: 30000 }],
+    ['aiModelMode', 'pro', { aiModelMode: 'pro' }],
+    ['aiModelMode', 'PRO', { aiModelMode: 'balanced' }],
+    ['aiConfiguration', '{broken', { aiConfiguration: defaultAiConfiguration() }],
+    ['aiConfiguration', '{"provider":"custom","baseUrl":" https://x.test/v1 "}', { aiConfiguration: { provider: 'custom', baseUrl: 'https://x.test/v1' } }],
+    ['bookshelfPreferences', '{"pinnedNovelIds":["novel-default","gone"],"sortMode":"created"}', { bookshelfPreferences: { pinnedNovelIds: ['novel-default'], sortMode: 'created' } }],
+    ['bookshelfPreferences', 'nope', { bookshelfPreferences: { pinnedNovelIds: [], sortMode: 'recent' } }],
+    ['proofreadingTerms:novel-default', '["林远",3,"苏晚"]', { proofreadingTermsByNovel: { 'novel-default': ['林远', '苏晚'] } }],
+    ['proofreadingTerms:novel-default', '{"x":1}', { proofreadingTermsByNovel: { 'novel-default': [] } }],
+    ['currentNovelId', 'missing-novel', { currentNovelId: 'novel-default' }],
+  ])('reads the setting %s = %j as %j', async (key, value, expected) => {
+    host.db.prepare('INSERT INTO settings (key, value) VALUES (?, ?) ON CONFLICT(key) DO UPDATE SET value = excluded.value').run(key, value);
+    expect(await repository.load()).toMatchObject(expected);
+  });
+
+  it('answers the open novel with its chapters, volumes, revision, creative data and open chapter', async () => {
+    // Created after the default novel, whose creation time is the database's clock.
+    await repository.saveNovel(novel('n1', { createdAt: '2999-01-01T00:00:00.000Z' }));
+    await repository.saveChapter(chapter('a', 'n1', { position: 0 }));
+    await repository.saveChapter(chapter('b', 'n1', { position: 1, review: { totalScore: 88, oneLine: '好' }, outline: [{ title: 't', detail: 'd' }] }));
+    await repository.saveNovelStructure({
+      novelId: 'n1',
+      expectedRevision: 0,
+      volumes: [volume('v1', 'n1', 0)],
+      chapters: [{ id: 'a', volumeId: null, position: 0 }, { id: 'b', volumeId: 'v1', position: 1 }],
+    });
+    await repository.saveCreativeData({ novelId: 'n1', outlineText: '大纲', outline: [], mindMapNodes: [], characters: [], plotCards: [], updatedAt: T1 });
+    await repository.saveCurrentNovelId('n1');
+    await repository.saveCurrentChapterId('b', 'n1');
+    host.mirrorCalls.length = 0;
+
+    const state = await repository.load();
+    expect(state?.novels.map((n) => n.id)).toEqual(['novel-default', 'n1']);
+    expect(state?.currentNovelId).toBe('n1');
+    expect(state?.currentChapterId).toBe('b');
+    expect(state?.structureRevisions).toEqual({ n1: 1 });
+    expect(state?.volumes.map((v) => v.id)).toEqual(['v1']);
+    expect(state?.chapters.map((c) => [c.id, c.volumeId, c.position])).toEqual([['a', null, 0], ['b', 'v1', 1]]);
+    expect(state?.chapters[1]).toMatchObject({ review: { totalScore: 88, oneLine: '好' }, outline: [{ title: 't', detail: 'd' }] });
+    expect(state?.creativeData).toEqual([{ novelId: 'n1', outlineText: '大纲', outline: [], mindMapNodes: [], characters: [], plotCards: [], updatedAt: T1 }]);
+    expect(host.commandsNamed('ensure_novel_folder').map((args) => args.folderName)).toEqual(['我的小说', '书n1']);
+    expect(host.commandsNamed('sync_chapter_file').map((args) => [args.title, args.position])).toEqual([['章a', 0], ['章b', 1]]);
+  });
+
+  it('falls back to the first chapter when the remembered one is gone, and reads the legacy cast', async () => {
+    await seedNovel();
+    await repository.saveCurrentNovelId('n1');
+    await repository.saveCurrentChapterId('gone', 'n1');
+    host.db.exec(`INSERT INTO characters (name, traits, relationships) VALUES ('甲', '["勇"]', ''), ('乙', 'bad', '[1]')`);
+    const state = await repository.load();
+    expect(state?.currentChapterId).toBe('a');
+    expect(state?.characters).toEqual([
+      { name: '甲', traits: ['勇'], relationships: [] },
+      { name: '乙', traits: [], relationships: [1] },
+    ]);
+  });
+
+  it('goes on past mirror failures with a console warning', async () => {
+    await seedNovel();
+    await repository.saveCurrentNovelId('n1');
+    host.failCommand('ensure_novel_folder', '无法创建小说文件夹：disk full');
+    host.failCommand('sync_chapter_file', '无法写入章节文件：disk full');
+    const state = await repository.load();
+    expect(state?.chapters).toHaveLength(3);
+    expect(warn).toHaveBeenCalledWith('无法创建小说文件夹：书n1', '无法创建小说文件夹：disk full');
+    expect(warn).toHaveBeenCalledWith('无法同步章节文件：章b', '无法写入章节文件：disk full');
+  });
+});
+
+describe('saveChapter', () => {
+  it.each([
+    ['a chapter without a position after position 4 takes 5', [0, 1, 2, 3, 4], undefined, 5],
+    ['the first chapter of an empty novel takes 0', [], undefined, 0],
+    ['a new chapter keeps the position it carries', [0, 1], 7, 7],
+  ])('%s', async (_name, existing, carried, expected) => {
+    await repository.saveNovel(novel('n1'));
+    for (const position of existing) await repository.saveChapter(chapter(`old${position}`, 'n1', { position }));
+    host.mirrorCalls.length = 0;
+    const fresh = chapter('new', 'n1');
+    (fresh as { position?: number }).position = carried;
+    await repository.saveChapter(fresh);
+    expect(host.all('SELECT position FROM chapters WHERE id = ?', 'new')).toEqual([{ position: expected }]);
+    expect(host.commandsNamed('sync_chapter_file')).toEqual([
+      { folderName: '书n1', novelName: '书n1', title: '章new', content: 'new', position: expected },
+    ]);
+  });
+
+  it('keeps a stored chapter’s position, volume and creation time whatever the record says', async () => {
+    await seedNovel();
+    await repository.saveChapter(chapter('b', 'n1', { position: 9, volumeId: 'v9', createdAt: T1, content: '<p>改</p>', updatedAt: T1 }));
+    expect(host.all('SELECT position, volume_id, created_at, content, updated_at FROM chapters WHERE id = ?', 'b')).toEqual([
+      { position: 1, volume_id: null, created_at: T0, content: '<p>改</p>', updated_at: T1 },
+    ]);
+    expect(host.commandsNamed('sync_chapter_file')[0]).toMatchObject({ position: 1, content: '改' });
+  });
+
+  it('sends the plain text of the chapter to the mirror, paragraphs run together', async () => {
+    await repository.saveNovel(novel('n1'));
+    await repository.saveChapter(chapter('a', 'n1', { content: '<p>甲</p><p>乙&nbsp;</p>' }));
+    expect(host.commandsNamed('sync_chapter_file')[0]?.content).toBe('甲乙');
+  });
+
+  it('stays saved and successful when the chapter file cannot be written', async () => {
+    await repository.saveNovel(novel('n1'));
+    host.failCommand('sync_chapter_file', '无法写入章节文件：denied');
+    await expect(repository.saveChapter(chapter('a', 'n1', { content: '<p>留下</p>' }))).resolves.toBeUndefined();
+    expect(storedContent('a')).toBe('<p>留下</p>');
+    expect(warn).toHaveBeenCalledWith('SQLite 已保存，但章节 Markdown 同步失败。', '无法写入章节文件：denied');
+  });
+
+  it('stores JSON columns and reads them back as records', async () => {
+    await repository.saveNovel(novel('n1'));
+    const history = [{ id: 'h1', kind: 'polish', label: '润色', content: '结果', contentSignature: '2-x', createdAt: T1 }];
+    await repository.saveChapter(
+      chapter('a', 'n1', { eventCards: [{ character: '林', event: '离家', type: '转折', impact: '大' }], aiHistory: history as Chapter['aiHistory'] }),
+    );
+    expect(host.all('SELECT review, ai_history FROM chapters')).toEqual([{ review: '', ai_history: JSON.stringify(history) }]);
+    const payload = await repository.loadNovel('n1');
+    expect(payload.chapters[0]).toMatchObject({ review: null, aiHistory: history, eventCards: [{ character: '林' }] });
+  });
+});
+
+describe('saveNovelStructure', () => {
+  const order = (ids: string[], volumeOf: Record<string, string> = {}) =>
+    ids.map((id, position) => ({ id, volumeId: volumeOf[id] ?? null, position }));
+
+  it('applies the new order, stores the revision plus one and rewrites the mirror', async () => {
+    await seedNovel();
+    const saved = await repository.saveNovelStructure({
+      novelId: 'n1',
+      expectedRevision: 0,
+      volumes: [volume('v1', 'n1', 0)],
+      chapters: order(['c', 'a', 'b'], { a: 'v1', b: 'v1' }),
+    });
+    expect(saved.revision).toBe(1);
+    expect(Number.isNaN(Date.parse(saved.updatedAt))).toBe(false);
+    expect(host.all("SELECT value FROM settings WHERE key = 'structureRevision:n1'")).toEqual([{ value: '1' }]);
+    expect(host.all('SELECT id, volume_id, position FROM chapters ORDER BY position')).toEqual([
+      { id: 'c', volume_id: null, position: 0 },
+      { id: 'a', volume_id: 'v1', position: 1 },
+      { id: 'b', volume_id: 'v1', position: 2 },
+    ]);
+    expect(host.all('SELECT id, novel_id, position FROM volumes')).toEqual([{ id: 'v1', novel_id: 'n1', position: 0 }]);
+    expect(host.mirrorCalls.map((call) => [call.command, call.args.title ?? call.args.chapterCount, call.args.position])).toEqual([
+      ['sync_chapter_file', '章c', 0],
+      ['sync_chapter_file', '章a', 1],
+      ['sync_chapter_file', '章b', 2],
+      ['prune_chapter_files', 3, undefined],
+    ]);
+    expect(host.statements).not.toContain('ROLLBACK');
+
+    const again = await repository.saveNovelStructure({ novelId: 'n1', expectedRevision: 1, volumes: [], chapters: order(['a', 'b', 'c']) });
+    expect(again.revision).toBe(2);
+    expect(host.all('SELECT id FROM volumes')).toEqual([]);
+  });
+
+  it.each([
+    ['a stale revision', 3, ['a', 'b', 'c'], STRUCTURE_CONFLICT_MESSAGE],
+    ['a missing chapter', 0, ['a', 'b'], CHAPTER_SET_CHANGED_MESSAGE],
+    ['an added chapter', 0, ['a', 'b', 'c', 'd'], CHAPTER_SET_CHANGED_MESSAGE],
+    ['another chapter in place of one', 0, ['a', 'b', 'x'], CHAPTER_SET_CHANGED_MESSAGE],
+    ['a repeated chapter in place of one', 0, ['a', 'b', 'b'], CHAPTER_SET_CHANGED_MESSAGE],
+  ])('refuses %s with StructureConflictError and changes nothing', async (_name, expectedRevision, ids, message) => {
+    await seedNovel();
+    const before = structureSnapshot();
+    const refused = repository.saveNovelStructure({ novelId: 'n1', expectedRevision, volumes: [volume('v1', 'n1', 0)], chapters: order(ids) });
+    await expect(refused).rejects.toBeInstanceOf(StructureConflictError);
+    await expect(refused).rejects.toThrow(message);
+    expect(structureSnapshot()).toEqual(before);
+    expect(host.statements.at(-1)).toBe('ROLLBACK');
+    expect(host.mirrorCalls).toEqual([]);
+  });
+
+  it('refuses a second save based on the same revision', async () => {
+    await seedNovel();
+    const update = { novelId: 'n1', expectedRevision: 0, volumes: [], chapters: order(['a', 'b', 'c']) };
+    await repository.saveNovelStructure(update);
+    await expect(repository.saveNovelStructure(update)).rejects.toThrow(STRUCTURE_CONFLICT_MESSAGE);
+  });
+
+  it('persists an autosave issued while a structure save is mid-transaction and then conflicts', async () => {
+    await seedNovel();
+    const begun = host.holdAnswer((query) => query === 'BEGIN IMMEDIATE');
+    const structure = repository.saveNovelStructure({ novelId: 'n1', expectedRevision: 5, volumes: [], chapters: order(['c', 'b', 'a']) });
+    const refused = expect(structure).rejects.toBeInstanceOf(StructureConflictError);
+    await begun.reached;
+    const autosave = repository.saveChapter(chapter('b', 'n1', { content: '<p>自动保存的新文字</p>', updatedAt: T1 }));
+    // Give the autosave every chance to reach the host while the transaction is open.
+    for (let turn = 0; turn < 20; turn += 1) await new Promise((resolve) => setTimeout(resolve, 0));
+    begun.release();
+    await refused;
+    await autosave;
+    expect(storedContent('b')).toBe('<p>自动保存的新文字</p>');
+    expect(host.statements.indexOf('ROLLBACK')).toBeLessThan(host.statements.lastIndexOf(SQL.upsertChapter));
+    expect(host.all("SELECT value FROM settings WHERE key = 'structureRevision:n1'")).toEqual([]);
+  });
+
+  it('keeps statements of other members out of a transaction that succeeds', async () => {
+    await seedNovel();
+    const begun = host.holdAnswer((query) => query === 'BEGIN IMMEDIATE');
+    const structure = repository.saveNovelStructure({ novelId: 'n1', expectedRevision: 0, volumes: [], chapters: order(['c', 'b', 'a']) });
+    await begun.reached;
+    const others = Promise.all([
+      repository.saveWritingGoals(1000, 20000),
+      repository.saveInspirationCard({ id: 'i1', title: '灵感', content: '', createdAt: T0, updatedAt: T0 }),
+    ]);
+    for (let turn = 0; turn < 20; turn += 1) await new Promise((resolve) => setTimeout(resolve, 0));
+    begun.release();
+    await Promise.all([structure, others]);
+    const inside = host.statements.slice(host.statements.indexOf('BEGIN IMMEDIATE'), host.statements.indexOf('COMMIT'));
+    expect(inside.filter((query) => query.includes("'dailyWordGoal'") || query === SQL.upsertInspirationCard)).toEqual([]);
+    expect(host.all("SELECT value FROM settings WHERE key = 'dailyWordGoal'")).toEqual([{ value: '1000' }]);
+  });
+
+  it('rolls back and fails when COMMIT fails', async () => {
+    await seedNovel();
+    const before = structureSnapshot();
+    host.failStatements((query) => query === 'COMMIT', 'database is locked');
+    await expect(
+      repository.saveNovelStructure({ novelId: 'n1', expectedRevision: 0, volumes: [volume('v1', 'n1', 0)], chapters: order(['c', 'b', 'a']) }),
+    ).rejects.toThrow('database is locked');
+    expect(host.statements.at(-1)).toBe('ROLLBACK');
+    expect(structureSnapshot()).toEqual(before);
+  });
+
+  it('answers success with a warning when reading back after a successful COMMIT fails', async () => {
+    await seedNovel();
+    let committed = false;
+    host.failStatements((query) => {
+      if (query === 'COMMIT') committed = true;
+      return committed && query === SQL.novelById;
+    }, 'disk I/O error');
+    const saved = await repository.saveNovelStructure({ novelId: 'n1', expectedRevision: 0, volumes: [], chapters: order(['c', 'b', 'a']) });
+    expect(saved.revision).toBe(1);
+    expect(host.statements).not.toContain('ROLLBACK');
+    expect(host.all("SELECT value FROM settings WHERE key = 'structureRevision:n1'")).toEqual([{ value: '1' }]);
+    expect(warn).toHaveBeenCalledWith('目录已保存，但章节 Markdown 顺序同步失败。', expect.objectContaining({ message: 'disk I/O error' }));
+  });
+
+  it('only warns when the chapter files cannot be rewritten or pruned', async () => {
+    await seedNovel();
+    host.failCommand('sync_chapter_file', 'sync failed');
+    host.failCommand('prune_chapter_files', 'prune failed');
+    await expect(repository.saveNovelStructure({ novelId: 'n1', expectedRevision: 0, volumes: [], chapters: order(['a', 'b', 'c']) })).resolves.toMatchObject({ revision: 1 });
+    expect(host.commandsNamed('sync_chapter_file')).toHaveLength(3);
+    expect(warn).toHaveBeenCalledWith('目录已保存，但章节 Markdown 顺序同步失败。', 'sync failed');
+    expect(warn).toHaveBeenCalledWith('目录已保存，但旧章节 Markdown 清理失败。', 'prune failed');
+  });
+});
+
+describe('novels', () => {
+  it('saveNovel stores the row and creates the folder; a failing folder fails the member with the host’s text', async () => {
+    await repository.saveNovel(novel('n1', { projectType: 'shortStory', coverImage: 'data:image/png;base64,AA' }));
+    expect(host.all('SELECT project_type, cover_image FROM novels WHERE id = ?', 'n1')).toEqual([
+      { project_type: 'shortStory', cover_image: 'data:image/png;base64,AA' },
+    ]);
+    host.failCommand('ensure_novel_folder', '无法创建小说文件夹：denied');
+    await expect(repository.saveNovel(novel('n2'))).rejects.toThrow('无法创建小说文件夹：denied');
+    expect(host.all('SELECT id FROM novels WHERE id = ?', 'n2')).toHaveLength(1);
+  });
+
+  it('renameNovel sends no mirror command for a cover change', async () => {
+    await repository.saveNovel(novel('n1'));
+    host.mirrorCalls.length = 0;
+    await repository.renameNovel(novel('n1', { coverImage: 'data:image/png;base64,BB', updatedAt: T1 }));
+    expect(host.mirrorCalls).toEqual([]);
+    expect(host.all('SELECT cover_image, updated_at FROM novels WHERE id = ?', 'n1')).toEqual([{ cover_image: 'data:image/png;base64,BB', updated_at: T1 }]);
+  });
+
+  it('renameNovel renames the folder first and leaves the row when that fails', async () => {
+    await repository.saveNovel(novel('n1'));
+    host.mirrorCalls.length = 0;
+    await repository.renameNovel(novel('n1', { name: '新名', folderName: '新名' }));
+    expect(host.commandsNamed('rename_novel_folder')).toEqual([{ oldFolderName: '书n1', newFolderName: '新名', novelName: '新名' }]);
+    host.failCommand('rename_novel_folder', '目标小说文件夹已经存在，请换一个小说名。');
+    await expect(repository.renameNovel(novel('n1', { name: '第三', folderName: '第三' }))).rejects.toThrow('目标小说文件夹已经存在，请换一个小说名。');
+    expect(host.all('SELECT name, folder_name FROM novels WHERE id = ?', 'n1')).toEqual([{ name: '新名', folder_name: '新名' }]);
+  });
+
+  it('deleteNovel archives the folder, then removes the novel and everything of it, and nothing else', async () => {
+    await seedNovel();
+    await repository.saveNovel(novel('n2'));
+    await repository.saveChapter(chapter('z', 'n2'));
+    await repository.saveNovelStructure({ novelId: 'n1', expectedRevision: 0, volumes: [volume('v1', 'n1', 0)], chapters: [{ id: 'a', volumeId: 'v1', position: 0 }, { id: 'b', volumeId: null, position: 1 }, { id: 'c', volumeId: null, position: 2 }] });
+    await repository.saveCreativeData({ novelId: 'n1', outlineText: '', outline: [], mindMapNodes: [], characters: [], plotCards: [], updatedAt: T0 });
+    await repository.saveCurrentNovelId('n1');
+    await repository.saveCurrentChapterId('a', 'n1');
+    await repository.saveProofreadingTerms('n1', ['词']);
+    await repository.saveParagraphIndent('n1', true);
+    await repository.saveParagraphIndent('n2', true);
+    host.mirrorCalls.length = 0;
+
+    await repository.deleteNovel(novel('n1'));
+    expect(host.mirrorCalls).toEqual([{ command: 'archive_novel_folder', args: { folderName: '书n1' } }]);
+    expect(host.all('SELECT id FROM novels ORDER BY id')).toEqual([{ id: 'n2' }, { id: 'novel-default' }]);
+    expect(host.all('SELECT id FROM chapters')).toEqual([{ id: 'z' }]);
+    expect(host.all('SELECT id FROM volumes')).toEqual([]);
+    expect(host.all('SELECT novel_id FROM novel_creative_data')).toEqual([]);
+    expect(host.all('SELECT key FROM settings ORDER BY key')).toEqual([{ key: 'aiModelMode' }, { key: 'paragraphIndent:n2' }]);
+  });
+
+  it('deleteNovel deletes nothing when the folder cannot be archived', async () => {
+    await seedNovel();
+    await repository.saveCurrentNovelId('n1');
+    host.failCommand('archive_novel_folder', '无法把小说移入塔姆塞回收站：busy');
+    const before = structureSnapshot();
+    await expect(repository.deleteNovel(novel('n1'))).rejects.toThrow('无法把小说移入塔姆塞回收站：busy');
+    expect(structureSnapshot()).toEqual(before);
+    expect(host.all('SELECT id FROM novels WHERE id = ?', 'n1')).toHaveLength(1);
+    expect(host.statements).not.toContain('BEGIN IMMEDIATE');
+  });
+
+  it('deleteNovel rolls back every deletion when one fails', async () => {
+    await seedNovel();
+    host.failStatements((query) => query === SQL.deleteNovel, 'constraint failed');
+    const before = structureSnapshot();
+    await expect(repository.deleteNovel(novel('n1'))).rejects.toThrow('constraint failed');
+    expect(structureSnapshot()).toEqual(before);
+  });
+});
+
+describe('deleteChapter', () => {
+  it('removes the row and the file of its stored position; a failing file only warns', async () => {
+    await seedNovel();
+    await repository.deleteChapter('b');
+    expect(host.commandsNamed('delete_chapter_file')).toEqual([{ folderName: '书n1', position: 1 }]);
+    expect(host.all('SELECT id, position FROM chapters ORDER BY position')).toEqual([{ id: 'a', position: 0 }, { id: 'c', position: 2 }]);
+    host.failCommand('delete_chapter_file', '无法删除章节文件：busy');
+    await repository.deleteChapter('c');
+    expect(host.all('SELECT id FROM chapters')).toEqual([{ id: 'a' }]);
+    expect(warn).toHaveBeenCalledWith('章节已从 SQLite 删除，但 Markdown 文件清理失败。', '无法删除章节文件：busy');
+    host.mirrorCalls.length = 0;
+    await repository.deleteChapter('never-stored');
+    expect(host.mirrorCalls).toEqual([]);
+  });
+});
+
+describe('other records and settings', () => {
+  it('round-trips cards, records, goals, modes and configurations', async () => {
+    await repository.saveInspirationCard({ id: 'i1', title: '旧', content: '一', createdAt: T0, updatedAt: T0 });
+    await repository.saveInspirationCard({ id: 'i2', title: '新', content: '二', createdAt: T0, updatedAt: T1 });
+    await repository.saveInspirationCard({ id: 'i1', title: '旧改', content: '一改', createdAt: T1, updatedAt: T0 });
+    await repository.saveWritingRecord({ id: 'writing-2024-05-01', date: '2024-05-01', words: 10, minutes: 2 });
+    await repository.saveWritingRecord({ id: 'writing-2024-05-01', date: '2099-01-01', words: 30, minutes: 5 });
+    await repository.saveWritingGoals(1200, 36000);
+    await repository.saveAiModelMode('pro');
+    await repository.saveAiConfiguration({ provider: 'ollama', baseUrl: '', automaticModel: ' a ', qualityModel: '' });
+    await repository.saveBookshelfPreferences({ pinnedNovelIds: ['novel-default', 'bad id!'], sortMode: 'name' });
+    const state = await repository.load();
+    expect(state?.inspirationCards.map((card) => [card.id, card.title, card.createdAt])).toEqual([['i2', '新', T0], ['i1', '旧改', T0]]);
+    expect(state?.writingRecords).toEqual([{ id: 'writing-2024-05-01', date: '2024-05-01', words: 30, minutes: 5 }]);
+    expect(state).toMatchObject({ dailyWordGoal: 1200, monthlyWordGoal: 36000, aiModelMode: 'pro' });
+    expect(state?.aiConfiguration).toEqual({ provider: 'ollama', baseUrl: 'http://127.0.0.1:11434/v1/chat/completions', automaticModel: 'a', qualityModel: 'qwen3:14b' });
+    expect(state?.bookshelfPreferences).toEqual({ pinnedNovelIds: ['novel-default'], sortMode: 'name' });
+    await repository.deleteInspirationCard('i2');
+    expect(host.all('SELECT id FROM inspiration_cards')).toEqual([{ id: 'i1' }]);
+  });
+
+  it('builds library summaries from every novel’s chapters', async () => {
+    await seedNovel();
+    const summaries = await repository.loadLibrarySummaries('zh-CN');
+    expect(summaries.n1).toMatchObject({ chapterCount: 3, totalWords: 3 });
+    expect(summaries['novel-default']).toMatchObject({ chapterCount: 0 });
+  });
+
+  it('replaces the legacy cast in one step', async () => {
+    await repository.saveCharacters([{ name: '甲', traits: ['x'], relationships: [] }]);
+    host.failStatements((query, values) => query === SQL.insertLegacyCharacter && values[0] === '丙', 'too big');
+    await expect(repository.saveCharacters([{ name: '乙', traits: [], relationships: [] }, { name: '丙', traits: [], relationships: [] }])).rejects.toThrow('too big');
+    expect(host.all('SELECT name FROM characters')).toEqual([{ name: '甲' }]);
+  });
+});
+
+describe('prepareForRelocation', () => {
+  it('lets earlier statements finish, checkpoints, closes, and refuses every later statement', async () => {
+    await seedNovel();
+    const pending = repository.saveChapter(chapter('a', 'n1', { content: '<p>最后一笔</p>' }));
+    await repository.prepareForRelocation();
+    await pending;
+    expect(storedContent('a')).toBe('<p>最后一笔</p>');
+    expect(host.statements.at(-1)).toBe('PRAGMA wal_checkpoint(TRUNCATE)');
+    await expect(repository.saveChapter(chapter('a', 'n1'))).rejects.toThrow(DATABASE_CLOSED_MESSAGE);
+    await expect(repository.loadNovel('n1')).rejects.toThrow(DATABASE_CLOSED_MESSAGE);
+  });
+});
