@@ -1,0 +1,115 @@
+// A repository for store tests: the local-storage repository on a fake storage, whose calls can be
+// held until the test lets them land, made to fail, or replaced.
+import { LIBRARY_STORAGE_KEY, readLibraryDocument } from '../../../storage/libraryDocument';
+import { createLocalStorageRepository } from '../../../storage/localStorageRepository';
+import type { NovelRepository, RepositoryKind } from '../../../storage/repository';
+import { FakeStorage } from '../../../storage/testStorage';
+
+type Member = Exclude<keyof NovelRepository, 'kind'>;
+type Failure = (args: unknown[], callIndex: number) => unknown;
+
+export interface RepositoryCall {
+  method: Member;
+  /** A copy taken when the call was made. */
+  args: unknown[];
+}
+
+export interface HeldCall extends RepositoryCall {
+  /** Lets the call reach the storage now; resolves when it has. */
+  release(): Promise<void>;
+  fail(error: unknown): void;
+}
+
+const members: Member[] = [
+  'load',
+  'loadNovel',
+  'saveNovel',
+  'renameNovel',
+  'deleteNovel',
+  'loadLibrarySummaries',
+  'saveBookshelfPreferences',
+  'saveInspirationCard',
+  'deleteInspirationCard',
+  'saveCurrentNovelId',
+  'saveChapter',
+  'deleteChapter',
+  'saveNovelStructure',
+  'saveCreativeData',
+  'saveCharacters',
+  'saveCurrentChapterId',
+  'saveWritingRecord',
+  'saveWritingGoals',
+  'saveAiModelMode',
+  'saveAiConfiguration',
+  'saveProofreadingTerms',
+  'saveParagraphIndent',
+  'prepareForRelocation',
+];
+
+export function createTestRepository(options: { storage?: FakeStorage; key?: string; kind?: RepositoryKind } = {}) {
+  const storage = options.storage ?? new FakeStorage();
+  const key = options.key ?? LIBRARY_STORAGE_KEY;
+  const inner = createLocalStorageRepository(key, () => storage) as unknown as Record<Member, (...args: unknown[]) => Promise<unknown>>;
+  const calls: RepositoryCall[] = [];
+  const held = new Set<Member>();
+  const waiting: HeldCall[] = [];
+  const failures = new Map<Member, Failure>();
+  const replaced = new Map<Member, (...args: unknown[]) => Promise<unknown>>();
+  const counts = new Map<Member, number>();
+
+  const repository = { kind: options.kind ?? 'localStorage' } as Record<string, unknown>;
+  for (const method of members) {
+    repository[method] = (...args: unknown[]) => {
+      const callIndex = counts.get(method) ?? 0;
+      counts.set(method, callIndex + 1);
+      const call: RepositoryCall = { method, args: structuredClone(args) };
+      calls.push(call);
+      const run = () => {
+        const failure = failures.get(method)?.(args, callIndex);
+        if (failure !== undefined) return Promise.reject(failure);
+        return (replaced.get(method) ?? inner[method])(...args);
+      };
+      if (!held.has(method)) return run();
+      return new Promise((resolve, reject) => {
+        const heldCall: HeldCall = {
+          ...call,
+          release: async () => {
+            waiting.splice(waiting.indexOf(heldCall), 1);
+            await run().then(resolve, reject);
+          },
+          fail: (error) => {
+            waiting.splice(waiting.indexOf(heldCall), 1);
+            reject(error);
+          },
+        };
+        waiting.push(heldCall);
+      });
+    };
+  }
+
+  return {
+    repository: repository as unknown as NovelRepository,
+    /** The storage-backed repository underneath, for replacements that build on it. */
+    inner: inner as unknown as NovelRepository,
+    storage,
+    calls,
+    callsOf: (method: Member) => calls.filter((call) => call.method === method),
+    /** Later calls of these members wait for `release` or `fail`. */
+    hold: (...methods: Member[]) => methods.forEach((method) => held.add(method)),
+    unhold: (...methods: Member[]) => methods.forEach((method) => held.delete(method)),
+    held: (method?: Member) => waiting.filter((call) => method === undefined || call.method === method),
+    /** Calls of that member fail with what the function answers (undefined: the call goes through). */
+    failOn: (method: Member, failure: Failure) => failures.set(method, failure),
+    succeed: (method: Member) => failures.delete(method),
+    replace: (method: Member, implementation: (...args: unknown[]) => Promise<unknown>) => replaced.set(method, implementation),
+    /** The library as stored now. */
+    stored: () => readLibraryDocument(key, storage),
+  };
+}
+
+export type TestRepository = ReturnType<typeof createTestRepository>;
+
+/** Lets every pending promise callback run. */
+export async function settle(rounds = 50): Promise<void> {
+  for (let round = 0; round < rounds; round += 1) await Promise.resolve();
+}

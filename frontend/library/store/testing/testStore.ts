@@ -1,0 +1,45 @@
+// A library store over a test repository, with its own flush target and services.
+import { emptyLibraryState, LIBRARY_STORAGE_KEY, writeLibraryDocument } from '../../../storage/libraryDocument';
+import type { LibraryState } from '../../../storage/repository';
+import type { FakeStorage } from '../../../storage/testStorage';
+import { createChapterRecord, createNovelRecord } from '../../constructors';
+import type { Chapter, Novel, Volume } from '../../records';
+import { createLibraryStore } from '../createLibraryStore';
+import { defaultLibraryStoreHooks, withHookOverrides, type LibraryStoreHookOverrides } from '../hooks';
+import type { TestRepository } from './testRepository';
+
+export function createTestStore(repository: TestRepository, overrides: LibraryStoreHookOverrides = {}) {
+  const flushTarget = new EventTarget();
+  const hooks = withHookOverrides(defaultLibraryStoreHooks(), overrides);
+  const instance = createLibraryStore({ getRepository: async () => repository.repository, hooks: () => hooks, flushTarget });
+  return {
+    store: instance.useLibraryStore,
+    state: () => instance.useLibraryStore.getState(),
+    flushEditorSave: instance.flushEditorSave,
+    flushTarget,
+  };
+}
+
+export type TestStore = ReturnType<typeof createTestStore>;
+
+export function seedLibrary(storage: FakeStorage, library: Partial<LibraryState>, key = LIBRARY_STORAGE_KEY): void {
+  writeLibraryDocument({ ...emptyLibraryState(), ...library }, key, storage);
+}
+
+export function novel(id: string, name = id, projectType: Novel['projectType'] = 'novel'): Novel {
+  return { ...createNovelRecord(name, [], projectType), id, folderName: name };
+}
+
+export function chapter(id: string, novelId: string, position: number, volumeId: string | null = null, content = ''): Chapter {
+  return { ...createChapterRecord(id, novelId, volumeId, position), id, content };
+}
+
+export function volume(id: string, novelId: string, position: number): Volume {
+  const time = new Date().toISOString();
+  return { id, novelId, title: id, position, createdAt: time, updatedAt: time };
+}
+
+/** The open work's order as [id, volumeId, position] rows. */
+export function orderOf(chapters: readonly Chapter[]): [string, string | null, number][] {
+  return chapters.map((entry) => [entry.id, entry.volumeId, entry.position]);
+}

@@ -1,0 +1,13 @@
+// Today's writing record.
+import { localDateKey } from '../ids';
+import type { WritingRecord } from '../records';
+
+/** The record of the local date, or a fresh zero record that exists only in memory until it is saved. */
+export function getTodayRecord(records: readonly WritingRecord[], today: string = localDateKey()): WritingRecord {
+  return records.find((record) => record.date === today) ?? { id: `writing-${today}`, date: today, words: 0, minutes: 0 };
+}
+
+/** The records with `record` in place of the one with its id, moved to the end. */
+export function replaceWritingRecord(records: readonly WritingRecord[], record: WritingRecord): WritingRecord[] {
+  return [...records.filter((candidate) => candidate.id !== record.id), record];
+}
