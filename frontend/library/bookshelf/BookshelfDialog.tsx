@@ -1,0 +1,534 @@
+import { Lightbulb, Plus, Search, X } from 'lucide-react';
+import { useCallback, useEffect, useMemo, useRef, useState, type ChangeEvent } from 'react';
+import { useI18n } from '../../i18n/LanguageProvider';
+import { pickText } from '../../i18n/language';
+import type { BookshelfSortMode, Novel, ProjectType } from '../records';
+import { trimWhitespace } from '../text';
+import { compressCoverImage, CoverImageError } from './coverImage';
+import { DeleteWorkDialog } from './DeleteWorkDialog';
+import { actionFailureMessage } from './failureMessage';
+import { InspirationTile } from './InspirationTile';
+import { useLibrary } from './libraryAccess';
+import { openInspirationCard } from './openInspirationCard';
+import { initialShelfTab, isShortStory, lastEditedAtOf, shelfCards, shelfWorks, togglePinnedIds, type ShelfTab } from './shelfOrder';
+import { WorkCard } from './WorkCard';
+import { WorkNameDialog, type NameRequest } from './WorkNameDialog';
+
+export interface BookshelfDialogProps {
+  open: boolean;
+  onClose: () => void;
+  creatorLabEnabled?: boolean;
+  inspirationCardsEnabled?: boolean;
+  entryMode?: boolean;
+}
+
+const sortModes: readonly BookshelfSortMode[] = ['recent', 'created', 'name'];
+
+/** The modal of every work and inspiration card. It keeps no library data: it reads and acts through the store. */
+export function BookshelfDialog({
+  open,
+  onClose,
+  creatorLabEnabled = false,
+  inspirationCardsEnabled = true,
+  entryMode = false,
+}: BookshelfDialogProps) {
+  const { language, locale } = useI18n();
+  const tx = useCallback((chinese: string, english: string) => pickText(chinese, english, language), [language]);
+
+  const novels = useLibrary((state) => state.novels);
+  const cards = useLibrary((state) => state.inspirationCards);
+  const currentNovelId = useLibrary((state) => state.currentNovelId);
+  const summaries = useLibrary((state) => state.librarySummaries);
+  const preferences = useLibrary((state) => state.bookshelfPreferences);
+  const actions = useLibrary.getState;
+
+  const [tab, setTab] = useState<ShelfTab>('novel');
+  const [search, setSearch] = useState('');
+  const [openMenuId, setOpenMenuId] = useState<string | null>(null);
+  // The ids (or "new") that an action runs for; several works may be busy at once.
+  const [busy, setBusy] = useState<ReadonlySet<string>>(new Set());
+  const [nameRequest, setNameRequest] = useState<NameRequest | null>(null);
+  const [nameText, setNameText] = useState('');
+  const [nameError, setNameError] = useState('');
+  const [deleteTarget, setDeleteTarget] = useState<Novel | null>(null);
+  const [deleteText, setDeleteText] = useState('');
+  const coverInput = useRef<HTMLInputElement>(null);
+  const coverTarget = useRef<string | null>(null);
+
+  const markBusy = useCallback((key: string, on: boolean) => {
+    setBusy((previous) => {
+      const next = new Set(previous);
+      if (on) next.add(key);
+      else next.delete(key);
+      return next;
+    });
+  }, []);
+
+  /** Runs one action with its work or card marked busy; a failure is shown as a blocking message. */
+  const runBusy = useCallback(
+    async (key: string, action: () => Promise<void>, fallback?: string): Promise<boolean> => {
+      markBusy(key, true);
+      try {
+        await action();
+        return true;
+      } catch (error) {
+        window.alert(actionFailureMessage(error, language, fallback));
+        return false;
+      } finally {
+        markBusy(key, false);
+      }
+    },
+    [language, markBusy],
+  );
+
+  const refreshSummaries = useCallback(() => {
+    actions()
+      .refreshLibrarySummaries()
+      .catch(() => undefined);
+  }, [actions]);
+
+  useEffect(() => {
+    if (!open) return;
+    setOpenMenuId(null);
+    setTab(initialShelfTab(novels, currentNovelId, creatorLabEnabled));
+    refreshSummaries();
+  }, [open, novels, currentNovelId, language, creatorLabEnabled, refreshSummaries]);
+
+  useEffect(() => {
+    if (!open || openMenuId === null) return;
+    const closeOutside = (event: PointerEvent) => {
+      if (!(event.target instanceof Element) || !event.target.closest('[data-bookshelf-menu]')) setOpenMenuId(null);
+    };
+    document.addEventListener('pointerdown', closeOutside);
+    return () => document.removeEventListener('pointerdown', closeOutside);
+  }, [open, openMenuId]);
+
+  useEffect(() => {
+    if (!open) return;
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key !== 'Escape') return;
+      if (deleteTarget) setDeleteTarget(null);
+      else if (nameRequest) setNameRequest(null);
+      else if (!entryMode) onClose();
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, [open, deleteTarget, nameRequest, entryMode, onClose]);
+
+  const shortStoriesOffered = creatorLabEnabled;
+  const works = useMemo(
+    () =>
+      shelfWorks(novels, {
+        tab,
+        creatorLabEnabled,
+        search,
+        locale,
+        sortMode: preferences.sortMode,
+        pinnedNovelIds: preferences.pinnedNovelIds,
+        summaries,
+      }),
+    [novels, tab, creatorLabEnabled, search, locale, preferences, summaries],
+  );
+  const shownCards = useMemo(() => shelfCards(cards, search, locale), [cards, search, locale]);
+
+  if (!open) return null;
+
+  const anyBusy = busy.size > 0;
+  const longFormCount = novels.filter((novel) => !isShortStory(novel)).length;
+  const shortCount = novels.length - longFormCount;
+  const searchBlank = trimWhitespace(search) === '';
+  const onShortTab = tab === 'shortStory' && shortStoriesOffered;
+
+  const openWork = async (novel: Novel) => {
+    const opened = await runBusy(novel.id, async () => {
+      if (novel.id !== actions().currentNovelId) await actions().selectNovel(novel.id);
+    });
+    if (opened) onClose();
+  };
+
+  const togglePin = async (novel: Novel) => {
+    const saved = await runBusy(novel.id, () =>
+      actions().updateBookshelfPreferences({
+        pinnedNovelIds: togglePinnedIds(preferences.pinnedNovelIds, novel.id),
+        sortMode: preferences.sortMode,
+      }),
+    );
+    if (saved) setOpenMenuId(null);
+  };
+
+  const chooseSortMode = async (sortMode: BookshelfSortMode) => {
+    try {
+      await actions().updateBookshelfPreferences({ pinnedNovelIds: preferences.pinnedNovelIds, sortMode });
+    } catch (error) {
+      window.alert(actionFailureMessage(error, language, tx('排序设置保存失败。', 'Could not save the sort setting.')));
+    }
+  };
+
+  const openNameDialog = (request: NameRequest) => {
+    setNameRequest(request);
+    setNameText(
+      request.kind === 'rename'
+        ? request.novel.name
+        : request.projectType === 'shortStory'
+          ? tx('未命名短篇', 'Untitled short story')
+          : tx('未命名小说', 'Untitled novel'),
+    );
+    setNameError('');
+    setOpenMenuId(null);
+  };
+
+  const confirmName = async () => {
+    if (!nameRequest) return;
+    const name = trimWhitespace(nameText);
+    if (name === '') {
+      setNameError(tx('请输入小说名。', 'Enter a novel name.'));
+      return;
+    }
+    const key = nameRequest.kind === 'rename' ? nameRequest.novel.id : 'new';
+    markBusy(key, true);
+    setNameError('');
+    try {
+      if (nameRequest.kind === 'rename') {
+        await actions().renameNovel(nameRequest.novel.id, name);
+        setNameRequest(null);
+        refreshSummaries();
+      } else {
+        await actions().addNovel(name, nameRequest.projectType);
+        setNameRequest(null);
+        onClose();
+      }
+    } catch (error) {
+      setNameError(actionFailureMessage(error, language, tx('小说保存失败。', 'Could not save the novel.')));
+    } finally {
+      markBusy(key, false);
+    }
+  };
+
+  const confirmDelete = async () => {
+    const target = deleteTarget;
+    if (!target) return;
+    const deleted = await runBusy(target.id, () => actions().deleteNovel(target.id));
+    if (deleted) {
+      setDeleteTarget(null);
+      setDeleteText('');
+      refreshSummaries();
+    }
+  };
+
+  const startCoverUpload = (novel: Novel) => {
+    coverTarget.current = novel.id;
+    coverInput.current?.click();
+  };
+
+  const onCoverChosen = async (event: ChangeEvent<HTMLInputElement>) => {
+    const file = event.target.files?.[0];
+    // Reset at once, so that choosing the same file again starts another upload.
+    event.target.value = '';
+    const novelId = coverTarget.current;
+    if (!file || !novelId) return;
+    markBusy(novelId, true);
+    try {
+      const dataUrl = await compressCoverImage(file);
+      await actions().setNovelCover(novelId, dataUrl);
+      setOpenMenuId(null);
+    } catch (error) {
+      const tooLarge = error instanceof CoverImageError && error.reason === 'source-too-large';
+      window.alert(
+        tooLarge
+          ? tx('原图不能超过 12MB。', 'The source image must be 12MB or smaller.')
+          : tx('封面处理失败，请换一张 JPG、PNG 或 WebP 图片。', 'Could not process this cover. Try another JPG, PNG, or WebP image.'),
+      );
+    } finally {
+      markBusy(novelId, false);
+    }
+  };
+
+  const restoreCover = async (novel: Novel) => {
+    if (await runBusy(novel.id, () => actions().setNovelCover(novel.id, null))) setOpenMenuId(null);
+  };
+
+  const openCard = (cardId: string | null) => {
+    openInspirationCard(cardId);
+    onClose();
+  };
+
+  const deleteCard = (cardId: string, title: string) => {
+    if (!window.confirm(tx(`确定删除灵感卡“${title}”吗？`, `Delete inspiration card “${title}”?`))) return;
+    void runBusy(cardId, () => actions().deleteInspirationCard(cardId));
+  };
+
+  const newWork = (projectType: ProjectType) => openNameDialog({ kind: 'new', projectType });
+
+  const heading = entryMode ? tx('欢迎回来，今天想写哪一本？', 'Welcome back. What would you like to write today?') : tx('我的书架', 'My Library');
+  const subline = entryMode
+    ? tx('从书架选择一部作品，再进入今天的写作空间。', 'Choose a work from your library before entering today’s writing space.')
+    : inspirationCardsEnabled
+      ? tx(`${novels.length} 个作品 · ${cards.length} 张灵感卡`, `${novels.length} works · ${cards.length} inspiration cards`)
+      : tx(`${novels.length} 个作品`, `${novels.length} works`);
+
+  const tabs: { id: ShelfTab; label: string }[] = [
+    { id: 'novel', label: tx(`长篇书架 ${longFormCount}`, `Long-form ${longFormCount}`) },
+    ...(shortStoriesOffered ? [{ id: 'shortStory' as const, label: tx(`短篇书架 ${shortCount}`, `Short fiction ${shortCount}`) }] : []),
+    ...(inspirationCardsEnabled
+      ? [{ id: 'inspiration' as const, label: tx(`灵感卡 ${cards.length}`, `Inspiration ${cards.length}`) }]
+      : []),
+  ];
+  const searchPlaceholder =
+    tab === 'inspiration'
+      ? tx('搜索灵感标题或内容…', 'Search inspiration…')
+      : onShortTab
+        ? tx('搜索短篇名…', 'Search short stories…')
+        : tx('搜索小说名…', 'Search novels…');
+  const sortLabels: Record<BookshelfSortMode, string> = {
+    recent: tx('最近编辑', 'Recently edited'),
+    created: tx('创建时间', 'Date created'),
+    name: tx('小说名称', 'Novel name'),
+  };
+
+  const actionButton =
+    tab === 'inspiration'
+      ? { label: tx('记录灵感', 'Capture inspiration'), run: () => openCard(null) }
+      : onShortTab
+        ? { label: tx('新建短篇', 'New short story'), run: () => newWork('shortStory') }
+        : { label: tx('新建小说', 'New novel'), run: () => newWork('novel') };
+
+  return (
+    <div
+      data-bookshelf-entry-mode={entryMode ? 'true' : undefined}
+      className="fixed inset-0 z-50 flex items-center justify-center bg-stone-950/40 p-4 backdrop-blur-sm"
+      onPointerDown={(event) => {
+        if (event.target === event.currentTarget && !entryMode) onClose();
+      }}
+    >
+      <section
+        role="dialog"
+        aria-modal="true"
+        aria-label={tx('我的书架', 'My Library')}
+        className="flex h-[min(820px,94vh)] w-full max-w-[1152px] flex-col overflow-hidden rounded-3xl border border-stone-200 bg-cream text-ink shadow-float"
+      >
+        <header className="border-b border-stone-200 bg-white px-6 pb-4 pt-5">
+          <div className="flex items-start justify-between gap-4">
+            <div className="min-w-0">
+              <h2 className="text-xl font-semibold">{heading}</h2>
+              <p className="mt-1 text-sm text-stone-500">{subline}</p>
+            </div>
+            <div className="flex shrink-0 items-center gap-2">
+              <button
+                type="button"
+                className="inline-flex items-center gap-1.5 rounded-xl bg-saffel-500 px-4 py-2 text-sm font-medium text-white hover:bg-saffel-600"
+                onClick={actionButton.run}
+              >
+                {tab === 'inspiration' ? <Lightbulb className="h-4 w-4" aria-hidden="true" /> : <Plus className="h-4 w-4" aria-hidden="true" />}
+                {actionButton.label}
+              </button>
+              {!entryMode && (
+                <button
+                  type="button"
+                  title={tx('关闭书架', 'Close library')}
+                  aria-label={tx('关闭书架', 'Close library')}
+                  className="flex h-9 w-9 items-center justify-center rounded-xl text-stone-500 hover:bg-stone-100"
+                  onClick={onClose}
+                >
+                  <X className="h-5 w-5" aria-hidden="true" />
+                </button>
+              )}
+            </div>
+          </div>
+          <div className="mt-4 flex flex-wrap items-center gap-3">
+            <div role="tablist" className="flex rounded-xl bg-stone-100 p-1">
+              {tabs.map((entry) => (
+                <button
+                  key={entry.id}
+                  type="button"
+                  role="tab"
+                  aria-selected={tab === entry.id}
+                  className={`rounded-lg px-3 py-1.5 text-sm ${
+                    tab === entry.id ? 'bg-white font-medium text-ink shadow-soft' : 'text-stone-500 hover:text-ink'
+                  }`}
+                  onClick={() => {
+                    setTab(entry.id);
+                    setOpenMenuId(null);
+                  }}
+                >
+                  {entry.label}
+                </button>
+              ))}
+            </div>
+            <label className="relative min-w-48 flex-1">
+              <Search className="pointer-events-none absolute left-3 top-1/2 h-4 w-4 -translate-y-1/2 text-stone-400" aria-hidden="true" />
+              <input
+                type="search"
+                value={search}
+                placeholder={searchPlaceholder}
+                aria-label={searchPlaceholder}
+                className="w-full rounded-xl border border-stone-200 bg-white py-2 pl-9 pr-3 text-sm outline-none focus:border-saffel-400"
+                onChange={(event) => setSearch(event.target.value)}
+              />
+            </label>
+            {tab !== 'inspiration' && (
+              <label className="flex items-center gap-2 text-sm text-stone-500">
+                {tx('书架排序', 'Library sort')}
+                <select
+                  value={preferences.sortMode}
+                  className="rounded-xl border border-stone-200 bg-white px-2 py-2 text-sm text-ink"
+                  onChange={(event) => void chooseSortMode(event.target.value as BookshelfSortMode)}
+                >
+                  {sortModes.map((mode) => (
+                    <option key={mode} value={mode}>
+                      {sortLabels[mode]}
+                    </option>
+                  ))}
+                </select>
+              </label>
+            )}
+          </div>
+        </header>
+
+        <div className="min-h-0 flex-1 overflow-y-auto px-6 py-5">
+          {tab === 'inspiration' ? (
+            shownCards.length === 0 ? (
+              <EmptyShelf
+                heading={searchBlank ? tx('还没有灵感卡', 'No inspiration cards yet') : tx('没有找到这条灵感', 'No matching inspiration')}
+                line={
+                  searchBlank
+                    ? tx('有念头时先记下来，不需要先决定属于哪一本小说。', 'Capture an idea first—you do not need to assign it to a book.')
+                    : tx('换一个关键词试试。', 'Try another search term.')
+                }
+                button={searchBlank ? { label: tx('记录第一条灵感', 'Capture first idea'), run: () => openCard(null) } : undefined}
+              />
+            ) : (
+              <div className="grid grid-cols-1 gap-4 sm:grid-cols-2 lg:grid-cols-3">
+                {shownCards.map((card) => (
+                  <InspirationTile
+                    key={card.id}
+                    card={card}
+                    busy={busy.has(card.id)}
+                    language={language}
+                    onOpen={() => openCard(card.id)}
+                    onDelete={() => deleteCard(card.id, card.title)}
+                  />
+                ))}
+              </div>
+            )
+          ) : works.length === 0 ? (
+            <EmptyShelf
+              heading={
+                !searchBlank
+                  ? tx('没有找到这个作品', 'No matching work')
+                  : onShortTab
+                    ? tx('还没有短篇作品', 'No short stories yet')
+                    : tx('书架还是空的', 'Your library is empty')
+              }
+              line={
+                !searchBlank
+                  ? tx('换一个关键词试试。', 'Try another search term.')
+                  : onShortTab
+                    ? tx(
+                        '短篇使用一个正文文档，可插入小节；大纲、人物、剧情卡和 AI 点评都会保留。',
+                        'Short fiction uses one manuscript with optional sections, while outline, characters, plot cards, and AI review stay available.',
+                      )
+                    : tx('新建一个作品，就可以开始写了。', 'Create a work to start writing.')
+              }
+              button={
+                searchBlank
+                  ? onShortTab
+                    ? { label: tx('新建第一篇短篇', 'Create first short story'), run: () => newWork('shortStory') }
+                    : { label: tx('新建第一个作品', 'Create first work'), run: () => newWork('novel') }
+                  : undefined
+              }
+            />
+          ) : (
+            <div className="grid grid-cols-1 gap-5 sm:grid-cols-2 lg:grid-cols-3 xl:grid-cols-4">
+              {works.map((novel) => (
+                <WorkCard
+                  key={novel.id}
+                  novel={novel}
+                  summary={summaries[novel.id]}
+                  lastEditedAt={lastEditedAtOf(novel, summaries)}
+                  current={novel.id === currentNovelId}
+                  pinned={preferences.pinnedNovelIds.includes(novel.id)}
+                  menuOpen={openMenuId === novel.id}
+                  busy={busy.has(novel.id)}
+                  language={language}
+                  onOpen={() => void openWork(novel)}
+                  onTogglePin={() => void togglePin(novel)}
+                  onToggleMenu={() => setOpenMenuId((id) => (id === novel.id ? null : novel.id))}
+                  onRename={() => openNameDialog({ kind: 'rename', novel })}
+                  onUploadCover={() => startCoverUpload(novel)}
+                  onRestoreCover={() => void restoreCover(novel)}
+                  onDelete={() => {
+                    setOpenMenuId(null);
+                    setDeleteTarget(novel);
+                    setDeleteText('');
+                  }}
+                />
+              ))}
+            </div>
+          )}
+        </div>
+      </section>
+
+      <input
+        ref={coverInput}
+        type="file"
+        accept="image/jpeg,image/png,image/webp"
+        className="hidden"
+        data-cover-input=""
+        onChange={(event) => void onCoverChosen(event)}
+      />
+
+      {nameRequest && (
+        <WorkNameDialog
+          request={nameRequest}
+          name={nameText}
+          error={nameError}
+          busy={busy.has(nameRequest.kind === 'rename' ? nameRequest.novel.id : 'new')}
+          anyBusy={anyBusy}
+          language={language}
+          onNameChange={setNameText}
+          onConfirm={() => void confirmName()}
+          onCancel={() => setNameRequest(null)}
+        />
+      )}
+      {deleteTarget && (
+        <DeleteWorkDialog
+          novel={deleteTarget}
+          chapterCount={summaries[deleteTarget.id]?.chapterCount ?? 0}
+          onlyWork={novels.length === 1}
+          typed={deleteText}
+          busy={busy.has(deleteTarget.id)}
+          anyBusy={anyBusy}
+          language={language}
+          onTypedChange={setDeleteText}
+          onConfirm={() => void confirmDelete()}
+          onCancel={() => setDeleteTarget(null)}
+        />
+      )}
+    </div>
+  );
+}
+
+interface EmptyShelfProps {
+  heading: string;
+  line: string;
+  button?: { label: string; run: () => void };
+}
+
+function EmptyShelf({ heading, line, button }: EmptyShelfProps) {
+  return (
+    <div className="flex h-full min-h-64 flex-col items-center justify-center text-center">
+      <p className="text-base font-semibold text-ink">{heading}</p>
+      <p className="mt-2 max-w-md text-sm text-stone-500">{line}</p>
+      {button && (
+        <button
+          type="button"
+          className="mt-5 inline-flex items-center gap-1.5 rounded-xl bg-saffel-500 px-4 py-2 text-sm font-medium text-white hover:bg-saffel-600"
+          onClick={button.run}
+        >
+          <Plus className="h-4 w-4" aria-hidden="true" />
+          {button.label}
+        </button>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,38 @@
+import type { ReactNode } from 'react';
+
+interface SmallDialogProps {
+  label: string;
+  /** A press on the shaded area around the box. */
+  onDismiss: () => void;
+  children: ReactNode;
+}
+
+/** A small modal box over a shaded area; a press outside the box dismisses it. */
+export function SmallDialog({ label, onDismiss, children }: SmallDialogProps) {
+  return (
+    <div
+      className="fixed inset-0 z-[60] flex items-center justify-center bg-stone-950/30 p-4"
+      onPointerDown={(event) => {
+        if (event.target === event.currentTarget) onDismiss();
+      }}
+    >
+      <div
+        role="dialog"
+        aria-modal="true"
+        aria-label={label}
+        className="w-full max-w-md rounded-2xl border border-stone-200 bg-white p-5 text-ink shadow-float"
+      >
+        {children}
+      </div>
+    </div>
+  );
+}
+
+export const fieldClass =
+  'w-full rounded-xl border border-stone-200 bg-white px-3 py-2 text-sm text-ink outline-none focus:border-saffel-400 focus:ring-2 focus:ring-saffel-200';
+export const primaryButtonClass =
+  'inline-flex items-center justify-center gap-1.5 rounded-xl bg-saffel-500 px-4 py-2 text-sm font-medium text-white hover:bg-saffel-600 disabled:cursor-not-allowed disabled:opacity-50';
+export const secondaryButtonClass =
+  'inline-flex items-center justify-center gap-1.5 rounded-xl border border-stone-200 bg-white px-4 py-2 text-sm text-stone-700 hover:bg-stone-50 disabled:cursor-not-allowed disabled:opacity-50';
+export const dangerButtonClass =
+  'inline-flex items-center justify-center gap-1.5 rounded-xl bg-red-600 px-4 py-2 text-sm font-medium text-white hover:bg-red-700 disabled:cursor-not-allowed disabled:opacity-50';

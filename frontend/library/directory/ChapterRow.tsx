@@ -1,0 +1,161 @@
+import { Check, Ellipsis, GripVertical, X } from 'lucide-react';
+import { useI18n } from '../../i18n/LanguageProvider';
+import { pickText } from '../../i18n/language';
+import type { Chapter } from '../records';
+import type { DirectoryBucket } from './buckets';
+import { bucketKey, UNFILED_KEY } from './buckets';
+import type { ChapterDrag } from './useChapterDrag';
+import { cachedWordCount } from './wordCountCache';
+
+export interface ChapterRowProps {
+  chapter: Chapter;
+  /** Index in its bucket and the bucket's size. */
+  index: number;
+  bucketSize: number;
+  bucket: DirectoryBucket;
+  buckets: readonly DirectoryBucket[];
+  structureEnabled: boolean;
+  current: boolean;
+  menuOpen: boolean;
+  /** The text being edited when this chapter is renamed in place, else null. */
+  editingText: string | null;
+  drag: ChapterDrag;
+  onOpen: () => void;
+  onToggleMenu: () => void;
+  onStartRename: () => void;
+  onEditText: (text: string) => void;
+  onCommitRename: () => void;
+  onCancelRename: () => void;
+  onMove: (volumeId: string | null, index: number) => void;
+  onDelete: () => void;
+}
+
+const menuItemClass = 'block w-full rounded-lg px-3 py-1.5 text-left text-sm hover:bg-stone-100 disabled:opacity-40 disabled:hover:bg-transparent';
+
+export function ChapterRow(props: ChapterRowProps) {
+  const { language, t, locale } = useI18n();
+  const { chapter } = props;
+  const tx = (chinese: string, english: string) => pickText(chinese, english, language);
+  const words = cachedWordCount(chapter, language).toLocaleString(locale);
+  const score = chapter.review?.totalScore;
+  const ownKey = props.bucket.key;
+
+  return (
+    <li data-chapter-row={chapter.id} className={props.drag.draggedId === chapter.id ? 'opacity-50' : undefined}>
+      <div
+        className={`group flex items-start gap-1 rounded-xl px-1.5 py-1.5 ${
+          props.current ? 'bg-saffel-100 text-saffel-900' : 'hover:bg-stone-100'
+        }`}
+      >
+        {props.structureEnabled && (
+          <span
+            role="button"
+            tabIndex={-1}
+            aria-label={tx(`拖动“${chapter.title}”`, `Drag “${chapter.title}”`)}
+            className="mt-0.5 flex h-6 w-4 shrink-0 cursor-grab items-center justify-center text-stone-400 active:cursor-grabbing"
+            style={{ touchAction: 'none' }}
+            {...props.drag.handleProps(chapter.id)}
+          >
+            <GripVertical className="h-4 w-4" aria-hidden="true" />
+          </span>
+        )}
+        {props.editingText !== null ? (
+          <div className="flex min-w-0 flex-1 items-center gap-1">
+            <input
+              autoFocus
+              value={props.editingText}
+              aria-label={t('sidebar.rename')}
+              className="min-w-0 flex-1 rounded-lg border border-saffel-300 bg-white px-2 py-1 text-sm text-ink outline-none"
+              onChange={(event) => props.onEditText(event.target.value)}
+              onKeyDown={(event) => {
+                if (event.key === 'Enter' && !event.nativeEvent.isComposing) props.onCommitRename();
+                else if (event.key === 'Escape') props.onCancelRename();
+              }}
+            />
+            <button type="button" aria-label={t('common.confirm')} className="rounded-md p-1 text-saffel-700 hover:bg-saffel-100" onClick={props.onCommitRename}>
+              <Check className="h-4 w-4" aria-hidden="true" />
+            </button>
+            <button type="button" aria-label={t('common.cancel')} className="rounded-md p-1 text-stone-500 hover:bg-stone-200" onClick={props.onCancelRename}>
+              <X className="h-4 w-4" aria-hidden="true" />
+            </button>
+          </div>
+        ) : (
+          <button type="button" className="min-w-0 flex-1 text-left" aria-current={props.current ? 'true' : undefined} onClick={props.onOpen}>
+            <span className="flex items-start gap-1.5">
+              <span className="line-clamp-2 text-sm font-medium">{chapter.title}</span>
+              {typeof score === 'number' && (
+                <span className="mt-0.5 shrink-0 rounded-full bg-saffel-200 px-1.5 text-[10px] leading-4 font-semibold text-saffel-900">{score}</span>
+              )}
+            </span>
+            <span className="mt-0.5 block text-xs text-stone-500">{tx(`${words} 字`, `${words} words`)}</span>
+            {chapter.summary !== '' && <span className="mt-0.5 block truncate text-xs text-stone-400">{chapter.summary}</span>}
+          </button>
+        )}
+        <div data-directory-menu="" className="shrink-0">
+          <button
+            type="button"
+            aria-label={t('sidebar.moreActions', { title: chapter.title })}
+            aria-expanded={props.menuOpen}
+            className={`flex h-6 w-6 items-center justify-center rounded-md text-stone-500 hover:bg-stone-200 ${
+              props.menuOpen ? 'bg-stone-200' : 'opacity-60 group-hover:opacity-100'
+            }`}
+            onClick={props.onToggleMenu}
+          >
+            <Ellipsis className="h-4 w-4" aria-hidden="true" />
+          </button>
+        </div>
+      </div>
+      {props.menuOpen && (
+        <div data-directory-menu="" role="menu" className="mx-1 mb-1 rounded-xl border border-stone-200 bg-white p-1 text-ink shadow-soft">
+          <button type="button" role="menuitem" className={menuItemClass} onClick={props.onStartRename}>
+            {t('sidebar.rename')}
+          </button>
+          {props.structureEnabled && (
+            <>
+              <button
+                type="button"
+                role="menuitem"
+                className={menuItemClass}
+                disabled={props.index === 0}
+                onClick={() => props.onMove(props.bucket.volume?.id ?? null, Math.max(0, props.index - 1))}
+              >
+                {tx('上移', 'Up')}
+              </button>
+              <button
+                type="button"
+                role="menuitem"
+                className={menuItemClass}
+                disabled={props.index >= props.bucketSize - 1}
+                onClick={() => props.onMove(props.bucket.volume?.id ?? null, Math.min(props.bucketSize - 1, props.index + 1))}
+              >
+                {tx('下移', 'Down')}
+              </button>
+              <label className="block px-3 py-1.5 text-xs text-stone-500">
+                {tx('移动到分卷', 'Move to volume')}
+                <select
+                  value={ownKey}
+                  className="mt-1 block w-full rounded-lg border border-stone-200 bg-white px-2 py-1 text-sm text-ink"
+                  onChange={(event) => {
+                    const chosen = props.buckets.find((bucket) => bucket.key === event.target.value);
+                    if (!chosen || chosen.key === ownKey) return;
+                    const others = chosen.chapters.filter((other) => other.id !== chapter.id).length;
+                    props.onMove(chosen.volume?.id ?? null, others);
+                  }}
+                >
+                  {props.buckets.map((bucket) => (
+                    <option key={bucket.key} value={bucketKey(bucket.volume?.id ?? null)}>
+                      {bucket.key === UNFILED_KEY ? tx('未分卷', 'Unfiled') : bucket.volume?.title}
+                    </option>
+                  ))}
+                </select>
+              </label>
+            </>
+          )}
+          <button type="button" role="menuitem" className={`${menuItemClass} text-red-600`} onClick={props.onDelete}>
+            {t('sidebar.delete')}
+          </button>
+        </div>
+      )}
+    </li>
+  );
+}

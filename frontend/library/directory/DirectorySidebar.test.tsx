@@ -1,0 +1,393 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { act } from 'react';
+import { setCurrentLanguage } from '../../i18n/language';
+import { byName, click, fire, press, render, settle, typeInto, type Rendered } from '../bookshelf/domTesting';
+import { useLibrary } from '../bookshelf/libraryAccess';
+import type { Chapter, Novel, Volume } from '../records';
+import { UNFILED_KEY } from './buckets';
+import { DirectorySidebar, type DirectorySidebarProps } from './DirectorySidebar';
+
+function chapter(id: string, volumeId: string | null, position: number, content = ''): Chapter {
+  return {
+    id,
+    novelId: 'novel-a',
+    volumeId,
+    position,
+    title: `章${id}`,
+    content,
+    summary: '',
+    outline: [],
+    eventCards: [],
+    analysisSignature: '',
+    analysisUpdatedAt: null,
+    review: null,
+    reviewedAt: null,
+    aiHistory: [],
+    createdAt: '',
+    updatedAt: '',
+  };
+}
+const volume = (id: string, title: string, position: number): Volume => ({ id, novelId: 'novel-a', title, position, createdAt: '', updatedAt: '' });
+const novel = (id: string, name: string): Novel => ({
+  id,
+  name,
+  folderName: name,
+  projectType: 'novel',
+  coverImage: null,
+  createdAt: '',
+  updatedAt: '',
+});
+
+const actions = {
+  selectNovel: vi.fn(async () => {}),
+  addNovel: vi.fn(async () => {}),
+  renameNovel: vi.fn(async () => {}),
+  deleteNovel: vi.fn(async () => {}),
+  refreshLibrarySummaries: vi.fn(async () => {}),
+  selectChapter: vi.fn(async () => {}),
+  addChapter: vi.fn(async () => {}),
+  renameChapter: vi.fn(async () => {}),
+  deleteChapter: vi.fn(async () => {}),
+  addVolume: vi.fn(async () => {}),
+  renameVolume: vi.fn(async () => {}),
+  deleteVolume: vi.fn(async () => {}),
+  moveVolume: vi.fn(async () => {}),
+  moveChapter: vi.fn(async () => {}),
+  reloadCurrentNovelStructure: vi.fn(async () => {}),
+};
+const initial = useLibrary.getState();
+let rendered: Rendered | null = null;
+
+// Unfiled A B C; 卷一 holds D; 卷二 is empty.
+beforeEach(() => {
+  setCurrentLanguage('zh-CN');
+  for (const action of Object.values(actions)) action.mockReset().mockResolvedValue(undefined);
+  useLibrary.setState({
+    ...initial,
+    ...actions,
+    novels: [novel('novel-a', 'ABC'), novel('novel-b', '雪中')],
+    currentNovelId: 'novel-a',
+    volumes: [volume('v1', '卷一', 0), volume('v2', '卷二', 1)],
+    chapters: [chapter('A', null, 0, '<p>一二三</p>'), chapter('B', null, 1), chapter('C', null, 2), chapter('D', 'v1', 3, '<p>四五</p>')],
+    currentChapterId: 'A',
+  });
+  vi.spyOn(window, 'alert').mockImplementation(() => {});
+});
+afterEach(() => {
+  rendered?.unmount();
+  rendered = null;
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+});
+
+function show(props: DirectorySidebarProps = {}) {
+  rendered = render(<DirectorySidebar {...props} />);
+}
+const zone = (volumeKey: string, index: number) => document.querySelector(`[data-drop-volume="${volumeKey}"][data-drop-index="${index}"]`);
+const handle = (id: string) => byName(document.body, `拖动“章${id}”`, '[role="button"]');
+
+describe('novel box', () => {
+  it('shows the open chapter and the total words; Open library opens the bookshelf', () => {
+    show();
+    const box = document.querySelector('[data-directory-sidebar]');
+    expect(box?.textContent).toContain('章A');
+    expect(box?.textContent).toContain('整本 5 字');
+    click(byName(document.body, '打开书架'));
+    expect(document.querySelector('[role="dialog"][aria-label="我的书架"]')).not.toBeNull();
+  });
+
+  it('choosing another novel switches; a failure shows the open-novel message', async () => {
+    show();
+    actions.selectNovel.mockRejectedValue({});
+    typeInto(document.querySelector('select[aria-label="当前小说"]'), 'novel-b');
+    await settle();
+    expect(actions.selectNovel).toHaveBeenCalledWith('novel-b');
+    expect(window.alert).toHaveBeenCalledWith('打开小说失败，请再试一次。');
+  });
+
+  it('the new-novel form refuses a blank name and shows the store message on failure', async () => {
+    show();
+    click(byName(document.body, '新建小说'));
+    const field = document.querySelector<HTMLInputElement>('input[aria-label="新建小说"]');
+    expect(field?.value).toBe('未命名小说');
+    typeInto(field, '  ');
+    press('Enter', field!);
+    expect(document.body.textContent).toContain('请输入小说名。');
+    actions.addNovel.mockRejectedValue(new Error('已经有一本同名小说了。'));
+    typeInto(field, ' abc ');
+    press('Enter', field!);
+    await settle();
+    expect(actions.addNovel).toHaveBeenCalledWith('abc', 'novel');
+    expect(document.querySelector('[role="alert"]')?.textContent).toBe('已经有一本同名小说了。');
+  });
+
+  it('without the bookshelf, deleting the open novel needs its exact name', async () => {
+    show({ bookshelfEnabled: false });
+    click(byName(document.body, '删除当前小说'));
+    const box = document.querySelector('[role="dialog"][aria-label="删除小说“ABC”"]');
+    expect(box?.textContent).toContain('这会删除书架中的小说、4 个章节、分卷和创作资料。此操作无法在网页版中撤销。');
+    const field = box?.querySelector('input');
+    const button = byName(box!, '确认删除') as HTMLButtonElement;
+    typeInto(field, 'abc');
+    expect(button.disabled).toBe(true);
+    typeInto(field, ' ABC ');
+    click(button);
+    await settle();
+    expect(actions.deleteNovel).toHaveBeenCalledWith('novel-a');
+  });
+});
+
+describe('directory', () => {
+  it('lists the unfiled chapters, then each volume with its count, and a drop zone after the last row', () => {
+    show();
+    const sections = [...document.querySelectorAll('[data-directory-section]')];
+    expect(sections.map((section) => section.getAttribute('data-directory-section'))).toEqual([UNFILED_KEY, 'v1', 'v2']);
+    expect(sections[0]?.querySelectorAll('[data-chapter-row]')).toHaveLength(3);
+    expect(zone(UNFILED_KEY, 3)).not.toBeNull();
+    expect(zone('v2', 0)).not.toBeNull();
+    // Only volume sections keep a menu open on a press inside them.
+    expect(sections[0]?.hasAttribute('data-directory-menu')).toBe(false);
+    expect(sections[1]?.hasAttribute('data-directory-menu')).toBe(true);
+  });
+
+  it('flat mode without structure: no handles, zones, moves or workspace shortcuts; the manager still offers volumes', () => {
+    show({ structureEnabled: false });
+    expect(document.querySelectorAll('[data-drop-volume]')).toHaveLength(0);
+    expect(handle('A')).toBeUndefined();
+    expect(byName(document.body, '故事大纲')).toBeUndefined();
+    expect(document.body.textContent).toContain('章节');
+    click(byName(document.body, '“章D”的更多操作'));
+    const menu = document.querySelector('[role="menu"]');
+    expect([...menu!.querySelectorAll('button')].map((button) => button.textContent)).toEqual(['重命名', '删除']);
+    click(byName(document.body, '管理 · 4 章'));
+    expect(document.querySelector('[aria-label="章节管理"]')?.textContent).toContain('卷一');
+  });
+
+  it('collapsing a volume, then switching novels, shows every section expanded', () => {
+    show();
+    click(byName(document.querySelector('[data-directory-section="v1"]')!, '卷一'));
+    expect(document.querySelector('[data-directory-section="v1"] [data-chapter-row]')).toBeNull();
+    act(() => useLibrary.setState({ currentNovelId: 'novel-b' }));
+    expect(document.querySelector('[data-directory-section="v1"] [data-chapter-row]')).not.toBeNull();
+  });
+
+  it('a blank new-volume title leaves the form open; a title adds the volume', async () => {
+    show();
+    click(byName(document.body, '新建分卷'));
+    const field = document.querySelector<HTMLInputElement>('input[placeholder="例如：第一卷 初见"]');
+    press('Enter', field!);
+    expect(actions.addVolume).not.toHaveBeenCalled();
+    expect(document.querySelector('input[placeholder="例如：第一卷 初见"]')).not.toBeNull();
+    typeInto(field, ' 卷三 ');
+    press('Enter', field!);
+    await settle();
+    expect(actions.addVolume).toHaveBeenCalledWith('卷三');
+    expect(document.querySelector('input[placeholder="例如：第一卷 初见"]')).toBeNull();
+  });
+
+  it('a blank rename leaves the title and ends the editing', () => {
+    show();
+    click(byName(document.body, '“章B”的更多操作'));
+    click(byName(document.querySelector('[role="menu"]')!, '重命名'));
+    const field = document.querySelector<HTMLInputElement>('[data-chapter-row="B"] input');
+    typeInto(field, '   ');
+    press('Enter', field!);
+    expect(actions.renameChapter).not.toHaveBeenCalled();
+    expect(document.querySelector('[data-chapter-row="B"] input')).toBeNull();
+  });
+
+  it.each([
+    ['卷一', 1, '删除分卷“卷一”？其中 1 个章节会保留，并自动移到“未分卷”。'],
+    ['卷二', 0, '删除空分卷“卷二”？'],
+  ])('deleting %s asks first (%i chapters)', async (title, _count, question) => {
+    const confirm = vi.spyOn(window, 'confirm').mockReturnValueOnce(false).mockReturnValueOnce(true);
+    show();
+    for (let attempt = 0; attempt < 2; attempt += 1) {
+      click(byName(document.body, `“${title}”分卷菜单`));
+      click(byName(document.querySelector('[role="menu"]')!, '删除分卷'));
+    }
+    await settle();
+    expect(confirm).toHaveBeenNthCalledWith(1, question);
+    expect(actions.deleteVolume).toHaveBeenCalledTimes(1);
+  });
+
+  it('the volume menu moves volumes; its first entry cannot move up', async () => {
+    show();
+    click(byName(document.body, '“卷一”分卷菜单'));
+    expect(document.getElementById('volume-actions-v1')).not.toBeNull();
+    expect((byName(document.getElementById('volume-actions-v1')!, '上移') as HTMLButtonElement).disabled).toBe(true);
+    click(byName(document.getElementById('volume-actions-v1')!, '下移'));
+    await settle();
+    expect(actions.moveVolume).toHaveBeenCalledWith('v1', 1);
+    expect(document.getElementById('volume-actions-v1')).toBeNull();
+  });
+
+  it('move to volume: the own bucket changes nothing, another goes to its end', async () => {
+    show();
+    click(byName(document.body, '“章A”的更多操作'));
+    const list = document.querySelector<HTMLSelectElement>('[role="menu"] select');
+    expect(list?.value).toBe(UNFILED_KEY);
+    typeInto(list, UNFILED_KEY);
+    expect(actions.moveChapter).not.toHaveBeenCalled();
+    typeInto(list, 'v1');
+    await settle();
+    expect(actions.moveChapter).toHaveBeenCalledWith('A', 'v1', 1);
+  });
+
+  it('a failed move shows the store message; Escape and a press outside close menus', async () => {
+    actions.moveChapter.mockRejectedValue(new Error('目录保存失败，请重试。'));
+    show();
+    click(byName(document.body, '“章B”的更多操作'));
+    click(byName(document.querySelector('[role="menu"]')!, '下移'));
+    await settle();
+    expect(actions.moveChapter).toHaveBeenCalledWith('B', null, 2);
+    expect(window.alert).toHaveBeenCalledWith('目录保存失败，请重试。');
+    click(byName(document.body, '“章B”的更多操作'));
+    press('Escape');
+    expect(document.querySelector('[role="menu"]')).toBeNull();
+    click(byName(document.body, '“章B”的更多操作'));
+    fire(document.querySelector('h2'), 'pointerdown');
+    expect(document.querySelector('[role="menu"]')).toBeNull();
+  });
+
+  it.each([
+    ['conflict', true],
+    ['error', true],
+    ['saving', false],
+    ['idle', false],
+  ] as const)('status %s offers the refresh button: %s', async (status, offered) => {
+    useLibrary.setState({ structureSaveStatus: status, structureError: '小说目录已在另一台设备更新，请刷新后重试。' });
+    show();
+    const button = byName(document.body, '目录有更新，点此刷新');
+    expect(Boolean(button)).toBe(offered);
+    if (!button) return;
+    expect(button.getAttribute('title')).toBe('小说目录已在另一台设备更新，请刷新后重试。');
+    click(button);
+    await settle();
+    expect(actions.reloadCurrentNovelStructure).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe('drag and drop', () => {
+  const dataTransfer = () => ({ setData: vi.fn(), effectAllowed: '', dropEffect: '' });
+
+  it('mouse: a downward drop in the same bucket lands in the chosen gap', async () => {
+    show();
+    const transfer = dataTransfer();
+    fire(handle('A'), 'dragstart', { dataTransfer: transfer });
+    expect(transfer.setData).toHaveBeenCalledWith('text/plain', 'A');
+    fire(zone(UNFILED_KEY, 2), 'dragover', { dataTransfer: transfer });
+    expect(zone(UNFILED_KEY, 2)?.className).toContain('bg-saffel-400');
+    fire(zone(UNFILED_KEY, 2), 'drop', { dataTransfer: transfer });
+    fire(handle('A'), 'dragend', { dataTransfer: transfer });
+    await settle();
+    // Before C: the zone counts A, moveChapter does not.
+    expect(actions.moveChapter).toHaveBeenCalledWith('A', null, 1);
+  });
+
+  it('mouse: onto an empty volume, and a drag that ends elsewhere moves nothing', async () => {
+    show();
+    const transfer = dataTransfer();
+    fire(handle('D'), 'dragstart', { dataTransfer: transfer });
+    fire(handle('D'), 'dragend', { dataTransfer: transfer });
+    await settle();
+    expect(actions.moveChapter).not.toHaveBeenCalled();
+    fire(handle('D'), 'dragstart', { dataTransfer: transfer });
+    fire(zone('v2', 0), 'dragover', { dataTransfer: transfer });
+    fire(zone('v2', 0), 'drop', { dataTransfer: transfer });
+    await settle();
+    expect(actions.moveChapter).toHaveBeenCalledWith('D', 'v2', 0);
+  });
+
+  it('touch: a press released after 100 ms starts nothing; 220 ms starts a drag and vibrates once', async () => {
+    vi.useFakeTimers();
+    const vibrate = vi.fn(() => true);
+    Object.defineProperty(navigator, 'vibrate', { value: vibrate, configurable: true });
+    show();
+    fire(handle('C'), 'pointerdown', { pointerType: 'touch', pointerId: 1 });
+    act(() => vi.advanceTimersByTime(100));
+    fire(handle('C'), 'pointerup', { pointerType: 'touch', pointerId: 1 });
+    act(() => vi.advanceTimersByTime(300));
+    expect(vibrate).not.toHaveBeenCalled();
+    expect(actions.moveChapter).not.toHaveBeenCalled();
+
+    fire(handle('C'), 'pointerdown', { pointerType: 'touch', pointerId: 2 });
+    act(() => vi.advanceTimersByTime(220));
+    expect(vibrate).toHaveBeenCalledTimes(1);
+    expect(vibrate).toHaveBeenCalledWith(25);
+    const target = zone(UNFILED_KEY, 0);
+    document.elementFromPoint = vi.fn(() => target);
+    const move = fire(handle('C'), 'pointermove', { pointerType: 'touch', pointerId: 2, clientX: 5, clientY: 5 });
+    expect(move.defaultPrevented).toBe(true);
+    fire(handle('C'), 'pointerup', { pointerType: 'touch', pointerId: 2 });
+    vi.useRealTimers();
+    await settle();
+    expect(actions.moveChapter).toHaveBeenCalledTimes(1);
+    expect(actions.moveChapter).toHaveBeenCalledWith('C', null, 0);
+  });
+
+  it('a mouse press on the handle never starts the long-press drag', () => {
+    vi.useFakeTimers();
+    show();
+    fire(handle('C'), 'pointerdown', { pointerType: 'mouse', pointerId: 1 });
+    act(() => vi.advanceTimersByTime(500));
+    expect(document.querySelector('[data-chapter-row="C"]')?.className ?? '').not.toContain('opacity-50');
+  });
+});
+
+describe('chapter manager', () => {
+  it('shows sections with counts; moves, renames and deletes with their texts', async () => {
+    const confirm = vi.spyOn(window, 'confirm').mockReturnValue(true);
+    show();
+    click(byName(document.body, '管理 · 4 章'));
+    const manager = document.querySelector('[role="dialog"][aria-label="章节管理"]')!;
+    expect(manager.textContent).toContain('ABC · 4 章 · 5 字');
+    expect(manager.textContent).toContain('这个分卷还没有章节');
+    const rowB = manager.querySelector('[data-manager-row="B"]')!;
+    click(byName(rowB, '下移'));
+    await settle();
+    expect(actions.moveChapter).toHaveBeenCalledWith('B', null, 2);
+    typeInto(rowB.querySelector('select'), 'v2');
+    await settle();
+    expect(actions.moveChapter).toHaveBeenLastCalledWith('B', 'v2', 0);
+    click(byName(rowB, '重命名'));
+    const field = rowB.querySelector('input');
+    press('Enter', field!);
+    expect(actions.renameChapter).not.toHaveBeenCalled();
+    click(byName(rowB, '重命名'));
+    typeInto(rowB.querySelector('input'), ' 新名 ');
+    press('Enter', rowB.querySelector('input')!);
+    await settle();
+    expect(actions.renameChapter).toHaveBeenCalledWith('B', '新名');
+    click(byName(rowB, '删除章节'));
+    await settle();
+    expect(confirm).toHaveBeenCalledWith('删除章节“章B”？此操作无法撤销。');
+    expect(actions.deleteChapter).toHaveBeenCalledWith('B');
+  });
+
+  it('opening a chapter closes the manager; a press outside the panel closes it too', async () => {
+    show();
+    click(byName(document.body, '管理 · 4 章'));
+    click(byName(document.querySelector('[data-manager-row="D"]')!, '章D'));
+    await settle();
+    expect(actions.selectChapter).toHaveBeenCalledWith('D');
+    expect(document.querySelector('[aria-label="章节管理"]')).toBeNull();
+    click(byName(document.body, '管理 · 4 章'));
+    fire(document.querySelector('[aria-label="章节管理"]')?.parentElement, 'pointerdown');
+    expect(document.querySelector('[aria-label="章节管理"]')).toBeNull();
+  });
+
+  it('one action at a time: while a move runs every move button is disabled', async () => {
+    let finish: () => void = () => {};
+    actions.moveChapter.mockImplementation(() => new Promise<void>((resolve) => (finish = resolve)));
+    show();
+    click(byName(document.body, '管理 · 4 章'));
+    click(byName(document.querySelector('[data-manager-row="A"]')!, '下移'));
+    const other = byName(document.querySelector('[data-manager-row="B"]')!, '下移') as HTMLButtonElement;
+    expect(other.disabled).toBe(true);
+    expect(byName(document.querySelector('[data-manager-row="A"]')!, '下移')).toBeUndefined();
+    finish();
+    await settle();
+    expect((byName(document.querySelector('[data-manager-row="B"]')!, '下移') as HTMLButtonElement).disabled).toBe(false);
+  });
+});

@@ -1,0 +1,122 @@
+// Moving chapters by dragging their handle: the mouse through the page's drag and drop, touch and pen
+// through a long press on the handle.
+import { useCallback, useEffect, useRef, useState, type DragEvent, type PointerEvent } from 'react';
+import { readDropZone, type DropTarget } from './dropIndex';
+
+export const LONG_PRESS_MS = 220;
+const VIBRATION_MS = 25;
+
+export interface ChapterDrag {
+  draggedId: string | null;
+  target: DropTarget | null;
+  /** Props for a chapter's drag handle. */
+  handleProps(chapterId: string): {
+    draggable: true;
+    onDragStart: (event: DragEvent) => void;
+    onDragEnd: () => void;
+    onPointerDown: (event: PointerEvent) => void;
+    onPointerMove: (event: PointerEvent) => void;
+    onPointerUp: () => void;
+    onPointerCancel: () => void;
+  };
+  /** Props for a drop zone. */
+  zoneProps(target: DropTarget): {
+    onDragOver: (event: DragEvent) => void;
+    onDrop: (event: DragEvent) => void;
+  };
+}
+
+/** `onMove` receives the zone the chapter was dropped on, as the zone counts it. */
+export function useChapterDrag(onMove: (chapterId: string, target: DropTarget) => void): ChapterDrag {
+  const [draggedId, setDraggedId] = useState<string | null>(null);
+  const [target, setTarget] = useState<DropTarget | null>(null);
+  // Handlers read the drag from refs: a drop can arrive before React has drawn the last target.
+  const dragged = useRef<string | null>(null);
+  const dropTarget = useRef<DropTarget | null>(null);
+  const touchDragging = useRef(false);
+  const pressTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  const moveRef = useRef(onMove);
+  moveRef.current = onMove;
+
+  const setDragged = (id: string | null) => {
+    dragged.current = id;
+    setDraggedId(id);
+  };
+  const setDropTarget = (next: DropTarget | null) => {
+    const previous = dropTarget.current;
+    dropTarget.current = next;
+    if (previous?.volumeId !== next?.volumeId || previous?.index !== next?.index) setTarget(next);
+  };
+
+  const clear = useCallback(() => {
+    setDragged(null);
+    setDropTarget(null);
+    touchDragging.current = false;
+  }, []);
+
+  const endWithMove = useCallback(() => {
+    const chapterId = dragged.current;
+    const chosen = dropTarget.current;
+    clear();
+    if (chapterId && chosen) moveRef.current(chapterId, chosen);
+  }, [clear]);
+
+  const stopTimer = () => {
+    if (pressTimer.current !== null) clearTimeout(pressTimer.current);
+    pressTimer.current = null;
+  };
+  useEffect(() => stopTimer, []);
+
+  const handleProps: ChapterDrag['handleProps'] = (chapterId) => ({
+    draggable: true,
+    onDragStart: (event) => {
+      event.dataTransfer.setData('text/plain', chapterId);
+      event.dataTransfer.effectAllowed = 'move';
+      setDragged(chapterId);
+    },
+    // A drop on a zone has already cleared the drag; anywhere else ends it without a move.
+    onDragEnd: clear,
+    onPointerDown: (event) => {
+      if (event.pointerType === 'mouse') return;
+      event.currentTarget.setPointerCapture?.(event.pointerId);
+      stopTimer();
+      pressTimer.current = setTimeout(() => {
+        pressTimer.current = null;
+        touchDragging.current = true;
+        setDragged(chapterId);
+        navigator.vibrate?.(VIBRATION_MS);
+      }, LONG_PRESS_MS);
+    },
+    onPointerMove: (event) => {
+      if (!touchDragging.current) return;
+      event.preventDefault();
+      const zone = document.elementFromPoint(event.clientX, event.clientY)?.closest('[data-drop-volume]');
+      const found = zone ? readDropZone(zone) : null;
+      if (found) setDropTarget(found);
+    },
+    onPointerUp: () => {
+      stopTimer();
+      if (touchDragging.current) endWithMove();
+    },
+    onPointerCancel: () => {
+      stopTimer();
+      if (touchDragging.current) endWithMove();
+    },
+  });
+
+  const zoneProps: ChapterDrag['zoneProps'] = (zoneTarget) => ({
+    onDragOver: (event) => {
+      if (dragged.current === null) return;
+      event.preventDefault();
+      event.dataTransfer.dropEffect = 'move';
+      setDropTarget(zoneTarget);
+    },
+    onDrop: (event) => {
+      event.preventDefault();
+      setDropTarget(zoneTarget);
+      endWithMove();
+    },
+  });
+
+  return { draggedId, target, handleProps, zoneProps };
+}
