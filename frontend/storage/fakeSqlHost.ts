@@ -115,8 +115,9 @@ export class FakeSqlHost {
   }
 
   /**
-   * The first statement matching `test` runs, but its answer is held back until `release` is
-   * called: the page's continuation waits while the host goes on with whatever arrives meanwhile.
+   * The first statement (or mirror command, tested by its name with [args]) matching `test` runs,
+   * but its answer is held back until `release` is called: the page's continuation waits while
+   * the host goes on with whatever arrives meanwhile.
    */
   holdAnswer(test: StatementTest): { reached: Promise<void>; release: () => void } {
     let reached!: () => void;
@@ -147,6 +148,7 @@ export class FakeSqlHost {
         reply = { ok: true, value: outcome.value };
       } else {
         reply = { ok: true, value: this.command(op, args) };
+        hold = this.heldAnswer(op, [args]);
       }
     } catch (error) {
       reply = { ok: false, error: errorText(error) };
@@ -192,11 +194,15 @@ export class FakeSqlHost {
       throw new Error(`unknown SQL operation ${op}`);
     }
 
-    const holdIndex = this.holds.findIndex((entry) => entry.test(query, values));
-    if (holdIndex === -1) return { value, hold: null };
-    const [hold] = this.holds.splice(holdIndex, 1);
+    return { value, hold: this.heldAnswer(query, values) };
+  }
+
+  private heldAnswer(label: string, values: unknown[]): Promise<void> | null {
+    const index = this.holds.findIndex((entry) => entry.test(label, values));
+    if (index === -1) return null;
+    const [hold] = this.holds.splice(index, 1);
     hold!.reached();
-    return { value, hold: hold!.released };
+    return hold!.released;
   }
 
   private command(op: string, args: Record<string, unknown>): unknown {

@@ -212,6 +212,19 @@ describe('saveChapter', () => {
     ]);
   });
 
+  it('gives chapters saved at the same moment without positions distinct places', async () => {
+    await repository.saveNovel(novel('n1'));
+    const fresh = ['p', 'q', 'r', 's'].map((id) => {
+      const record = chapter(id, 'n1');
+      delete (record as { position?: number }).position;
+      return record;
+    });
+    await Promise.all(fresh.map((record) => repository.saveChapter(record)));
+    expect(host.all('SELECT id, position FROM chapters ORDER BY position')).toEqual(
+      ['p', 'q', 'r', 's'].map((id, position) => ({ id, position })),
+    );
+  });
+
   it('keeps a stored chapter’s position, volume and creation time whatever the record says', async () => {
     await seedNovel();
     await repository.saveChapter(chapter('b', 'n1', { position: 9, volumeId: 'v9', createdAt: T1, content: '<p>改</p>', updatedAt: T1 }));
@@ -337,6 +350,19 @@ describe('saveNovelStructure', () => {
     const inside = host.statements.slice(host.statements.indexOf('BEGIN IMMEDIATE'), host.statements.indexOf('COMMIT'));
     expect(inside.filter((query) => query.includes("'dailyWordGoal'") || query === SQL.upsertInspirationCard)).toEqual([]);
     expect(host.all("SELECT value FROM settings WHERE key = 'dailyWordGoal'")).toEqual([{ value: '1000' }]);
+  });
+
+  it('leaves the newest text in the chapter file when an autosave lands while the files are rewritten', async () => {
+    await seedNovel();
+    const firstFile = host.holdAnswer((label) => label === 'sync_chapter_file');
+    const structure = repository.saveNovelStructure({ novelId: 'n1', expectedRevision: 0, volumes: [], chapters: order(['c', 'a', 'b']) });
+    await firstFile.reached;
+    const autosave = repository.saveChapter(chapter('b', 'n1', { content: '<p>新的</p>', updatedAt: T1 }));
+    for (let turn = 0; turn < 20; turn += 1) await new Promise((resolve) => setTimeout(resolve, 0));
+    firstFile.release();
+    await Promise.all([structure, autosave]);
+    expect(storedContent('b')).toBe('<p>新的</p>');
+    expect(host.commandsNamed('sync_chapter_file').filter((args) => args.title === '章b').at(-1)).toMatchObject({ content: '新的', position: 2 });
   });
 
   it('rolls back and fails when COMMIT fails', async () => {
