@@ -2,6 +2,7 @@
 // reached through a stand-in for the desktop host's bridge.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { defaultAiConfiguration } from '../ai/configuration';
+import { createChapterRecord } from '../library/constructors';
 import type { Chapter, Novel, Volume } from '../library/records';
 import { FakeSqlHost } from './fakeSqlHost';
 import { DATABASE_CLOSED_MESSAGE } from './libraryDatabase';
@@ -17,25 +18,7 @@ function novel(id: string, overrides: Partial<Novel> = {}): Novel {
 }
 
 function chapter(id: string, novelId: string, overrides: Partial<Chapter> = {}): Chapter {
-  return {
-    id,
-    novelId,
-    volumeId: null,
-    position: 0,
-    title: `章${id}`,
-    content: `<p>${id}</p>`,
-    summary: '',
-    outline: [],
-    eventCards: [],
-    analysisSignature: '',
-    analysisUpdatedAt: null,
-    review: null,
-    reviewedAt: null,
-    aiHistory: [],
-    createdAt: T0,
-    updatedAt: T0,
-    ...overrides,
-  };
+  return { ...createChapterRecord(`章${id}`, novelId), id, content: `<p>${id}</p>`, createdAt: T0, updatedAt: T0, ...overrides };
 }
 
 function volume(id: string, novelId: string, position: number): Volume {

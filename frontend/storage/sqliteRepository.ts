@@ -69,7 +69,7 @@ async function required(step: Promise<void>): Promise<void> {
   }
 }
 
-/** A stored position, or the next free one; always an integer, as the host binds it. */
+/** A whole number for an integer column (the host binds it as such), or null when there is none. */
 function wholeNumber(value: unknown): number | null {
   return typeof value === 'number' && Number.isFinite(value) ? Math.trunc(value) : null;
 }

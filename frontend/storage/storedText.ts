@@ -32,24 +32,12 @@ export function parseBookshelfPreferences(text: unknown, knownNovelIds?: Iterabl
 }
 
 /** A chapters row under the record's property names, its lists and review still JSON text. */
-export interface ChapterRow {
-  id: string;
-  novelId: string;
-  volumeId: string | null;
-  position: number;
-  title: string;
-  content: string;
-  summary: string;
+export type ChapterRow = Omit<Chapter, 'outline' | 'eventCards' | 'review' | 'aiHistory'> & {
   outline: unknown;
   eventCards: unknown;
-  analysisSignature: string;
-  analysisUpdatedAt: string | null;
   review: unknown;
-  reviewedAt: string | null;
   aiHistory: unknown;
-  createdAt: string;
-  updatedAt: string;
-}
+};
 
 export function decodeChapterRow(row: ChapterRow): Chapter {
   const review = parseJsonValue(row.review);
