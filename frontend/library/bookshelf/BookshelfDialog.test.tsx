@@ -3,7 +3,7 @@ import { setCurrentLanguage } from '../../i18n/language';
 import type { LibrarySummary, Novel } from '../records';
 import { BookshelfDialog } from './BookshelfDialog';
 import { byName, click, fire, press, render, settle, typeInto, type Rendered } from './domTesting';
-import { useLibrary } from './libraryAccess';
+import { useLibraryStore } from '../store';
 
 function novel(id: string, name: string, extra: Partial<Novel> = {}): Novel {
   return {
@@ -38,13 +38,13 @@ const actions = {
   refreshLibrarySummaries: vi.fn(async () => {}),
   updateBookshelfPreferences: vi.fn(async () => {}),
 };
-const initial = useLibrary.getState();
+const initial = useLibraryStore.getState();
 
 beforeEach(() => {
   setCurrentLanguage('zh-CN');
   localStorage.clear();
   for (const action of Object.values(actions)) action.mockReset().mockResolvedValue(undefined);
-  useLibrary.setState({
+  useLibraryStore.setState({
     ...initial,
     ...actions,
     novels: [novel('novel-a', 'ABC'), novel('novel-b', '雪中', { coverImage: 'https://example.com/cover.jpg' })],
@@ -149,7 +149,7 @@ describe('work cards', () => {
   });
 
   it('pinning saves the work in front of the pins and keeps the sort mode', async () => {
-    useLibrary.setState({ bookshelfPreferences: { pinnedNovelIds: ['novel-a'], sortMode: 'name' } });
+    useLibraryStore.setState({ bookshelfPreferences: { pinnedNovelIds: ['novel-a'], sortMode: 'name' } });
     show();
     click(byName(document.body, '置顶小说'));
     await settle();
@@ -269,7 +269,7 @@ describe('deleting a work', () => {
   });
 
   it('the only work warns that a blank novel takes its place', () => {
-    useLibrary.setState({ novels: [novel('novel-a', 'ABC')] });
+    useLibraryStore.setState({ novels: [novel('novel-a', 'ABC')] });
     show();
     click(byName(document.body, '“ABC”更多操作'));
     click(byName(document.body, '删除小说'));
@@ -279,7 +279,7 @@ describe('deleting a work', () => {
 
 describe('tabs and inspiration cards', () => {
   it('short stories get their own tab only when offered; the long-form count leaves them out', () => {
-    useLibrary.setState({ novels: [novel('novel-a', 'ABC'), novel('novel-s', '短', { projectType: 'shortStory' })] });
+    useLibraryStore.setState({ novels: [novel('novel-a', 'ABC'), novel('novel-s', '短', { projectType: 'shortStory' })] });
     show();
     expect(byName(document.body, '长篇书架 1')).toBeDefined();
     expect(byName(document.body, '短篇书架 1')).toBeUndefined();

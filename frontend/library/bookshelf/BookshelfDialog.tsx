@@ -8,7 +8,7 @@ import { compressCoverImage, CoverImageError } from './coverImage';
 import { DeleteWorkDialog } from './DeleteWorkDialog';
 import { actionFailureMessage } from './failureMessage';
 import { InspirationTile } from './InspirationTile';
-import { useLibrary } from './libraryAccess';
+import { useLibraryStore } from '../store';
 import { openInspirationCard } from './openInspirationCard';
 import { initialShelfTab, isShortStory, lastEditedAtOf, shelfCards, shelfWorks, togglePinnedIds, type ShelfTab } from './shelfOrder';
 import { WorkCard } from './WorkCard';
@@ -35,12 +35,12 @@ export function BookshelfDialog({
   const { language, locale } = useI18n();
   const tx = useCallback((chinese: string, english: string) => pickText(chinese, english, language), [language]);
 
-  const novels = useLibrary((state) => state.novels);
-  const cards = useLibrary((state) => state.inspirationCards);
-  const currentNovelId = useLibrary((state) => state.currentNovelId);
-  const summaries = useLibrary((state) => state.librarySummaries);
-  const preferences = useLibrary((state) => state.bookshelfPreferences);
-  const actions = useLibrary.getState;
+  const novels = useLibraryStore((state) => state.novels);
+  const cards = useLibraryStore((state) => state.inspirationCards);
+  const currentNovelId = useLibraryStore((state) => state.currentNovelId);
+  const summaries = useLibraryStore((state) => state.librarySummaries);
+  const preferences = useLibraryStore((state) => state.bookshelfPreferences);
+  const actions = useLibraryStore.getState;
 
   const [tab, setTab] = useState<ShelfTab>('novel');
   const [search, setSearch] = useState('');

@@ -3,7 +3,7 @@ import { useMemo, useState } from 'react';
 import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
 import { actionFailureMessage } from '../bookshelf/failureMessage';
-import { useLibrary } from '../bookshelf/libraryAccess';
+import { useLibraryStore } from '../store';
 import type { Chapter } from '../records';
 import { trimWhitespace } from '../text';
 import { directoryBuckets, UNFILED_KEY, type DirectoryBucket } from './buckets';
@@ -22,11 +22,11 @@ const iconButtonClass =
 export function ChapterManagerDialog({ open, onClose }: ChapterManagerDialogProps) {
   const { language, locale } = useI18n();
   const tx = (chinese: string, english: string) => pickText(chinese, english, language);
-  const novels = useLibrary((state) => state.novels);
-  const currentNovelId = useLibrary((state) => state.currentNovelId);
-  const chapters = useLibrary((state) => state.chapters);
-  const volumes = useLibrary((state) => state.volumes);
-  const actions = useLibrary.getState;
+  const novels = useLibraryStore((state) => state.novels);
+  const currentNovelId = useLibraryStore((state) => state.currentNovelId);
+  const chapters = useLibraryStore((state) => state.chapters);
+  const volumes = useLibraryStore((state) => state.volumes);
+  const actions = useLibraryStore.getState;
 
   const [newVolume, setNewVolume] = useState('');
   const [renaming, setRenaming] = useState<{ id: string; text: string } | null>(null);

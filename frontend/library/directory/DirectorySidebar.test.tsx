@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act } from 'react';
 import { setCurrentLanguage } from '../../i18n/language';
 import { byName, click, fire, press, render, settle, typeInto, type Rendered } from '../bookshelf/domTesting';
-import { useLibrary } from '../bookshelf/libraryAccess';
+import { useLibraryStore } from '../store';
 import type { Chapter, Novel, Volume } from '../records';
 import { UNFILED_KEY } from './buckets';
 import { DirectorySidebar, type DirectorySidebarProps } from './DirectorySidebar';
@@ -55,14 +55,14 @@ const actions = {
   moveChapter: vi.fn(async () => {}),
   reloadCurrentNovelStructure: vi.fn(async () => {}),
 };
-const initial = useLibrary.getState();
+const initial = useLibraryStore.getState();
 let rendered: Rendered | null = null;
 
 // Unfiled A B C; 卷一 holds D; 卷二 is empty.
 beforeEach(() => {
   setCurrentLanguage('zh-CN');
   for (const action of Object.values(actions)) action.mockReset().mockResolvedValue(undefined);
-  useLibrary.setState({
+  useLibraryStore.setState({
     ...initial,
     ...actions,
     novels: [novel('novel-a', 'ABC'), novel('novel-b', '雪中')],
@@ -167,7 +167,7 @@ describe('directory', () => {
     show();
     click(byName(document.querySelector('[data-directory-section="v1"]')!, '卷一'));
     expect(document.querySelector('[data-directory-section="v1"] [data-chapter-row]')).toBeNull();
-    act(() => useLibrary.setState({ currentNovelId: 'novel-b' }));
+    act(() => useLibraryStore.setState({ currentNovelId: 'novel-b' }));
     expect(document.querySelector('[data-directory-section="v1"] [data-chapter-row]')).not.toBeNull();
   });
 
@@ -256,7 +256,7 @@ describe('directory', () => {
     ['saving', false],
     ['idle', false],
   ] as const)('status %s offers the refresh button: %s', async (status, offered) => {
-    useLibrary.setState({ structureSaveStatus: status, structureError: '小说目录已在另一台设备更新，请刷新后重试。' });
+    useLibraryStore.setState({ structureSaveStatus: status, structureError: '小说目录已在另一台设备更新，请刷新后重试。' });
     show();
     const button = byName(document.body, '目录有更新，点此刷新');
     expect(Boolean(button)).toBe(offered);

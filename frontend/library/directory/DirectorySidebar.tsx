@@ -4,7 +4,7 @@ import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
 import { BookshelfDialog } from '../bookshelf/BookshelfDialog';
 import { actionFailureMessage } from '../bookshelf/failureMessage';
-import { useLibrary } from '../bookshelf/libraryAccess';
+import { useLibraryStore } from '../store';
 import { isShortStory } from '../bookshelf/shelfOrder';
 import { trimWhitespace } from '../text';
 import { bucketKey, directoryBuckets, type DirectoryBucket } from './buckets';
@@ -45,14 +45,14 @@ export function DirectorySidebar({
   const { language, t, locale } = useI18n();
   const tx = useCallback((chinese: string, english: string) => pickText(chinese, english, language), [language]);
 
-  const novels = useLibrary((state) => state.novels);
-  const currentNovelId = useLibrary((state) => state.currentNovelId);
-  const chapters = useLibrary((state) => state.chapters);
-  const volumes = useLibrary((state) => state.volumes);
-  const currentChapterId = useLibrary((state) => state.currentChapterId);
-  const structureSaveStatus = useLibrary((state) => state.structureSaveStatus);
-  const structureError = useLibrary((state) => state.structureError);
-  const actions = useLibrary.getState;
+  const novels = useLibraryStore((state) => state.novels);
+  const currentNovelId = useLibraryStore((state) => state.currentNovelId);
+  const chapters = useLibraryStore((state) => state.chapters);
+  const volumes = useLibraryStore((state) => state.volumes);
+  const currentChapterId = useLibraryStore((state) => state.currentChapterId);
+  const structureSaveStatus = useLibraryStore((state) => state.structureSaveStatus);
+  const structureError = useLibraryStore((state) => state.structureError);
+  const actions = useLibraryStore.getState;
 
   const [openMenu, setOpenMenu] = useState<OpenMenu>(null);
   const [editing, setEditing] = useState<Editing>(null);
