@@ -1,6 +1,7 @@
 // The novel folder and chapter file commands on real files below a temporary
 // application folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -78,6 +79,22 @@ TEST_F(MirrorTest, SyncWritesExactBytesAndReplacesTheOldTitle) {
   ASSERT_TRUE(sync_chapter_file("我的小说", "我的小说", "楔子", "  第一行\n第二行\xE3\x80\x80", 0));
   EXPECT_EQ(names_in(chapters("我的小说")), (std::set<std::string>{"001-楔子.md"}));
   EXPECT_EQ(read_bytes(chapters("我的小说") / "001-楔子.md"), "# 楔子\n\n第一行\n第二行\n");
+}
+
+// Opening a novel syncs every chapter: files already up to date must not be
+// written (and flushed) again, but a changed text always lands.
+TEST_F(MirrorTest, SyncLeavesAnUpToDateFileAlone) {
+  ASSERT_TRUE(sync_chapter_file("书", "书", "一", "正文", 0));
+  const fs::path file = chapters("书") / "001-一.md";
+  struct stat before {};
+  ASSERT_EQ(::stat(file.c_str(), &before), 0);
+  ASSERT_TRUE(sync_chapter_file("书", "书", "一", "正文", 0));
+  struct stat same {};
+  ASSERT_EQ(::stat(file.c_str(), &same), 0);
+  EXPECT_EQ(same.st_ino, before.st_ino) << "an identical sync replaced the file";
+
+  ASSERT_TRUE(sync_chapter_file("书", "书", "一", "改过的正文", 0));
+  EXPECT_EQ(read_bytes(file), "# 一\n\n改过的正文\n");
 }
 
 TEST_F(MirrorTest, SyncHeadingShowsTheTitleAsReceived) {
@@ -169,12 +186,15 @@ TEST_F(MirrorTest, PruneToNothingKeepsUnnumberedAndNonPositiveFiles) {
   }
 }
 
-TEST_F(MirrorTest, PruneReadsOnlyThreeCharacters) {
-  make_chapter_entries("书", {"1000-x.md", "1600-x.md", "150-x.md", "151-x.md"});
+// A long novel that shrinks loses the files of its four-digit chapters too.
+TEST_F(MirrorTest, PruneReadsTheWholeChapterNumber) {
+  make_chapter_entries("书", {"999-x.md", "1000-x.md", "1201-x.md", "1600-x.md", "150-x.md", "151-x.md"});
+  ASSERT_FALSE(prune_chapter_files("书", 1200));
+  EXPECT_EQ(names_in(chapters("书")), (std::set<std::string>{"999-x.md", "1000-x.md", "150-x.md", "151-x.md"}));
   ASSERT_FALSE(prune_chapter_files("书", 150));
-  EXPECT_EQ(names_in(chapters("书")), (std::set<std::string>{"1000-x.md", "150-x.md"}));
+  EXPECT_EQ(names_in(chapters("书")), (std::set<std::string>{"150-x.md"}));
   ASSERT_FALSE(prune_chapter_files("书", std::numeric_limits<std::int64_t>::max()));
-  EXPECT_EQ(names_in(chapters("书")).size(), 2u);
+  EXPECT_EQ(names_in(chapters("书")).size(), 1u);
 }
 
 TEST_F(MirrorTest, DeleteRemovesEveryFileOfTheNumber) {

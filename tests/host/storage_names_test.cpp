@@ -91,12 +91,14 @@ TEST(ChapterNumberPrefix, FillsToThreeCharactersWithTheSign) {
   for (const auto& [position, prefix] : cases) EXPECT_EQ(chapter_number_prefix(position), prefix) << position;
 }
 
-TEST(NumberedFilePrefix, ReadsOnlyTheFirstThreeCharacters) {
-  const std::pair<std::string, std::optional<int>> cases[] = {
-      {"001-a.md", 1},     {"1000-x.md", 100},  {"1600-x.md", 160}, {"1234-x.md", 123},
-      {"000-x.md", 0},     {"-01-x.md", -1},    {"+05-x.md", 5},    {"001.md", 1},
+TEST(NumberedFilePrefix, ReadsTheWholeChapterNumber) {
+  const std::pair<std::string, std::optional<std::int64_t>> cases[] = {
+      {"001-a.md", 1},     {"1000-x.md", 1000},  {"1600-x.md", 1600}, {"1234-x.md", 1234},
+      {"000-x.md", 0},     {"-01-x.md", -1},     {"+05-x.md", 5},     {"001.md", 1},
       {"12.md", std::nullopt},      {"notes.md", std::nullopt}, {"001-a.txt", std::nullopt},
       {"0a1-x.md", std::nullopt},   {"-1-x.md", std::nullopt},  {".001-writing.tmp", std::nullopt},
+      {"001x.md", std::nullopt},    {"-9223372036854775807-x.md", -9223372036854775807LL},
+      {"99999999999999999999999-x.md", std::numeric_limits<std::int64_t>::max()},
   };
   for (const auto& [name, number] : cases) EXPECT_EQ(numbered_file_prefix(name), number) << name;
 }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "file_ops.h"
@@ -101,15 +102,28 @@ std::string chapter_file_text(std::string_view title, std::string_view content) 
   return text;
 }
 
-std::optional<int> numbered_file_prefix(std::string_view file_name) {
-  if (file_name.size() < 3 || !ends_with(file_name, kChapterExtension)) return std::nullopt;
-  const char first = file_name[0];
-  if (!is_digit(file_name[1]) || !is_digit(file_name[2])) return std::nullopt;
-  const int last_two = (file_name[1] - '0') * 10 + (file_name[2] - '0');
-  if (is_digit(first)) return (first - '0') * 100 + last_two;
-  if (first == '+') return last_two;
-  if (first == '-') return -last_two;
-  return std::nullopt;
+std::optional<std::int64_t> numbered_file_prefix(std::string_view file_name) {
+  if (!ends_with(file_name, kChapterExtension)) return std::nullopt;
+  const std::string_view stem = file_name.substr(0, file_name.size() - kChapterExtension.size());
+  std::size_t end = 0;
+  const bool negative = !stem.empty() && stem[0] == '-';
+  if (!stem.empty() && (stem[0] == '-' || stem[0] == '+')) end = 1;
+  const std::size_t digits_start = end;
+  while (end < stem.size() && is_digit(stem[end])) ++end;
+  // Our own names always have at least three characters before the hyphen
+  // (or before ".md" for a name without title).
+  if (end == digits_start || end < 3) return std::nullopt;
+  if (end < stem.size() && stem[end] != '-') return std::nullopt;
+
+  // Saturates instead of overflowing: a number past the 64-bit range is
+  // simply larger than any chapter count.
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  std::int64_t magnitude = 0;
+  for (std::size_t i = digits_start; i < end; ++i) {
+    const int digit = stem[i] - '0';
+    magnitude = magnitude > (kMax - digit) / 10 ? kMax : magnitude * 10 + digit;
+  }
+  return negative ? -magnitude : magnitude;
 }
 
 Result<std::string> sync_chapter_file(std::string_view folder_name, std::string_view novel_name,

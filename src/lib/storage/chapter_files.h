@@ -21,10 +21,10 @@ std::string chapter_file_name(std::int64_t position, std::string_view title);
 // "# " + trimmed title, an empty line, the trimmed text and a final line feed.
 std::string chapter_file_text(std::string_view title, std::string_view content);
 
-// The chapter number a file name stands for, read from its first three
-// characters (three digits, or a sign and two digits); none when they do not
-// read as a number or the name does not end in ".md".
-std::optional<int> numbered_file_prefix(std::string_view file_name);
+// The chapter number a file name of ours stands for: the sign and digits
+// before the hyphen (or before ".md"), at least three characters; none for
+// any other name. "1234-x.md" is chapter 1234.
+std::optional<std::int64_t> numbered_file_prefix(std::string_view file_name);
 
 // The commands.
 Result<std::string> sync_chapter_file(std::string_view folder_name, std::string_view novel_name,

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -130,8 +131,37 @@ int write_new_file_durably(const fs::path& path, std::string_view bytes) {
   return err ? err : close_err;
 }
 
+namespace {
+
+// Whether `path` is a regular file (not a link) holding exactly `bytes`.
+bool regular_file_holds(const fs::path& path, std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool same = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+              static_cast<std::uint64_t>(info.st_size) == bytes.size();
+  char buffer[64 * 1024];
+  std::size_t offset = 0;
+  while (same && offset < bytes.size()) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got <= 0 || offset + static_cast<std::size_t>(got) > bytes.size() ||
+        bytes.compare(offset, static_cast<std::size_t>(got), std::string_view(buffer, got)) != 0) {
+      same = false;
+      break;
+    }
+    offset += static_cast<std::size_t>(got);
+  }
+  ::close(fd);
+  return same;
+}
+
+}  // namespace
+
 std::optional<ReplaceError> replace_file(const fs::path& target, std::string_view temp_stem,
                                          std::string_view bytes) {
+  // Opening a long novel syncs every chapter file: the ones already up to
+  // date are left alone instead of being written and flushed again.
+  if (regular_file_holds(target, bytes)) return std::nullopt;
   const fs::path temp = target.parent_path() / unique_temp_name(temp_stem);
   if (int err = write_new_file_durably(temp, bytes)) {
     ::unlink(temp.c_str());

@@ -43,7 +43,8 @@ int write_new_file_durably(const fs::path& path, std::string_view bytes);
 
 // Writes a file under a temporary name in the same folder, flushes it, then
 // renames it over `target`, so readers see the old or the new file, never a
-// part. A failed write or rename removes its temporary file again.
+// part. A failed write or rename removes its temporary file again. A target
+// that already holds exactly these bytes is left as it is.
 struct ReplaceError {
   enum class Stage { kWrite, kRename } stage;
   int error;
