@@ -321,3 +321,14 @@ describe('selection and search events', () => {
     expect(editor.state.selection.empty).toBe(true);
   });
 });
+
+describe('going away', () => {
+  it('hands text still waiting for its autosave to the store', () => {
+    start();
+    typeAtEnd(editor, '最后几个字');
+    session.detach();
+    expect(library.saves).toEqual([{ chapterId: 'a', html: '<p>第一章最后几个字</p>' }]);
+    vi.advanceTimersByTime(AUTOSAVE_DELAY_MS * 2);
+    expect(library.saves).toHaveLength(1);
+  });
+});

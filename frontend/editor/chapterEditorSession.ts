@@ -78,6 +78,7 @@ export class ChapterEditorSession {
 
   private seenChapterId: string | null | undefined = undefined;
   private seenStored = '';
+  private seenRecord: Chapter | undefined = undefined;
   private loaded: LoadedPair = { stored: '', surface: '' };
 
   private autosaveTimer: ReturnType<typeof setTimeout> | null = null;
@@ -129,8 +130,12 @@ export class ChapterEditorSession {
     this.handleStoreChange();
   }
 
-  /** Stops every timer and listener. Unsaved text is the caller's to flush first. */
+  /** Stops every timer and listener; text still waiting for its autosave is handed to the store now. */
   detach(): void {
+    const pending = this.autosaveFor;
+    if (pending && this.library.getCurrentChapterId() === pending.record.id) {
+      this.library.saveChapterContent(pending.record.id, pending.content).catch(() => {});
+    }
     this.clearAutosave();
     this.clearStaging();
     for (const detach of this.detachers.splice(0)) detach();
@@ -202,6 +207,11 @@ export class ChapterEditorSession {
   // ---- the store's side ----
 
   private handleStoreChange(): void {
+    // Only the open chapter's record matters here; other store changes (records, statuses) pass by.
+    const chapterId = this.library.getCurrentChapterId();
+    const record = chapterId ? this.library.getChapter(chapterId) : undefined;
+    if (this.seenChapterId !== undefined && chapterId === this.seenChapterId && record === this.seenRecord) return;
+    this.seenRecord = record;
     this.loadIfNeeded();
     this.syncTimers();
   }

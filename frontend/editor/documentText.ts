@@ -83,12 +83,26 @@ export interface ManualIndent {
   length: number;
 }
 
+/** The first characters of a paragraph up to its first one that cannot be part of an indent. */
+function leadingIndentRun(paragraph: ProseMirrorNode): string {
+  let run = '';
+  for (let index = 0; index < paragraph.childCount; index += 1) {
+    const child = paragraph.child(index);
+    if (!child.isText || !child.text) break;
+    let end = 0;
+    while (end < child.text.length && indentCharacter.test(child.text.charAt(end))) end += 1;
+    run += child.text.slice(0, end);
+    if (end < child.text.length) break;
+  }
+  return run;
+}
+
 /** The top-level paragraphs that begin with a manual indent, in document order. */
 export function manualIndents(doc: ProseMirrorNode): ManualIndent[] {
   const found: ManualIndent[] = [];
   doc.forEach((node, offset) => {
     if (node.type.name !== 'paragraph') return;
-    const length = leadingIndentLength(textBetweenBlocks(node, 0, node.content.size));
+    const length = leadingIndentLength(leadingIndentRun(node));
     if (length > 0) found.push({ from: offset + 1, length });
   });
   return found;

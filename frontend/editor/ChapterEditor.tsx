@@ -1,0 +1,294 @@
+// The centre pane of the writing desk: the open chapter in a rich-text surface that saves itself.
+import { EditorContent, useEditor, useEditorState } from '@tiptap/react';
+import { History, WandSparkles, X } from 'lucide-react';
+import { useEffect, useLayoutEffect, useMemo, useRef, useState, useSyncExternalStore, type CSSProperties } from 'react';
+import { stagePendingChapterDraft } from '../cloud/pendingDrafts';
+import { isCloudMode } from '../config/build';
+import { getEditorFont, useEditorFontId } from '../i18n/editorFonts';
+import { useI18n } from '../i18n/LanguageProvider';
+import { pickText } from '../i18n/language';
+import { paragraphClassName } from '../i18n/paragraphStyle';
+import { translate } from '../i18n/translate';
+import { getTodayRecord, useLibraryStore } from '../library/store';
+import { countWords } from '../library/text';
+import { BrandMark } from '../shell/BrandMark';
+import { useDeskAccount } from '../shell/account';
+import { ChapterEditorSession, type SessionSnapshot, type StagedDraft } from './chapterEditorSession';
+import { ChapterTitle } from './ChapterTitle';
+import { manualIndents } from './documentText';
+import { ChapterHistorySlot, TitleIdeasSlot } from './editorDialogSlots';
+import { OPEN_REVIEW_EVENT } from './editorEvents';
+import { EditorMetaRow, EditorSaveStatus, ReviewButton, type TimerStatus } from './EditorStatus';
+import './editor.css';
+import { chapterExtensions } from './extensions/chapterExtensions';
+import { cleanManualIndents } from './formatting';
+import { FormattingToolbar } from './FormattingToolbar';
+import { storeEditorLibrary } from './libraryBinding';
+import { readToolbarCollapsed, readWritingGuideDismissed, writeToolbarCollapsed, dismissWritingGuide } from './editorPreferences';
+import { manualIndentNoticeText } from './manualIndentNotice';
+
+export interface ChapterEditorProps {
+  focusMode?: boolean;
+  findReplaceEnabled?: boolean;
+  richEditorEnabled?: boolean;
+  shortStoryMode?: boolean;
+  chapterHistoryEnabled?: boolean;
+  timerStatus?: TimerStatus;
+  onWritingActivity?: () => void;
+}
+
+function paneClass(focusMode: boolean): string {
+  return `writing-editor flex h-full min-h-0 flex-col overflow-hidden rounded-3xl border border-stone-200/70 bg-white shadow-soft${
+    focusMode ? ' writing-editor-focus' : ''
+  }`;
+}
+
+export function ChapterEditor(props: ChapterEditorProps) {
+  const focusMode = props.focusMode ?? false;
+  const hasChapter = useLibraryStore((state) => state.chapters.some((chapter) => chapter.id === state.currentChapterId));
+  const fontId = useEditorFontId();
+  const style = { '--tamsel-editor-font': getEditorFont(fontId).fontFamily } as CSSProperties;
+  if (!hasChapter) return <main className={paneClass(focusMode)} style={style} />;
+  return <ChapterEditorPane {...props} focusMode={focusMode} style={style} />;
+}
+
+const emptySnapshot: SessionSnapshot = { buffer: null, composing: false, loadCount: 0 };
+const noSubscription = () => () => {};
+
+function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; style: CSSProperties }) {
+  const { focusMode, style } = props;
+  const richEditorEnabled = props.richEditorEnabled ?? true;
+  const shortStoryMode = props.shortStoryMode ?? false;
+  const { t, language } = useI18n();
+  const text = (chinese: string, english: string) => pickText(chinese, english, language);
+  const account = useDeskAccount();
+
+  const chapter = useLibraryStore((state) => state.chapters.find((candidate) => candidate.id === state.currentChapterId));
+  const novel = useLibraryStore((state) => state.novels.find((candidate) => candidate.id === state.currentNovelId));
+  const writingRecords = useLibraryStore((state) => state.writingRecords);
+  const saveStatus = useLibraryStore((state) => state.saveStatus);
+  const saveError = useLibraryStore((state) => state.saveError);
+  const lastSavedAt = useLibraryStore((state) => state.lastSavedAt);
+  const paragraphIndent = useLibraryStore((state) =>
+    state.currentNovelId === null ? null : (state.paragraphIndentByNovel[state.currentNovelId] ?? false),
+  );
+
+  const activityRef = useRef(props.onWritingActivity);
+  activityRef.current = props.onWritingActivity;
+
+  const editor = useEditor(
+    {
+      extensions: chapterExtensions({ placeholder: () => translate('editor.placeholder') }),
+      editorProps: { attributes: { class: 'tamsel-editor', spellcheck: 'true' } },
+      immediatelyRender: true,
+      shouldRerenderOnTransaction: false,
+    },
+    [],
+  );
+
+  // Unsynchronised text is kept on the device only for a signed-in cloud writer.
+  const userId = isCloudMode ? (account.user?.id ?? null) : null;
+  const [session, setSession] = useState<ChapterEditorSession | null>(null);
+  useLayoutEffect(() => {
+    if (!editor) return undefined;
+    const stageDraft = userId ? (draft: StagedDraft) => void stagePendingChapterDraft({ ...draft, userId }) : undefined;
+    const created = new ChapterEditorSession({
+      editor,
+      library: storeEditorLibrary,
+      onWritingActivity: () => activityRef.current?.(),
+      stageDraft,
+    });
+    created.attach();
+    setSession(created);
+    return () => created.detach();
+  }, [editor, userId]);
+  const snapshot = useSyncExternalStore(session?.subscribe ?? noSubscription, session?.getSnapshot ?? (() => emptySnapshot));
+
+  // The placeholder and decorations take the new language.
+  useEffect(() => {
+    if (editor && !editor.isDestroyed) editor.view.dispatch(editor.state.tr.setMeta('addToHistory', false));
+  }, [editor, language]);
+
+  const chapterId = chapter?.id ?? null;
+  const currentContent = snapshot.buffer && snapshot.buffer.chapterId === chapterId ? snapshot.buffer.content : (chapter?.content ?? '');
+  const wordCount = useMemo(() => countWords(currentContent, language), [currentContent, language]);
+  const today = getTodayRecord(writingRecords);
+
+  const [toolbarCollapsed, setToolbarCollapsed] = useState(readToolbarCollapsed);
+  useEffect(() => writeToolbarCollapsed(toolbarCollapsed), [toolbarCollapsed]);
+  const [guideDismissed, setGuideDismissed] = useState(readWritingGuideDismissed);
+  const [paragraphError, setParagraphError] = useState<string | null>(null);
+  const [historyOpen, setHistoryOpen] = useState(false);
+  const [titleIdeasOpen, setTitleIdeasOpen] = useState(false);
+
+  // Manual indents: counted after every edit and selection change while the indent setting is on.
+  const indentCount =
+    useEditorState({
+      editor,
+      selector: ({ editor: current }) => (current && paragraphIndent ? manualIndents(current.state.doc).length : 0),
+    }) ?? 0;
+  const [keepIndents, setKeepIndents] = useState(false);
+  useEffect(() => setKeepIndents(false), [chapterId, paragraphIndent]);
+  useEffect(() => setTitleIdeasOpen(false), [novel?.id]);
+  useEffect(() => setHistoryOpen(false), [chapterId]);
+
+  if (!chapter || !editor) return <main className={paneClass(focusMode)} style={style} />;
+
+  const title = shortStoryMode ? novel?.name || chapter.title : chapter.title;
+  const renameTitle = async (next: string) => {
+    const store = useLibraryStore.getState();
+    if (shortStoryMode && novel) await store.renameNovel(novel.id, next);
+    else await store.renameChapter(chapter.id, next);
+  };
+
+  const changeParagraphIndent = async (enabled: boolean) => {
+    if (!novel) return;
+    setParagraphError(null);
+    try {
+      await useLibraryStore.getState().updateParagraphIndent(novel.id, enabled);
+    } catch (failure) {
+      const message = failure instanceof Error && failure.message ? failure.message : '';
+      const fallback =
+        language === 'en' ? 'Could not save the paragraph style. Please try again.' : '首行缩进设置保存失败，请再试一次。';
+      setParagraphError(message || fallback);
+    }
+  };
+
+  const openReview = async () => {
+    try {
+      await session?.flushPendingEdits();
+    } catch {
+      return; // the save status shows why; the review opens on saved text only
+    }
+    window.dispatchEvent(new CustomEvent(OPEN_REVIEW_EVENT));
+  };
+
+  const cleanIndents = () => {
+    if (session?.isComposing()) return;
+    cleanManualIndents(editor);
+  };
+
+  const composing = snapshot.composing;
+  const actions = (
+    <>
+      <ReviewButton
+        wordCount={wordCount}
+        score={chapter.review ? chapter.review.totalScore : null}
+        shortStoryMode={shortStoryMode}
+        onReview={() => void openReview()}
+      />
+      <EditorSaveStatus composing={composing} status={saveStatus} error={saveError} lastSavedAt={lastSavedAt} />
+    </>
+  );
+
+  return (
+    <main className={paneClass(focusMode)} style={style}>
+      <header className="writing-editor-header flex flex-wrap items-start gap-x-3 gap-y-2 px-6 pb-3 pt-5">
+        <div className="flex min-w-0 flex-1 basis-80 flex-col gap-1.5">
+          <div className="flex items-center gap-2">
+            <ChapterTitle title={title} shortStoryMode={shortStoryMode} resetKey={`${novel?.id ?? ''}:${chapter.id}`} onRename={renameTitle} />
+            {novel && (
+              <button
+                type="button"
+                className="flex h-9 w-9 shrink-0 items-center justify-center rounded-xl text-stone-500 hover:bg-saffel-50 hover:text-saffel-700"
+                aria-label={text('AI取名', 'AI naming')}
+                title={text('AI取名', 'AI naming')}
+                onClick={() => setTitleIdeasOpen(true)}
+              >
+                <WandSparkles aria-hidden="true" className="h-4 w-4" />
+              </button>
+            )}
+            {props.chapterHistoryEnabled !== false && (
+              <button
+                type="button"
+                className="inline-flex h-9 shrink-0 items-center gap-1 rounded-xl px-2.5 text-sm text-stone-600 hover:bg-saffel-50"
+                title={text('历史版本与已删章节', 'Version history and deleted chapters')}
+                onClick={() => setHistoryOpen(true)}
+              >
+                <History aria-hidden="true" className="h-4 w-4" />
+                {text('历史', 'History')}
+              </button>
+            )}
+          </div>
+          <EditorMetaRow
+            wordCount={wordCount}
+            composing={composing}
+            todayWords={today.words}
+            todayMinutes={today.minutes}
+            timerStatus={props.timerStatus ?? 'ready'}
+            toolbarCollapsed={toolbarCollapsed}
+            onExpandToolbar={() => setToolbarCollapsed(false)}
+          />
+        </div>
+      </header>
+
+      <div className="flex flex-col gap-2 px-6">
+        {!toolbarCollapsed && (
+          <FormattingToolbar
+            editor={editor}
+            richEditorEnabled={richEditorEnabled}
+            shortStoryMode={shortStoryMode}
+            preview={false}
+            isComposing={() => session?.isComposing() ?? false}
+            paragraphIndent={novel ? paragraphIndent : null}
+            onParagraphIndentChange={(enabled) => void changeParagraphIndent(enabled)}
+            onCollapse={() => setToolbarCollapsed(true)}
+            actions={actions}
+          />
+        )}
+        {!guideDismissed && (
+          <div className="flex items-start gap-3 rounded-2xl border border-saffel-200 bg-saffel-50 px-4 py-3">
+            <BrandMark className="h-9 w-9 shrink-0 rounded-xl" />
+            <div className="min-w-0 flex-1">
+              <p className="text-sm font-semibold text-ink">{t('editor.firstUseTitle')}</p>
+              <p className="mt-0.5 text-xs leading-relaxed text-stone-600">{t('editor.firstUseDescription')}</p>
+            </div>
+            <button
+              type="button"
+              className="flex h-7 w-7 shrink-0 items-center justify-center rounded-lg text-stone-400 hover:bg-white hover:text-stone-600"
+              aria-label={t('editor.dismissFirstUse')}
+              title={t('editor.dismissFirstUse')}
+              onClick={() => {
+                setGuideDismissed(true);
+                dismissWritingGuide();
+              }}
+            >
+              <X aria-hidden="true" className="h-4 w-4" />
+            </button>
+          </div>
+        )}
+        {paragraphIndent === true && indentCount > 0 && !keepIndents && (
+          <div className="flex flex-wrap items-center gap-2 rounded-2xl border border-amber-200 bg-amber-50 px-4 py-2 text-sm text-amber-800">
+            <span className="min-w-0 flex-1">{manualIndentNoticeText(indentCount, language)}</span>
+            <button type="button" className="rounded-lg bg-white px-2.5 py-1 text-xs font-medium text-amber-900 hover:bg-amber-100" onClick={cleanIndents}>
+              {text('整理本章', 'Clean this chapter')}
+            </button>
+            <button type="button" className="rounded-lg px-2.5 py-1 text-xs text-amber-800 hover:bg-amber-100" onClick={() => setKeepIndents(true)}>
+              {text('保留原文', 'Keep text')}
+            </button>
+          </div>
+        )}
+        {paragraphError && <p className="px-1 text-sm text-red-700">{paragraphError}</p>}
+      </div>
+
+      <div
+        className="writing-editor-scroll min-h-0 flex-1 overflow-y-auto"
+        style={{ padding: `28px ${focusMode ? 40 : 32}px` }}
+        onMouseDown={(event) => {
+          // A click below the text puts the cursor at the end instead of doing nothing.
+          if (event.target === event.currentTarget) {
+            event.preventDefault();
+            editor.commands.focus('end');
+          }
+        }}
+      >
+        <div className={paragraphClassName(language, paragraphIndent === true)}>
+          <EditorContent editor={editor} />
+        </div>
+      </div>
+
+      <ChapterHistorySlot open={historyOpen} novelId={novel?.id ?? null} chapterId={chapter.id} onClose={() => setHistoryOpen(false)} />
+      {novel && <TitleIdeasSlot open={titleIdeasOpen} novelId={novel.id} onClose={() => setTitleIdeasOpen(false)} />}
+    </main>
+  );
+}

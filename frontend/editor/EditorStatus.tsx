@@ -1,0 +1,149 @@
+// The editor's meta row (counts and timer), save status and AI review button.
+import { Clock, LoaderCircle, PanelTopOpen, Sparkles } from 'lucide-react';
+import { useI18n } from '../i18n/LanguageProvider';
+import { localeForLanguage, pickText, type InterfaceLanguage } from '../i18n/language';
+import { translate, type MessageKey } from '../i18n/translate';
+
+export type SaveStatus = 'idle' | 'saving' | 'saved' | 'error';
+
+export type TimerStatus = 'ready' | 'recording' | 'paused' | 'focus';
+
+const timerTextKeys: Record<TimerStatus, MessageKey> = {
+  focus: 'floating.focusRecording',
+  recording: 'floating.recording',
+  paused: 'floating.autoPaused',
+  ready: 'floating.autoReady',
+};
+
+export const FORMAT_TOOLBAR_ID = 'writing-editor-format-toolbar';
+
+interface MetaRowProps {
+  wordCount: number;
+  composing: boolean;
+  todayWords: number;
+  todayMinutes: number;
+  timerStatus: TimerStatus;
+  toolbarCollapsed: boolean;
+  onExpandToolbar: () => void;
+}
+
+export function EditorMetaRow(props: MetaRowProps) {
+  const { t, language, locale } = useI18n();
+  const running = props.timerStatus === 'recording' || props.timerStatus === 'focus';
+  const number = (value: number) => value.toLocaleString(locale);
+  return (
+    <div className="writing-editor-meta flex flex-wrap items-center gap-x-2 gap-y-1 text-sm text-stone-500">
+      <span>
+        {t('editor.wordCount')}
+        <strong className="font-semibold text-ink">{number(props.wordCount)}</strong>
+      </span>
+      {props.composing && (
+        <span className="rounded-full bg-saffel-100 px-2 py-0.5 text-xs font-medium text-saffel-800">{t('editor.composing')}</span>
+      )}
+      <span aria-hidden="true">｜</span>
+      <span>
+        {t('editor.today')}
+        {number(props.todayWords)}
+      </span>
+      <span aria-hidden="true">｜</span>
+      <span className="inline-flex items-center gap-1">
+        <Clock aria-hidden="true" className="h-3.5 w-3.5" />
+        {number(props.todayMinutes)} {t('common.minutes')}
+      </span>
+      <span
+        className={`inline-flex items-center gap-1.5 rounded-full px-2 py-0.5 text-xs ${
+          running ? 'bg-emerald-50 text-emerald-700' : 'bg-stone-100 text-stone-500'
+        }`}
+      >
+        <span aria-hidden="true" className={`h-1.5 w-1.5 rounded-full ${running ? 'animate-pulse bg-emerald-500' : 'bg-stone-400'}`} />
+        {t(timerTextKeys[props.timerStatus])}
+      </span>
+      {props.toolbarCollapsed && (
+        <button
+          type="button"
+          className="ml-auto inline-flex items-center gap-1 rounded-full border border-stone-200 px-2.5 py-0.5 text-xs text-stone-600 hover:bg-saffel-50"
+          aria-label={pickText('展开格式工具栏', 'Expand formatting toolbar', language)}
+          title={pickText('展开格式工具栏', 'Expand formatting toolbar', language)}
+          aria-controls={FORMAT_TOOLBAR_ID}
+          aria-expanded={false}
+          onClick={props.onExpandToolbar}
+        >
+          <PanelTopOpen aria-hidden="true" className="h-3.5 w-3.5" />
+          {pickText('格式', 'Format', language)}
+        </button>
+      )}
+    </div>
+  );
+}
+
+interface SaveStatusProps {
+  composing: boolean;
+  status: SaveStatus;
+  error: string | null;
+  lastSavedAt: string | null;
+}
+
+/** The save status text as the writer reads it. */
+export function saveStatusText(props: SaveStatusProps, language: InterfaceLanguage): string {
+  const t = (key: MessageKey, params?: Record<string, string>) => translate(key, params, language);
+  if (props.composing) return t('editor.composingSave');
+  if (props.status === 'saving') return t('editor.saving');
+  if (props.status === 'error') return pickText('保存失败 · 本机草稿已保留', 'Save failed · recovery draft kept', language);
+  if (props.status === 'saved' && props.lastSavedAt) {
+    const time = new Date(props.lastSavedAt).toLocaleTimeString(localeForLanguage(language), { hour: '2-digit', minute: '2-digit' });
+    return t('editor.savedAt', { time });
+  }
+  return t('editor.autoSave');
+}
+
+export function EditorSaveStatus(props: SaveStatusProps) {
+  const { language } = useI18n();
+  const failed = props.status === 'error';
+  return (
+    <span
+      className={`inline-flex items-center gap-1.5 whitespace-nowrap text-xs ${failed ? 'text-red-700' : 'text-stone-500'}`}
+      title={props.error ?? undefined}
+      role="status"
+    >
+      {props.status === 'saving' ? (
+        <LoaderCircle aria-hidden="true" className="h-3.5 w-3.5 animate-spin" />
+      ) : (
+        <span aria-hidden="true" className={`h-2 w-2 rounded-full ${failed ? 'bg-red-500' : 'bg-emerald-500'}`} />
+      )}
+      {saveStatusText(props, language)}
+    </span>
+  );
+}
+
+export const REVIEW_MINIMUM_WORDS = 100;
+
+interface ReviewButtonProps {
+  wordCount: number;
+  score: number | null;
+  shortStoryMode: boolean;
+  onReview: () => void;
+}
+
+export function ReviewButton({ wordCount, score, shortStoryMode, onReview }: ReviewButtonProps) {
+  const { t, language } = useI18n();
+  const hasReview = score !== null;
+  const tooShort = wordCount < REVIEW_MINIMUM_WORDS;
+  const hint = tooShort ? t('editor.reviewMinimum') : hasReview ? t('editor.reviewUpdate') : t('editor.reviewAsk');
+  const label = hasReview
+    ? t('editor.viewScore', { score: String(score) })
+    : shortStoryMode
+      ? pickText('AI短篇点评', 'AI short-story review', language)
+      : t('editor.aiReview');
+  return (
+    <button
+      type="button"
+      disabled={tooShort && !hasReview}
+      title={hint}
+      onClick={onReview}
+      className="inline-flex h-8 items-center gap-1.5 whitespace-nowrap rounded-full bg-saffel-100 px-3 text-xs font-medium text-saffel-800 hover:bg-saffel-200 disabled:cursor-not-allowed disabled:opacity-50"
+    >
+      <Sparkles aria-hidden="true" className="h-3.5 w-3.5" />
+      {label}
+    </button>
+  );
+}

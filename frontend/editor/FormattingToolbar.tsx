@@ -1,0 +1,312 @@
+// The formatting toolbar above the writing surface, in its fixed order, with the action group at its end.
+import type { Editor } from '@tiptap/core';
+import { useEditorState } from '@tiptap/react';
+import {
+  Bold,
+  ChevronUp,
+  IndentIncrease,
+  Italic,
+  List,
+  ListOrdered,
+  Minus,
+  Quote,
+  Redo2,
+  RemoveFormatting,
+  SquarePlus,
+  Strikethrough,
+  Undo2,
+} from 'lucide-react';
+import type { ReactNode } from 'react';
+import { useI18n } from '../i18n/LanguageProvider';
+import { pickText } from '../i18n/language';
+import { paragraphStyleFromIndent, type ParagraphStyle } from '../i18n/paragraphStyle';
+import { FORMAT_TOOLBAR_ID } from './EditorStatus';
+import type { BlockLineHeight, InlineTextColor, InlineTextSize } from './extensions/formatValues';
+import {
+  applyInlineFormat,
+  applyLineHeight,
+  applyTextStyle,
+  clearFormatting,
+  currentInlineFormat,
+  currentLineHeight,
+  currentTextStyle,
+  insertSection,
+  type TextStyleChoice,
+} from './formatting';
+
+type Pair = readonly [chinese: string, english: string];
+
+const textStyleLabels: ReadonlyArray<readonly [TextStyleChoice, Pair]> = [
+  ['normal', ['正文', 'Body']],
+  ['small', ['小字', 'Small']],
+  ['large', ['大字', 'Large']],
+  ['heading1', ['一级标题', 'Heading 1']],
+  ['heading2', ['二级标题', 'Heading 2']],
+  ['heading3', ['三级标题', 'Heading 3']],
+];
+
+const fontSizeLabels: ReadonlyArray<readonly [InlineTextSize, Pair]> = [
+  ['default', ['字号', 'Size']],
+  ['14', ['14', '14']],
+  ['16', ['16', '16']],
+  ['17', ['17', '17']],
+  ['19', ['19', '19']],
+  ['22', ['22', '22']],
+];
+
+const colorLabels: ReadonlyArray<readonly [InlineTextColor, Pair]> = [
+  ['default', ['颜色', 'Color']],
+  ['brown', ['暖棕', 'Warm brown']],
+  ['red', ['红色', 'Red']],
+  ['green', ['绿色', 'Green']],
+  ['blue', ['蓝色', 'Blue']],
+  ['muted', ['浅灰', 'Muted']],
+];
+
+const lineHeightLabels: ReadonlyArray<readonly [BlockLineHeight, Pair]> = [
+  ['default', ['行距', 'Spacing']],
+  ['compact', ['1.5', '1.5']],
+  ['comfortable', ['1.8', '1.8']],
+  ['relaxed', ['2.05', '2.05']],
+  ['spacious', ['2.4', '2.4']],
+];
+
+export interface FormattingToolbarProps {
+  editor: Editor;
+  richEditorEnabled: boolean;
+  shortStoryMode: boolean;
+  /** The reading preview hides every control but the paragraph control. */
+  preview: boolean;
+  /** Formatting waits while an input-method composition is open. */
+  isComposing: () => boolean;
+  /** The novel's paragraph setting, or null without a current novel. */
+  paragraphIndent: boolean | null;
+  onParagraphIndentChange: (enabled: boolean) => void;
+  onCollapse: () => void;
+  actions: ReactNode;
+}
+
+export function FormattingToolbar(props: FormattingToolbarProps) {
+  const { editor, richEditorEnabled, preview } = props;
+  const { language, t } = useI18n();
+  const text = (pair: Pair) => pickText(pair[0], pair[1], language);
+
+  const view = useEditorState({
+    editor,
+    selector: ({ editor: current }) => ({
+      canUndo: current.can().undo(),
+      canRedo: current.can().redo(),
+      textStyle: currentTextStyle(current),
+      inline: currentInlineFormat(current),
+      lineHeight: currentLineHeight(current),
+      bold: current.isActive('bold'),
+      italic: current.isActive('italic'),
+      strike: current.isActive('strike'),
+      blockquote: current.isActive('blockquote'),
+      bulletList: current.isActive('bulletList'),
+      orderedList: current.isActive('orderedList'),
+    }),
+  });
+
+  /** Algorithms that change the text's formatting do nothing in the preview or mid-composition. */
+  const format = (apply: () => void) => () => {
+    if (preview || props.isComposing()) return;
+    apply();
+  };
+
+  const showFormatting = richEditorEnabled && !preview;
+  const chain = () => editor.chain().focus();
+
+  return (
+    <div id={FORMAT_TOOLBAR_ID} className="writing-editor-toolbar relative flex flex-wrap items-center gap-1.5 rounded-2xl border border-stone-200/70 bg-white/80 px-2.5 py-2 pr-10" role="toolbar" aria-label={text(['格式工具栏', 'Formatting toolbar'])}>
+      {!preview && (
+        <ToolGroup>
+          <ToolButton label={t('editor.undo')} disabled={!view.canUndo} onClick={() => chain().undo().run()}>
+            <Undo2 />
+          </ToolButton>
+          <ToolButton label={t('editor.redo')} disabled={!view.canRedo} onClick={() => chain().redo().run()}>
+            <Redo2 />
+          </ToolButton>
+        </ToolGroup>
+      )}
+      {showFormatting && (
+        <>
+          <ToolSelect
+            label={text(['文字样式', 'Text style'])}
+            value={view.textStyle}
+            options={textStyleLabels.map(([value, pair]) => [value, text(pair)] as const)}
+            onChange={(value) => format(() => applyTextStyle(editor, value as TextStyleChoice))()}
+          />
+          <ToolSelect
+            label={text(['字体大小', 'Font size'])}
+            value={view.inline.textSize}
+            options={fontSizeLabels.map(([value, pair]) => [value, text(pair)] as const)}
+            onChange={(value) => format(() => applyInlineFormat(editor, { textSize: value as InlineTextSize }))()}
+          />
+          <ToolSelect
+            label={text(['文字颜色', 'Text color'])}
+            value={view.inline.textColor}
+            options={colorLabels.map(([value, pair]) => [value, text(pair)] as const)}
+            onChange={(value) => format(() => applyInlineFormat(editor, { textColor: value as InlineTextColor }))()}
+          />
+          <ToolSelect
+            label={text(['行间距', 'Line spacing'])}
+            value={view.lineHeight}
+            options={lineHeightLabels.map(([value, pair]) => [value, text(pair)] as const)}
+            onChange={(value) => format(() => applyLineHeight(editor, value as BlockLineHeight))()}
+          />
+          <ToolGroup>
+            <ToolButton label={text(['粗体', 'Bold'])} active={view.bold} onClick={() => chain().toggleBold().run()}>
+              <Bold />
+            </ToolButton>
+            <ToolButton label={text(['斜体', 'Italic'])} active={view.italic} onClick={() => chain().toggleItalic().run()}>
+              <Italic />
+            </ToolButton>
+            <ToolButton label={text(['删除线', 'Strikethrough'])} active={view.strike} onClick={() => chain().toggleStrike().run()}>
+              <Strikethrough />
+            </ToolButton>
+          </ToolGroup>
+          <ToolGroup>
+            <ToolButton label={text(['引用', 'Quote'])} active={view.blockquote} onClick={() => chain().toggleBlockquote().run()}>
+              <Quote />
+            </ToolButton>
+            <ToolButton label={text(['无序列表', 'Bullet list'])} active={view.bulletList} onClick={() => chain().toggleBulletList().run()}>
+              <List />
+            </ToolButton>
+            <ToolButton label={text(['有序列表', 'Numbered list'])} active={view.orderedList} onClick={() => chain().toggleOrderedList().run()}>
+              <ListOrdered />
+            </ToolButton>
+            <ToolButton label={text(['分隔线', 'Divider'])} onClick={() => chain().setHorizontalRule().run()}>
+              <Minus />
+            </ToolButton>
+          </ToolGroup>
+          <ToolButton label={text(['清除格式', 'Clear formatting'])} onClick={format(() => clearFormatting(editor))}>
+            <RemoveFormatting />
+          </ToolButton>
+        </>
+      )}
+      <ParagraphControl indent={props.paragraphIndent} onChange={props.onParagraphIndentChange} />
+      {props.shortStoryMode && showFormatting && (
+        <button
+          type="button"
+          className="inline-flex h-8 items-center gap-1 rounded-xl px-2.5 text-sm text-stone-600 hover:bg-saffel-50"
+          onClick={format(() => insertSection(editor, language))}
+        >
+          <SquarePlus aria-hidden="true" className="h-4 w-4" />
+          {text(['插入小节', 'Insert section'])}
+        </button>
+      )}
+      <div className="writing-editor-toolbar-actions ml-auto flex items-center gap-2">{props.actions}</div>
+      <button
+        type="button"
+        className="absolute right-1.5 top-1.5 flex h-7 w-7 items-center justify-center rounded-lg text-stone-400 hover:bg-stone-100 hover:text-stone-600"
+        aria-label={text(['收起格式工具栏', 'Collapse formatting toolbar'])}
+        title={text(['收起格式工具栏', 'Collapse formatting toolbar'])}
+        aria-controls={FORMAT_TOOLBAR_ID}
+        aria-expanded={true}
+        onClick={props.onCollapse}
+      >
+        <ChevronUp aria-hidden="true" className="h-4 w-4" />
+      </button>
+    </div>
+  );
+}
+
+function ParagraphControl({ indent, onChange }: { indent: boolean | null; onChange: (enabled: boolean) => void }) {
+  const { language } = useI18n();
+  const noNovel = indent === null;
+  if (language === 'en') {
+    const style: ParagraphStyle = paragraphStyleFromIndent(indent === true);
+    const hint = 'Choose paragraph spacing for online reading or a 0.5-inch manuscript indent. No spaces are inserted.';
+    return (
+      <label className="inline-flex h-8 items-center gap-1.5 rounded-xl px-1.5 text-sm text-stone-600" title={hint}>
+        <IndentIncrease aria-hidden="true" className="h-4 w-4" />
+        <span className="tamsel-paragraph-control-caption">Paragraph style</span>
+        <select
+          aria-label="Paragraph style"
+          className="h-8 rounded-lg border border-stone-200 bg-white px-1.5 text-sm text-ink"
+          value={style}
+          disabled={noNovel}
+          onChange={(event) => onChange(event.target.value === 'manuscript')}
+        >
+          <option value="web">Web / Online</option>
+          <option value="manuscript">Book / Manuscript</option>
+        </select>
+      </label>
+    );
+  }
+  const on = indent === true;
+  return (
+    <button
+      type="button"
+      aria-pressed={on}
+      aria-label="首行缩进"
+      disabled={noNovel}
+      title="正文段落自动缩进两个汉字，不会插入空格"
+      onClick={() => onChange(!on)}
+      className={`inline-flex h-8 items-center gap-1 rounded-xl px-2 text-sm disabled:opacity-50 ${
+        on ? 'bg-saffel-200 text-saffel-900' : 'text-stone-600 hover:bg-saffel-50'
+      }`}
+    >
+      <IndentIncrease aria-hidden="true" className="h-4 w-4" />
+      <span className="tamsel-paragraph-control-caption"> 首行缩进</span>
+    </button>
+  );
+}
+
+function ToolGroup({ children }: { children: ReactNode }) {
+  return <div className="flex items-center gap-0.5">{children}</div>;
+}
+
+interface ToolButtonProps {
+  label: string;
+  active?: boolean;
+  disabled?: boolean;
+  onClick: () => void;
+  children: ReactNode;
+}
+
+function ToolButton({ label, active = false, disabled = false, onClick, children }: ToolButtonProps) {
+  return (
+    <button
+      type="button"
+      aria-label={label}
+      title={label}
+      aria-pressed={active}
+      disabled={disabled}
+      // Keeps the selection in the surface while the button is pressed.
+      onMouseDown={(event) => event.preventDefault()}
+      onClick={onClick}
+      className={`flex h-8 w-8 items-center justify-center rounded-lg [&>svg]:h-4 [&>svg]:w-4 disabled:opacity-35 ${
+        active ? 'bg-saffel-200 text-saffel-900' : 'text-stone-600 hover:bg-saffel-50'
+      }`}
+    >
+      {children}
+    </button>
+  );
+}
+
+interface ToolSelectProps {
+  label: string;
+  value: string;
+  options: ReadonlyArray<readonly [string, string]>;
+  onChange: (value: string) => void;
+}
+
+function ToolSelect({ label, value, options, onChange }: ToolSelectProps) {
+  return (
+    <select
+      aria-label={label}
+      title={label}
+      value={value}
+      onChange={(event) => onChange(event.target.value)}
+      className="h-8 rounded-lg border border-stone-200 bg-white px-1.5 text-sm text-ink hover:border-saffel-300"
+    >
+      {options.map(([optionValue, optionLabel]) => (
+        <option key={optionValue} value={optionValue}>
+          {optionLabel}
+        </option>
+      ))}
+    </select>
+  );
+}

@@ -1,0 +1,25 @@
+// Where the editor's dialogs of later features mount. Each renders nothing until its feature arrives;
+// the props are what the editor hands over.
+
+export interface ChapterHistorySlotProps {
+  open: boolean;
+  novelId: string | null;
+  chapterId: string | null;
+  onClose: () => void;
+}
+
+/** The chapter history dialog (versions and deleted chapters). */
+export function ChapterHistorySlot(_props: ChapterHistorySlotProps) {
+  return null;
+}
+
+export interface TitleIdeasSlotProps {
+  open: boolean;
+  novelId: string;
+  onClose: () => void;
+}
+
+/** The AI title ideas dialog for the current work. */
+export function TitleIdeasSlot(_props: TitleIdeasSlotProps) {
+  return null;
+}

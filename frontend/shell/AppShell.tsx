@@ -1,0 +1,274 @@
+// The writing desk: loading screen until the library is there, then the header and the three columns.
+import { useEffect, useRef, useState } from 'react';
+import { isChapterHistoryPlatform, isCloudMode } from '../config/build';
+import { ChapterEditor } from '../editor/ChapterEditor';
+import { useI18n } from '../i18n/LanguageProvider';
+import { pickText } from '../i18n/language';
+import { flushEditorSave, useLibraryStore } from '../library/store';
+import { useDeskAccount } from './account';
+import { installCloseGuard } from './closeGuard';
+import { DeskHeader } from './DeskHeader';
+import { deskEventTypes, deskRequestFor, requestNewInspirationCard, type CreativeAiReference, type WorkspaceTab } from './deskEvents';
+import { BookshelfDialog } from '../library/bookshelf/BookshelfDialog';
+import { DirectorySidebar } from '../library/directory/DirectorySidebar';
+import {
+  AssistantPanelSlot,
+  ChapterReviewDialogSlot,
+  FloatingCompanionSlot,
+  InspirationCardDialogSlot,
+  MessagesDialogSlot,
+  MusicPanelSlot,
+  SettingsDialogSlot,
+  StoryReferenceDockSlot,
+  StorySearchDialogSlot,
+  StoryWorkspaceDialogSlot,
+  useWritingTimer,
+  WritingCalendarSlot,
+} from './deskSlots';
+import { LoadingScreen } from './LoadingScreen';
+import { createNoticeController } from './notice';
+import { isFocusMode, gridTemplateColumns } from './paneLayout';
+import { PaneSeparator } from './PaneSeparator';
+import { openBookshelfOnEntry, forgetBookshelfEntry } from './bookshelfEntry';
+import { usePaneLayout } from './usePaneLayout';
+import './shell.css';
+
+export function AppShell() {
+  const initialized = useLibraryStore((state) => state.initialized);
+  const [startFailed, setStartFailed] = useState(false);
+
+  useEffect(() => {
+    const store = useLibraryStore.getState();
+    void store.initialize().then(() => {
+      const { initialized: done, initializing } = useLibraryStore.getState();
+      if (!done && !initializing) setStartFailed(true);
+    });
+  }, []);
+
+  useEffect(() => installCloseGuard(flushEditorSave), []);
+
+  if (!initialized) return <LoadingScreen failed={startFailed} />;
+  return <WritingDesk />;
+}
+
+function WritingDesk() {
+  const { language } = useI18n();
+  const account = useDeskAccount();
+  const features = account.features;
+  const cloudUser = account.cloudBeta ? account.user : null;
+  const pane = usePaneLayout();
+  const { layout, narrow } = pane;
+  const focusMode = isFocusMode(layout);
+  const timer = useWritingTimer();
+
+  const shortStoryMode = useLibraryStore(
+    (state) => features.creatorLabV1 && state.novels.find((novel) => novel.id === state.currentNovelId)?.projectType === 'shortStory',
+  );
+
+  const [settingsOpen, setSettingsOpen] = useState(false);
+  const [messagesOpen, setMessagesOpen] = useState(false);
+  const [searchOpen, setSearchOpen] = useState(false);
+  const [calendarOpen, setCalendarOpen] = useState(false);
+  const [reviewOpen, setReviewOpen] = useState(false);
+  const [inspirationRequest, setInspirationRequest] = useState<string | null>(null);
+  const [workspaceTab, setWorkspaceTab] = useState<WorkspaceTab | null>(null);
+  const [pinnedTab, setPinnedTab] = useState<WorkspaceTab | null>(null);
+  const [aiReference, setAiReference] = useState<CreativeAiReference | null>(null);
+  const [unreadCount, setUnreadCount] = useState(0);
+  const [notice, setNotice] = useState<string | null>(null);
+  const [bookshelfEntryOpen, setBookshelfEntryOpen] = useState(false);
+
+  // The latest layout controls for the event listeners, which are registered once.
+  const paneRef = useRef(pane);
+  paneRef.current = pane;
+
+  useEffect(() => {
+    const notices = createNoticeController(setNotice);
+    const onEvent = (event: Event) => {
+      const request = deskRequestFor(event.type, (event as CustomEvent).detail);
+      if (!request) return;
+      switch (request.kind) {
+        case 'notice':
+          notices.show(request.message);
+          break;
+        case 'openSettings':
+          setSettingsOpen(true);
+          break;
+        case 'openInspirationCard':
+          setInspirationRequest(request.request);
+          break;
+        case 'openStoryWorkspace':
+          setWorkspaceTab(request.tab);
+          break;
+        case 'creativeAiReference':
+          paneRef.current.openPane('right');
+          setAiReference(request.detail);
+          break;
+        case 'openReview':
+          setReviewOpen(true);
+          break;
+      }
+    };
+    for (const type of deskEventTypes) window.addEventListener(type, onEvent);
+    return () => {
+      for (const type of deskEventTypes) window.removeEventListener(type, onEvent);
+      notices.dispose();
+    };
+  }, []);
+
+  // The bookshelf opens once per signed-in user and session of the web view (never in local mode).
+  useEffect(() => {
+    if (isChapterHistoryPlatform && cloudUser?.id && openBookshelfOnEntry(cloudUser.id)) setBookshelfEntryOpen(true);
+  }, [cloudUser?.id]);
+
+  const openStorySearch = async () => {
+    try {
+      await flushEditorSave();
+    } catch {
+      return; // the editor's save status shows the failure; search reads saved text only
+    }
+    setSearchOpen(true);
+  };
+
+  const logout = () => {
+    if (cloudUser?.id) forgetBookshelfEntry(cloudUser.id);
+    void account.logout();
+  };
+
+  const accountName =
+    account.authProvider !== 'local' && account.user ? account.user.nickname || account.user.email : null;
+
+  return (
+    <div className="desk-root">
+      <DeskHeader
+        leftOpen={layout.leftOpen}
+        rightOpen={layout.rightOpen}
+        focusMode={focusMode}
+        floatingVisible={layout.floatingVisible}
+        musicOpen={layout.musicOpen}
+        showMessages={isCloudMode && cloudUser !== null}
+        unreadCount={cloudUser ? unreadCount : 0}
+        accountName={accountName}
+        onToggleLeft={() => pane.togglePane('left')}
+        onToggleRight={() => pane.togglePane('right')}
+        onToggleFocus={pane.toggleFocus}
+        onOpenMessages={() => setMessagesOpen(true)}
+        onLogout={logout}
+        onOpenAssistant={() => pane.openPane('right')}
+        onShowToday={() => pane.update({ floatingVisible: true })}
+        onOpenCalendar={() => setCalendarOpen(true)}
+        onCaptureInspiration={requestNewInspirationCard}
+        onOpenStorySearch={() => void openStorySearch()}
+        onToggleMusic={() => pane.update({ musicOpen: !layout.musicOpen })}
+        onOpenSettings={() => setSettingsOpen(true)}
+      />
+
+      <div className="desk-grid" style={{ gridTemplateColumns: gridTemplateColumns(layout) }} data-narrow={narrow || undefined}>
+        {layout.leftOpen && (
+          <aside className="desk-pane-wrapper desk-pane-wrapper-left" aria-label={pickText('章节栏', 'Chapter sidebar', language)}>
+            <div className="min-h-0 min-w-0 flex-1">
+              <DirectorySidebar
+                structureEnabled={features.novelStructureV2}
+                previewToolsEnabled={features.adminPreviewV1}
+                bookshelfEnabled={features.bookshelfV1}
+                creatorLabEnabled={features.creatorLabV1}
+                inspirationCardsEnabled
+              />
+            </div>
+            <PaneSeparator
+              side="left"
+              width={layout.leftWidth}
+              onWidth={(width) => pane.setWidth('left', width)}
+              onReset={() => pane.resetWidth('left')}
+            />
+          </aside>
+        )}
+
+        <div className="desk-centre">
+          <StoryReferenceDockSlot
+            tab={pinnedTab}
+            textOutlineEnabled={features.creatorLabV1}
+            onClose={() => setPinnedTab(null)}
+            onOpen={(tab) => setWorkspaceTab(tab)}
+          />
+          <div className="min-h-0 flex-1">
+            <ChapterEditor
+              focusMode={focusMode}
+              findReplaceEnabled={features.adminPreviewV1}
+              richEditorEnabled={features.richEditorV1}
+              shortStoryMode={shortStoryMode}
+              chapterHistoryEnabled={isChapterHistoryPlatform}
+              timerStatus={timer.status}
+              onWritingActivity={timer.noteWritingActivity}
+            />
+          </div>
+        </div>
+
+        {layout.rightOpen && (
+          <aside className="desk-pane-wrapper desk-pane-wrapper-right" aria-label={pickText('AI 助手', 'AI assistant', language)}>
+            <PaneSeparator
+              side="right"
+              width={layout.rightWidth}
+              onWidth={(width) => pane.setWidth('right', width)}
+              onReset={() => pane.resetWidth('right')}
+            />
+            <div className="desk-pane">
+              <AssistantPanelSlot
+                creativeBridgeEnabled={!account.cloudBeta || features.creativeAiBridgeV1}
+                characterCardsEnabled
+                plotCardsEnabled
+                externalReference={aiReference}
+                onExternalReferenceHandled={() => setAiReference(null)}
+              />
+            </div>
+          </aside>
+        )}
+      </div>
+
+      {layout.floatingVisible && (
+        <FloatingCompanionSlot
+          timerStatus={timer.status}
+          onToggleFocusTimer={timer.toggleFocusTimer}
+          onClose={() => pane.update({ floatingVisible: false })}
+        />
+      )}
+      <MusicPanelSlot open={layout.musicOpen} onClose={() => pane.update({ musicOpen: false })} />
+      <StorySearchDialogSlot open={searchOpen} onClose={() => setSearchOpen(false)} />
+      <WritingCalendarSlot open={calendarOpen} onClose={() => setCalendarOpen(false)} />
+      <SettingsDialogSlot open={settingsOpen} onClose={() => setSettingsOpen(false)} />
+      <ChapterReviewDialogSlot open={reviewOpen} onClose={() => setReviewOpen(false)} shortStoryMode={shortStoryMode} />
+      <InspirationCardDialogSlot request={inspirationRequest} onClose={() => setInspirationRequest(null)} />
+      {isCloudMode && cloudUser && (
+        <MessagesDialogSlot open={messagesOpen} onClose={() => setMessagesOpen(false)} onUnreadChange={setUnreadCount} />
+      )}
+      <StoryWorkspaceDialogSlot
+        tab={workspaceTab}
+        characterFieldsEnabled={features.characterFieldsV2}
+        aiBridgeEnabled={features.creativeAiBridgeV1}
+        textOutlineEnabled={features.creatorLabV1}
+        mindMapEnabled={features.creatorLabV1}
+        onTabChange={setWorkspaceTab}
+        onClose={() => setWorkspaceTab(null)}
+        onPin={(tab) => {
+          setPinnedTab(tab);
+          setWorkspaceTab(null);
+        }}
+      />
+      {isChapterHistoryPlatform && (
+        <BookshelfDialog
+          open={bookshelfEntryOpen}
+          onClose={() => setBookshelfEntryOpen(false)}
+          creatorLabEnabled={features.creatorLabV1}
+          inspirationCardsEnabled
+          entryMode
+        />
+      )}
+
+      {notice && (
+        <div className="desk-notice" role="status" aria-live="polite">
+          {notice}
+        </div>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,113 @@
+// Where the panes and dialogs of later features mount on the writing desk. Each slot renders nothing
+// (or an empty pane) until its feature arrives; its props are what the shell hands over.
+import type { TimerStatus } from '../editor/EditorStatus';
+import type { CreativeAiReference, WorkspaceTab } from './deskEvents';
+
+export type { TimerStatus };
+
+export interface AssistantPanelProps {
+  creativeBridgeEnabled: boolean;
+  characterCardsEnabled: boolean;
+  plotCardsEnabled: boolean;
+  externalReference: CreativeAiReference | null;
+  onExternalReferenceHandled: () => void;
+}
+
+/** The AI assistant, in the right column. */
+export function AssistantPanelSlot(_props: AssistantPanelProps) {
+  return <div className="h-full" />;
+}
+
+export interface StoryReferenceDockProps {
+  tab: WorkspaceTab | null;
+  textOutlineEnabled: boolean;
+  onClose: () => void;
+  onOpen: (tab: WorkspaceTab) => void;
+}
+
+/** A pinned workspace tab beside the editor. */
+export function StoryReferenceDockSlot(_props: StoryReferenceDockProps) {
+  return null;
+}
+
+export interface WritingTimer {
+  status: TimerStatus;
+  noteWritingActivity: () => void;
+  toggleFocusTimer: () => void;
+}
+
+const idleTimer: WritingTimer = { status: 'ready', noteWritingActivity: () => {}, toggleFocusTimer: () => {} };
+
+/** The writing timer of the statistics feature; until it arrives no time is counted. */
+export function useWritingTimer(): WritingTimer {
+  return idleTimer;
+}
+
+export interface FloatingCompanionProps {
+  timerStatus: TimerStatus;
+  onToggleFocusTimer: () => void;
+  onClose: () => void;
+}
+
+export function FloatingCompanionSlot(_props: FloatingCompanionProps) {
+  return null;
+}
+
+export interface MusicPanelProps {
+  open: boolean;
+  onClose: () => void;
+}
+
+export function MusicPanelSlot(_props: MusicPanelProps) {
+  return null;
+}
+
+export interface DialogProps {
+  open: boolean;
+  onClose: () => void;
+}
+
+export function StorySearchDialogSlot(_props: DialogProps) {
+  return null;
+}
+
+export function WritingCalendarSlot(_props: DialogProps) {
+  return null;
+}
+
+export function SettingsDialogSlot(_props: DialogProps) {
+  return null;
+}
+
+export function ChapterReviewDialogSlot(_props: DialogProps & { shortStoryMode: boolean }) {
+  return null;
+}
+
+export interface InspirationCardDialogProps {
+  /** A card id, 'new', or null when closed. */
+  request: string | null;
+  onClose: () => void;
+}
+
+export function InspirationCardDialogSlot(_props: InspirationCardDialogProps) {
+  return null;
+}
+
+export function MessagesDialogSlot(_props: DialogProps & { onUnreadChange: (count: number) => void }) {
+  return null;
+}
+
+export interface StoryWorkspaceDialogProps {
+  tab: WorkspaceTab | null;
+  characterFieldsEnabled: boolean;
+  aiBridgeEnabled: boolean;
+  textOutlineEnabled: boolean;
+  mindMapEnabled: boolean;
+  onTabChange: (tab: WorkspaceTab) => void;
+  onClose: () => void;
+  onPin: (tab: WorkspaceTab) => void;
+}
+
+export function StoryWorkspaceDialogSlot(_props: StoryWorkspaceDialogProps) {
+  return null;
+}
