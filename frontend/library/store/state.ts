@@ -1,6 +1,7 @@
 // The library store's state and actions.
 import { defaultAiConfiguration, type AiConfiguration, type AiModelMode } from '../../ai/configuration';
-import type { AiHistoryEntry, AiHistoryKind, ChapterReview } from '../../ai/records';
+import type { NewAiHistoryEntry } from '../../ai/history';
+import type { AiHistoryEntry, ChapterReview } from '../../ai/records';
 import type { RepositoryKind } from '../../storage/repository';
 import { emptyCreativeData } from '../constructors';
 import { defaultBookshelfPreferences } from '../normalize';
@@ -70,14 +71,8 @@ export interface InspirationCardInput {
   content: string;
 }
 
-export interface AiHistoryInput {
-  kind: AiHistoryKind | string;
-  label: string;
-  content: string;
-  contentSignature?: string;
-  review?: ChapterReview;
-  createdAt?: string;
-}
+/** What the AI views hand to `appendAiHistory`. */
+export type AiHistoryInput = NewAiHistoryEntry;
 
 /** A stored chapter history entry, as the history dialog hands it to a restore. */
 export interface ChapterHistoryEntry {
