@@ -1,10 +1,19 @@
-// The chapter editor's view of the page's library store.
-import { useLibraryStore } from '../library/store';
+// The chapter editor's view of a library store (the page's one store, or a test's).
+import { useLibraryStore, type LibraryStore } from '../library/store';
 import type { EditorLibrary } from './chapterEditorSession';
 
-export const storeEditorLibrary: EditorLibrary = {
-  getCurrentChapterId: () => useLibraryStore.getState().currentChapterId,
-  getChapter: (chapterId) => useLibraryStore.getState().chapters.find((chapter) => chapter.id === chapterId),
-  saveChapterContent: (chapterId, html) => useLibraryStore.getState().saveChapterContent(chapterId, html),
-  subscribe: (listener) => useLibraryStore.subscribe(listener),
-};
+interface StoreHandle {
+  getState(): LibraryStore;
+  subscribe(listener: () => void): () => void;
+}
+
+export function editorLibraryFor(store: StoreHandle): EditorLibrary {
+  return {
+    getCurrentChapterId: () => store.getState().currentChapterId,
+    getChapter: (chapterId) => store.getState().chapters.find((chapter) => chapter.id === chapterId),
+    saveChapterContent: (chapterId, html) => store.getState().saveChapterContent(chapterId, html),
+    subscribe: (listener) => store.subscribe(() => listener()),
+  };
+}
+
+export const storeEditorLibrary: EditorLibrary = editorLibraryFor(useLibraryStore);
