@@ -32,8 +32,18 @@ async function reopen() {
   await app.openSession();
 }
 
+// Puts a test hook in place of the page's own one: waits for the desk to
+// install its hook first, so it cannot overwrite the test's afterwards.
+async function replaceCloseHook(install) {
+  await app.browser.waitUntil(
+    () => app.browser.execute(() => typeof window.__tamselBeforeClose === 'function'),
+    { timeout: 15_000, interval: 100 },
+  ).catch(() => {});
+  await app.browser.execute(install);
+}
+
 test('the window waits for the page to save before it closes', async () => {
-  await app.browser.execute(() => {
+  await replaceCloseHook(() => {
     window.__tamselBeforeClose = () => new Promise((resolve) => setTimeout(() => {
       localStorage.setItem('tamsel-e2e-saved-on-close', 'yes');
       resolve();
@@ -46,7 +56,7 @@ test('the window waits for the page to save before it closes', async () => {
 });
 
 test('a page that never finishes saving cannot hold the window open', async () => {
-  await app.browser.execute(() => {
+  await replaceCloseHook(() => {
     // A save stuck for good (kept reachable, as a real pending save is).
     window.tamselStuckSave = new Promise(() => {});
     window.__tamselBeforeClose = () => window.tamselStuckSave;
