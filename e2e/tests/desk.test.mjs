@@ -1,0 +1,104 @@
+// The writing desk in the real app: a chapter that saves itself, the narrow-window rule,
+// and pictures of the desk in light and night themes, in Chinese and English.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, readFileSync } from 'node:fs';
+import path from 'node:path';
+import { afterAll, test } from '../lib/harness.mjs';
+import { findWindows, outDir, startApp } from '../lib/app.mjs';
+
+const app = await startApp();
+afterAll(() => app.close());
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+const LINE = '灯下的人把信又读了一遍。';
+
+async function waitForDesk() {
+  await app.browser.waitUntil(
+    () => app.browser.execute(() => Boolean(document.querySelector('.ProseMirror.tamsel-editor[contenteditable="true"]'))),
+    { timeout: 20_000, interval: 100, timeoutMsg: 'the writing desk did not open' },
+  );
+}
+
+const editorText = () => app.browser.execute(() => document.querySelector('.tamsel-editor')?.textContent ?? '');
+const openPanes = () => app.browser.execute(() => document.querySelectorAll('.desk-pane-wrapper').length);
+
+// The window as the display shows it (the driver's own screenshots leave out decoded images).
+// The display can lag behind the page, so the picture is taken again until two in a row agree.
+async function windowPicture(name) {
+  mkdirSync(outDir, { recursive: true });
+  const [win] = findWindows('塔姆塞');
+  assert.ok(win, 'the window is open');
+  const file = path.join(outDir, `${name}.png`);
+  let previous = null;
+  for (let attempt = 0; attempt < 15; attempt += 1) {
+    await sleep(300);
+    execFileSync('import', ['-window', win.id, file]);
+    const picture = readFileSync(file);
+    if (previous && picture.equals(previous)) return file;
+    previous = picture;
+  }
+  throw new Error(`the window did not settle for the picture ${name}`);
+}
+
+test('text typed into the editor is still there after a restart', async () => {
+  await waitForDesk();
+  const editor = await app.browser.$('.ProseMirror.tamsel-editor');
+  await editor.click();
+  await app.browser.keys(['Control', 'End']);
+  await app.browser.keys(LINE);
+  assert.ok((await editorText()).includes(LINE));
+  // Autosave runs 2 s after the last change.
+  await sleep(2600);
+  const status = await app.browser.execute(() => document.querySelector('.writing-editor-toolbar-actions [role="status"]')?.textContent ?? '');
+  assert.match(status, /已保存/);
+
+  await app.restart();
+  await waitForDesk();
+  assert.ok((await editorText()).includes(LINE), `after the restart the editor shows: ${await editorText()}`);
+}, { timeoutMs: 90_000 });
+
+test('a window taller than 1.5 times its width shows at most one side pane', async () => {
+  await waitForDesk();
+  assert.equal(await openPanes(), 2, 'a wide window opens with both side panes');
+  await app.browser.setWindowRect(null, null, 980, 1500);
+  await app.browser.waitUntil(
+    () => app.browser.execute(() => window.innerHeight > window.innerWidth * 1.5),
+    { timeout: 10_000, interval: 100, timeoutMsg: 'the window did not become tall' },
+  );
+  await app.browser.waitUntil(async () => (await openPanes()) === 0, { timeout: 5_000, timeoutMsg: 'becoming narrow closed no pane' });
+
+  for (const hint of ['展开章节栏', '展开 AI 助手', '展开章节栏']) {
+    await (await app.browser.$(`button[title="${hint}"]`)).click();
+    await sleep(250);
+    assert.equal(await openPanes(), 1, `after "${hint}" exactly one side pane is open`);
+  }
+  await windowPicture('desk-tall-window');
+  await app.browser.setWindowRect(null, null, 1200, 800);
+  await app.browser.waitUntil(() => app.browser.execute(() => window.innerWidth >= 1100), { timeout: 10_000 });
+}, { timeoutMs: 60_000 });
+
+test('pictures of the desk in light and night themes, in Chinese and English', async () => {
+  const shown = [];
+  for (const [language, theme] of [['zh-CN', 'saffel'], ['zh-CN', 'night'], ['en', 'saffel'], ['en', 'night']]) {
+    await app.browser.execute((l, t) => {
+      localStorage.setItem('tamsel-language', l);
+      localStorage.setItem('tamsel-interface-theme', t);
+    }, language, theme);
+    await app.browser.refresh();
+    await app.waitForPage();
+    await waitForDesk();
+    await app.browser.waitUntil(
+      () => app.browser.execute(() => [...document.images].every((img) => img.complete) && document.fonts.status === 'loaded'),
+      { timeout: 10_000, interval: 100 },
+    );
+    const page = await app.browser.execute(() => ({
+      lang: document.documentElement.lang,
+      theme: document.documentElement.dataset.theme,
+      loading: Boolean(document.querySelector('.tamsel-loading-screen')),
+    }));
+    assert.deepEqual(page, { lang: language, theme, loading: false });
+    shown.push(await windowPicture(`desk-${language}-${theme}`));
+  }
+  console.log(`# pictures: ${shown.map((file) => path.relative(process.cwd(), file)).join(', ')}`);
+}, { timeoutMs: 90_000 });
