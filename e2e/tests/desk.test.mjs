@@ -5,7 +5,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { afterAll, test } from '../lib/harness.mjs';
-import { findWindows, outDir, startApp } from '../lib/app.mjs';
+import { appProcesses, findWindows, outDir, repoRoot, startApp } from '../lib/app.mjs';
 
 const app = await startApp();
 afterAll(() => app.close());
@@ -56,6 +56,29 @@ test('text typed into the editor is still there after a restart', async () => {
   await app.restart();
   await waitForDesk();
   assert.ok((await editorText()).includes(LINE), `after the restart the editor shows: ${await editorText()}`);
+}, { timeoutMs: 90_000 });
+
+test('closing the window right after typing keeps the text', async () => {
+  await waitForDesk();
+  const closer = path.join(app.home, 'wm_delete_window');
+  execFileSync('cc', ['-o', closer, path.join(repoRoot, 'e2e', 'tools', 'wm_delete_window.c'), '-lX11']);
+  const editor = await app.browser.$('.ProseMirror.tamsel-editor');
+  await editor.click();
+  await app.browser.keys(['Control', 'End']);
+  await app.browser.keys('合上窗子之前的最后一句。');
+  // Well inside the 2 s of the autosave: only the flush before closing can keep it.
+  const [win] = findWindows('塔姆塞');
+  execFileSync(closer, [win.id]);
+  const started = Date.now();
+  while (appProcesses(app.home).length > 0) {
+    if (Date.now() - started > 10_000) throw new Error('the app did not exit after its window was closed');
+    await sleep(50);
+  }
+  try { await app.browser.deleteSession(); } catch { /* gone with the process */ }
+  app.browser = null;
+  await app.openSession();
+  await waitForDesk();
+  assert.ok((await editorText()).includes('合上窗子之前的最后一句。'), `after reopening: ${await editorText()}`);
 }, { timeoutMs: 90_000 });
 
 test('a window taller than 1.5 times its width shows at most one side pane', async () => {
