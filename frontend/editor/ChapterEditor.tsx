@@ -1,7 +1,7 @@
 // The centre pane of the writing desk: the open chapter in a rich-text surface that saves itself.
 import { EditorContent, useEditor, useEditorState } from '@tiptap/react';
 import { History, WandSparkles, X } from 'lucide-react';
-import { useEffect, useLayoutEffect, useMemo, useRef, useState, useSyncExternalStore, type CSSProperties } from 'react';
+import { useDeferredValue, useEffect, useLayoutEffect, useMemo, useRef, useState, useSyncExternalStore, type CSSProperties } from 'react';
 import { stagePendingChapterDraft } from '../cloud/pendingDrafts';
 import { isCloudMode } from '../config/build';
 import { getEditorFont, useEditorFontId } from '../i18n/editorFonts';
@@ -111,7 +111,9 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
 
   const chapterId = chapter?.id ?? null;
   const currentContent = snapshot.buffer && snapshot.buffer.chapterId === chapterId ? snapshot.buffer.content : (chapter?.content ?? '');
-  const wordCount = useMemo(() => countWords(currentContent, language), [currentContent, language]);
+  // Counting can trail fast typing by a frame; typing itself never waits for it.
+  const countedContent = useDeferredValue(currentContent);
+  const wordCount = useMemo(() => countWords(countedContent, language), [countedContent, language]);
   const today = getTodayRecord(writingRecords);
 
   const [toolbarCollapsed, setToolbarCollapsed] = useState(readToolbarCollapsed);
