@@ -8,6 +8,7 @@ import { compressCoverImage, CoverImageError } from './coverImage';
 import { DeleteWorkDialog } from './DeleteWorkDialog';
 import { actionFailureMessage } from './failureMessage';
 import { InspirationTile } from './InspirationTile';
+import { SelectBox } from './SelectBox';
 import { useLibraryStore } from '../store';
 import { openInspirationCard } from './openInspirationCard';
 import { initialShelfTab, isShortStory, lastEditedAtOf, shelfCards, shelfWorks, togglePinnedIds, type ShelfTab } from './shelfOrder';
@@ -368,9 +369,9 @@ export function BookshelfDialog({
             {tab !== 'inspiration' && (
               <label className="flex items-center gap-2 text-sm text-stone-500">
                 {tx('书架排序', 'Library sort')}
-                <select
+                <SelectBox
                   value={preferences.sortMode}
-                  className="rounded-xl border border-stone-200 bg-white px-2 py-2 text-sm text-ink"
+                  className="rounded-xl py-2 text-sm"
                   onChange={(event) => void chooseSortMode(event.target.value as BookshelfSortMode)}
                 >
                   {sortModes.map((mode) => (
@@ -378,7 +379,7 @@ export function BookshelfDialog({
                       {sortLabels[mode]}
                     </option>
                   ))}
-                </select>
+                </SelectBox>
               </label>
             )}
           </div>

@@ -48,14 +48,38 @@ export function checkCoverSource(file: Pick<Blob, 'type' | 'size'>): CoverImageF
   return null;
 }
 
-function decodeImage(file: Blob): Promise<HTMLImageElement> {
-  const url = URL.createObjectURL(file);
-  return new Promise<HTMLImageElement>((resolve, reject) => {
-    const image = new Image();
-    image.onload = () => resolve(image);
-    image.onerror = () => reject(new CoverImageError('image-load-failed'));
-    image.src = url;
-  }).finally(() => URL.revokeObjectURL(url));
+interface DecodedImage {
+  source: CanvasImageSource;
+  width: number;
+  height: number;
+  release(): void;
+}
+
+/**
+ * Decodes without an object URL: the page's policy lets images load only from its own files and data:
+ * URLs, so a blob: URL would never load. createImageBitmap reads the file directly; where it is missing
+ * the file is read as a data URL.
+ */
+async function decodeImage(file: Blob): Promise<DecodedImage> {
+  if (typeof createImageBitmap === 'function') {
+    const bitmap = await createImageBitmap(file).catch(() => {
+      throw new CoverImageError('image-load-failed');
+    });
+    return { source: bitmap, width: bitmap.width, height: bitmap.height, release: () => bitmap.close() };
+  }
+  const dataUrl = await new Promise<string>((resolve, reject) => {
+    const reader = new FileReader();
+    reader.onload = () => resolve(String(reader.result ?? ''));
+    reader.onerror = () => reject(new CoverImageError('image-load-failed'));
+    reader.readAsDataURL(file);
+  });
+  const image = await new Promise<HTMLImageElement>((resolve, reject) => {
+    const element = new Image();
+    element.onload = () => resolve(element);
+    element.onerror = () => reject(new CoverImageError('image-load-failed'));
+    element.src = dataUrl;
+  });
+  return { source: image, width: image.naturalWidth, height: image.naturalHeight, release: () => undefined };
 }
 
 /** The first encoding at most `limit` characters long, trying the qualities in order. */
@@ -72,22 +96,24 @@ export async function compressCoverImage(file: File): Promise<string> {
   const refusal = checkCoverSource(file);
   if (refusal) throw new CoverImageError(refusal);
   const image = await decodeImage(file);
-  if (image.naturalWidth === 0 || image.naturalHeight === 0) throw new CoverImageError('invalid-image');
-
-  const canvas = document.createElement('canvas');
-  canvas.width = COVER_WIDTH;
-  canvas.height = COVER_HEIGHT;
-  const context = canvas.getContext('2d');
-  if (!context) throw new CoverImageError('canvas-unavailable');
-  // Transparent parts of the source end up in the cover's paper colour, not black.
-  context.fillStyle = COVER_BACKGROUND;
-  context.fillRect(0, 0, COVER_WIDTH, COVER_HEIGHT);
-  const crop = coverCrop(image.naturalWidth, image.naturalHeight);
-  context.drawImage(image, crop.x, crop.y, crop.width, crop.height, 0, 0, COVER_WIDTH, COVER_HEIGHT);
-
-  const dataUrl = firstSmallEnough((quality) => canvas.toDataURL('image/jpeg', quality));
-  if (dataUrl === null) throw new CoverImageError('compressed-too-large');
-  return dataUrl;
+  try {
+    if (image.width === 0 || image.height === 0) throw new CoverImageError('invalid-image');
+    const canvas = document.createElement('canvas');
+    canvas.width = COVER_WIDTH;
+    canvas.height = COVER_HEIGHT;
+    const context = canvas.getContext('2d');
+    if (!context) throw new CoverImageError('canvas-unavailable');
+    // Transparent parts of the source end up in the cover's paper colour, not black.
+    context.fillStyle = COVER_BACKGROUND;
+    context.fillRect(0, 0, COVER_WIDTH, COVER_HEIGHT);
+    const crop = coverCrop(image.width, image.height);
+    context.drawImage(image.source, crop.x, crop.y, crop.width, crop.height, 0, 0, COVER_WIDTH, COVER_HEIGHT);
+    const dataUrl = firstSmallEnough((quality) => canvas.toDataURL('image/jpeg', quality));
+    if (dataUrl === null) throw new CoverImageError('compressed-too-large');
+    return dataUrl;
+  } finally {
+    image.release();
+  }
 }
 
 /** A stored cover is drawn only when it is an image data URL, never as a link to anywhere else. */

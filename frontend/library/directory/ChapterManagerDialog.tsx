@@ -3,6 +3,7 @@ import { useMemo, useState } from 'react';
 import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
 import { actionFailureMessage } from '../bookshelf/failureMessage';
+import { SelectBox } from '../bookshelf/SelectBox';
 import { useLibraryStore } from '../store';
 import type { Chapter } from '../records';
 import { trimWhitespace } from '../text';
@@ -110,11 +111,12 @@ export function ChapterManagerDialog({ open, onClose }: ChapterManagerDialogProp
           )}
         </div>
         <span className="w-20 shrink-0 text-right text-xs text-stone-400">{words(cachedWordCount(chapter, language))}</span>
-        <select
+        <SelectBox
           value={bucket.key}
           disabled={busy}
           aria-label={tx('移动到分卷', 'Move to volume')}
-          className="w-32 shrink-0 rounded-lg border border-stone-200 bg-white px-1.5 py-1 text-xs"
+          wrapperClassName="w-32 shrink-0"
+          className="text-xs"
           onChange={(event) => {
             const chosen = buckets.find((entry) => entry.key === event.target.value);
             if (!chosen || chosen.key === bucket.key) return;
@@ -127,7 +129,7 @@ export function ChapterManagerDialog({ open, onClose }: ChapterManagerDialogProp
               {entry.key === UNFILED_KEY ? tx('未分卷', 'Unfiled') : entry.volume?.title}
             </option>
           ))}
-        </select>
+        </SelectBox>
         {running === chapter.id ? (
           <span className="flex w-[7.75rem] justify-center">
             <LoaderCircle className="h-4 w-4 animate-spin text-saffel-600" aria-hidden="true" />

@@ -1,6 +1,7 @@
 import { Check, Ellipsis, GripVertical, X } from 'lucide-react';
 import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
+import { SelectBox } from '../bookshelf/SelectBox';
 import type { Chapter } from '../records';
 import type { DirectoryBucket } from './buckets';
 import { bucketKey, UNFILED_KEY } from './buckets';
@@ -132,9 +133,10 @@ export function ChapterRow(props: ChapterRowProps) {
               </button>
               <label className="block px-3 py-1.5 text-xs text-stone-500">
                 {tx('移动到分卷', 'Move to volume')}
-                <select
+                <SelectBox
                   value={ownKey}
-                  className="mt-1 block w-full rounded-lg border border-stone-200 bg-white px-2 py-1 text-sm text-ink"
+                  wrapperClassName="mt-1 flex w-full"
+                  className="text-sm"
                   onChange={(event) => {
                     const chosen = props.buckets.find((bucket) => bucket.key === event.target.value);
                     if (!chosen || chosen.key === ownKey) return;
@@ -147,7 +149,7 @@ export function ChapterRow(props: ChapterRowProps) {
                       {bucket.key === UNFILED_KEY ? tx('未分卷', 'Unfiled') : bucket.volume?.title}
                     </option>
                   ))}
-                </select>
+                </SelectBox>
               </label>
             </>
           )}

@@ -2,6 +2,7 @@ import { Library, Plus, X } from 'lucide-react';
 import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
 import { BookCover } from '../bookshelf/BookCover';
+import { SelectBox } from '../bookshelf/SelectBox';
 import { isShortStory } from '../bookshelf/shelfOrder';
 import type { Chapter, Novel } from '../records';
 
@@ -36,11 +37,12 @@ export function NovelBox(props: NovelBoxProps) {
   const { current } = props;
 
   const novelList = (
-    <select
+    <SelectBox
       aria-label={t('sidebar.currentNovel')}
       value={current?.id ?? ''}
       disabled={props.busy}
-      className="w-full min-w-0 truncate rounded-lg border border-stone-200 bg-white px-2 py-1 text-sm font-medium text-ink disabled:opacity-60"
+      wrapperClassName="flex w-full"
+      className="text-sm font-medium"
       onChange={(event) => props.onChooseNovel(event.target.value)}
     >
       {props.novels.map((novel) => (
@@ -48,7 +50,7 @@ export function NovelBox(props: NovelBoxProps) {
           {props.creatorLabEnabled && isShortStory(novel) ? `${tx('短篇', 'Short')} · ${novel.name}` : novel.name}
         </option>
       ))}
-    </select>
+    </SelectBox>
   );
 
   return (
