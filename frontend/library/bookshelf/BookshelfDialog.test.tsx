@@ -1,22 +1,12 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setCurrentLanguage } from '../../i18n/language';
-import type { LibrarySummary, Novel } from '../records';
+import type { LibrarySummary } from '../records';
 import { BookshelfDialog } from './BookshelfDialog';
 import { byName, click, fire, press, render, settle, typeInto, type Rendered } from './domTesting';
 import { useLibraryStore } from '../store';
+import { testNovel } from './testRecords';
 
-function novel(id: string, name: string, extra: Partial<Novel> = {}): Novel {
-  return {
-    id,
-    name,
-    folderName: name,
-    projectType: 'novel',
-    createdAt: '2024-01-01T00:00:00.000Z',
-    updatedAt: '2024-01-01T00:00:00.000Z',
-    coverImage: null,
-    ...extra,
-  };
-}
+const novel = testNovel;
 
 const summary = (novelId: string, chapterCount: number): LibrarySummary => ({
   novelId,
@@ -197,6 +187,11 @@ describe('work cards', () => {
     fire(input, 'change');
     await settle();
     expect(window.alert).toHaveBeenCalledWith('封面处理失败，请换一张 JPG、PNG 或 WebP 图片。');
+    // The chooser is reset after each choice, so the same file can be chosen again.
+    expect(input?.value).toBe('');
+    fire(input, 'change');
+    await settle();
+    expect(window.alert).toHaveBeenCalledTimes(2);
   });
 });
 

@@ -5,18 +5,9 @@ import { matchesDeleteConfirmation } from './deleteConfirmation';
 import { actionFailureMessage } from './failureMessage';
 import { compactNumber, lastEditedText } from './shelfTexts';
 import { initialShelfTab, shelfCards, shelfWorks, togglePinnedIds, type ShelfQuery } from './shelfOrder';
+import { testNovel } from './testRecords';
 
-function novel(id: string, name: string, extra: Partial<Novel> = {}): Novel {
-  return {
-    id,
-    name,
-    folderName: name,
-    projectType: 'novel',
-    createdAt: '2024-01-01T00:00:00.000Z',
-    updatedAt: '2024-01-01T00:00:00.000Z',
-    ...extra,
-  };
-}
+const novel = testNovel;
 
 function summary(novelId: string, lastEditedAt: string): LibrarySummary {
   return { novelId, chapterCount: 1, totalWords: 0, lastEditedAt, recentChapterId: null, recentChapterTitle: '' };

@@ -1,5 +1,6 @@
-import { Check, Ellipsis, GripVertical, X } from 'lucide-react';
+import { Ellipsis, GripVertical } from 'lucide-react';
 import { useI18n } from '../../i18n/LanguageProvider';
+import { InlineRename } from './InlineRename';
 import { pickText } from '../../i18n/language';
 import { SelectBox } from '../bookshelf/SelectBox';
 import type { Chapter } from '../records';
@@ -61,25 +62,13 @@ export function ChapterRow(props: ChapterRowProps) {
           </span>
         )}
         {props.editingText !== null ? (
-          <div className="flex min-w-0 flex-1 items-center gap-1">
-            <input
-              autoFocus
-              value={props.editingText}
-              aria-label={t('sidebar.rename')}
-              className="min-w-0 flex-1 rounded-lg border border-saffel-300 bg-white px-2 py-1 text-sm text-ink outline-none"
-              onChange={(event) => props.onEditText(event.target.value)}
-              onKeyDown={(event) => {
-                if (event.key === 'Enter' && !event.nativeEvent.isComposing) props.onCommitRename();
-                else if (event.key === 'Escape') props.onCancelRename();
-              }}
-            />
-            <button type="button" aria-label={t('common.confirm')} className="rounded-md p-1 text-saffel-700 hover:bg-saffel-100" onClick={props.onCommitRename}>
-              <Check className="h-4 w-4" aria-hidden="true" />
-            </button>
-            <button type="button" aria-label={t('common.cancel')} className="rounded-md p-1 text-stone-500 hover:bg-stone-200" onClick={props.onCancelRename}>
-              <X className="h-4 w-4" aria-hidden="true" />
-            </button>
-          </div>
+          <InlineRename
+            text={props.editingText}
+            onText={props.onEditText}
+            onCommit={props.onCommitRename}
+            onCancel={props.onCancelRename}
+            withCancelButton
+          />
         ) : (
           <button type="button" className="min-w-0 flex-1 text-left" aria-current={props.current ? 'true' : undefined} onClick={props.onOpen}>
             <span className="flex items-start gap-1.5">

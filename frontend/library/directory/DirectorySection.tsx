@@ -1,6 +1,7 @@
-import { Check, ChevronDown, ChevronRight, Ellipsis, Plus } from 'lucide-react';
+import { ChevronDown, ChevronRight, Ellipsis, Plus } from 'lucide-react';
 import { Fragment, useEffect, useRef, type ReactNode } from 'react';
 import { useI18n } from '../../i18n/LanguageProvider';
+import { InlineRename } from './InlineRename';
 import { pickText } from '../../i18n/language';
 import type { DirectoryBucket } from './buckets';
 import type { ChapterDrag } from './useChapterDrag';
@@ -80,22 +81,12 @@ export function DirectorySection(props: DirectorySectionProps) {
           {props.collapsed ? <ChevronRight className="h-4 w-4" aria-hidden="true" /> : <ChevronDown className="h-4 w-4" aria-hidden="true" />}
         </button>
         {props.editingText !== null ? (
-          <div className="flex min-w-0 flex-1 items-center gap-1">
-            <input
-              autoFocus
-              value={props.editingText}
-              aria-label={t('sidebar.rename')}
-              className="min-w-0 flex-1 rounded-lg border border-saffel-300 bg-white px-2 py-0.5 text-sm text-ink outline-none"
-              onChange={(event) => props.onEditText(event.target.value)}
-              onKeyDown={(event) => {
-                if (event.key === 'Enter' && !event.nativeEvent.isComposing) props.onCommitRename();
-                else if (event.key === 'Escape') props.onCancelRename();
-              }}
-            />
-            <button type="button" aria-label={t('common.confirm')} className="rounded-md p-1 text-saffel-700 hover:bg-saffel-100" onClick={props.onCommitRename}>
-              <Check className="h-4 w-4" aria-hidden="true" />
-            </button>
-          </div>
+          <InlineRename
+            text={props.editingText}
+            onText={props.onEditText}
+            onCommit={props.onCommitRename}
+            onCancel={props.onCancelRename}
+          />
         ) : (
           <button type="button" className="flex min-w-0 flex-1 items-baseline gap-1.5 text-left" onClick={props.onToggleCollapsed}>
             <span className="truncate text-xs font-semibold tracking-wide">{title}</span>

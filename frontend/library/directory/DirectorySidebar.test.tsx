@@ -3,40 +3,14 @@ import { act } from 'react';
 import { setCurrentLanguage } from '../../i18n/language';
 import { byName, click, fire, press, render, settle, typeInto, type Rendered } from '../bookshelf/domTesting';
 import { useLibraryStore } from '../store';
-import type { Chapter, Novel, Volume } from '../records';
+import { testChapter, testNovel } from '../bookshelf/testRecords';
+import type { Volume } from '../records';
 import { UNFILED_KEY } from './buckets';
 import { DirectorySidebar, type DirectorySidebarProps } from './DirectorySidebar';
 
-function chapter(id: string, volumeId: string | null, position: number, content = ''): Chapter {
-  return {
-    id,
-    novelId: 'novel-a',
-    volumeId,
-    position,
-    title: `章${id}`,
-    content,
-    summary: '',
-    outline: [],
-    eventCards: [],
-    analysisSignature: '',
-    analysisUpdatedAt: null,
-    review: null,
-    reviewedAt: null,
-    aiHistory: [],
-    createdAt: '',
-    updatedAt: '',
-  };
-}
+const chapter = (id: string, volumeId: string | null, position: number, content = '') => testChapter(id, `章${id}`, volumeId, position, content);
 const volume = (id: string, title: string, position: number): Volume => ({ id, novelId: 'novel-a', title, position, createdAt: '', updatedAt: '' });
-const novel = (id: string, name: string): Novel => ({
-  id,
-  name,
-  folderName: name,
-  projectType: 'novel',
-  coverImage: null,
-  createdAt: '',
-  updatedAt: '',
-});
+const novel = (id: string, name: string) => testNovel(id, name, { createdAt: '', updatedAt: '' });
 
 const actions = {
   selectNovel: vi.fn(async () => {}),
@@ -134,6 +108,34 @@ describe('novel box', () => {
     click(button);
     await settle();
     expect(actions.deleteNovel).toHaveBeenCalledWith('novel-a');
+  });
+});
+
+describe('short-story layout', () => {
+  it('shows the manuscript panel instead of the directory when short stories are offered', async () => {
+    useLibraryStore.setState({
+      novels: [{ ...novel('novel-a', '短章'), projectType: 'shortStory' }],
+      volumes: [],
+      chapters: [chapter('A', null, 0, '<p>一二三</p>')],
+    });
+    show({ creatorLabEnabled: true });
+    const text = document.querySelector('[data-directory-sidebar]')?.textContent ?? '';
+    expect(text).toContain('短篇书架');
+    expect(text).toContain('一个作品对应一个文档，不建立章节和分卷。');
+    expect(text).toContain('单文档写作 · 自动保存');
+    expect(document.querySelector('[data-directory-section]')).toBeNull();
+    expect((document.querySelector('select[aria-label="当前小说"]') as HTMLSelectElement).selectedOptions[0]?.textContent).toBe('短篇 · 短章');
+    click(byName(document.body, '正在编辑正文'));
+    await settle();
+    expect(actions.selectChapter).toHaveBeenCalledWith('A');
+    click(byName(document.body, '新建或切换短篇'));
+    expect(document.querySelector('[role="dialog"][aria-label="我的书架"]')).not.toBeNull();
+  });
+
+  it('without short stories offered the same work shows the directory', () => {
+    useLibraryStore.setState({ novels: [{ ...novel('novel-a', '短章'), projectType: 'shortStory' }] });
+    show({ creatorLabEnabled: false });
+    expect(document.querySelector('[data-directory-section]')).not.toBeNull();
   });
 });
 

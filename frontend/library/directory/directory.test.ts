@@ -1,31 +1,13 @@
 import { describe, expect, it } from 'vitest';
 import { moveChapterInOrder } from '../order';
-import type { Chapter, Volume } from '../records';
+import { testChapter } from '../bookshelf/testRecords';
+import type { Volume } from '../records';
 import { directoryBuckets, UNFILED_KEY } from './buckets';
 import { deleteVolumeConfirmation } from './directoryTexts';
 import { moveIndexForDrop, readDropZone } from './dropIndex';
 import { cachedWordCount } from './wordCountCache';
 
-function chapter(id: string, volumeId: string | null, position: number): Chapter {
-  return {
-    id,
-    novelId: 'n',
-    volumeId,
-    position,
-    title: id,
-    content: '',
-    summary: '',
-    outline: [],
-    eventCards: [],
-    analysisSignature: '',
-    analysisUpdatedAt: null,
-    review: null,
-    reviewedAt: null,
-    aiHistory: [],
-    createdAt: '',
-    updatedAt: '',
-  };
-}
+const chapter = (id: string, volumeId: string | null, position: number) => testChapter(id, id, volumeId, position);
 
 function volume(id: string, position: number): Volume {
   return { id, novelId: 'n', title: id, position, createdAt: '', updatedAt: '' };
