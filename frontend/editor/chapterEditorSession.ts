@@ -81,10 +81,8 @@ export class ChapterEditorSession {
   private seenRecord: Chapter | undefined = undefined;
   private loaded: LoadedPair = { stored: '', surface: '' };
 
-  private autosaveTimer: ReturnType<typeof setTimeout> | null = null;
-  private autosaveFor: { record: Chapter; content: string } | null = null;
-  private stagingTimer: ReturnType<typeof setTimeout> | null = null;
-  private stagingFor: { record: Chapter; content: string } | null = null;
+  private readonly autosave = new QuietTimer(AUTOSAVE_DELAY_MS);
+  private readonly staging = new QuietTimer(DRAFT_STAGING_DELAY_MS);
 
   private readonly detachers: Array<() => void> = [];
 
@@ -132,12 +130,12 @@ export class ChapterEditorSession {
 
   /** Stops every timer and listener; text still waiting for its autosave is handed to the store now. */
   detach(): void {
-    const pending = this.autosaveFor;
+    const pending = this.autosave.waiting();
     if (pending && this.library.getCurrentChapterId() === pending.record.id) {
       this.library.saveChapterContent(pending.record.id, pending.content).catch(() => {});
     }
-    this.clearAutosave();
-    this.clearStaging();
+    this.autosave.clear();
+    this.staging.clear();
     for (const detach of this.detachers.splice(0)) detach();
   }
 
@@ -277,7 +275,7 @@ export class ChapterEditorSession {
   // ---- autosave and draft staging ----
 
   /** The current chapter and the buffer's text when the buffer holds unsaved text of it. */
-  private pendingText(): { record: Chapter; content: string } | null {
+  private pendingText(): PendingText | null {
     const chapterId = this.library.getCurrentChapterId();
     const { buffer } = this.snapshot;
     if (!chapterId || !buffer || buffer.chapterId !== chapterId) return null;
@@ -288,47 +286,12 @@ export class ChapterEditorSession {
 
   private syncTimers(): void {
     const pending = this.pendingText();
-    this.syncAutosave(pending);
-    if (this.stageDraft) this.syncStaging(pending);
-  }
-
-  private syncAutosave(pending: { record: Chapter; content: string } | null): void {
-    if (pending && this.autosaveFor && samePending(pending, this.autosaveFor)) return;
-    this.clearAutosave();
-    if (!pending) return;
-    this.autosaveFor = pending;
-    this.autosaveTimer = setTimeout(() => {
-      this.autosaveTimer = null;
-      this.autosaveFor = null;
-      const { record, content } = pending;
+    this.autosave.follow(pending, ({ record, content }) => {
       if (this.library.getCurrentChapterId() !== record.id) return;
       // A failure shows through the store's save status; the next change starts a new save.
       this.library.saveChapterContent(record.id, content).catch(() => {});
-    }, AUTOSAVE_DELAY_MS);
-  }
-
-  private clearAutosave(): void {
-    if (this.autosaveTimer !== null) clearTimeout(this.autosaveTimer);
-    this.autosaveTimer = null;
-    this.autosaveFor = null;
-  }
-
-  private syncStaging(pending: { record: Chapter; content: string } | null): void {
-    if (pending && this.stagingFor && samePending(pending, this.stagingFor)) return;
-    this.clearStaging();
-    if (!pending) return;
-    this.stagingFor = pending;
-    this.stagingTimer = setTimeout(() => {
-      this.stagingTimer = null;
-      this.stagingFor = null;
-      this.stage(pending.record, pending.content);
-    }, DRAFT_STAGING_DELAY_MS);
-  }
-
-  private clearStaging(): void {
-    if (this.stagingTimer !== null) clearTimeout(this.stagingTimer);
-    this.stagingTimer = null;
-    this.stagingFor = null;
+    });
+    if (this.stageDraft) this.staging.follow(pending, ({ record, content }) => this.stage(record, content));
   }
 
   private stage(record: Chapter, content: string): void {
@@ -409,8 +372,40 @@ export class ChapterEditorSession {
   }
 }
 
-function samePending(a: { record: Chapter; content: string }, b: { record: Chapter; content: string }): boolean {
-  return a.record === b.record && a.content === b.content;
+interface PendingText {
+  record: Chapter;
+  content: string;
+}
+
+/** Runs once the pending text has stayed the same (same text, same stored record) for its delay. */
+class QuietTimer {
+  private timer: ReturnType<typeof setTimeout> | null = null;
+  private pending: PendingText | null = null;
+
+  constructor(private readonly delayMs: number) {}
+
+  follow(pending: PendingText | null, run: (pending: PendingText) => void): void {
+    const current = this.pending;
+    if (pending && current && pending.record === current.record && pending.content === current.content) return;
+    this.clear();
+    if (!pending) return;
+    this.pending = pending;
+    this.timer = setTimeout(() => {
+      this.timer = null;
+      this.pending = null;
+      run(pending);
+    }, this.delayMs);
+  }
+
+  waiting(): PendingText | null {
+    return this.pending;
+  }
+
+  clear(): void {
+    if (this.timer !== null) clearTimeout(this.timer);
+    this.timer = null;
+    this.pending = null;
+  }
 }
 
 function nextTurn(): Promise<void> {
