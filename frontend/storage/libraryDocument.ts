@@ -8,6 +8,7 @@ import { sortVolumes } from '../library/order';
 import type { Chapter, Novel } from '../library/records';
 import { deviceStorage, type KeyValueStorage } from './deviceStorage';
 import type { LibraryState, NovelPayload } from './repository';
+import { DEFAULT_DAILY_WORD_GOAL, DEFAULT_MONTHLY_WORD_GOAL } from '../library/writingGoals';
 
 export const LIBRARY_STORAGE_KEY = 'tamsel-novel-v2';
 export const DEFAULT_NOVEL_ID = 'novel-default';
@@ -26,8 +27,8 @@ export function emptyLibraryState(): LibraryState {
     currentChapterId: null,
     currentChapterIds: {},
     writingRecords: [],
-    dailyWordGoal: 500,
-    monthlyWordGoal: 15000,
+    dailyWordGoal: DEFAULT_DAILY_WORD_GOAL,
+    monthlyWordGoal: DEFAULT_MONTHLY_WORD_GOAL,
     aiModelMode: 'balanced',
     aiConfiguration: defaultAiConfiguration(),
     proofreadingTermsByNovel: {},

@@ -6,9 +6,7 @@ import type { BookshelfPreferences, Chapter, CreativeData, LegacyCharacter } fro
 import type { SqlValue } from './libraryDatabase';
 import { PARAGRAPH_INDENT_PREFIX, PROOFREADING_TERMS_PREFIX } from './sqlStatements';
 import { parseAiConfiguration, parseBookshelfPreferences, parseJsonList } from './storedText';
-
-export const DEFAULT_DAILY_WORD_GOAL = 500;
-export const DEFAULT_MONTHLY_WORD_GOAL = 15000;
+import { DEFAULT_DAILY_WORD_GOAL, DEFAULT_MONTHLY_WORD_GOAL } from '../library/writingGoals';
 
 export interface SettingRow {
   key: string;

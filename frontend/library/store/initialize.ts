@@ -14,6 +14,7 @@ import { messageOf, storeText } from './messages';
 import { settleAll } from './saveQueue';
 import type { LibraryStoreActions } from './state';
 import { openWorkState } from './workActions';
+import { DEFAULT_DAILY_WORD_GOAL, DEFAULT_MONTHLY_WORD_GOAL } from '../writingGoals';
 
 export const PENDING_DRAFT_NOTICE_EVENT = 'tamsel-pending-draft-notice';
 
@@ -124,8 +125,8 @@ export function initializeAction(ctx: StoreContext): Pick<LibraryStoreActions, '
           inspirationCards: normalizeInspirationCards(loaded?.inspirationCards),
           characters: loaded?.characters ?? [],
           writingRecords: loaded?.writingRecords ?? [],
-          dailyWordGoal: positiveGoal(loaded?.dailyWordGoal, 500),
-          monthlyWordGoal: positiveGoal(loaded?.monthlyWordGoal, 15000),
+          dailyWordGoal: positiveGoal(loaded?.dailyWordGoal, DEFAULT_DAILY_WORD_GOAL),
+          monthlyWordGoal: positiveGoal(loaded?.monthlyWordGoal, DEFAULT_MONTHLY_WORD_GOAL),
           aiModelMode,
           aiConfiguration,
           proofreadingTermsByNovel: { ...(loaded?.proofreadingTermsByNovel ?? {}) },

@@ -18,6 +18,7 @@ import type {
   Volume,
   WritingRecord,
 } from '../records';
+import { DEFAULT_DAILY_WORD_GOAL, DEFAULT_MONTHLY_WORD_GOAL } from '../writingGoals';
 
 export type SaveStatus = 'idle' | 'saving' | 'saved' | 'error';
 export type StructureSaveStatus = 'idle' | 'saving' | 'saved' | 'conflict' | 'error';
@@ -141,8 +142,8 @@ export function initialLibraryState(): LibraryStoreState {
     creativeData: emptyCreativeData(''),
     characters: [],
     writingRecords: [],
-    dailyWordGoal: 500,
-    monthlyWordGoal: 15000,
+    dailyWordGoal: DEFAULT_DAILY_WORD_GOAL,
+    monthlyWordGoal: DEFAULT_MONTHLY_WORD_GOAL,
     aiModelMode: 'balanced',
     aiConfiguration: defaultAiConfiguration(),
     proofreadingTermsByNovel: {},
