@@ -1,4 +1,4 @@
-import { Ellipsis, LoaderCircle, Pin, PinOff } from 'lucide-react';
+import { Ellipsis, LoaderCircle, Pin } from 'lucide-react';
 import { pickText, type InterfaceLanguage } from '../../i18n/language';
 import type { LibrarySummary, Novel } from '../records';
 import { BookCover } from './BookCover';
@@ -90,19 +90,9 @@ export function WorkCard(props: WorkCardProps) {
             <Ellipsis className="h-4 w-4" aria-hidden="true" />
           </button>
           {props.menuOpen && (
-            <div role="menu" className="absolute right-0 top-9 z-20 w-40 rounded-xl border border-stone-200 bg-white p-1 text-ink shadow-float">
+            <div role="menu" className="absolute bottom-9 right-0 z-20 w-40 rounded-xl border border-stone-200 bg-white p-1 text-ink shadow-float">
               <button type="button" role="menuitem" className={menuItemClass} disabled={props.busy} onClick={props.onTogglePin}>
-                {props.pinned ? (
-                  <>
-                    <PinOff className="mr-2 inline h-3.5 w-3.5" aria-hidden="true" />
-                    {tx('取消置顶', 'Unpin')}
-                  </>
-                ) : (
-                  <>
-                    <Pin className="mr-2 inline h-3.5 w-3.5" aria-hidden="true" />
-                    {tx('置顶', 'Pin')}
-                  </>
-                )}
+                {props.pinned ? tx('取消置顶', 'Unpin') : tx('置顶', 'Pin')}
               </button>
               <button type="button" role="menuitem" className={menuItemClass} onClick={props.onRename}>
                 {tx('重命名', 'Rename')}

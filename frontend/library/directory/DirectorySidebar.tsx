@@ -306,17 +306,17 @@ export function DirectorySidebar({
           )}
         </div>
       ) : (
-        <div className="flex min-h-0 flex-col rounded-2xl border border-stone-200 bg-white p-2">
-          <div className="flex items-center justify-between px-1 py-1">
-            <h3 className="text-sm font-semibold">{structureEnabled ? tx('小说目录', 'Novel directory') : t('sidebar.chapters')}</h3>
-            <button type="button" className="rounded-lg px-2 py-1 text-xs text-stone-500 hover:bg-stone-100" onClick={() => setManagerOpen(true)}>
+        <div className="flex shrink-0 flex-col rounded-2xl border border-stone-200 bg-white p-2">
+          <div className="flex flex-wrap items-center justify-between gap-x-2 px-1 py-1">
+            <h3 className="whitespace-nowrap text-sm font-semibold">{structureEnabled ? tx('小说目录', 'Novel directory') : t('sidebar.chapters')}</h3>
+            <button type="button" className="shrink-0 whitespace-nowrap rounded-lg px-2 py-1 text-xs text-stone-500 hover:bg-stone-100" onClick={() => setManagerOpen(true)}>
               {tx('管理', 'Manage')} · {chapters.length} {t('common.chapter')}
             </button>
           </div>
-          <div className="flex gap-1.5 px-1 py-1">
+          <div className="flex flex-wrap gap-1.5 px-1 py-1">
             <button
               type="button"
-              className="inline-flex flex-1 items-center justify-center gap-1 rounded-lg bg-saffel-500 px-2 py-1.5 text-xs font-medium text-white hover:bg-saffel-600"
+              className="inline-flex flex-1 items-center justify-center gap-1 whitespace-nowrap rounded-lg bg-saffel-500 px-1.5 py-1.5 text-xs font-medium text-white hover:bg-saffel-600"
               onClick={() => void run(() => actions().addChapter(null))}
             >
               <FilePlus2 className="h-3.5 w-3.5" aria-hidden="true" />
@@ -325,7 +325,7 @@ export function DirectorySidebar({
             {structureEnabled && (
               <button
                 type="button"
-                className="inline-flex flex-1 items-center justify-center gap-1 rounded-lg border border-stone-200 px-2 py-1.5 text-xs text-stone-700 hover:bg-stone-50"
+                className="inline-flex flex-1 items-center justify-center gap-1 whitespace-nowrap rounded-lg border border-stone-200 px-1.5 py-1.5 text-xs text-stone-700 hover:bg-stone-50"
                 onClick={() => setNewVolumeText((text) => text ?? '')}
               >
                 <FolderPlus className="h-3.5 w-3.5" aria-hidden="true" />
