@@ -1,0 +1,120 @@
+// Working in the long novel: switching chapters from the directory and the
+// autosave of its open 10,000-character chapter; typing in a 100,000-character
+// chapter; moving one chapter of the 3,000-chapter novel.
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
+import path from 'node:path';
+import { execFileSync } from 'node:child_process';
+import { sleep } from '../lib/context.mjs';
+import { autosaveRoundTrip, caretToEnd, directoryShown, keystroke, moveOnePlace, openDesk, switchTo } from '../lib/desk.mjs';
+import { errorText } from '../lib/figures.mjs';
+
+const SWITCHES = 8;
+const SAVES = 5;
+const KEYS = 40;
+const MOVES = 4;
+
+// Each figure of a group is measured on its own; one that fails is reported and the rest go on.
+async function measure(figures, name, run) {
+  try {
+    await run();
+  } catch (error) {
+    figures.missing(name, `failed: ${errorText(error)}`);
+  }
+}
+
+async function withApp(ctx, home, run) {
+  const started = await ctx.start(home);
+  try {
+    return await run(started.app);
+  } finally {
+    await started.app.close({ keepHome: true }).catch(() => {});
+  }
+}
+
+// The chapter row and the mirror file both hold the text the autosave wrote.
+function savedEverywhere(ctx, home, chapter, marker) {
+  const rows = execFileSync('sqlite3', ['-readonly', ctx.databaseOf(home), `SELECT instr(content, '${marker}') > 0 FROM chapters WHERE id = '${chapter.id}'`], { encoding: 'utf8' });
+  const folder = path.join(ctx.dataDirOf(home), '小说');
+  const prefix = `${String(chapter.position + 1).padStart(3, '0')}-`;
+  const files = existsSync(folder) ? readdirSync(folder).flatMap((novel) => {
+    const chapters = path.join(folder, novel, '章节');
+    return existsSync(chapters) ? readdirSync(chapters).filter((name) => name.startsWith(prefix)).map((name) => path.join(chapters, name)) : [];
+  }) : [];
+  return rows.trim() === '1' && files.some((file) => readFileSync(file, 'utf8').includes(marker));
+}
+
+export async function longNovelFigures(ctx, figures, home) {
+  const manifest = ctx.manifest('big');
+  const open = manifest.chapters.at(-1);
+  const previous = manifest.chapters.at(-2);
+  await withApp(ctx, home, async (app) => {
+    const missing = await openDesk(app, open);
+    if (missing) {
+      figures.missing('chapter_switch', missing);
+      figures.missing('autosave_round_trip_10k_chapter', missing);
+      return;
+    }
+    await measure(figures, 'chapter_switch', async () => {
+      if (!(await directoryShown(app))) throw new Error('directory sidebar not built');
+      const runs = [];
+      for (let i = 0; i < SWITCHES; i += 1) runs.push(await switchTo(app, i % 2 === 0 ? previous : open));
+      figures.runs('chapter_switch', runs, 'ms', `directory press to the next chapter painted, ${manifest.chapterCount}-chapter novel`);
+    });
+    await measure(figures, 'autosave_round_trip_10k_chapter', async () => {
+      await caretToEnd(app);
+      const runs = [];
+      let marker = '';
+      for (let i = 0; i < SAVES; i += 1) {
+        marker = `bench${Date.now().toString(36)}`;
+        runs.push(await autosaveRoundTrip(app, marker));
+        await sleep(300);
+      }
+      const note = savedEverywhere(ctx, home, open, marker) ? '2 s timer firing to row committed and chapter file renamed' : 'NOT FOUND in tamsel.db and the chapter file afterwards';
+      figures.runs('autosave_round_trip_10k_chapter', runs, 'ms', note);
+    });
+  });
+}
+
+export async function typingFigures(ctx, figures) {
+  const manifest = ctx.manifest('long');
+  const long = manifest.chapters.find((chapter) => chapter.id === manifest.openChapterId);
+  const short = manifest.chapters[0];
+  await withApp(ctx, ctx.seedHome('long'), async (app) => {
+    const missing = await openDesk(app, long);
+    if (missing) {
+      figures.missing('keystroke_latency_100k_chapter', missing);
+      return;
+    }
+    const type = async (name, chapter) => {
+      await caretToEnd(app);
+      const runs = [];
+      for (let i = 0; i < KEYS; i += 1) runs.push(await keystroke(app, 'a'));
+      figures.runs(name, runs, 'ms', `keydown to the paint after the editor changed, ${chapter.chars.toLocaleString('en-US')} characters`);
+    };
+    await measure(figures, 'keystroke_latency_100k_chapter', () => type('keystroke_latency_100k_chapter', long));
+    await measure(figures, 'keystroke_latency_2k_chapter', async () => {
+      await switchTo(app, short);
+      await type('keystroke_latency_2k_chapter', short);
+    });
+  });
+}
+
+export async function structureFigures(ctx, figures) {
+  const manifest = ctx.manifest('huge');
+  const chapter = manifest.chapters.at(-1);
+  const neighbour = manifest.chapters.at(-2);
+  await withApp(ctx, ctx.seedHome('huge'), async (app) => {
+    const missing = await openDesk(app, chapter);
+    if (missing) {
+      figures.missing('move_chapter_3000_shown', missing);
+      figures.missing('move_chapter_3000_saved', missing);
+      return;
+    }
+    await measure(figures, 'move_chapter_3000', async () => {
+      const runs = [];
+      for (let i = 0; i < MOVES; i += 1) runs.push(await moveOnePlace(app, chapter, neighbour, i % 2 === 0 ? 'up' : 'down'));
+      figures.runs('move_chapter_3000_shown', runs.map((run) => run.shown), 'ms', 'row menu “上移/下移” press to the directory painted in the new order');
+      figures.runs('move_chapter_3000_saved', runs.map((run) => run.saved), 'ms', 'same press to the structure committed and the Markdown mirror renumbered');
+    });
+  });
+}

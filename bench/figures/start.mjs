@@ -1,0 +1,120 @@
+// Starting: build/tamsel with the long novel, from the process start to the
+// first paint and to the interactive desk showing the open chapter, with
+// the memory it then holds; and the same for a bare WebKitGTK window that
+// loads the same built page without any host behind it.
+import { spawn } from 'node:child_process';
+import { mkdtempSync } from 'node:fs';
+import path from 'node:path';
+import { createInterface } from 'node:readline';
+import { sleep } from '../lib/context.mjs';
+import { errorText } from '../lib/figures.mjs';
+import { awaitDesk, pageClock } from '../lib/page.mjs';
+import { treeMemory, wallClock } from '../lib/processes.mjs';
+
+const RUNS = 5;
+const SETTLE_MS = 2000; // before reading memory: the page has finished its start-up work
+
+async function bareRun(ctx) {
+  const home = mkdtempSync(path.join(ctx.runDir, 'home-bare-'));
+  const startedAt = wallClock();
+  const child = spawn(ctx.bareBinary, [path.join(ctx.repoRoot, 'frontend', 'dist')], {
+    env: ctx.harness.environmentFor(home), stdio: ['pipe', 'pipe', 'ignore'],
+  });
+  const exited = new Promise((resolve) => child.once('exit', resolve));
+  try {
+    const lines = createInterface({ input: child.stdout });
+    const first = await Promise.race([
+      new Promise((resolve) => lines.once('line', resolve)),
+      exited.then(() => { throw new Error('the bare web view ended early'); }),
+      sleep(30_000).then(() => { throw new Error('the bare web view did not paint in 30 s'); }),
+    ]);
+    const page = JSON.parse(first);
+    await sleep(SETTLE_MS);
+    const memory = treeMemory(child.pid);
+    return { firstPaint: page.origin + page.firstPaint - startedAt, memory };
+  } finally {
+    child.stdin.end();
+    await Promise.race([exited, sleep(5000).then(() => child.kill('SIGKILL'))]);
+  }
+}
+
+async function appRun(ctx, home, probe) {
+  const { app, launchedAt, pid } = await ctx.start(home);
+  try {
+    const desk = await awaitDesk(app.browser, probe);
+    const clock = await pageClock(app.browser);
+    await sleep(SETTLE_MS);
+    const result = {
+      firstPaint: clock.firstPaint === null ? Number.NaN : clock.origin + clock.firstPaint - launchedAt,
+      toPage: clock.origin - launchedAt,
+      desk: desk.outcome,
+      already: desk.already,
+      toDesk: Number.NaN,
+      open: Number.NaN,
+      memory: treeMemory(pid),
+    };
+    if (desk.outcome === 'desk') {
+      result.toDesk = clock.origin + desk.painted - launchedAt;
+      // The store starts loading once the page's modules have run.
+      result.open = desk.painted - clock.domContentLoaded;
+    }
+    return result;
+  } finally {
+    await app.close({ keepHome: true }).catch(() => {});
+  }
+}
+
+const deskReason = (outcome) => (outcome === 'no-editor'
+  ? 'desk not built'
+  : 'the desk does not show the seeded novel: SQLite repository not in use');
+
+export async function startFigures(ctx, figures) {
+  const bare = [];
+  try {
+    for (let i = 0; i < RUNS; i += 1) bare.push(await bareRun(ctx));
+  } catch (error) {
+    ctx.log(`bare web view: ${errorText(error)}`);
+  }
+
+  const manifest = ctx.manifest('big');
+  const open = manifest.chapters.find((chapter) => chapter.id === manifest.openChapterId);
+  const probe = open.firstParagraph.slice(0, 24);
+  const home = ctx.seedHome('big');
+  const runs = [];
+  // The first start writes the whole Markdown mirror and fills the web view's caches: not counted.
+  const failures = [];
+  for (let i = 0; i <= RUNS; i += 1) {
+    try {
+      const run = await appRun(ctx, home, probe);
+      ctx.log(`start ${i}: page ${run.toPage.toFixed(0)} ms, first paint ${run.firstPaint.toFixed(0)} ms, desk ${run.desk} ${run.toDesk.toFixed(0)} ms`);
+      if (i > 0) runs.push(run);
+    } catch (error) {
+      // A start that ends the app (a crash) is counted and the next one goes on.
+      failures.push(errorText(error));
+      ctx.log(`start ${i} failed: ${errorText(error)}`);
+    }
+  }
+  if (runs.length === 0) throw new Error(`every start failed: ${failures[0]}`);
+  const failed = failures.length ? `${failures.length} of ${RUNS + 1} starts failed (app ended)` : '';
+
+  const label = `${manifest.chapterCount} chapters, ${(manifest.totalChars / 1e6).toFixed(1)} M characters`;
+  const deskRuns = runs.filter((run) => run.desk === 'desk');
+  const upperBound = deskRuns.some((run) => run.already) ? 'some runs: desk already shown when measured, an upper bound' : '';
+  if (deskRuns.length) figures.runs('startup_to_desk', deskRuns.map((run) => run.toDesk), 'ms', [label, upperBound, failed].filter(Boolean).join('; '));
+  else figures.missing('startup_to_desk', deskReason(runs[0]?.desk));
+  figures.runs('startup_to_first_paint', runs.map((run) => run.firstPaint), 'ms', 'first contentful paint of the page');
+  if (bare.length) figures.runs('startup_bare_webkit_first_paint', bare.map((run) => run.firstPaint), 'ms', 'same page, bare WebKitGTK window');
+  else figures.missing('startup_bare_webkit_first_paint', 'the bare web view did not run');
+
+  if (deskRuns.length) figures.runs('open_novel_to_first_paint', deskRuns.map((run) => run.open), 'ms', `page modules run to the open chapter painted; ${label}`);
+  else figures.missing('open_novel_to_first_paint', deskReason(runs[0]?.desk));
+
+  const memoryRuns = deskRuns.length ? deskRuns : runs;
+  const memoryNote = deskRuns.length ? 'app and its web processes, novel open' : 'app and its web processes; desk not shown';
+  figures.runs('memory_rss_app', memoryRuns.map((run) => run.memory.rss), 'MiB', memoryNote);
+  if (bare.length) figures.runs('memory_rss_bare_webkit', bare.map((run) => run.memory.rss), 'MiB', 'bare WebKitGTK window and its web processes');
+  figures.runs('memory_pss_app', memoryRuns.map((run) => run.memory.pss), 'MiB', 'shared pages divided between processes');
+  if (bare.length) figures.runs('memory_pss_bare_webkit', bare.map((run) => run.memory.pss), 'MiB');
+  ctx.log(`app processes: ${runs[0]?.memory.processes.join(', ')}`);
+  return { home };
+}

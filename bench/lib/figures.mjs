@@ -1,0 +1,45 @@
+// Collects the figures of a run and prints them one per line as
+// "name: value unit", a figure's reference on the line right after it.
+
+export function median(values) {
+  const sorted = values.filter(Number.isFinite).sort((a, b) => a - b);
+  if (sorted.length === 0) return Number.NaN;
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+}
+
+function formatValue(value, unit) {
+  if (!Number.isFinite(value)) return 'n/a';
+  const digits = unit === 'MiB' || Math.abs(value) < 10 ? 1 : 0;
+  return `${value.toFixed(digits)} ${unit}`;
+}
+
+export class Figures {
+  constructor() {
+    this.lines = [];
+  }
+
+  /** A figure from several runs: the median, with the number of runs. */
+  runs(name, values, unit, note = '') {
+    const kept = values.filter(Number.isFinite);
+    const suffix = [kept.length ? `median of ${kept.length}` : '', note].filter(Boolean).join('; ');
+    this.lines.push(`${name}: ${formatValue(median(kept), unit)}${suffix ? ` (${suffix})` : ''}`);
+  }
+
+  /** A figure that cannot be measured in this build, with the reason. */
+  missing(name, reason) {
+    this.lines.push(`${name}: n/a (${reason})`);
+  }
+
+  note(name, text) {
+    this.lines.push(`${name}: ${text}`);
+  }
+
+  print() {
+    console.log(this.lines.join('\n'));
+  }
+}
+
+export function errorText(error) {
+  return String(error?.message ?? error).split('\n')[0].slice(0, 160);
+}

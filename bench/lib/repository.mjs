@@ -1,0 +1,39 @@
+// The front end's own SQLite repository, bundled for the page, so that its
+// `load` can be timed in the running app over the real bridge and SQL service.
+import { existsSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import path from 'node:path';
+
+const SOURCE = path.join('frontend', 'storage', 'sqliteRepository.ts');
+
+export async function repositoryScript(repoRoot) {
+  const entry = path.join(repoRoot, SOURCE);
+  if (!existsSync(entry)) return null;
+  const require = createRequire(path.join(repoRoot, 'frontend', 'package.json'));
+  const esbuild = require('esbuild');
+  const result = await esbuild.build({
+    entryPoints: [entry], bundle: true, write: false, format: 'iife', globalName: 'benchSqliteModule',
+    platform: 'browser', target: 'es2022', define: { __TAMSEL_STORAGE_MODE__: '"local"' }, logLevel: 'silent',
+  });
+  return `${result.outputFiles[0].text}\nwindow.benchSqliteModule = benchSqliteModule;`;
+}
+
+/**
+ * Opens a fresh repository in the page and times one `load` (page milliseconds).
+ * Answers {ms, chapters, characters} of the loaded open novel.
+ */
+export async function timeRepositoryLoad(browser, script) {
+  // The page's policy allows no eval, so the bundle goes in as the script text itself.
+  const reply = await browser.executeAsync(`${script}
+    const done = arguments[arguments.length - 1];
+    window.benchSqliteModule.SqliteRepository().then(async (repository) => {
+      const started = performance.now();
+      const state = await repository.load();
+      const ms = performance.now() - started;
+      let characters = 0;
+      for (const chapter of state.chapters) characters += chapter.content.length;
+      return { ms, chapters: state.chapters.length, characters };
+    }).then((value) => done({ value }), (error) => done({ error: String(error?.message ?? error) }));`);
+  if (reply.error) throw new Error(reply.error);
+  return reply.value;
+}

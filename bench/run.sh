@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Benchmarks of the real build/tamsel on a long-novel library, under the same
+# private D-Bus session and virtual display as the end-to-end tests. Prints
+# one figure per line ("name: value unit"); figures never fail the run.
+#   TAMSEL_BINARY       the app to measure (default build/tamsel)
+#   TAMSEL_BENCH_CACHE  where the generated library is kept between runs
+set -euo pipefail
+binary=$(realpath -m "${TAMSEL_BINARY:-$(dirname "$0")/../build/tamsel}")
+cd "$(dirname "$0")"
+
+if [[ ! -x $binary ]]; then
+  echo "bench: $binary is missing; run 'make build' first" >&2
+  exit 1
+fi
+export TAMSEL_BINARY=$binary
+export TAMSEL_BENCH_CACHE=${TAMSEL_BENCH_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tamsel-bench}
+mkdir -p "$TAMSEL_BENCH_CACHE"
+
+# The harness's webdriverio, installed as the end-to-end tests install it.
+stamp=../e2e/node_modules/.tamsel-lock
+if [[ ! -f $stamp ]] || ! cmp -s ../e2e/package-lock.json "$stamp"; then
+  (cd ../e2e && npm ci --no-audit --no-fund --loglevel=error >/dev/null && cp package-lock.json node_modules/.tamsel-lock)
+fi
+
+# The bare WebKitGTK window the app's start is compared with.
+bare=$TAMSEL_BENCH_CACHE/bare-webview
+if [[ ! -x $bare || bare_webview.c -nt $bare ]]; then
+  cc -O2 -o "$bare" bare_webview.c $(pkg-config --cflags --libs webkit2gtk-4.1)
+fi
+export TAMSEL_BENCH_BARE=$bare
+
+# e2e/lib/session.sh runs `node run.mjs` from the current folder: bench/run.mjs here.
+timeout --kill-after=30 870 dbus-run-session -- bash ../e2e/lib/session.sh "$@" 2> >(grep -v -e '^dbus-daemon\[' -e 'SpiRegistry daemon' >&2)
