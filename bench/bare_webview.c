@@ -1,8 +1,9 @@
 // The reference for the app's start: a bare WebKitGTK window, with no host
 // behind it, that shows the same built front end (frontend/dist) through a
-// custom scheme. Prints one JSON line once the page has painted, with the
-// page's timings relative to its own navigation start, then stays open until
-// standard input closes, so the caller can read its memory.
+// custom scheme. Prints one JSON line once the page has painted (and shown
+// its editor, or given up on it), with the page's timings relative to its own
+// navigation start, then stays open until standard input closes, so the
+// caller can read its memory.
 //
 //   bare-webview <folder of index.html>
 #include <gtk/gtk.h>
@@ -48,10 +49,22 @@ static void serve(WebKitURISchemeRequest* request, gpointer unused) {
   g_free(file);
 }
 
+// Notes when the editor first shows, in the frame after it appeared. With no
+// host behind the page its library is an empty one of the page's own.
+static const char kWatchEditor[] =
+    "(() => { const seen = () => document.querySelector('.ProseMirror') !== null;"
+    " const mark = () => requestAnimationFrame(() => { window.__bareDesk = performance.now(); });"
+    " if (seen()) { mark(); return; }"
+    " const observer = new MutationObserver(() => { if (seen()) { observer.disconnect(); mark(); } });"
+    " observer.observe(document, { subtree: true, childList: true }); })()";
+
+// Answers once paint and load are known and the editor has shown, or 10 s after the load.
 static const char kTimings[] =
-    "JSON.stringify({origin: performance.timeOrigin,"
-    " firstPaint: (performance.getEntriesByType('paint').find((e) => e.name === 'first-contentful-paint') || {}).startTime ?? null,"
-    " loadEnd: (performance.getEntriesByType('navigation')[0] || {}).loadEventEnd || null})";
+    "(() => { const load = (performance.getEntriesByType('navigation')[0] || {}).loadEventEnd || null;"
+    " const paint = (performance.getEntriesByType('paint').find((e) => e.name === 'first-contentful-paint') || {}).startTime ?? null;"
+    " const desk = window.__bareDesk ?? null;"
+    " if (paint === null || load === null || (desk === null && performance.now() < load + 10000)) return 'wait';"
+    " return JSON.stringify({ origin: performance.timeOrigin, firstPaint: paint, loadEnd: load, desk }); })()";
 
 static gboolean ask_timings(gpointer view);
 
@@ -60,7 +73,7 @@ static void on_timings(GObject* view, GAsyncResult* result, gpointer unused) {
   JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, NULL);
   gchar* text = value ? jsc_value_to_string(value) : NULL;
   // Paint timing is recorded a little after the load ends; ask again until it is there.
-  if (text != NULL && strstr(text, "\"firstPaint\":null") == NULL && strstr(text, "\"loadEnd\":null") == NULL) {
+  if (text != NULL && strcmp(text, "wait") != 0) {
     g_print("%s\n", text);
   } else {
     g_timeout_add(25, ask_timings, view);
@@ -76,6 +89,8 @@ static gboolean ask_timings(gpointer view) {
 
 static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer unused) {
   (void)unused;
+  if (event == WEBKIT_LOAD_COMMITTED)
+    webkit_web_view_evaluate_javascript(view, kWatchEditor, -1, NULL, NULL, NULL, NULL, NULL);
   if (event == WEBKIT_LOAD_FINISHED) ask_timings(view);
 }
 

@@ -35,39 +35,51 @@ async function makeTemplate(file) {
 }
 
 const { startFigures } = await import('./figures/start.mjs');
-const { openFigures } = await import('./figures/open.mjs');
 const { longNovelFigures, structureFigures, typingFigures } = await import('./figures/desk.mjs');
+
+// The figures in print order, each reference right after its figure.
+const ORDER = [
+  'startup_to_desk', 'startup_bare_webkit_to_desk', 'startup_to_first_paint', 'startup_bare_webkit_first_paint',
+  'open_novel_to_first_paint', 'open_novel_repository_load', 'open_novel_sqlite3_cli',
+  'chapter_switch', 'autosave_round_trip_10k_chapter', 'move_chapter_3000_shown', 'move_chapter_3000_saved',
+  'keystroke_latency_100k_chapter', 'keystroke_latency_2k_chapter',
+  'memory_rss_app', 'memory_rss_bare_webkit', 'memory_pss_app', 'memory_pss_bare_webkit',
+];
 
 const figures = new Figures();
 try {
   log('library: generating or reusing the cached one');
   const library = await ensureLibrary(cacheRoot, makeTemplate, log);
   const ctx = new BenchContext({ harness, library, runDir, repoRoot, bareBinary, log });
+  const bigHome = () => { ctx.bigHome ??= ctx.seedHome('big'); return ctx.bigHome; };
+  // Each group may use up to its share of what is left of the budget.
   const groups = [
-    ['start', async () => { ctx.bigHome = (await startFigures(ctx, figures)).home; }],
-    ['open', () => openFigures(ctx, figures, ctx.bigHome ??= ctx.seedHome('big'))],
-    ['desk', () => longNovelFigures(ctx, figures, ctx.bigHome ??= ctx.seedHome('big'))],
-    ['typing', () => typingFigures(ctx, figures)],
-    ['structure', () => structureFigures(ctx, figures)],
+    { name: 'start', share: 0.4, figures: ORDER.filter((name) => name.startsWith('startup') || name.startsWith('memory') || name === 'open_novel_to_first_paint'),
+      run: async (deadline) => { ctx.bigHome = await startFigures(ctx, figures, deadline); } },
+    { name: 'novel', share: 0.5, figures: ['open_novel_repository_load', 'open_novel_sqlite3_cli', 'chapter_switch', 'autosave_round_trip_10k_chapter'],
+      run: (deadline) => longNovelFigures(ctx, figures, bigHome(), deadline) },
+    { name: 'structure', share: 0.7, figures: ['move_chapter_3000_shown', 'move_chapter_3000_saved'], run: (deadline) => structureFigures(ctx, figures, deadline) },
+    { name: 'typing', share: 1, figures: ['keystroke_latency_100k_chapter', 'keystroke_latency_2k_chapter'], run: (deadline) => typingFigures(ctx, figures, deadline) },
   ];
-  // `bench/run.sh open start` runs only the groups named.
+  // `bench/run.sh start novel` runs only the groups named.
   const chosen = process.argv.slice(2);
-  for (const [name, run] of groups) {
-    if (chosen.length && !chosen.includes(name)) continue;
-    if (Date.now() - startedAt > BUDGET_MS) {
-      figures.missing(name, 'skipped: the run is over its time budget');
+  for (const group of groups) {
+    if (chosen.length && !chosen.includes(group.name)) continue;
+    const left = BUDGET_MS - (Date.now() - startedAt);
+    if (left <= 0) {
+      for (const name of group.figures) figures.missing(name, 'skipped: the run is over its time budget');
       continue;
     }
-    log(`${name}…`);
+    log(`${group.name}…`);
     try {
-      await run();
+      await group.run(Date.now() + left * group.share);
     } catch (error) {
-      figures.missing(name, `failed: ${errorText(error)}`);
       log(String(error?.stack ?? error));
+      for (const name of group.figures) if (!figures.has(name)) figures.missing(name, `failed: ${errorText(error)}`);
     }
   }
 } finally {
   rmSync(runDir, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
 }
-figures.print();
+figures.print(ORDER);
 log(`benchmarks took ${((Date.now() - startedAt) / 1000).toFixed(0)} s`);

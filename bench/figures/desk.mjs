@@ -1,17 +1,26 @@
-// Working in the long novel: switching chapters from the directory and the
-// autosave of its open 10,000-character chapter; typing in a 100,000-character
-// chapter; moving one chapter of the 3,000-chapter novel.
+// Working in the long novel: opening it through the repository, switching
+// chapters from the directory and the autosave of its open 10,000-character
+// chapter; typing in a 100,000-character chapter; moving one chapter of the
+// 3,000-chapter novel.
 import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { sleep } from '../lib/context.mjs';
 import { autosaveRoundTrip, caretToEnd, directoryShown, keystroke, moveOnePlace, openDesk, switchTo } from '../lib/desk.mjs';
 import { errorText } from '../lib/figures.mjs';
+import { repositoryLoadFigure, sqliteCliFigure } from './open.mjs';
 
 const SWITCHES = 8;
 const SAVES = 5;
 const KEYS = 40;
 const MOVES = 4;
+
+// Up to `count` runs of `once(i)`, fewer when the group's deadline has passed (at least one).
+async function repeat(count, deadline, once) {
+  const runs = [];
+  for (let i = 0; i < count && (i === 0 || Date.now() < deadline); i += 1) runs.push(await once(i));
+  return runs;
+}
 
 // Each figure of a group is measured on its own; one that fails is reported and the rest go on.
 async function measure(figures, name, run) {
@@ -24,8 +33,9 @@ async function measure(figures, name, run) {
 
 async function withApp(ctx, home, run) {
   const started = await ctx.start(home);
+  const options = { log: ctx.log, ended: () => ctx.harness.appProcesses(home).length === 0 };
   try {
-    return await run(started.app);
+    return await run(started.app, options);
   } finally {
     await started.app.close({ keepHome: true }).catch(() => {});
   }
@@ -43,12 +53,14 @@ function savedEverywhere(ctx, home, chapter, marker) {
   return rows.trim() === '1' && files.some((file) => readFileSync(file, 'utf8').includes(marker));
 }
 
-export async function longNovelFigures(ctx, figures, home) {
+export async function longNovelFigures(ctx, figures, home, deadline = Infinity) {
   const manifest = ctx.manifest('big');
   const open = manifest.chapters.at(-1);
   const previous = manifest.chapters.at(-2);
-  await withApp(ctx, home, async (app) => {
-    const missing = await openDesk(app, open);
+  sqliteCliFigure(ctx, figures, home);
+  await withApp(ctx, home, async (app, options) => {
+    const missing = await openDesk(app, open, options);
+    await repositoryLoadFigure(ctx, figures, app);
     if (missing) {
       figures.missing('chapter_switch', missing);
       figures.missing('autosave_round_trip_10k_chapter', missing);
@@ -56,39 +68,38 @@ export async function longNovelFigures(ctx, figures, home) {
     }
     await measure(figures, 'chapter_switch', async () => {
       if (!(await directoryShown(app))) throw new Error('directory sidebar not built');
-      const runs = [];
-      for (let i = 0; i < SWITCHES; i += 1) runs.push(await switchTo(app, i % 2 === 0 ? previous : open));
+      const runs = await repeat(SWITCHES, deadline, (i) => switchTo(app, i % 2 === 0 ? previous : open));
       figures.runs('chapter_switch', runs, 'ms', `directory press to the next chapter painted, ${manifest.chapterCount}-chapter novel`);
     });
     await measure(figures, 'autosave_round_trip_10k_chapter', async () => {
       await caretToEnd(app);
-      const runs = [];
       let marker = '';
-      for (let i = 0; i < SAVES; i += 1) {
+      const runs = await repeat(SAVES, deadline, async () => {
         marker = `bench${Date.now().toString(36)}`;
-        runs.push(await autosaveRoundTrip(app, marker));
+        const ms = await autosaveRoundTrip(app, marker);
         await sleep(300);
-      }
+        return ms;
+      });
       const note = savedEverywhere(ctx, home, open, marker) ? '2 s timer firing to row committed and chapter file renamed' : 'NOT FOUND in tamsel.db and the chapter file afterwards';
       figures.runs('autosave_round_trip_10k_chapter', runs, 'ms', note);
     });
   });
 }
 
-export async function typingFigures(ctx, figures) {
+export async function typingFigures(ctx, figures, deadline = Infinity) {
   const manifest = ctx.manifest('long');
   const long = manifest.chapters.find((chapter) => chapter.id === manifest.openChapterId);
   const short = manifest.chapters[0];
-  await withApp(ctx, ctx.seedHome('long'), async (app) => {
-    const missing = await openDesk(app, long);
+  await withApp(ctx, ctx.seedHome('long'), async (app, options) => {
+    const missing = await openDesk(app, long, options);
     if (missing) {
       figures.missing('keystroke_latency_100k_chapter', missing);
+      figures.missing('keystroke_latency_2k_chapter', missing);
       return;
     }
     const type = async (name, chapter) => {
       await caretToEnd(app);
-      const runs = [];
-      for (let i = 0; i < KEYS; i += 1) runs.push(await keystroke(app, 'a'));
+      const runs = await repeat(KEYS, deadline, () => keystroke(app, 'a'));
       figures.runs(name, runs, 'ms', `keydown to the paint after the editor changed, ${chapter.chars.toLocaleString('en-US')} characters`);
     };
     await measure(figures, 'keystroke_latency_100k_chapter', () => type('keystroke_latency_100k_chapter', long));
@@ -99,20 +110,19 @@ export async function typingFigures(ctx, figures) {
   });
 }
 
-export async function structureFigures(ctx, figures) {
+export async function structureFigures(ctx, figures, deadline = Infinity) {
   const manifest = ctx.manifest('huge');
   const chapter = manifest.chapters.at(-1);
   const neighbour = manifest.chapters.at(-2);
-  await withApp(ctx, ctx.seedHome('huge'), async (app) => {
-    const missing = await openDesk(app, chapter);
+  await withApp(ctx, ctx.seedHome('huge'), async (app, options) => {
+    const missing = await openDesk(app, chapter, options);
     if (missing) {
       figures.missing('move_chapter_3000_shown', missing);
       figures.missing('move_chapter_3000_saved', missing);
       return;
     }
     await measure(figures, 'move_chapter_3000', async () => {
-      const runs = [];
-      for (let i = 0; i < MOVES; i += 1) runs.push(await moveOnePlace(app, chapter, neighbour, i % 2 === 0 ? 'up' : 'down'));
+      const runs = await repeat(MOVES, deadline, (i) => moveOnePlace(app, chapter, neighbour, i % 2 === 0 ? 'up' : 'down'));
       figures.runs('move_chapter_3000_shown', runs.map((run) => run.shown), 'ms', 'row menu “上移/下移” press to the directory painted in the new order');
       figures.runs('move_chapter_3000_saved', runs.map((run) => run.saved), 'ms', 'same press to the structure committed and the Markdown mirror renumbered');
     });

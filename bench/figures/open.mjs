@@ -1,11 +1,12 @@
 // Opening the long novel: the front end's SQLite repository running `load` in
 // the app over the real bridge, against the sqlite3 tool reading the same rows.
 import { errorText, median } from '../lib/figures.mjs';
-import { awaitDesk, clearLog, readLog } from '../lib/page.mjs';
+import { clearLog, readLog } from '../lib/page.mjs';
 import { repositoryScript, timeRepositoryLoad } from '../lib/repository.mjs';
 import { timeCliReads } from '../lib/sqliteCli.mjs';
 
-const RUNS = 5;
+const LOADS = 3;
+const CLI_RUNS = 7;
 const MIRROR_COMMANDS = new Set(['ensure_novel_folder', 'sync_chapter_file']);
 
 // Where a load spent its time: SQL statements and mirror commands (each kind runs one at a time).
@@ -20,14 +21,18 @@ function breakdown(entries) {
   return { sql, mirror };
 }
 
-async function repositoryFigure(ctx, figures, home, manifest, script) {
-  const { app } = await ctx.start(home);
+/** `load` timed in the running app (its desk has finished its own start-up load). */
+export async function repositoryLoadFigure(ctx, figures, app) {
+  const manifest = ctx.manifest('big');
   try {
-    // The desk's own start-up load goes first, so the loads timed here run alone.
-    await awaitDesk(app.browser, manifest.chapters.at(-1).firstParagraph.slice(0, 24)).catch(() => null);
+    const script = await repositoryScript(ctx.repoRoot);
+    if (!script) {
+      figures.missing('open_novel_repository_load', 'SQLite repository not built');
+      return;
+    }
     const runs = [];
     const parts = [];
-    for (let i = 0; i < RUNS; i += 1) {
+    for (let i = 0; i < LOADS; i += 1) {
       await clearLog(app.browser);
       const run = await timeRepositoryLoad(app.browser, script);
       if (run.chapters !== manifest.chapterCount) throw new Error(`load answered ${run.chapters} chapters, not ${manifest.chapterCount}`);
@@ -38,23 +43,14 @@ async function repositoryFigure(ctx, figures, home, manifest, script) {
     const mirror = median(parts.map((part) => part.mirror));
     figures.runs('open_novel_repository_load', runs, 'ms',
       `load() in the app: SQL ${sql.toFixed(0)} ms, Markdown mirror ${mirror.toFixed(0)} ms`);
-  } finally {
-    await app.close({ keepHome: true }).catch(() => {});
+  } catch (error) {
+    figures.missing('open_novel_repository_load', `failed: ${errorText(error)}`);
   }
 }
 
-export async function openFigures(ctx, figures, home) {
+export function sqliteCliFigure(ctx, figures, home) {
   const manifest = ctx.manifest('big');
-  const script = await repositoryScript(ctx.repoRoot);
-  if (!script) figures.missing('open_novel_repository_load', 'SQLite repository not built');
-  else {
-    try {
-      await repositoryFigure(ctx, figures, home, manifest, script);
-    } catch (error) {
-      figures.missing('open_novel_repository_load', `failed: ${errorText(error)}`);
-    }
-  }
   const database = ctx.databaseOf(home);
-  const cli = Array.from({ length: RUNS + 2 }, () => timeCliReads(database, manifest.novelId));
+  const cli = Array.from({ length: CLI_RUNS }, () => timeCliReads(database, manifest.novelId));
   figures.runs('open_novel_sqlite3_cli', cli, 'ms', 'the same rows as JSON, one sqlite3 process');
 }

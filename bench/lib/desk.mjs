@@ -2,14 +2,22 @@
 // driver, with the times taken in the page from the input events themselves.
 import { arm, awaitDesk, clearLog, EDITOR, readLog, settle } from './page.mjs';
 import { sleep } from './context.mjs';
+import { errorText } from './figures.mjs';
 
 export const probeOf = (chapter) => chapter.firstParagraph.slice(0, 24);
 
-/** Why a desk figure cannot be measured, or null when the desk shows the seeded novel. */
-export async function openDesk(app, chapter) {
-  const desk = await awaitDesk(app.browser, probeOf(chapter));
-  if (desk.outcome === 'desk') return null;
-  return desk.outcome === 'no-editor' ? 'desk not built' : 'the desk does not show the seeded novel: SQLite repository not in use';
+/**
+ * Why a desk figure cannot be measured, or null when the desk shows the seeded
+ * novel. `ended()` tells whether the app process is gone (a crash).
+ */
+export async function openDesk(app, chapter, { log = () => {}, ended = () => false } = {}) {
+  try {
+    const desk = await awaitDesk(app.browser, probeOf(chapter), 120_000, log);
+    if (desk.outcome === 'desk') return null;
+    return desk.outcome === 'no-editor' ? 'desk not built' : 'the desk does not show the seeded novel: SQLite repository not in use';
+  } catch (error) {
+    return ended() ? `the app ended (crashed) while opening the novel: ${errorText(error)}` : `no desk: ${errorText(error)}`;
+  }
 }
 
 // Marks one element for the driver to click: `find` runs in the page and answers an

@@ -22,7 +22,7 @@ export class Figures {
   /** A figure from several runs: the median, with the number of runs. */
   runs(name, values, unit, note = '') {
     const kept = values.filter(Number.isFinite);
-    const suffix = [kept.length ? `median of ${kept.length}` : '', note].filter(Boolean).join('; ');
+    const suffix = [kept.length ? `median of ${kept.length}` : 'no run finished', note].filter(Boolean).join('; ');
     this.lines.push(`${name}: ${formatValue(median(kept), unit)}${suffix ? ` (${suffix})` : ''}`);
   }
 
@@ -31,15 +31,30 @@ export class Figures {
     this.lines.push(`${name}: n/a (${reason})`);
   }
 
+  has(name) {
+    return this.lines.some((line) => line.startsWith(`${name}:`));
+  }
+
   note(name, text) {
     this.lines.push(`${name}: ${text}`);
   }
 
-  print() {
-    console.log(this.lines.join('\n'));
+  /** Prints the lines in `order` of their names (each reference right after its figure), others last. */
+  print(order = []) {
+    const rank = (line) => {
+      const index = order.indexOf(line.slice(0, line.indexOf(':')));
+      return index < 0 ? order.length : index;
+    };
+    const sorted = this.lines.map((line, index) => ({ line, index }))
+      .sort((a, b) => rank(a.line) - rank(b.line) || a.index - b.index);
+    console.log(sorted.map(({ line }) => line).join('\n'));
   }
 }
 
+// One short line: the driver's wrapping ("WebDriverError: … when running …") is dropped.
 export function errorText(error) {
-  return String(error?.message ?? error).split('\n')[0].slice(0, 160);
+  return String(error?.message ?? error).split('\n')[0]
+    .replaceAll('WebDriverError: ', '')
+    .replace(/ when running "[^"]*" with method "\w+"/g, '')
+    .slice(0, 160);
 }

@@ -37,10 +37,12 @@ function installProbes() {
     window.addEventListener(type, (event) => log.events.push({ type, at: eventTime(event) }), { capture: true });
   }
 
-  const afterPaint = () => new Promise((resolve) => {
+  // No frame comes while the window is hidden: then the paint time stays unknown (null).
+  const afterPaint = (limitMs = 5000) => new Promise((resolve) => {
+    const fallback = setTimeout(() => resolve(null), limitMs);
     requestAnimationFrame(() => {
       const channel = new MessageChannel();
-      channel.port1.onmessage = () => resolve(performance.now());
+      channel.port1.onmessage = () => { clearTimeout(fallback); resolve(performance.now()); };
       channel.port2.postMessage(0);
     });
   });
@@ -56,12 +58,17 @@ function installProbes() {
       observer.disconnect();
       clearInterval(poll);
       clearTimeout(limit);
-      afterPaint().then((painted) => resolve({ outcome, seen, painted, already }));
+      afterPaint().then((painted) => resolve({ outcome, seen, painted, already, visibility: document.visibilityState }));
     };
     const test = (already) => { const outcome = check(); if (outcome) finish(outcome, already); };
     const observer = new MutationObserver(() => test(false));
     const poll = setInterval(() => test(false), 50);
-    const limit = setTimeout(() => { done = true; observer.disconnect(); clearInterval(poll); reject(new Error('timed out')); }, timeoutMs);
+    const limit = setTimeout(() => {
+      done = true;
+      observer.disconnect();
+      clearInterval(poll);
+      reject(new Error(`timed out after ${timeoutMs} ms (page ${document.visibilityState})`));
+    }, timeoutMs);
     observer.observe(document, { subtree: true, childList: true, characterData: true, attributes: true });
     test(true);
   });
@@ -127,18 +134,44 @@ export async function arm(browser, kind, args = [], timeoutMs = 60_000) {
 }
 
 /** The armed wait's outcome and page times: {outcome, seen, painted, already}. */
-export async function settle(browser) {
-  const reply = await browser.executeAsync((done) => {
-    window.__bench.armed.then((times) => done({ times }), (error) => done({ error: String(error?.message ?? error) }));
-  });
-  if (reply.error) throw new Error(reply.error);
-  return reply.times;
+export async function settle(browser, onPending = async () => {}) {
+  // Asked in short rounds: one long request would meet the driver connection's own time-out.
+  for (let round = 1; ; round += 1) {
+    const reply = await browser.executeAsync((done) => {
+      const round = setTimeout(() => done({ pending: true }), 5000);
+      window.__bench.armed.then(
+        (times) => { clearTimeout(round); done({ times }); },
+        (error) => { clearTimeout(round); done({ error: String(error?.message ?? error) }); },
+      );
+    });
+    if (reply.error) throw new Error(reply.error);
+    if (!reply.pending) return { ...reply.times, painted: reply.times.painted ?? Number.NaN };
+    await onPending(round);
+  }
 }
 
 /** Waits for the desk to show `probe` in the editor: {outcome: desk | no-editor | other-text, ...times}. */
-export async function awaitDesk(browser, probe, timeoutMs = 120_000) {
+export async function awaitDesk(browser, probe, timeoutMs = 120_000, log = () => {}) {
   await arm(browser, 'desk', [probe, 3000], timeoutMs);
-  return settle(browser);
+  // Every 20 s of waiting, a note of what the page is doing.
+  return settle(browser, async (round) => {
+    if (round % 4 === 0) log(`still waiting for the desk: ${JSON.stringify(await bridgeActivity(browser))}`);
+  });
+}
+
+/** What the bridge has done so far: calls, the ones unanswered, the latest answer's age, and the page's text. */
+export async function bridgeActivity(browser) {
+  return browser.execute(() => {
+    const { bridge } = window.__bench.log;
+    const now = performance.now();
+    const answered = bridge.filter((entry) => entry.end !== null);
+    return {
+      calls: bridge.length,
+      pending: bridge.filter((entry) => entry.end === null).map((entry) => `${entry.op} ${entry.query}`.trim()).slice(0, 3),
+      lastAnswerAgoMs: answered.length ? Math.round(now - Math.max(...answered.map((entry) => entry.end))) : null,
+      text: document.getElementById('root')?.textContent.slice(0, 80),
+    };
+  });
 }
 
 /** The page's clock: its navigation start as wall-clock ms, and its timings. */
