@@ -30,4 +30,7 @@ fi
 export TAMSEL_BENCH_BARE=$bare
 
 # e2e/lib/session.sh runs `node run.mjs` from the current folder: bench/run.mjs here.
-timeout --kill-after=30 870 dbus-run-session -- bash ../e2e/lib/session.sh "$@" 2> >(grep -v -e '^dbus-daemon\[' -e 'SpiRegistry daemon' >&2)
+# The bus and the accessibility registry it starts talk on both streams; only the figures matter.
+timeout --kill-after=30 870 dbus-run-session -- bash ../e2e/lib/session.sh "$@" \
+  2> >(grep --line-buffered -v -e '^dbus-daemon\[' -e 'SpiRegistry daemon' >&2) \
+  | { grep --line-buffered -v 'SpiRegistry daemon' || true; }

@@ -13,7 +13,7 @@ import { awaitDesk, pageClock } from '../lib/page.mjs';
 import { treeMemory, wallClock } from '../lib/processes.mjs';
 
 const BARE_RUNS = 5;
-const APP_RUNS = Number(process.env.TAMSEL_BENCH_START_RUNS ?? 3);
+const APP_RUNS = 3;
 const DESK_TIMEOUT_MS = 120_000;
 const SETTLE_MS = 2000; // before reading memory: the page has finished its start-up work
 
