@@ -21,7 +21,7 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitSc
 }
 
 void Bridge::handle(JSCValue* value, WebKitScriptMessageReply* reply) {
-  auto respond = reply_on_main_loop(reply);
+  auto respond = reply_on_main_loop(reply, jsc_value_get_context(value));
 
   // Only the app's own page may reach the host. The shell never lets the
   // window or a frame navigate elsewhere, and this holds even if it did.

@@ -10,15 +10,13 @@ namespace tamsel::platform {
 
 namespace {
 
-// Reply values are plain strings; one context of our own makes them all.
-JSCContext* reply_context() {
-  static JSCContext* context = jsc_context_new();
-  return context;
-}
-
 class PendingReply {
  public:
-  explicit PendingReply(WebKitScriptMessageReply* reply) : reply_(webkit_script_message_reply_ref(reply)) {}
+  // The reply value is made in the context of the message it answers: a
+  // context of our own would be a second JavaScript engine in this process,
+  // whose collector raced with WebKit's and crashed the app under load.
+  PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
+      : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
   ~PendingReply() {
     if (!answered_.exchange(true)) post(reply_text(Outcome::failure_message("宿主没有回答这次调用")));
   }
@@ -33,6 +31,7 @@ class PendingReply {
  private:
   struct Delivery {
     WebKitScriptMessageReply* reply;
+    JSCContext* context;
     std::string text;
   };
 
@@ -41,15 +40,17 @@ class PendingReply {
   // would run it on the calling worker when no loop owns the context (as
   // while the app shuts down), and WebKit may be touched only on the main thread.
   void post(std::string text) {
-    auto* delivery = new Delivery{reply_, std::move(text)};
+    // Both references are let go on the main loop, never on a worker.
+    auto* delivery = new Delivery{reply_, context_, std::move(text)};
     reply_ = nullptr;
+    context_ = nullptr;
     GSource* source = g_idle_source_new();
     g_source_set_priority(source, G_PRIORITY_DEFAULT);
     g_source_set_callback(
         source,
         [](gpointer data) -> gboolean {
           auto* d = static_cast<Delivery*>(data);
-          JSCValue* value = jsc_value_new_string(reply_context(), d->text.c_str());
+          JSCValue* value = jsc_value_new_string(d->context, d->text.c_str());
           webkit_script_message_reply_return_value(d->reply, value);
           g_object_unref(value);
           return G_SOURCE_REMOVE;
@@ -58,19 +59,21 @@ class PendingReply {
         [](gpointer data) {
           std::unique_ptr<Delivery> d(static_cast<Delivery*>(data));
           webkit_script_message_reply_unref(d->reply);
+          g_object_unref(d->context);
         });
     g_source_attach(source, nullptr);
     g_source_unref(source);
   }
 
   WebKitScriptMessageReply* reply_;
+  JSCContext* context_;
   std::atomic<bool> answered_{false};
 };
 
 }  // namespace
 
-std::function<void(Outcome)> reply_on_main_loop(WebKitScriptMessageReply* reply) {
-  auto pending = std::make_shared<PendingReply>(reply);
+std::function<void(Outcome)> reply_on_main_loop(WebKitScriptMessageReply* reply, JSCContext* context) {
+  auto pending = std::make_shared<PendingReply>(reply, context);
   return [pending](Outcome outcome) { pending->answer(outcome); };
 }
 

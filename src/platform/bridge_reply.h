@@ -12,6 +12,7 @@ namespace tamsel::platform {
 // The page's pending reply as a callable that any thread may call once.
 // If every copy is dropped without an answer, the page still gets an error,
 // never an undefined reply.
-std::function<void(Outcome)> reply_on_main_loop(WebKitScriptMessageReply* reply);
+// `context` is the JavaScript context of the message being answered.
+std::function<void(Outcome)> reply_on_main_loop(WebKitScriptMessageReply* reply, JSCContext* context);
 
 }  // namespace tamsel::platform
