@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { localDateKey } from '../ids';
 import type { Chapter, WritingRecord } from '../records';
 import { createTestRepository, settle, type TestRepository } from './testing/testRepository';
-import { chapter, createTestStore, novel, seedLibrary, type TestStore } from './testing/testStore';
+import { chapter, createTestStore, novel, startTestStore, type TestStore } from './testing/testStore';
 
 let repo: TestRepository;
 let test: TestStore;
@@ -14,14 +14,15 @@ const savedRecords = () => repo.callsOf('saveWritingRecord').map((call) => call.
 const chapterIn = (id: string) => test.state().chapters.find((entry) => entry.id === id);
 
 async function start(overrides: Parameters<typeof createTestStore>[1] = {}, content = '') {
-  seedLibrary(repo.storage, {
-    novels: [work],
-    chapters: [chapter('c1', work.id, 0, null, content), chapter('c2', work.id, 1)],
-    currentNovelId: work.id,
-  });
-  test = createTestStore(repo, overrides);
-  await test.state().initialize();
-  repo.calls.length = 0;
+  test = await startTestStore(
+    repo,
+    {
+      novels: [work],
+      chapters: [chapter('c1', work.id, 0, null, content), chapter('c2', work.id, 1)],
+      currentNovelId: work.id,
+    },
+    overrides,
+  );
 }
 
 beforeEach(() => {

@@ -4,7 +4,7 @@ import { LIBRARY_STORAGE_KEY } from '../../storage/libraryDocument';
 import { chapterStructureEntries } from '../order';
 import type { Chapter, Novel, Volume } from '../records';
 import { createTestRepository, settle, type TestRepository } from './testing/testRepository';
-import { chapter, createTestStore, novel, orderOf, seedLibrary, volume, type TestStore } from './testing/testStore';
+import { chapter, createTestStore, novel, orderOf, seedLibrary, startTestStore, volume, type TestStore } from './testing/testStore';
 
 let repo: TestRepository;
 let test: TestStore;
@@ -14,7 +14,7 @@ const W = volume('W', work.id, 1);
 
 /** Unfiled A and B, then V holding C, then W holding D. */
 async function start(options: { novels?: Novel[]; chapters?: Chapter[]; volumes?: Volume[] } = {}) {
-  seedLibrary(repo.storage, {
+  test = await startTestStore(repo, {
     novels: options.novels ?? [work],
     volumes: options.volumes ?? [V, W],
     chapters: options.chapters ?? [
@@ -25,9 +25,6 @@ async function start(options: { novels?: Novel[]; chapters?: Chapter[]; volumes?
     ],
     currentNovelId: (options.novels ?? [work])[0]?.id ?? null,
   });
-  test = createTestStore(repo);
-  await test.state().initialize();
-  repo.calls.length = 0;
 }
 
 const state = () => test.state();

@@ -2,16 +2,13 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setCurrentLanguage } from '../../i18n/language';
 import type { Chapter, Novel } from '../records';
 import { createTestRepository, settle, type TestRepository } from './testing/testRepository';
-import { chapter, createTestStore, novel, orderOf, seedLibrary, type TestStore } from './testing/testStore';
+import { chapter, novel, orderOf, startTestStore, type TestStore } from './testing/testStore';
 
 let repo: TestRepository;
 let test: TestStore;
 
 async function start(novels: Novel[], chapters: Chapter[], currentNovelId = novels[0]?.id ?? null) {
-  seedLibrary(repo.storage, { novels, chapters, currentNovelId });
-  test = createTestStore(repo);
-  await test.state().initialize();
-  repo.calls.length = 0;
+  test = await startTestStore(repo, { novels, chapters, currentNovelId });
 }
 
 beforeEach(() => {

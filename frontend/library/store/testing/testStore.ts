@@ -26,6 +26,19 @@ export function seedLibrary(storage: FakeStorage, library: Partial<LibraryState>
   writeLibraryDocument({ ...emptyLibraryState(), ...library }, key, storage);
 }
 
+/** Seeds the library, starts a store over it and forgets the calls the start made. */
+export async function startTestStore(
+  repository: TestRepository,
+  library: Partial<LibraryState>,
+  overrides: LibraryStoreHookOverrides = {},
+): Promise<TestStore> {
+  seedLibrary(repository.storage, library);
+  const test = createTestStore(repository, overrides);
+  await test.state().initialize();
+  repository.calls.length = 0;
+  return test;
+}
+
 export function novel(id: string, name = id, projectType: Novel['projectType'] = 'novel'): Novel {
   return { ...createNovelRecord(name, [], projectType), id, folderName: name };
 }
