@@ -148,8 +148,28 @@ describe('load', () => {
     expect(state?.chapters.map((c) => [c.id, c.volumeId, c.position])).toEqual([['a', null, 0], ['b', 'v1', 1]]);
     expect(state?.chapters[1]).toMatchObject({ review: { totalScore: 88, oneLine: '好' }, outline: [{ title: 't', detail: 'd' }] });
     expect(state?.creativeData).toEqual([{ novelId: 'n1', outlineText: '大纲', outline: [], mindMapNodes: [], characters: [], plotCards: [], updatedAt: T1 }]);
-    expect(host.commandsNamed('ensure_novel_folder').map((args) => args.folderName)).toEqual(['我的小说', '书n1']);
-    expect(host.commandsNamed('sync_chapter_file').map((args) => [args.title, args.position])).toEqual([['章a', 0], ['章b', 1]]);
+    await vi.waitFor(() => {
+      expect(host.commandsNamed('ensure_novel_folder').map((args) => args.folderName)).toEqual(['我的小说', '书n1']);
+      expect(host.commandsNamed('sync_chapter_file').map((args) => [args.title, args.position])).toEqual([['章a', 0], ['章b', 1]]);
+    });
+  });
+
+  it('answers before the mirror has caught up, and a save made meanwhile reaches the file last', async () => {
+    await seedNovel();
+    await repository.saveCurrentNovelId('n1');
+    const catchUp = host.holdAnswer((name, [args]) => name === 'sync_chapter_file' && (args as { title?: string }).title === '章a');
+
+    const state = await repository.load();
+    expect(state?.chapters.map((c) => c.id)).toEqual(['a', 'b', 'c']);
+    await catchUp.reached;
+    const saved = repository.saveChapter({ ...state!.chapters[0]!, content: '<p>新的一段</p>' });
+    await vi.waitFor(() => expect(storedContent('a')).toBe('<p>新的一段</p>'));
+    catchUp.release();
+    await saved;
+
+    const syncsOfA = host.commandsNamed('sync_chapter_file').filter((args) => args.title === '章a');
+    expect(syncsOfA.map((args) => args.content)).toEqual(['a', '新的一段']);
+    expect(host.commandsNamed('sync_chapter_file').map((args) => args.title)).toEqual(['章a', '章b', '章c', '章a']);
   });
 
   it('falls back to the first chapter when the remembered one is gone, and reads the legacy cast', async () => {
@@ -172,7 +192,10 @@ describe('load', () => {
     host.failCommand('sync_chapter_file', '无法写入章节文件：disk full');
     const state = await repository.load();
     expect(state?.chapters).toHaveLength(3);
-    expect(warn).toHaveBeenCalledWith('无法创建小说文件夹：书n1', '无法创建小说文件夹：disk full');
+    await vi.waitFor(() => {
+      expect(warn).toHaveBeenCalledWith('无法创建小说文件夹：书n1', '无法创建小说文件夹：disk full');
+      expect(warn).toHaveBeenCalledWith('无法同步章节文件：章c', '无法写入章节文件：disk full');
+    });
     expect(warn).toHaveBeenCalledWith('无法同步章节文件：章b', '无法写入章节文件：disk full');
   });
 });

@@ -24,6 +24,7 @@ import {
   type NovelRepository,
   type NovelStructureUpdate,
 } from './repository';
+import { sendInOrder } from './sendInOrder';
 import { SerialLock } from './serialLock';
 import { novelSettingKey, SQL, upsertFixedSetting } from './sqlStatements';
 import {
@@ -55,6 +56,11 @@ export const MIRROR_WARNING = {
 } as const;
 
 type NovelRow = Parameters<typeof normalizeNovel>[0];
+
+interface LoadedLibrary {
+  state: LibraryState;
+  openNovel: Novel | null;
+}
 
 function emptyPayload(): NovelPayload {
   return { chapters: [], volumes: [], structureRevision: 0, creativeData: null, currentChapterId: null };
@@ -111,6 +117,55 @@ export function createSqliteRepository(database: LibraryDatabase): NovelReposito
     };
   }
 
+  /** Every row `load` answers, with what the mirror catch-up after it needs. */
+  async function readLibrary(): Promise<LoadedLibrary> {
+    const novels = (await database.select<NovelRow>(SQL.allNovels)).map(normalizeNovel);
+    const characters = (await database.select<LegacyCharacterRow>(SQL.legacyCharacters)).map(decodeLegacyCharacterRow);
+    const writingRecords = await database.select<WritingRecord>(SQL.writingRecords);
+    const inspirationCards = normalizeInspirationCards(await database.select<InspirationCard>(SQL.inspirationCards));
+    const settings = decodeLibrarySettings(
+      await database.select<SettingRow>(SQL.allSettings),
+      novels.map((novel) => novel.id),
+    );
+    const openNovelId = settings.currentNovelId;
+    const payload = openNovelId === null ? emptyPayload() : await novelPayload(openNovelId);
+    const state: LibraryState = {
+      novels,
+      inspirationCards,
+      chapters: payload.chapters,
+      volumes: payload.volumes,
+      structureRevisions: openNovelId === null ? {} : { [openNovelId]: payload.structureRevision },
+      creativeData: payload.creativeData ? [payload.creativeData] : [],
+      characters,
+      currentNovelId: openNovelId,
+      currentChapterId: payload.currentChapterId,
+      currentChapterIds:
+        openNovelId !== null && payload.currentChapterId !== null ? { [openNovelId]: payload.currentChapterId } : {},
+      writingRecords,
+      dailyWordGoal: settings.dailyWordGoal,
+      monthlyWordGoal: settings.monthlyWordGoal,
+      aiModelMode: settings.aiModelMode,
+      aiConfiguration: settings.aiConfiguration,
+      proofreadingTermsByNovel: settings.proofreadingTermsByNovel,
+      paragraphIndentByNovel: settings.paragraphIndentByNovel,
+      bookshelfPreferences: settings.bookshelfPreferences,
+    };
+    return { state, openNovel: novels.find((novel) => novel.id === openNovelId) ?? null };
+  }
+
+  /** Brings the mirror up to the rows `load` read (under the mirror lock, so they are the latest). */
+  async function catchUpMirror({ state, openNovel }: LoadedLibrary): Promise<void> {
+    await sendInOrder(state.novels, ensureNovelFolder, (novel, error) => {
+      console.warn(MIRROR_WARNING.novelFolder + novel.name, error);
+    });
+    if (!openNovel) return;
+    await sendInOrder(
+      state.chapters,
+      (chapter) => syncChapterFile(openNovel, chapter, chapter.position),
+      (chapter, error) => console.warn(MIRROR_WARNING.chapterFile + chapter.title, error),
+    );
+  }
+
   /** Writes the novel's chapter files from its stored rows, then drops files past the last chapter. */
   async function mirrorStructure(novelId: string): Promise<void> {
     let novel: Novel | null;
@@ -124,13 +179,12 @@ export function createSqliteRepository(database: LibraryDatabase): NovelReposito
       return;
     }
     if (!novel) return;
-    for (const row of rows) {
-      try {
-        await syncChapterFile(novel, row, row.position);
-      } catch (error) {
-        console.warn(MIRROR_WARNING.structureSync, error);
-      }
-    }
+    const mirrored = novel;
+    await sendInOrder(
+      rows,
+      (row) => syncChapterFile(mirrored, row, row.position),
+      (_row, error) => console.warn(MIRROR_WARNING.structureSync, error),
+    );
     try {
       await pruneChapterFiles(novel, rows.length);
     } catch (error) {
@@ -150,59 +204,21 @@ export function createSqliteRepository(database: LibraryDatabase): NovelReposito
     kind: 'sqlite',
 
     load() {
-      return mirror.run(async () => {
-        const novels = (await database.select<NovelRow>(SQL.allNovels)).map(normalizeNovel);
-        const characters = (await database.select<LegacyCharacterRow>(SQL.legacyCharacters)).map(decodeLegacyCharacterRow);
-        const writingRecords = await database.select<WritingRecord>(SQL.writingRecords);
-        const inspirationCards = normalizeInspirationCards(await database.select<InspirationCard>(SQL.inspirationCards));
-        const settings = decodeLibrarySettings(
-          await database.select<SettingRow>(SQL.allSettings),
-          novels.map((novel) => novel.id),
-        );
-        const openNovelId = settings.currentNovelId;
-        const payload = openNovelId === null ? emptyPayload() : await novelPayload(openNovelId);
-
-        for (const novel of novels) {
+      // The desk needs only the rows. The mirror catch-up (every novel's folder, then every chapter
+      // file of the open novel) is thousands of host commands on a long novel: it goes on after
+      // `load` has answered, still under the mirror lock, so later mirror writes land after it.
+      return new Promise<LibraryState>((resolve, reject) => {
+        void mirror.run(async () => {
+          let library: LoadedLibrary;
           try {
-            await ensureNovelFolder(novel);
+            library = await readLibrary();
           } catch (error) {
-            console.warn(MIRROR_WARNING.novelFolder + novel.name, error);
+            reject(error);
+            return;
           }
-        }
-        // The payload was read under the mirror lock, so its rows are the latest to reach the files.
-        const openNovel = novels.find((novel) => novel.id === openNovelId);
-        if (openNovel) {
-          for (const chapter of payload.chapters) {
-            try {
-              await syncChapterFile(openNovel, chapter, chapter.position);
-            } catch (error) {
-              console.warn(MIRROR_WARNING.chapterFile + chapter.title, error);
-            }
-          }
-        }
-
-        const state: LibraryState = {
-          novels,
-          inspirationCards,
-          chapters: payload.chapters,
-          volumes: payload.volumes,
-          structureRevisions: openNovelId === null ? {} : { [openNovelId]: payload.structureRevision },
-          creativeData: payload.creativeData ? [payload.creativeData] : [],
-          characters,
-          currentNovelId: openNovelId,
-          currentChapterId: payload.currentChapterId,
-          currentChapterIds:
-            openNovelId !== null && payload.currentChapterId !== null ? { [openNovelId]: payload.currentChapterId } : {},
-          writingRecords,
-          dailyWordGoal: settings.dailyWordGoal,
-          monthlyWordGoal: settings.monthlyWordGoal,
-          aiModelMode: settings.aiModelMode,
-          aiConfiguration: settings.aiConfiguration,
-          proofreadingTermsByNovel: settings.proofreadingTermsByNovel,
-          paragraphIndentByNovel: settings.paragraphIndentByNovel,
-          bookshelfPreferences: settings.bookshelfPreferences,
-        };
-        return state;
+          resolve(library.state);
+          await catchUpMirror(library);
+        });
       });
     },
 

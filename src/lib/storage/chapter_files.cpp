@@ -34,8 +34,11 @@ bool is_regular_file_following_links(const fs::path& path) {
   return entry_kind(path, true, kind) == 0 && kind == EntryKind::kRegularFile;
 }
 
-// The regular files of a chapter folder that `wanted` picks, by raw name.
-// Names are matched as text, invalid parts read as U+FFFD.
+// The regular files of a chapter folder that `wanted` picks by name. Every
+// rule only reads ASCII (number, sign, hyphen, ".md"), which making a name
+// valid UTF-8 never adds nor removes, so raw names are matched as they are:
+// a sync lists the whole folder, and converting every name of a long novel
+// each time would cost more than the listing.
 Result<std::vector<fs::path>> chapter_files_where(const fs::path& chapter_folder,
                                                    const std::function<bool(std::string_view)>& wanted) {
   using Files = Result<std::vector<fs::path>>;
@@ -44,8 +47,9 @@ Result<std::vector<fs::path>> chapter_files_where(const fs::path& chapter_folder
   if (listing.entry_error) return Files::fail("无法读取章节文件：" + os_error_text(listing.entry_error));
   std::vector<fs::path> files;
   for (const std::string& name : listing.names) {
-    const fs::path path = chapter_folder / name;
-    if (wanted(to_valid_utf8(name)) && is_regular_file_following_links(path)) files.push_back(path);
+    if (!wanted(name)) continue;
+    fs::path path = chapter_folder / name;
+    if (is_regular_file_following_links(path)) files.push_back(std::move(path));
   }
   return Files::ok(std::move(files));
 }
