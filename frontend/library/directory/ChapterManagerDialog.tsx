@@ -2,6 +2,7 @@ import { ArrowDown, ArrowUp, Check, LoaderCircle, Pencil, Plus, Trash2, X } from
 import { useMemo, useState } from 'react';
 import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
+import { formatCount } from '../../i18n/numbers';
 import { actionFailureMessage } from '../bookshelf/failureMessage';
 import { SelectBox } from '../bookshelf/SelectBox';
 import { useLibraryStore } from '../store';
@@ -37,7 +38,7 @@ export function ChapterManagerDialog({ open, onClose }: ChapterManagerDialogProp
 
   if (!open) return null;
   const novel = novels.find((entry) => entry.id === currentNovelId);
-  const words = (count: number) => `${count.toLocaleString(locale)} ${tx('字', 'words')}`;
+  const words = (count: number) => `${formatCount(count, locale)} ${tx('字', 'words')}`;
   const chapterCount = (count: number) => `${count} ${tx('章', 'chapters')}`;
 
   const runKeyed = async (key: string, action: () => Promise<void>) => {

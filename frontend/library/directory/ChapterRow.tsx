@@ -2,6 +2,7 @@ import { Ellipsis, GripVertical } from 'lucide-react';
 import { useI18n } from '../../i18n/LanguageProvider';
 import { InlineRename } from './InlineRename';
 import { pickText } from '../../i18n/language';
+import { formatCount } from '../../i18n/numbers';
 import { SelectBox } from '../bookshelf/SelectBox';
 import type { Chapter } from '../records';
 import type { DirectoryBucket } from './buckets';
@@ -30,6 +31,8 @@ export interface ChapterRowProps {
   onCancelRename: () => void;
   onMove: (volumeId: string | null, index: number) => void;
   onDelete: () => void;
+  /** Tells a long directory how tall the row is. */
+  measureRef?: (element: HTMLElement | null) => void;
 }
 
 const menuItemClass = 'block w-full rounded-lg px-3 py-1.5 text-left text-sm hover:bg-stone-100 disabled:opacity-40 disabled:hover:bg-transparent';
@@ -38,12 +41,12 @@ export function ChapterRow(props: ChapterRowProps) {
   const { language, t, locale } = useI18n();
   const { chapter } = props;
   const tx = (chinese: string, english: string) => pickText(chinese, english, language);
-  const words = cachedWordCount(chapter, language).toLocaleString(locale);
+  const words = formatCount(cachedWordCount(chapter, language), locale);
   const score = chapter.review?.totalScore;
   const ownKey = props.bucket.key;
 
   return (
-    <li data-chapter-row={chapter.id} className={props.drag.draggedId === chapter.id ? 'opacity-50' : undefined}>
+    <li ref={props.measureRef} data-chapter-row={chapter.id} className={props.drag.draggedId === chapter.id ? 'opacity-50' : undefined}>
       <div
         className={`group flex items-start gap-1 rounded-xl px-1.5 py-1.5 ${
           props.current ? 'bg-saffel-100 text-saffel-900' : 'hover:bg-stone-100'

@@ -393,3 +393,36 @@ describe('chapter manager', () => {
     expect((byName(document.querySelector('[data-manager-row="B"]')!, '下移') as HTMLButtonElement).disabled).toBe(false);
   });
 });
+
+describe('a long directory', () => {
+  // 400 chapters: 1–200 unfiled, 201–400 in 卷一; the open chapter is the last one.
+  const longNovel = () =>
+    useLibraryStore.setState({
+      volumes: [volume('v1', '卷一', 0)],
+      chapters: Array.from({ length: 400 }, (_, k) => chapter(`L${k}`, k < 200 ? null : 'v1', k)),
+      currentChapterId: 'L399',
+    });
+  const builtRows = () => [...document.querySelectorAll('[data-chapter-row]')].map((row) => row.getAttribute('data-chapter-row'));
+
+  it.each([
+    ['with volumes', {}],
+    ['as a flat list', { structureEnabled: false }],
+  ])('%s builds the first rows and the rows in use, and stands in for the rest with gaps', (_name, props) => {
+    longNovel();
+    show(props);
+    const rows = builtRows();
+    expect(rows.length).toBeLessThan(100);
+    expect(rows.slice(0, 3)).toEqual(['L0', 'L1', 'L2']);
+    expect(rows).toContain('L399');
+    expect(document.querySelectorAll('[data-directory-gap]').length).toBeGreaterThan(0);
+  });
+
+  it('keeps the row whose menu is open, and its actions work', async () => {
+    longNovel();
+    show();
+    click(byName(document.querySelector('[data-chapter-row="L399"]')!, '“章L399”的更多操作'));
+    click(byName(document.querySelector('[data-chapter-row="L399"]')!, '上移'));
+    await settle();
+    expect(actions.moveChapter).toHaveBeenCalledWith('L399', 'v1', 198);
+  });
+});

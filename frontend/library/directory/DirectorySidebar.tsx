@@ -13,9 +13,13 @@ import { ChapterRow } from './ChapterRow';
 import { DeleteNovelDialog } from './DeleteNovelDialog';
 import { deleteVolumeConfirmation } from './directoryTexts';
 import { DirectorySection } from './DirectorySection';
+import { bucketSections, flatSection, sectionHeadKey, type DirectoryLayout } from './directoryLayout';
+import { WINDOW_FROM_CHAPTERS, wholeSections, windowSections } from './directoryWindow';
 import { moveIndexForDrop, type DropTarget } from './dropIndex';
 import { NovelBox, type NovelFormMode } from './NovelBox';
 import { useChapterDrag } from './useChapterDrag';
+import { useDirectoryWindow } from './useDirectoryWindow';
+import { windowedItems } from './windowedItems';
 import { cachedWordCount, totalWordCount } from './wordCountCache';
 
 export interface DirectorySidebarProps {
@@ -110,6 +114,21 @@ export function DirectorySidebar({
     void run(() => actions().moveChapter(chapterId, target.volumeId, index));
   });
 
+  // A long directory builds only the rows near what is on screen (and the rows in use wherever they are).
+  const windowed = !shortStoryLayout && chapters.length >= WINDOW_FROM_CHAPTERS;
+  const directoryWindow = useDirectoryWindow(windowed);
+  const layout: DirectoryLayout = {
+    heightOf: directoryWindow.heightOf,
+    rowsInUse: new Set([
+      currentChapterId,
+      drag.draggedId,
+      openMenu?.kind === 'chapter' ? openMenu.id : null,
+      editing?.kind === 'chapter' ? editing.id : null,
+    ]),
+  };
+  const sections = structureEnabled ? bucketSections(buckets, collapsed, layout) : [flatSection(chapters, layout)];
+  const segments = windowed ? windowSections(sections, directoryWindow.viewport) : wholeSections(sections);
+
   const toggleMenu = (kind: 'chapter' | 'volume', id: string) =>
     setOpenMenu((open) => (open?.kind === kind && open.id === id ? null : { kind, id }));
 
@@ -200,6 +219,7 @@ export function DirectorySidebar({
         menuOpen={menuOpen}
         editingText={editing?.kind === 'chapter' && editing.id === chapter.id ? editing.text : null}
         drag={drag}
+        measureRef={directoryWindow.measure(chapter.id)}
         onOpen={() => void actions().selectChapter(chapter.id).catch(() => undefined)}
         onToggleMenu={() => toggleMenu('chapter', chapter.id)}
         onStartRename={() => {
@@ -224,7 +244,7 @@ export function DirectorySidebar({
   const firstChapter = chapters[0];
 
   return (
-    <aside data-directory-sidebar="" className="flex h-full min-h-0 flex-col gap-3 overflow-y-auto rounded-3xl border border-stone-200 bg-white/70 p-3 text-ink">
+    <aside ref={directoryWindow.scrollRef} data-directory-sidebar="" className="flex h-full min-h-0 flex-col gap-3 overflow-y-auto rounded-3xl border border-stone-200 bg-white/70 p-3 text-ink">
       <div className="flex items-baseline justify-between px-1">
         <h2 className="text-sm font-semibold">{shortStoryLayout ? tx('短篇书架', 'Short fiction') : t('sidebar.bookshelf')}</h2>
         <span className="text-xs text-stone-400">{headerCount}</span>
@@ -357,45 +377,47 @@ export function DirectorySidebar({
           )}
 
           {structureEnabled ? (
-            buckets.map((bucket, position) => {
-              const volume = bucket.volume;
-              return (
-                <DirectorySection
-                  key={bucket.key}
-                  bucket={bucket}
-                  volumeIndex={position - 1}
-                  volumeCount={buckets.length - 1}
-                  collapsed={collapsed.has(bucket.key)}
-                  structureEnabled
-                  menuOpen={volume !== null && openMenu?.kind === 'volume' && openMenu.id === volume.id}
-                  editingText={volume && editing?.kind === 'volume' && editing.id === volume.id ? editing.text : null}
-                  drag={drag}
-                  onToggleCollapsed={() => toggleCollapsed(bucket.key)}
-                  onAddChapter={() => void run(() => actions().addChapter(volume?.id ?? null))}
-                  onToggleMenu={() => volume && toggleMenu('volume', volume.id)}
-                  onStartRename={() => {
-                    setOpenMenu(null);
-                    if (volume) setEditing({ kind: 'volume', id: volume.id, text: volume.title });
-                  }}
-                  onEditText={(text) => setEditing((edit) => (edit ? { ...edit, text } : edit))}
-                  onCommitRename={commitRename}
-                  onCancelRename={() => setEditing(null)}
-                  onMoveVolume={(targetIndex) => volume && void run(() => actions().moveVolume(volume.id, targetIndex))}
-                  onDeleteVolume={() => {
-                    setOpenMenu(null);
-                    if (!volume) return;
-                    if (window.confirm(deleteVolumeConfirmation(volume.title, bucket.chapters.length, language)))
-                      void run(() => actions().deleteVolume(volume.id));
-                  }}
-                  renderRow={(index) => renderRow(bucket, index, false)}
-                />
-              );
-            })
+            <div ref={directoryWindow.listRef}>
+              {buckets.map((bucket, position) => {
+                const volume = bucket.volume;
+                return (
+                  <DirectorySection
+                    key={bucket.key}
+                    bucket={bucket}
+                    volumeIndex={position - 1}
+                    volumeCount={buckets.length - 1}
+                    collapsed={collapsed.has(bucket.key)}
+                    structureEnabled
+                    menuOpen={volume !== null && openMenu?.kind === 'volume' && openMenu.id === volume.id}
+                    editingText={volume && editing?.kind === 'volume' && editing.id === volume.id ? editing.text : null}
+                    drag={drag}
+                    onToggleCollapsed={() => toggleCollapsed(bucket.key)}
+                    onAddChapter={() => void run(() => actions().addChapter(volume?.id ?? null))}
+                    onToggleMenu={() => volume && toggleMenu('volume', volume.id)}
+                    onStartRename={() => {
+                      setOpenMenu(null);
+                      if (volume) setEditing({ kind: 'volume', id: volume.id, text: volume.title });
+                    }}
+                    onEditText={(text) => setEditing((edit) => (edit ? { ...edit, text } : edit))}
+                    onCommitRename={commitRename}
+                    onCancelRename={() => setEditing(null)}
+                    onMoveVolume={(targetIndex) => volume && void run(() => actions().moveVolume(volume.id, targetIndex))}
+                    onDeleteVolume={() => {
+                      setOpenMenu(null);
+                      if (!volume) return;
+                      if (window.confirm(deleteVolumeConfirmation(volume.title, bucket.chapters.length, language)))
+                        void run(() => actions().deleteVolume(volume.id));
+                    }}
+                    segments={segments[position] ?? []}
+                    renderRow={(index) => renderRow(bucket, index, false)}
+                    measureHead={directoryWindow.measure(sectionHeadKey(bucket))}
+                  />
+                );
+              })}
+            </div>
           ) : (
-            <ul className="mt-1 flex flex-col">
-              {chapters.map((chapter, index) =>
-                renderRow({ volume: null, key: bucketKey(null), chapters }, index, true),
-              )}
+            <ul ref={directoryWindow.listRef} className="mt-1 flex flex-col">
+              {windowedItems(segments[0] ?? [], (index) => renderRow({ volume: null, key: bucketKey(null), chapters }, index, true))}
             </ul>
           )}
 

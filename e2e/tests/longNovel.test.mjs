@@ -1,0 +1,73 @@
+// A novel of 400 chapters in the real app: the directory builds only the rows near what is on
+// screen, a writer scrolls to the last chapter and opens it, and the Markdown mirror of every
+// chapter is written after the desk has shown.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync, readdirSync } from 'node:fs';
+import path from 'node:path';
+import { afterAll, test } from '../lib/harness.mjs';
+import { startApp } from '../lib/app.mjs';
+
+const CHAPTERS = 400;
+const app = await startApp();
+afterAll(() => app.close());
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const database = () => path.join(app.dataDir, 'tamsel.db');
+
+async function waitFor(what, check, timeoutMs = 20_000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await sleep(200);
+  }
+}
+
+/** The open novel's chapters replaced by CHAPTERS numbered ones, the last one open. */
+function seedLongNovel() {
+  const sqlite = (sql) => execFileSync('sqlite3', [database()], { input: sql, encoding: 'utf8' });
+  const novel = sqlite("SELECT id FROM novels ORDER BY created_at LIMIT 1;").trim();
+  assert.ok(novel, 'the app made its first novel');
+  const rows = Array.from({ length: CHAPTERS }, (_, k) => {
+    const text = `第${k + 1}章的正文：夜色渐深，灯还亮着。`;
+    return `('long-${k}', '${novel}', '第${k + 1}章', '<p>${text}</p>', ${k}, '2026-01-01T00:00:00.000Z', '2026-01-01T00:00:00.000Z')`;
+  });
+  sqlite(`BEGIN;
+DELETE FROM chapters WHERE novel_id = '${novel}';
+INSERT INTO chapters (id, novel_id, title, content, position, created_at, updated_at) VALUES ${rows.join(',\n')};
+INSERT INTO settings (key, value) VALUES ('currentChapterId:${novel}', 'long-${CHAPTERS - 1}')
+  ON CONFLICT(key) DO UPDATE SET value = excluded.value;
+COMMIT;`);
+  return sqlite(`SELECT folder_name FROM novels WHERE id = '${novel}';`).trim();
+}
+
+const builtRows = () => app.browser.execute(() => [...document.querySelectorAll('[data-chapter-row]')].map((row) => row.getAttribute('data-chapter-row')));
+const editorText = () => app.browser.execute(() => document.querySelector('.ProseMirror[contenteditable="true"]')?.textContent ?? '');
+
+test('a long directory builds the rows on screen; scrolling reaches and opens the last chapter', async () => {
+  await waitFor('the first start', () => app.browser.execute(() => Boolean(document.querySelector('[data-chapter-row]'))));
+  await app.endSession();
+  const folderName = seedLongNovel();
+  await app.restart();
+
+  await waitFor('the last chapter in the editor', async () => (await editorText()).includes('第400章的正文'));
+  const first = await builtRows();
+  assert.ok(first.length < 100, `rows built at the start: ${first.length}`);
+  assert.ok(first.includes('long-0') && first.includes(`long-${CHAPTERS - 1}`), 'the first rows and the open one are built');
+
+  // Scroll the sidebar as a writer does; the rows near the end are built and can be opened.
+  await app.browser.execute(() => {
+    const sidebar = document.querySelector('[data-directory-sidebar]');
+    sidebar.scrollTop = sidebar.scrollHeight;
+  });
+  await waitFor('the rows near the end', async () => (await builtRows()).includes('long-397'));
+  await app.screenshot('long-novel-directory-end');
+  const opener = await app.browser.$('[data-chapter-row="long-397"] button.text-left');
+  await opener.click();
+  await waitFor('chapter 398 in the editor', async () => (await editorText()).includes('第398章的正文'));
+
+  // The mirror catches up after the desk has shown: one file per chapter.
+  const chapterFolder = path.join(app.dataDir, '小说', folderName, '章节');
+  await waitFor('every chapter file', () => existsSync(chapterFolder) && readdirSync(chapterFolder).filter((name) => name.endsWith('.md')).length === CHAPTERS, 30_000);
+});

@@ -1,0 +1,77 @@
+// Which directory rows to build. A long novel has thousands of chapters; building a row, its drop
+// zone and their icons for every one of them made the desk take seconds to appear and every change
+// of the directory slow. Only the rows near the visible part of the sidebar are built; the rest
+// are stood in for by empty gaps of the same height, so the scroll bar and positions stay true.
+
+/** Sidebars with fewer chapters than this build every row. */
+export const WINDOW_FROM_CHAPTERS = 150;
+/** How far beyond the visible part rows are still built, in pixels. */
+export const OVERSCAN_PX = 800;
+
+export const ESTIMATED_HEIGHT = {
+  zone: 8,
+  row: 50,
+  rowWithSummary: 68,
+  sectionHead: 40,
+} as const;
+
+export interface WindowSection {
+  /** The section's heading block (with its margin), always built. */
+  headHeight: number;
+  /** Height of each of its zones and rows, in order. */
+  itemHeights: readonly number[];
+  /** Items that are built wherever they are (the dragged row, an open menu, a row being renamed). */
+  pinned?: ReadonlySet<number>;
+}
+
+/** Items from `from` up to (not including) `to`: built, or left out as one gap of their height. */
+export type Segment = { kind: 'items'; from: number; to: number } | { kind: 'gap'; from: number; to: number; height: number };
+
+/** Part of the list, in the list's own pixels. */
+export interface Viewport {
+  top: number;
+  bottom: number;
+}
+
+function pushItem(segments: Segment[], index: number): void {
+  const last = segments.at(-1);
+  if (last?.kind === 'items' && last.to === index) last.to = index + 1;
+  else segments.push({ kind: 'items', from: index, to: index + 1 });
+}
+
+function pushGap(segments: Segment[], index: number, height: number): void {
+  const last = segments.at(-1);
+  if (last?.kind === 'gap' && last.to === index) {
+    last.to = index + 1;
+    last.height += height;
+  } else segments.push({ kind: 'gap', from: index, to: index + 1, height });
+}
+
+/**
+ * For each section, its items as runs to build and gaps between them: an item is built when any
+ * of it lies within the viewport widened by `overscan`, or when it is pinned.
+ */
+export function windowSections(sections: readonly WindowSection[], viewport: Viewport, overscan = OVERSCAN_PX): Segment[][] {
+  const top = viewport.top - overscan;
+  const bottom = viewport.bottom + overscan;
+  let offset = 0;
+  return sections.map((section) => {
+    offset += section.headHeight;
+    const segments: Segment[] = [];
+    section.itemHeights.forEach((height, index) => {
+      const start = offset;
+      offset += height;
+      const near = offset > top && start < bottom;
+      if (near || section.pinned?.has(index)) pushItem(segments, index);
+      else pushGap(segments, index, height);
+    });
+    return segments;
+  });
+}
+
+/** Every item of every section, for a short directory. */
+export function wholeSections(sections: readonly WindowSection[]): Segment[][] {
+  return sections.map((section) =>
+    section.itemHeights.length === 0 ? [] : [{ kind: 'items', from: 0, to: section.itemHeights.length }],
+  );
+}
