@@ -7,18 +7,13 @@ import { timeCliReads } from '../lib/sqliteCli.mjs';
 
 const LOADS = 3;
 const CLI_RUNS = 7;
-const MIRROR_COMMANDS = new Set(['ensure_novel_folder', 'sync_chapter_file']);
-
-// Where a load spent its time: SQL statements and mirror commands (each kind runs one at a time).
-function breakdown(entries) {
+// Time spent in SQL statements during a load (they run one at a time).
+function sqlTime(entries) {
   let sql = 0;
-  let mirror = 0;
   for (const entry of entries) {
-    const ms = (entry.end ?? entry.start) - entry.start;
-    if (entry.op?.startsWith('plugin:sql|')) sql += ms;
-    else if (MIRROR_COMMANDS.has(entry.op)) mirror += ms;
+    if (entry.op?.startsWith('plugin:sql|')) sql += (entry.end ?? entry.start) - entry.start;
   }
-  return { sql, mirror };
+  return sql;
 }
 
 /** `load` timed in the running app (its desk has finished its own start-up load). */
@@ -31,18 +26,18 @@ export async function repositoryLoadFigure(ctx, figures, app) {
       return;
     }
     const runs = [];
-    const parts = [];
+    const sql = [];
+    const catchUp = [];
     for (let i = 0; i < LOADS; i += 1) {
       await clearLog(app.browser);
       const run = await timeRepositoryLoad(app.browser, script);
       if (run.chapters !== manifest.chapterCount) throw new Error(`load answered ${run.chapters} chapters, not ${manifest.chapterCount}`);
       runs.push(run.ms);
-      parts.push(breakdown((await readLog(app.browser)).bridge));
+      catchUp.push(run.catchUpMs);
+      sql.push(sqlTime((await readLog(app.browser)).bridge));
     }
-    const sql = median(parts.map((part) => part.sql));
-    const mirror = median(parts.map((part) => part.mirror));
     figures.runs('open_novel_repository_load', runs, 'ms',
-      `load() in the app: SQL ${sql.toFixed(0)} ms, Markdown mirror ${mirror.toFixed(0)} ms`);
+      `load() in the app, SQL ${median(sql).toFixed(0)} ms of it; the Markdown mirror then catches up in the background in ${median(catchUp).toFixed(0)} ms`);
   } catch (error) {
     figures.missing('open_novel_repository_load', `failed: ${errorText(error)}`);
   }

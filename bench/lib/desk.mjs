@@ -46,8 +46,32 @@ const findRowOpener = (id, title) => {
   return row ? [...row.querySelectorAll('button')].find((b) => !b.hasAttribute('aria-label') && b.textContent.includes(title)) ?? null : null;
 };
 
+/**
+ * Scrolls the directory until the chapter's row is built and in view, as a writer scrolls a long
+ * directory (it builds only the rows near what is on screen).
+ */
+async function revealRow(browser, id) {
+  const found = await browser.executeAsync((chapterId, done) => {
+    const sidebar = document.querySelector('[data-directory-sidebar]');
+    const row = () => document.querySelector(`[data-chapter-row="${CSS.escape(chapterId)}"]`);
+    const frames = () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+    (async () => {
+      if (!sidebar) return false;
+      for (let top = 0; !row() && top <= sidebar.scrollHeight; top += sidebar.clientHeight * 0.8) {
+        sidebar.scrollTop = top;
+        await frames();
+      }
+      row()?.scrollIntoView({ block: 'center' });
+      await frames();
+      return Boolean(row());
+    })().then(done, () => done(false));
+  }, id);
+  if (!found) throw new Error('no directory row for the chapter');
+}
+
 /** Opens `chapter` from the directory; answers the ms from the press to the painted text, or throws. */
 export async function switchTo(app, chapter) {
+  await revealRow(app.browser, chapter.id);
   if (!(await markTarget(app.browser, findRowOpener, chapter.id, chapter.title))) throw new Error('no directory row for the chapter');
   await clearLog(app.browser);
   await arm(app.browser, 'editorText', [probeOf(chapter)], 30_000);
@@ -91,6 +115,7 @@ const findMenuItem = (id, label) => {
  * structure saved with its mirror (`saved`, the answer of the last mirror command).
  */
 export async function moveOnePlace(app, chapter, neighbour, direction, timeoutMs = 120_000) {
+  await revealRow(app.browser, chapter.id);
   if (!(await markTarget(app.browser, findRowMenuButton, chapter.id))) throw new Error('no row menu for the chapter');
   await clickTarget(app.browser);
   const label = direction === 'up' ? '上移' : '下移';

@@ -19,20 +19,24 @@ export async function repositoryScript(repoRoot) {
 }
 
 /**
- * Opens a fresh repository in the page and times one `load` (page milliseconds).
- * Answers {ms, chapters, characters} of the loaded open novel.
+ * Opens a fresh repository in the page and times one `load` (page milliseconds), then waits for
+ * the Markdown mirror catch-up it starts in the background (one file per chapter) to be answered,
+ * so that it cannot overlap what is measured next. Answers {ms, catchUpMs, chapters, characters}.
  */
 export async function timeRepositoryLoad(browser, script) {
   // The page's policy allows no eval, so the bundle goes in as the script text itself.
   const reply = await browser.executeAsync(`${script}
     const done = arguments[arguments.length - 1];
+    const syncsAnswered = () => window.__bench.log.bridge.filter((entry) => entry.op === 'sync_chapter_file' && entry.end !== null);
     window.benchSqliteModule.SqliteRepository().then(async (repository) => {
       const started = performance.now();
       const state = await repository.load();
-      const ms = performance.now() - started;
+      const loaded = performance.now();
+      while (syncsAnswered().length < state.chapters.length) await new Promise((resolve) => setTimeout(resolve, 50));
+      const caughtUp = Math.max(...syncsAnswered().map((entry) => entry.end));
       let characters = 0;
       for (const chapter of state.chapters) characters += chapter.content.length;
-      return { ms, chapters: state.chapters.length, characters };
+      return { ms: loaded - started, catchUpMs: caughtUp - loaded, chapters: state.chapters.length, characters };
     }).then((value) => done({ value }), (error) => done({ error: String(error?.message ?? error) }));`);
   if (reply.error) throw new Error(reply.error);
   return reply.value;
