@@ -4,6 +4,7 @@
 // with it. Here every statement waits its turn, and a transaction keeps the turn from
 // BEGIN IMMEDIATE to its COMMIT or ROLLBACK.
 import type { QueryResult, SqlValue } from '../host/sql';
+import { sendInOrder } from './sendInOrder';
 import { SerialLock } from './serialLock';
 
 export type { QueryResult, SqlValue };
@@ -27,6 +28,28 @@ export function asError(failure: unknown): Error {
   if (typeof failure === 'string') return new Error(failure);
   const message = (failure as { message?: unknown } | null)?.message;
   return new Error(typeof message === 'string' ? message : String(failure));
+}
+
+/** How many statements of one `executeEach` may be waiting for their answer at once. */
+const STATEMENTS_IN_FLIGHT = 64;
+
+/**
+ * Runs `query` once per list of values, in order. The SQL service runs statements one at a time
+ * in the order they arrive, so the next is sent without waiting for the answer to the last: a
+ * structure save of a long novel is thousands of statements, each a bridge round trip. Rejects
+ * with the first failure once every statement has answered.
+ */
+export async function executeEach(statements: SqlStatements, query: string, valueLists: readonly SqlValue[][]): Promise<void> {
+  const failures: unknown[] = [];
+  await sendInOrder(
+    valueLists,
+    async (values) => {
+      await statements.execute(query, values);
+    },
+    (_values, failure) => failures.push(failure),
+    STATEMENTS_IN_FLIGHT,
+  );
+  if (failures.length > 0) throw asError(failures[0]);
 }
 
 export const DATABASE_CLOSED_MESSAGE = '作品库数据库已关闭，请等待页面重新载入后再试。';

@@ -382,6 +382,20 @@ describe('saveNovelStructure', () => {
     expect(structureSnapshot()).toEqual(before);
   });
 
+  it('a chapter update failing midway rolls the whole change back, after the later updates have run in order', async () => {
+    await seedNovel();
+    const before = structureSnapshot();
+    host.failStatements((query, values) => query === SQL.moveChapter && values[0] === 'b', 'disk I/O error');
+    await expect(
+      repository.saveNovelStructure({ novelId: 'n1', expectedRevision: 0, volumes: [volume('v1', 'n1', 0)], chapters: order(['c', 'b', 'a']) }),
+    ).rejects.toThrow('disk I/O error');
+    const moves = host.statements.filter((query) => query === SQL.moveChapter);
+    expect(moves).toHaveLength(3);
+    expect(host.statements.slice(host.statements.lastIndexOf(SQL.moveChapter) + 1)).toEqual(['ROLLBACK']);
+    expect(structureSnapshot()).toEqual(before);
+    expect(host.commandsNamed('sync_chapter_file')).toEqual([]);
+  });
+
   it('answers success with a warning when reading back after a successful COMMIT fails', async () => {
     await seedNovel();
     let committed = false;

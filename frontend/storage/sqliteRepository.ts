@@ -15,7 +15,7 @@ import {
   renameNovelFolder,
   syncChapterFile,
 } from './diskMirror';
-import { asError, LibraryDatabase, type SqlStatements } from './libraryDatabase';
+import { asError, executeEach, LibraryDatabase, type SqlStatements } from './libraryDatabase';
 import {
   CHAPTER_SET_CHANGED_MESSAGE,
   StructureConflictError,
@@ -354,19 +354,23 @@ export function createSqliteRepository(database: LibraryDatabase): NovelReposito
           throw new StructureConflictError(CHAPTER_SET_CHANGED_MESSAGE);
         }
         await statements.execute(SQL.deleteNovelVolumes, [novelId]);
-        for (const volume of update.volumes) {
-          await statements.execute(SQL.insertVolume, [
+        await executeEach(
+          statements,
+          SQL.insertVolume,
+          update.volumes.map((volume) => [
             volume.id,
             novelId,
             volume.title,
             wholeNumber(volume.position) ?? 0,
             volume.createdAt,
             volume.updatedAt,
-          ]);
-        }
-        for (const entry of update.chapters) {
-          await statements.execute(SQL.moveChapter, [entry.id, entry.volumeId ?? null, wholeNumber(entry.position) ?? 0, novelId]);
-        }
+          ]),
+        );
+        await executeEach(
+          statements,
+          SQL.moveChapter,
+          update.chapters.map((entry) => [entry.id, entry.volumeId ?? null, wholeNumber(entry.position) ?? 0, novelId]),
+        );
         await statements.execute(SQL.upsertKeyedSetting, [novelSettingKey.structureRevision(novelId), String(stored + 1)]);
         return stored + 1;
       });
