@@ -1,5 +1,6 @@
 // Plain text, word counts, summaries and content signatures of chapter HTML.
 import type { InterfaceLanguage } from '../i18n/language';
+import { simpleHtmlText } from './htmlText';
 
 /** The whitespace set of every text rule of the library. */
 const WHITESPACE_CLASS = '\\u0009-\\u000D\\u0020\\u00A0\\u1680\\u2000-\\u200A\\u2028\\u2029\\u202F\\u205F\\u3000\\uFEFF';
@@ -50,6 +51,8 @@ function htmlParser(): DOMParser | null {
 export function plainText(html: unknown): string {
   const source = asHtml(html);
   if (source === '') return '';
+  const simple = simpleHtmlText(source);
+  if (simple !== null) return trimWhitespace(simple.replace(/\u00A0/g, ' '));
   const domParser = htmlParser();
   if (!domParser) return collapseWhitespace(source.replace(/<[^>]*>/g, ' '));
   const body = domParser.parseFromString(source, 'text/html').body;
