@@ -555,4 +555,20 @@ describe('prepareForRelocation', () => {
     await expect(repository.saveChapter(chapter('a', 'n1'))).rejects.toThrow(DATABASE_CLOSED_MESSAGE);
     await expect(repository.loadNovel('n1')).rejects.toThrow(DATABASE_CLOSED_MESSAGE);
   });
+
+  it('waits for the mirror catch-up of a load before closing', async () => {
+    await seedNovel();
+    await repository.saveCurrentNovelId('n1');
+    const lastFile = host.holdAnswer((name, [args]) => name === 'sync_chapter_file' && (args as { title?: string }).title === '章c');
+    await repository.load();
+    await lastFile.reached;
+    let closed = false;
+    const preparing = repository.prepareForRelocation().then(() => (closed = true));
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    expect(closed).toBe(false);
+    expect(host.statements).not.toContain('PRAGMA wal_checkpoint(TRUNCATE)');
+    lastFile.release();
+    await preparing;
+    expect(host.statements.at(-1)).toBe('PRAGMA wal_checkpoint(TRUNCATE)');
+  });
 });

@@ -427,10 +427,14 @@ export function createSqliteRepository(database: LibraryDatabase): NovelReposito
     },
 
     prepareForRelocation() {
-      // Statements already handed in finish first; then the log is folded into the file and closed.
-      return database.closeAfter(async (statements) => {
-        await statements.select(SQL.checkpoint);
-      });
+      // Mirror work under way (the catch-up after a load among it) ends first, while its files
+      // still go where the database is now; statements already handed in finish; then the log is
+      // folded into the file and closed.
+      return mirror.run(() =>
+        database.closeAfter(async (statements) => {
+          await statements.select(SQL.checkpoint);
+        }),
+      );
     },
   };
 }
