@@ -14,7 +14,6 @@ interface DirectorySectionProps {
   volumeIndex: number;
   volumeCount: number;
   collapsed: boolean;
-  structureEnabled: boolean;
   menuOpen: boolean;
   /** The header's text while the volume is renamed in place, else null. */
   editingText: string | null;
@@ -28,7 +27,7 @@ interface DirectorySectionProps {
   onCancelRename: () => void;
   onMoveVolume: (targetIndex: number) => void;
   onDeleteVolume: () => void;
-  /** The section's items to build: with structure, zone k is item 2k and row k item 2k + 1. */
+  /** The section's items to build: drop zone k is item 2k, row k item 2k + 1. */
   segments: readonly Segment[];
   /** Renders the row at index k of the bucket, keyed by its chapter. */
   renderRow: (index: number) => ReactNode;
@@ -67,10 +66,7 @@ export function DirectorySection(props: DirectorySectionProps) {
     );
   };
 
-  const rows = windowedItems(props.segments, (item) => {
-    if (!props.structureEnabled) return props.renderRow(item);
-    return item % 2 === 0 ? zone(item / 2) : props.renderRow((item - 1) / 2);
-  });
+  const rows = windowedItems(props.segments, (item) => (item % 2 === 0 ? zone(item / 2) : props.renderRow((item - 1) / 2)));
 
   return (
     <section data-directory-section={bucket.key} {...(volume ? { 'data-directory-menu': '' } : {})}>

@@ -387,7 +387,6 @@ export function DirectorySidebar({
                     volumeIndex={position - 1}
                     volumeCount={buckets.length - 1}
                     collapsed={collapsed.has(bucket.key)}
-                    structureEnabled
                     menuOpen={volume !== null && openMenu?.kind === 'volume' && openMenu.id === volume.id}
                     editingText={volume && editing?.kind === 'volume' && editing.id === volume.id ? editing.text : null}
                     drag={drag}
