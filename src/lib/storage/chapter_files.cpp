@@ -42,12 +42,11 @@ bool is_regular_file_following_links(const fs::path& path) {
 Result<std::vector<fs::path>> chapter_files_where(const fs::path& chapter_folder,
                                                    const std::function<bool(std::string_view)>& wanted) {
   using Files = Result<std::vector<fs::path>>;
-  const DirectoryListing listing = list_directory(chapter_folder);
+  const DirectoryListing listing = list_directory(chapter_folder, wanted);
   if (listing.list_error) return Files::fail("无法读取章节文件夹：" + os_error_text(listing.list_error));
   if (listing.entry_error) return Files::fail("无法读取章节文件：" + os_error_text(listing.entry_error));
   std::vector<fs::path> files;
   for (const std::string& name : listing.names) {
-    if (!wanted(name)) continue;
     fs::path path = chapter_folder / name;
     if (is_regular_file_following_links(path)) files.push_back(std::move(path));
   }

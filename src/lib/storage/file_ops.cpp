@@ -94,7 +94,7 @@ int make_directories(const fs::path& path) {
   return err;
 }
 
-DirectoryListing list_directory(const fs::path& path) {
+DirectoryListing list_directory(const fs::path& path, const std::function<bool(std::string_view)>& keep) {
   DirectoryListing listing;
   DIR* dir = ::opendir(path.c_str());
   if (dir == nullptr) {
@@ -109,7 +109,7 @@ DirectoryListing list_directory(const fs::path& path) {
       break;
     }
     const std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
+    if (name == "." || name == ".." || (keep && !keep(name))) continue;
     listing.names.emplace_back(name);
   }
   ::closedir(dir);

@@ -4,6 +4,7 @@
 // message prefix before the system's error text.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,15 +25,16 @@ int entry_kind(const fs::path& path, bool follow_links, EntryKind& kind);
 // Creates the folder and every missing folder above it; an existing folder is fine.
 int make_directories(const fs::path& path);
 
-// Names in a folder, in the order the system lists them ("." and ".." left out).
-// list_error is set when the folder cannot be opened, entry_error when
-// reading the next entry fails.
+// Names in a folder, in the order the system lists them ("." and ".." left out),
+// only those `keep` picks when it is given (a chapter folder of thousands of
+// files is listed for every chapter write). list_error is set when the folder
+// cannot be opened, entry_error when reading the next entry fails.
 struct DirectoryListing {
   std::vector<std::string> names;
   int list_error = 0;
   int entry_error = 0;
 };
-DirectoryListing list_directory(const fs::path& path);
+DirectoryListing list_directory(const fs::path& path, const std::function<bool(std::string_view)>& keep = {});
 
 // A temporary name no other write of this process or another one uses at the
 // same time: ".<stem>.<pid>-<counter>.tmp".
