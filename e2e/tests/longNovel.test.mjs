@@ -1,12 +1,13 @@
 // A novel of 400 chapters in the real app: the directory builds only the rows near what is on
-// screen, a writer scrolls to the last chapter and opens it, and the Markdown mirror of every
-// chapter is written after the desk has shown.
+// screen, a writer scrolls to the last chapters, opens one and drags it to another place, and the
+// Markdown mirror of every chapter is written after the desk has shown.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync, readdirSync } from 'node:fs';
 import path from 'node:path';
 import { afterAll, test } from '../lib/harness.mjs';
 import { startApp } from '../lib/app.mjs';
+import { dragWithMouse } from '../lib/pointer.mjs';
 
 const CHAPTERS = 400;
 const app = await startApp();
@@ -42,10 +43,11 @@ COMMIT;`);
   return sqlite(`SELECT folder_name FROM novels WHERE id = '${novel}';`).trim();
 }
 
+const storedTitles = () => execFileSync('sqlite3', [database()], { input: "SELECT title FROM chapters ORDER BY position;", encoding: 'utf8' }).trim().split('\n');
 const builtRows = () => app.browser.execute(() => [...document.querySelectorAll('[data-chapter-row]')].map((row) => row.getAttribute('data-chapter-row')));
 const editorText = () => app.browser.execute(() => document.querySelector('.ProseMirror[contenteditable="true"]')?.textContent ?? '');
 
-test('a long directory builds the rows on screen; scrolling reaches and opens the last chapter', async () => {
+test('a long directory builds the rows on screen; scrolling reaches the last chapters, which open and move', async () => {
   await waitFor('the first start', () => app.browser.execute(() => Boolean(document.querySelector('[data-chapter-row]'))));
   await app.endSession();
   const folderName = seedLongNovel();
@@ -69,5 +71,13 @@ test('a long directory builds the rows on screen; scrolling reaches and opens th
 
   // The mirror catches up after the desk has shown: one file per chapter.
   const chapterFolder = path.join(app.dataDir, '小说', folderName, '章节');
-  await waitFor('every chapter file', () => existsSync(chapterFolder) && readdirSync(chapterFolder).filter((name) => name.endsWith('.md')).length === CHAPTERS, 30_000);
+  const chapterFiles = () => (existsSync(chapterFolder) ? readdirSync(chapterFolder).filter((name) => name.endsWith('.md')) : []);
+  await waitFor('every chapter file', () => chapterFiles().length === CHAPTERS, 30_000);
+
+  // Drag and drop works among the built rows: chapter 398 goes before chapter 396.
+  await dragWithMouse(app.browser, await app.browser.$('[aria-label="拖动“第398章”"]'), await app.browser.$('[data-drop-index="395"]'));
+  await waitFor('the new order in tamsel.db', () => storedTitles()[395] === '第398章');
+  await app.screenshot('long-novel-after-drag');
+  assert.deepEqual(storedTitles().slice(394, 399), ['第395章', '第398章', '第396章', '第397章', '第399章']);
+  await waitFor('the renumbered chapter file', () => chapterFiles().includes('396-第398章.md'), 30_000);
 });

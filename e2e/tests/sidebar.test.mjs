@@ -6,7 +6,8 @@ import { execFileSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { afterAll, test } from '../lib/harness.mjs';
-import { findWindows, startApp } from '../lib/app.mjs';
+import { startApp } from '../lib/app.mjs';
+import { dragWithMouse } from '../lib/pointer.mjs';
 import { encodePng } from './sidebarPng.mjs';
 
 const app = await startApp();
@@ -56,32 +57,6 @@ async function waitForDesk() {
   await waitFor('the directory sidebar', () => app.browser.execute(() => Boolean(document.querySelector('[data-directory-row], [data-chapter-row]'))), 30_000);
 }
 
-// A real pointer on the test display: the web view's own drag and drop.
-async function dragWithMouse(from, to) {
-  const [win] = findWindows('塔姆塞');
-  const centre = async (element) => {
-    const rect = await b.getElementRect(element.elementId);
-    return [Math.round(win.x + rect.x + rect.width / 2), Math.round(win.y + rect.y + rect.height / 2)];
-  };
-  const [fx, fy] = await centre(from);
-  const [tx, ty] = await centre(to);
-  const xdotool = (...args) => execFileSync('xdotool', args.map(String));
-  xdotool('mousemove', fx, fy);
-  await sleep(100);
-  xdotool('mousedown', 1);
-  // Small steps first: the drag starts only after the pointer has moved a little.
-  for (let step = 1; step <= 5; step += 1) {
-    xdotool('mousemove', fx, fy + step * 2);
-    await sleep(60);
-  }
-  for (let step = 1; step <= 20; step += 1) {
-    xdotool('mousemove', fx + Math.round(((tx - fx) * step) / 20), fy + 10 + Math.round(((ty - fy - 10) * step) / 20));
-    await sleep(50);
-  }
-  await sleep(200);
-  xdotool('mouseup', 1);
-}
-
 function storedOrder(novelName) {
   const out = execFileSync('sqlite3', ['-readonly', '-json', path.join(app.dataDir, 'tamsel.db'), `
     SELECT c.title AS chapter, v.title AS volume FROM chapters c
@@ -111,7 +86,7 @@ test('a second work, a volume and a chapter dragged into it keep their order aft
   assert.deepEqual(await directory(), ['未分卷: 第一章：未命名 | 第二章：未命名', '第一卷: ']);
 
   const volumeId = await b.execute(() => document.querySelectorAll('[data-directory-section]')[1]?.getAttribute('data-directory-section'));
-  await dragWithMouse(await b.$('[aria-label="拖动“第二章：未命名”"]'), await b.$(`[data-drop-volume="${volumeId}"][data-drop-index="0"]`));
+  await dragWithMouse(b, await b.$('[aria-label="拖动“第二章：未命名”"]'), await b.$(`[data-drop-volume="${volumeId}"][data-drop-index="0"]`));
   await waitFor('the chapter in the volume', async () => (await directory())[1] === '第一卷: 第二章：未命名');
   await waitFor('the directory to be saved', async () => (await (await b.$('[data-directory-sidebar]')).getText()).includes('目录已保存'));
   assert.deepEqual(await directory(), ['未分卷: 第一章：未命名', '第一卷: 第二章：未命名']);
