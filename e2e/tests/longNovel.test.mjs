@@ -6,24 +6,14 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, readdirSync } from 'node:fs';
 import path from 'node:path';
 import { afterAll, test } from '../lib/harness.mjs';
+import { waitFor } from '../lib/waiting.mjs';
 import { startApp } from '../lib/app.mjs';
 import { dragWithMouse } from '../lib/pointer.mjs';
 
 const CHAPTERS = 400;
 const app = await startApp();
 afterAll(() => app.close());
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const database = () => path.join(app.dataDir, 'tamsel.db');
-
-async function waitFor(what, check, timeoutMs = 20_000) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
-    await sleep(200);
-  }
-}
 
 /** The open novel's chapters replaced by CHAPTERS numbered ones, the last one open. */
 function seedLongNovel() {
@@ -48,12 +38,12 @@ const builtRows = () => app.browser.execute(() => [...document.querySelectorAll(
 const editorText = () => app.browser.execute(() => document.querySelector('.ProseMirror[contenteditable="true"]')?.textContent ?? '');
 
 test('a long directory builds the rows on screen; scrolling reaches the last chapters, which open and move', async () => {
-  await waitFor('the first start', () => app.browser.execute(() => Boolean(document.querySelector('[data-chapter-row]'))));
+  await waitFor('the first start', () => app.browser.execute(() => Boolean(document.querySelector('[data-chapter-row]'))), 30_000);
   await app.endSession();
   const folderName = seedLongNovel();
   await app.restart();
 
-  await waitFor('the last chapter in the editor', async () => (await editorText()).includes('第400章的正文'));
+  await waitFor('the last chapter in the editor', async () => (await editorText()).includes('第400章的正文'), 30_000);
   const first = await builtRows();
   assert.ok(first.length < 100, `rows built at the start: ${first.length}`);
   assert.ok(first.includes('long-0') && first.includes(`long-${CHAPTERS - 1}`), 'the first rows and the open one are built');

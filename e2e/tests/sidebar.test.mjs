@@ -6,6 +6,7 @@ import { execFileSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { afterAll, test } from '../lib/harness.mjs';
+import { sleep, waitFor } from '../lib/waiting.mjs';
 import { startApp } from '../lib/app.mjs';
 import { dragWithMouse } from '../lib/pointer.mjs';
 import { encodePng } from './sidebarPng.mjs';
@@ -13,17 +14,6 @@ import { encodePng } from './sidebarPng.mjs';
 const app = await startApp();
 afterAll(() => app.close());
 let b = app.browser;
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-async function waitFor(what, check, timeoutMs = 15_000) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
-    await sleep(150);
-  }
-}
 
 // Screenshots are taken once images are decoded and two frames have been drawn.
 async function screenshot(name) {

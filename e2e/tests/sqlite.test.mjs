@@ -12,11 +12,11 @@ import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { afterAll, test } from '../lib/harness.mjs';
+import { sleep, waitFor } from '../lib/waiting.mjs';
 import { repoRoot, startApp } from '../lib/app.mjs';
 
 const app = await startApp();
 afterAll(() => app.close());
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 const databaseFile = () => path.join(app.dataDir, 'tamsel.db');
 const novelsFolder = () => path.join(app.dataDir, '小说');
@@ -36,16 +36,6 @@ function chapterFiles() {
     for (const name of readdirSync(folder)) files.push({ novel, name, text: readFileSync(path.join(folder, name), 'utf8') });
   }
   return files;
-}
-
-async function waitFor(what, check, timeoutMs = 15_000) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
-    await sleep(200);
-  }
 }
 
 // The repository module of the front end as one script for the page.
