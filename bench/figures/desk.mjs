@@ -41,8 +41,8 @@ async function withApp(ctx, home, run) {
   }
 }
 
-// The chapter row and the mirror file both hold the text the autosave wrote.
-function savedEverywhere(ctx, home, chapter, marker) {
+// Where the text the autosave wrote is missing: the chapter row, the mirror file, both, or neither.
+function missingSaves(ctx, home, chapter, marker) {
   const rows = execFileSync('sqlite3', ['-readonly', ctx.databaseOf(home), `SELECT instr(content, '${marker}') > 0 FROM chapters WHERE id = '${chapter.id}'`], { encoding: 'utf8' });
   const folder = path.join(ctx.dataDirOf(home), '小说');
   const prefix = `${String(chapter.position + 1).padStart(3, '0')}-`;
@@ -50,7 +50,10 @@ function savedEverywhere(ctx, home, chapter, marker) {
     const chapters = path.join(folder, novel, '章节');
     return existsSync(chapters) ? readdirSync(chapters).filter((name) => name.startsWith(prefix)).map((name) => path.join(chapters, name)) : [];
   }) : [];
-  return rows.trim() === '1' && files.some((file) => readFileSync(file, 'utf8').includes(marker));
+  const missing = [];
+  if (rows.trim() !== '1') missing.push('tamsel.db');
+  if (!files.some((file) => readFileSync(file, 'utf8').includes(marker))) missing.push(`the chapter file (${files.map((file) => path.basename(file)).join(', ') || 'none'})`);
+  return missing;
 }
 
 export async function longNovelFigures(ctx, figures, home, deadline = Infinity) {
@@ -80,7 +83,8 @@ export async function longNovelFigures(ctx, figures, home, deadline = Infinity) 
         await sleep(300);
         return ms;
       });
-      const note = savedEverywhere(ctx, home, open, marker) ? '2 s timer firing to row committed and chapter file renamed' : 'NOT FOUND in tamsel.db and the chapter file afterwards';
+      const missing = missingSaves(ctx, home, open, marker);
+      const note = missing.length === 0 ? '2 s timer firing to row committed and chapter file renamed' : `the saved text is NOT FOUND afterwards in ${missing.join(' and ')}`;
       figures.runs('autosave_round_trip_10k_chapter', runs, 'ms', note);
     });
   });

@@ -20,20 +20,27 @@ export async function repositoryScript(repoRoot) {
 
 /**
  * Opens a fresh repository in the page and times one `load` (page milliseconds), then waits for
- * the Markdown mirror catch-up it starts in the background (one file per chapter) to be answered,
- * so that it cannot overlap what is measured next. Answers {ms, catchUpMs, chapters, characters}.
+ * the Markdown mirror catch-up it starts in the background (one file per chapter): until no sync
+ * is unanswered and none has been sent for a while. This repository has a mirror lock of its own,
+ * so a catch-up still running would write its older copy of a chapter after the app's autosave.
+ * Answers {ms, catchUpMs, chapters, characters}.
  */
 export async function timeRepositoryLoad(browser, script) {
   // The page's policy allows no eval, so the bundle goes in as the script text itself.
   const reply = await browser.executeAsync(`${script}
     const done = arguments[arguments.length - 1];
-    const syncsAnswered = () => window.__bench.log.bridge.filter((entry) => entry.op === 'sync_chapter_file' && entry.end !== null);
+    const syncs = () => window.__bench.log.bridge.filter((entry) => entry.op === 'sync_chapter_file');
+    const QUIET_MS = 500;
+    const quiet = () => {
+      const sent = syncs();
+      return sent.length > 0 && sent.every((entry) => entry.end !== null) && performance.now() - sent.at(-1).start > QUIET_MS;
+    };
     window.benchSqliteModule.SqliteRepository().then(async (repository) => {
       const started = performance.now();
       const state = await repository.load();
       const loaded = performance.now();
-      while (syncsAnswered().length < state.chapters.length) await new Promise((resolve) => setTimeout(resolve, 50));
-      const caughtUp = Math.max(...syncsAnswered().map((entry) => entry.end));
+      while (!quiet()) await new Promise((resolve) => setTimeout(resolve, 50));
+      const caughtUp = Math.max(...syncs().map((entry) => entry.end));
       let characters = 0;
       for (const chapter of state.chapters) characters += chapter.content.length;
       return { ms: loaded - started, catchUpMs: caughtUp - loaded, chapters: state.chapters.length, characters };

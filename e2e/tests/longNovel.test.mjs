@@ -1,9 +1,10 @@
 // A novel of 400 chapters in the real app: the directory builds only the rows near what is on
 // screen, a writer scrolls to the last chapters, opens one and drags it to another place, and the
-// Markdown mirror of every chapter is written after the desk has shown.
+// Markdown mirror of every chapter is written after the desk has shown, a chapter typed into
+// meanwhile with its new text.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, readdirSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { afterAll, test } from '../lib/harness.mjs';
 import { waitFor } from '../lib/waiting.mjs';
@@ -11,6 +12,7 @@ import { startApp } from '../lib/app.mjs';
 import { dragWithMouse } from '../lib/pointer.mjs';
 
 const CHAPTERS = 400;
+const TYPED = '灯下又添了一行';
 const app = await startApp();
 afterAll(() => app.close());
 const database = () => path.join(app.dataDir, 'tamsel.db');
@@ -34,6 +36,7 @@ COMMIT;`);
 }
 
 const storedTitles = () => execFileSync('sqlite3', [database()], { input: "SELECT title FROM chapters ORDER BY position;", encoding: 'utf8' }).trim().split('\n');
+const storedContent = (id) => execFileSync('sqlite3', [database(), `SELECT content FROM chapters WHERE id = '${id}';`], { encoding: 'utf8' });
 const builtRows = () => app.browser.execute(() => [...document.querySelectorAll('[data-chapter-row]')].map((row) => row.getAttribute('data-chapter-row')));
 const editorText = () => app.browser.execute(() => document.querySelector('.ProseMirror[contenteditable="true"]')?.textContent ?? '');
 
@@ -44,6 +47,10 @@ test('a long directory builds the rows on screen; scrolling reaches the last cha
   await app.restart();
 
   await waitFor('the last chapter in the editor', async () => (await editorText()).includes('第400章的正文'), 30_000);
+  // Written while the mirror is still catching up, which writes this chapter's file last.
+  await (await app.browser.$('.ProseMirror[contenteditable="true"]')).click();
+  await app.browser.keys(['Control', 'End']);
+  await app.browser.keys(TYPED);
   const first = await builtRows();
   assert.ok(first.length < 100, `rows built at the start: ${first.length}`);
   assert.ok(first.includes('long-0') && first.includes(`long-${CHAPTERS - 1}`), 'the first rows and the open one are built');
@@ -63,6 +70,9 @@ test('a long directory builds the rows on screen; scrolling reaches the last cha
   const chapterFolder = path.join(app.dataDir, '小说', folderName, '章节');
   const chapterFiles = () => (existsSync(chapterFolder) ? readdirSync(chapterFolder).filter((name) => name.endsWith('.md')) : []);
   await waitFor('every chapter file', () => chapterFiles().length === CHAPTERS, 30_000);
+  const lastFile = path.join(chapterFolder, '400-第400章.md');
+  await waitFor('the typed text in the last chapter file', () => readFileSync(lastFile, 'utf8').includes(TYPED));
+  assert.match(storedContent(`long-${CHAPTERS - 1}`), new RegExp(TYPED));
 
   // Drag and drop works among the built rows: chapter 398 goes before chapter 396.
   await dragWithMouse(app.browser, await app.browser.$('[aria-label="拖动“第398章”"]'), await app.browser.$('[data-drop-index="395"]'));
