@@ -80,4 +80,15 @@ test('a long directory builds the rows on screen; scrolling reaches the last cha
   await app.screenshot('long-novel-after-drag');
   assert.deepEqual(storedTitles().slice(394, 399), ['第395章', '第398章', '第396章', '第397章', '第399章']);
   await waitFor('the renumbered chapter file', () => chapterFiles().includes('396-第398章.md'), 30_000);
+
+  // The chapter manager builds its rows the same way: few at first, the last ones after scrolling.
+  await (await app.browser.$(`button*=管理 · ${CHAPTERS}`)).click();
+  const managerRows = () => app.browser.execute(() => [...document.querySelectorAll('[data-manager-row]')].map((row) => row.getAttribute('data-manager-row')));
+  await waitFor('the chapter manager', async () => (await managerRows()).length > 0);
+  assert.ok((await managerRows()).length < 100, 'the manager builds only the first rows');
+  await app.browser.execute(() => {
+    const list = document.querySelector('[data-manager-row]').closest('.overflow-y-auto');
+    list.scrollTop = list.scrollHeight;
+  });
+  await waitFor('the last rows of the manager', async () => (await managerRows()).includes(`long-${CHAPTERS - 1}`));
 });

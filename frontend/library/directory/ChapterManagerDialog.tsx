@@ -10,6 +10,9 @@ import type { Chapter } from '../records';
 import { trimWhitespace } from '../text';
 import { directoryBuckets, UNFILED_KEY, type DirectoryBucket } from './buckets';
 import { deleteChapterConfirmationInManager } from './directoryTexts';
+import { ESTIMATED_HEIGHT, WINDOW_FROM_CHAPTERS, wholeSections, windowSections, type WindowSection } from './directoryWindow';
+import { useDirectoryWindow } from './useDirectoryWindow';
+import { windowedItems } from './windowedItems';
 import { cachedWordCount, totalWordCount } from './wordCountCache';
 
 interface ChapterManagerDialogProps {
@@ -19,6 +22,9 @@ interface ChapterManagerDialogProps {
 
 const iconButtonClass =
   'flex h-7 w-7 items-center justify-center rounded-lg text-stone-500 hover:bg-stone-100 hover:text-ink disabled:cursor-not-allowed disabled:opacity-40';
+
+/** pb-3, the border, mb-4 and the next section's border, in pixels. */
+const MANAGER_SECTION_TAIL = 12 + 1 + 16 + 1;
 
 /** The directory as a large dialog, for work on many chapters at once. */
 export function ChapterManagerDialog({ open, onClose }: ChapterManagerDialogProps) {
@@ -35,6 +41,9 @@ export function ChapterManagerDialog({ open, onClose }: ChapterManagerDialogProp
   // One action at a time, under the key of what it runs for.
   const [running, setRunning] = useState<string | null>(null);
   const buckets = useMemo(() => directoryBuckets(chapters, volumes), [chapters, volumes]);
+  // A long novel builds only the rows near the visible part of the list, as the sidebar does.
+  const windowed = chapters.length >= WINDOW_FROM_CHAPTERS;
+  const listWindow = useDirectoryWindow(open && windowed);
 
   if (!open) return null;
   const novel = novels.find((entry) => entry.id === currentNovelId);
@@ -75,10 +84,24 @@ export function ChapterManagerDialog({ open, onClose }: ChapterManagerDialogProp
 
   const busy = running !== null;
 
+  const sections: WindowSection[] = buckets.map((bucket) => ({
+    headHeight: listWindow.heightOf(`head:${bucket.key}`, ESTIMATED_HEIGHT.managerSectionHead),
+    itemHeights: bucket.chapters.map((chapter) => listWindow.heightOf(chapter.id, ESTIMATED_HEIGHT.managerRow)),
+    // The list's bottom padding, the border, the gap to the next section and its top border.
+    tailHeight: MANAGER_SECTION_TAIL,
+    pinned: new Set(bucket.chapters.flatMap((chapter, index) => (chapter.id === renaming?.id ? [index] : []))),
+  }));
+  const segments = windowed ? windowSections(sections, listWindow.viewport) : wholeSections(sections);
+
   const renderRow = (bucket: DirectoryBucket, chapter: Chapter, index: number) => {
     const editingThis = renaming?.id === chapter.id;
     return (
-      <li key={chapter.id} data-manager-row={chapter.id} className="flex items-center gap-2 rounded-xl px-2 py-1.5 hover:bg-stone-50">
+      <li
+        key={chapter.id}
+        ref={listWindow.measure(chapter.id)}
+        data-manager-row={chapter.id}
+        className="flex items-center gap-2 rounded-xl px-2 py-1.5 hover:bg-stone-50"
+      >
         <div className="min-w-0 flex-1">
           {editingThis ? (
             <div className="flex items-center gap-1">
@@ -238,37 +261,43 @@ export function ChapterManagerDialog({ open, onClose }: ChapterManagerDialogProp
             {tx('新建未分卷章节', 'Add unfiled chapter')}
           </button>
         </div>
-        <div className="min-h-0 flex-1 overflow-y-auto px-6 py-4">
-          {buckets.map((bucket) => (
-            <section key={bucket.key} data-manager-section={bucket.key} className="mb-4 rounded-2xl border border-stone-200 p-3">
-              <div className="flex items-center justify-between gap-2 px-2">
-                <div className="min-w-0">
-                  <h3 className="truncate text-sm font-semibold">{bucket.volume ? bucket.volume.title : tx('未分卷', 'Unfiled')}</h3>
-                  <p className="text-xs text-stone-400">
-                    {chapterCount(bucket.chapters.length)} · {words(totalWordCount(bucket.chapters, language))}
-                  </p>
+        <div ref={listWindow.scrollRef} className="min-h-0 flex-1 overflow-y-auto px-6 py-4">
+          <div ref={listWindow.listRef}>
+            {buckets.map((bucket, position) => (
+              <section key={bucket.key} data-manager-section={bucket.key} className="mb-4 rounded-2xl border border-stone-200 px-3">
+                <div ref={listWindow.measure(`head:${bucket.key}`)} className="pt-3 pb-2">
+                  <div className="flex items-center justify-between gap-2 px-2">
+                    <div className="min-w-0">
+                      <h3 className="truncate text-sm font-semibold">{bucket.volume ? bucket.volume.title : tx('未分卷', 'Unfiled')}</h3>
+                      <p className="text-xs text-stone-400">
+                        {chapterCount(bucket.chapters.length)} · {words(totalWordCount(bucket.chapters, language))}
+                      </p>
+                    </div>
+                    <button
+                      type="button"
+                      className="inline-flex shrink-0 items-center gap-1 rounded-lg px-2 py-1 text-xs text-saffel-700 hover:bg-saffel-50 disabled:opacity-50"
+                      disabled={busy}
+                      onClick={() => addChapter(bucket.volume?.id ?? null)}
+                    >
+                      {running === `add:${bucket.volume?.id ?? 'unfiled'}` ? (
+                        <LoaderCircle className="h-3.5 w-3.5 animate-spin" aria-hidden="true" />
+                      ) : (
+                        <Plus className="h-3.5 w-3.5" aria-hidden="true" />
+                      )}
+                      {tx('新增章节', 'Add chapter')}
+                    </button>
+                  </div>
                 </div>
-                <button
-                  type="button"
-                  className="inline-flex shrink-0 items-center gap-1 rounded-lg px-2 py-1 text-xs text-saffel-700 hover:bg-saffel-50 disabled:opacity-50"
-                  disabled={busy}
-                  onClick={() => addChapter(bucket.volume?.id ?? null)}
-                >
-                  {running === `add:${bucket.volume?.id ?? 'unfiled'}` ? (
-                    <LoaderCircle className="h-3.5 w-3.5 animate-spin" aria-hidden="true" />
-                  ) : (
-                    <Plus className="h-3.5 w-3.5" aria-hidden="true" />
-                  )}
-                  {tx('新增章节', 'Add chapter')}
-                </button>
-              </div>
-              {bucket.chapters.length === 0 ? (
-                <p className="px-2 pt-2 text-xs text-stone-400">{tx('这个分卷还没有章节', 'No chapters in this volume')}</p>
-              ) : (
-                <ul className="mt-2 flex flex-col">{bucket.chapters.map((chapter, index) => renderRow(bucket, chapter, index))}</ul>
-              )}
-            </section>
-          ))}
+                {bucket.chapters.length === 0 ? (
+                  <p className="px-2 pb-3 text-xs text-stone-400">{tx('这个分卷还没有章节', 'No chapters in this volume')}</p>
+                ) : (
+                  <ul className="flex flex-col pb-3">
+                    {windowedItems(segments[position] ?? [], (index) => renderRow(bucket, bucket.chapters[index]!, index))}
+                  </ul>
+                )}
+              </section>
+            ))}
+          </div>
         </div>
       </section>
     </div>

@@ -417,6 +417,17 @@ describe('a long directory', () => {
     expect(document.querySelectorAll('[data-directory-gap]').length).toBeGreaterThan(0);
   });
 
+  it('the chapter manager builds the first rows and stands in for the rest with gaps', async () => {
+    longNovel();
+    show();
+    click(byName(document.body, '管理 · 400 章'));
+    const rows = [...document.querySelectorAll('[data-manager-row]')].map((row) => row.getAttribute('data-manager-row'));
+    expect(rows.length).toBeLessThan(100);
+    expect(rows[0]).toBe('L0');
+    expect(document.querySelector('[aria-label="章节管理"] [data-directory-gap]')).not.toBeNull();
+    expect(document.querySelectorAll('[data-manager-section]')).toHaveLength(2);
+  });
+
   it('keeps the row whose menu is open, and its actions work', async () => {
     longNovel();
     show();

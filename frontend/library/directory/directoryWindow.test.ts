@@ -21,12 +21,12 @@ describe('windowSections', () => {
     expect(gapHeights(segments!)).toEqual(gaps);
   });
 
-  it('builds pinned items wherever they are, and counts headings of later sections', () => {
+  it('builds pinned items wherever they are, and counts headings and tails of earlier sections', () => {
     const sections: WindowSection[] = [
-      { headHeight: 20, itemHeights: items(50), pinned: new Set([49]) },
-      { headHeight: 30, itemHeights: items(50) },
+      { headHeight: 20, itemHeights: items(50), pinned: new Set([49]), tailHeight: 5 },
+      { headHeight: 25, itemHeights: items(50) },
     ];
-    // The second section's items start at 20 + 500 + 30 = 550.
+    // The second section's items start at 20 + 500 + 5 + 25 = 550.
     const [first, second] = windowSections(sections, { top: 555, bottom: 575 }, 0);
     expect(builtIndexes(first!)).toEqual([49]);
     expect(gapHeights(first!)).toEqual([490]);

@@ -13,6 +13,8 @@ export const ESTIMATED_HEIGHT = {
   row: 50,
   rowWithSummary: 68,
   sectionHead: 40,
+  managerRow: 44,
+  managerSectionHead: 60,
 } as const;
 
 export interface WindowSection {
@@ -20,6 +22,8 @@ export interface WindowSection {
   headHeight: number;
   /** Height of each of its zones and rows, in order. */
   itemHeights: readonly number[];
+  /** What the section takes below its items (padding, border, margin), 0 when left out. */
+  tailHeight?: number;
   /** Items that are built wherever they are (the dragged row, an open menu, a row being renamed). */
   pinned?: ReadonlySet<number>;
 }
@@ -65,6 +69,7 @@ export function windowSections(sections: readonly WindowSection[], viewport: Vie
       if (near || section.pinned?.has(index)) pushItem(segments, index);
       else pushGap(segments, index, height);
     });
+    offset += section.tailHeight ?? 0;
     return segments;
   });
 }
