@@ -1,5 +1,5 @@
 // The part of a long directory the writer can see, and the measured heights of what has been built.
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
 import type { Viewport } from './directoryWindow';
 
 /** The viewport moves in steps of this many pixels, so scrolling rebuilds the rows only now and then. */
@@ -89,7 +89,9 @@ export function useDirectoryWindow(enabled: boolean): DirectoryWindow {
 
   const heightOf = useCallback((key: string, estimate: number) => heights.current.get(key) ?? estimate, []);
 
-  useEffect(() => {
+  // Before the browser paints: a list shown again (a dialog reopened) is at its top, not where the
+  // last viewport was.
+  useLayoutEffect(() => {
     if (!enabled || !scroller || !list) return;
     let frame = 0;
     const update = () => {
