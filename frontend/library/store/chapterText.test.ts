@@ -1,7 +1,7 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { localDateKey } from '../ids';
 import type { Chapter, WritingRecord } from '../records';
-import { createTestRepository, settle, type TestRepository } from './testing/testRepository';
+import { freshTestRepositoryEachTest, settle, type TestRepository } from './testing/testRepository';
 import { chapter, createTestStore, novel, startTestStore, type TestStore } from './testing/testStore';
 
 let repo: TestRepository;
@@ -25,14 +25,7 @@ async function start(overrides: Parameters<typeof createTestStore>[1] = {}, cont
   );
 }
 
-beforeEach(() => {
-  vi.useFakeTimers();
-  repo = createTestRepository();
-});
-afterEach(() => {
-  vi.useRealTimers();
-  vi.restoreAllMocks();
-});
+freshTestRepositoryEachTest((created) => (repo = created));
 
 describe('saveChapterContent', () => {
   it('saves a text once: the same text again writes nothing', async () => {

@@ -1,21 +1,13 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { setCurrentLanguage } from '../../i18n/language';
-import { createTestRepository, settle, type TestRepository } from './testing/testRepository';
+import { createTestRepository, freshTestRepositoryEachTest, settle, type TestRepository } from './testing/testRepository';
 import { chapter, createTestStore, novel, seedLibrary } from './testing/testStore';
 import { PENDING_DRAFT_NOTICE_EVENT } from './initialize';
 import type { RestoredChapterDraft } from '../../cloud/pendingDrafts';
 
 let repo: TestRepository;
 
-beforeEach(() => {
-  vi.useFakeTimers();
-  repo = createTestRepository();
-});
-afterEach(() => {
-  vi.useRealTimers();
-  vi.restoreAllMocks();
-  setCurrentLanguage('zh-CN');
-});
+freshTestRepositoryEachTest((created) => (repo = created));
 
 describe('initialize', () => {
   it.each([

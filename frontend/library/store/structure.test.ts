@@ -1,9 +1,9 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { createLocalStorageRepository } from '../../storage/localStorageRepository';
 import { LIBRARY_STORAGE_KEY } from '../../storage/libraryDocument';
 import { chapterStructureEntries } from '../order';
 import type { Chapter, Novel, Volume } from '../records';
-import { createTestRepository, settle, type TestRepository } from './testing/testRepository';
+import { freshTestRepositoryEachTest, settle, type TestRepository } from './testing/testRepository';
 import { chapter, createTestStore, novel, orderOf, seedLibrary, startTestStore, volume, type TestStore } from './testing/testStore';
 
 let repo: TestRepository;
@@ -30,14 +30,7 @@ async function start(options: { novels?: Novel[]; chapters?: Chapter[]; volumes?
 const state = () => test.state();
 const storedOrder = () => orderOf([...repo.stored().chapters].sort((a, b) => a.position - b.position));
 
-beforeEach(() => {
-  vi.useFakeTimers();
-  repo = createTestRepository();
-});
-afterEach(() => {
-  vi.useRealTimers();
-  vi.restoreAllMocks();
-});
+freshTestRepositoryEachTest((created) => (repo = created));
 
 describe('structure actions', () => {
   it.each([

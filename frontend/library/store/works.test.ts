@@ -1,7 +1,6 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { setCurrentLanguage } from '../../i18n/language';
+import { describe, expect, it, vi } from 'vitest';
 import type { Chapter, Novel } from '../records';
-import { createTestRepository, settle, type TestRepository } from './testing/testRepository';
+import { freshTestRepositoryEachTest, settle, type TestRepository } from './testing/testRepository';
 import { chapter, novel, orderOf, startTestStore, type TestStore } from './testing/testStore';
 
 let repo: TestRepository;
@@ -11,15 +10,7 @@ async function start(novels: Novel[], chapters: Chapter[], currentNovelId = nove
   test = await startTestStore(repo, { novels, chapters, currentNovelId });
 }
 
-beforeEach(() => {
-  vi.useFakeTimers();
-  repo = createTestRepository();
-});
-afterEach(() => {
-  vi.useRealTimers();
-  vi.restoreAllMocks();
-  setCurrentLanguage('zh-CN');
-});
+freshTestRepositoryEachTest((created) => (repo = created));
 
 describe('creative data', () => {
   it('three changes less than 800 ms apart make one write, 800 ms after the last', async () => {

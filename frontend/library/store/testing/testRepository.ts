@@ -1,5 +1,7 @@
 // A repository for store tests: the local-storage repository on a fake storage, whose calls can be
 // held until the test lets them land, made to fail, or replaced.
+import { afterEach, beforeEach, vi } from 'vitest';
+import { setCurrentLanguage } from '../../../i18n/language';
 import { LIBRARY_STORAGE_KEY, readLibraryDocument } from '../../../storage/libraryDocument';
 import { createLocalStorageRepository } from '../../../storage/localStorageRepository';
 import type { NovelRepository, RepositoryKind } from '../../../storage/repository';
@@ -108,6 +110,22 @@ export function createTestRepository(options: { storage?: FakeStorage; key?: str
 }
 
 export type TestRepository = ReturnType<typeof createTestRepository>;
+
+/**
+ * Every test of the file on fake timers with a repository of its own, handed to `assign`; after
+ * each, real timers, no mocks and the Chinese interface again.
+ */
+export function freshTestRepositoryEachTest(assign: (repository: TestRepository) => void): void {
+  beforeEach(() => {
+    vi.useFakeTimers();
+    assign(createTestRepository());
+  });
+  afterEach(() => {
+    vi.useRealTimers();
+    vi.restoreAllMocks();
+    setCurrentLanguage('zh-CN');
+  });
+}
 
 /** Lets every pending promise callback run. */
 export async function settle(rounds = 50): Promise<void> {
