@@ -1,14 +1,13 @@
 // The library as one JSON document in local storage (also the format of the per-user cloud cache).
-import { defaultAiConfiguration, normalizeAiConfiguration, normalizeAiModelMode } from '../ai/configuration';
+import { normalizeAiConfiguration, normalizeAiModelMode } from '../ai/configuration';
 import { pickText } from '../i18n/language';
 import { nowIso } from '../library/ids';
 import { defaultNovelName } from '../library/names';
-import { defaultBookshelfPreferences, isStoredObject, normalizeBookshelfPreferences, normalizeInspirationCards } from '../library/normalize';
+import { isStoredObject, normalizeBookshelfPreferences, normalizeInspirationCards } from '../library/normalize';
 import { sortVolumes } from '../library/order';
 import type { Chapter, Novel } from '../library/records';
 import { deviceStorage, type KeyValueStorage } from './deviceStorage';
-import type { LibraryState, NovelPayload } from './repository';
-import { DEFAULT_DAILY_WORD_GOAL, DEFAULT_MONTHLY_WORD_GOAL } from '../library/writingGoals';
+import { defaultLibrarySettings, type LibraryState, type NovelPayload } from './repository';
 
 export const LIBRARY_STORAGE_KEY = 'tamsel-novel-v2';
 export const DEFAULT_NOVEL_ID = 'novel-default';
@@ -27,13 +26,7 @@ export function emptyLibraryState(): LibraryState {
     currentChapterId: null,
     currentChapterIds: {},
     writingRecords: [],
-    dailyWordGoal: DEFAULT_DAILY_WORD_GOAL,
-    monthlyWordGoal: DEFAULT_MONTHLY_WORD_GOAL,
-    aiModelMode: 'balanced',
-    aiConfiguration: defaultAiConfiguration(),
-    proofreadingTermsByNovel: {},
-    paragraphIndentByNovel: {},
-    bookshelfPreferences: defaultBookshelfPreferences(),
+    ...defaultLibrarySettings(),
   };
 }
 

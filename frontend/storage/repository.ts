@@ -1,5 +1,5 @@
 // The one interface through which the library store persists the library.
-import type { AiConfiguration, AiModelMode } from '../ai/configuration';
+import { defaultAiConfiguration, type AiConfiguration, type AiModelMode } from '../ai/configuration';
 import type { InterfaceLanguage } from '../i18n/language';
 import type {
   BookshelfPreferences,
@@ -13,11 +13,37 @@ import type {
   Volume,
   WritingRecord,
 } from '../library/records';
+import { defaultBookshelfPreferences } from '../library/normalize';
+import { DEFAULT_DAILY_WORD_GOAL, DEFAULT_MONTHLY_WORD_GOAL } from '../library/writingGoals';
 
 export type RepositoryKind = 'localStorage' | 'sqlite' | 'cloud';
 
+/** The library's settings: writing goals, the AI choices, per-novel options and the bookshelf. */
+export interface LibrarySettings {
+  dailyWordGoal: number;
+  monthlyWordGoal: number;
+  aiModelMode: AiModelMode;
+  aiConfiguration: AiConfiguration;
+  proofreadingTermsByNovel: Record<string, string[]>;
+  paragraphIndentByNovel: Record<string, boolean>;
+  bookshelfPreferences: BookshelfPreferences;
+}
+
+/** The settings of a library that has stored none. */
+export function defaultLibrarySettings(): LibrarySettings {
+  return {
+    dailyWordGoal: DEFAULT_DAILY_WORD_GOAL,
+    monthlyWordGoal: DEFAULT_MONTHLY_WORD_GOAL,
+    aiModelMode: 'balanced',
+    aiConfiguration: defaultAiConfiguration(),
+    proofreadingTermsByNovel: {},
+    paragraphIndentByNovel: {},
+    bookshelfPreferences: defaultBookshelfPreferences(),
+  };
+}
+
 /** The whole library: in a load answer `chapters` and `volumes` are those of the open novel only. */
-export interface LibraryState {
+export interface LibraryState extends LibrarySettings {
   novels: Novel[];
   inspirationCards: InspirationCard[];
   chapters: Chapter[];
@@ -29,13 +55,6 @@ export interface LibraryState {
   currentChapterId: string | null;
   currentChapterIds: Record<string, string>;
   writingRecords: WritingRecord[];
-  dailyWordGoal: number;
-  monthlyWordGoal: number;
-  aiModelMode: AiModelMode;
-  aiConfiguration: AiConfiguration;
-  proofreadingTermsByNovel: Record<string, string[]>;
-  paragraphIndentByNovel: Record<string, boolean>;
-  bookshelfPreferences: BookshelfPreferences;
 }
 
 /** One novel as loadNovel answers it. */

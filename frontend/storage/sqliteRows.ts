@@ -1,9 +1,10 @@
 // Rows of the library database turned into records, and records into bound values.
-import { normalizeAiConfiguration, type AiConfiguration, type AiModelMode } from '../ai/configuration';
+import { normalizeAiConfiguration, type AiConfiguration } from '../ai/configuration';
 import { normalizeAiHistory } from '../ai/history';
 import { normalizeBookshelfPreferences } from '../library/normalize';
 import type { BookshelfPreferences, Chapter, CreativeData, LegacyCharacter } from '../library/records';
 import type { SqlValue } from './libraryDatabase';
+import type { LibrarySettings } from './repository';
 import { PARAGRAPH_INDENT_PREFIX, PROOFREADING_TERMS_PREFIX } from './sqlStatements';
 import { parseAiConfiguration, parseBookshelfPreferences, parseJsonList } from './storedText';
 import { DEFAULT_DAILY_WORD_GOAL, DEFAULT_MONTHLY_WORD_GOAL } from '../library/writingGoals';
@@ -67,19 +68,12 @@ function storedTerms(value: unknown): string[] {
   return parseJsonList(value).filter((term): term is string => typeof term === 'string');
 }
 
-export interface LibrarySettings {
+export interface StoredSettings extends LibrarySettings {
   currentNovelId: string | null;
-  dailyWordGoal: number;
-  monthlyWordGoal: number;
-  aiModelMode: AiModelMode;
-  aiConfiguration: AiConfiguration;
-  bookshelfPreferences: BookshelfPreferences;
-  proofreadingTermsByNovel: Record<string, string[]>;
-  paragraphIndentByNovel: Record<string, boolean>;
 }
 
 /** Reads every settings row `load` needs; the open novel is the stored one when it exists, else the first. */
-export function decodeLibrarySettings(rows: readonly SettingRow[], novelIds: readonly string[]): LibrarySettings {
+export function decodeLibrarySettings(rows: readonly SettingRow[], novelIds: readonly string[]): StoredSettings {
   const values = new Map<string, unknown>();
   const proofreadingTermsByNovel: Record<string, string[]> = {};
   const paragraphIndentByNovel: Record<string, boolean> = {};

@@ -1,10 +1,9 @@
 // The library store's state and actions.
-import { defaultAiConfiguration, type AiConfiguration, type AiModelMode } from '../../ai/configuration';
+import type { AiConfiguration, AiModelMode } from '../../ai/configuration';
 import type { NewAiHistoryEntry } from '../../ai/history';
 import type { AiHistoryEntry, ChapterReview } from '../../ai/records';
-import type { RepositoryKind } from '../../storage/repository';
+import { defaultLibrarySettings, type LibrarySettings, type RepositoryKind } from '../../storage/repository';
 import { emptyCreativeData } from '../constructors';
-import { defaultBookshelfPreferences } from '../normalize';
 import type {
   BookshelfPreferences,
   Chapter,
@@ -18,12 +17,11 @@ import type {
   Volume,
   WritingRecord,
 } from '../records';
-import { DEFAULT_DAILY_WORD_GOAL, DEFAULT_MONTHLY_WORD_GOAL } from '../writingGoals';
 
 export type SaveStatus = 'idle' | 'saving' | 'saved' | 'error';
 export type StructureSaveStatus = 'idle' | 'saving' | 'saved' | 'conflict' | 'error';
 
-export interface LibraryStoreState {
+export interface LibraryStoreState extends LibrarySettings {
   novels: Novel[];
   /** Newest `updatedAt` first. */
   inspirationCards: InspirationCard[];
@@ -34,13 +32,6 @@ export interface LibraryStoreState {
   creativeData: CreativeData;
   characters: LegacyCharacter[];
   writingRecords: WritingRecord[];
-  dailyWordGoal: number;
-  monthlyWordGoal: number;
-  aiModelMode: AiModelMode;
-  aiConfiguration: AiConfiguration;
-  proofreadingTermsByNovel: Record<string, string[]>;
-  paragraphIndentByNovel: Record<string, boolean>;
-  bookshelfPreferences: BookshelfPreferences;
   librarySummaries: Record<string, LibrarySummary>;
   storageKind: RepositoryKind;
   currentNovelId: string | null;
@@ -142,13 +133,7 @@ export function initialLibraryState(): LibraryStoreState {
     creativeData: emptyCreativeData(''),
     characters: [],
     writingRecords: [],
-    dailyWordGoal: DEFAULT_DAILY_WORD_GOAL,
-    monthlyWordGoal: DEFAULT_MONTHLY_WORD_GOAL,
-    aiModelMode: 'balanced',
-    aiConfiguration: defaultAiConfiguration(),
-    proofreadingTermsByNovel: {},
-    paragraphIndentByNovel: {},
-    bookshelfPreferences: defaultBookshelfPreferences(),
+    ...defaultLibrarySettings(),
     librarySummaries: {},
     storageKind: 'localStorage',
     currentNovelId: null,
