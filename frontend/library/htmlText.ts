@@ -5,8 +5,13 @@
 // tags left out and the references decoded. Anything else (comments, raw-text elements, tables,
 // other references, bare "<" or "&") answers null and is left to the real HTML parser.
 
-const TOKEN =
-  /<\/?([A-Za-z][A-Za-z0-9-]*)(?:[^<>"']|"[^"]*"|'[^']*')*>|&(amp|lt|gt|quot|apos|nbsp|#[0-9]{1,7}|#[xX][0-9A-Fa-f]{1,6});|[^<&\0\r]+|[^]/gy;
+/** A tag's name and then its attributes, quoted values taken whole (they may hold "<" or ">"). */
+const TAG_NAME_AND_REST = String.raw`([A-Za-z][A-Za-z0-9-]*)(?:[^<>"']|"[^"]*"|'[^']*')*>`;
+
+const TOKEN = new RegExp(
+  String.raw`<\/?${TAG_NAME_AND_REST}|&(amp|lt|gt|quot|apos|nbsp|#[0-9]{1,7}|#[xX][0-9A-Fa-f]{1,6});|[^<&\0\r]+|[^]`,
+  'gy',
+);
 
 /**
  * Elements whose content the parser does not read as plain body text: raw text and RCDATA,
@@ -21,7 +26,7 @@ const PARSER_SPECIAL = new Set([
   'svg', 'math', 'select',
 ]);
 
-const LEADING_OUTSIDE_BODY = /^(?:[\t\n\f ]|<\/[A-Za-z][A-Za-z0-9-]*(?:[^<>"']|"[^"]*"|'[^']*')*>)+/;
+const LEADING_OUTSIDE_BODY = new RegExp(String.raw`^(?:[\t\n\f ]|<\/${TAG_NAME_AND_REST})+`);
 
 const NAMED: Record<string, string> = { amp: '&', lt: '<', gt: '>', quot: '"', apos: "'", nbsp: '\u00A0' };
 
