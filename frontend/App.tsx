@@ -1,4 +1,4 @@
-import { ThemeProvider } from './i18n/ThemeProvider';
+import { ThemeProvider } from './appearance/ThemeProvider';
 import { LanguageProvider } from './i18n/LanguageProvider';
 import { AppShell } from './shell/AppShell';
 

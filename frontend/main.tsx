@@ -1,4 +1,4 @@
-import { applyStoredTheme } from './i18n/themes';
+import { applyStoredTheme } from './appearance/themes';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import 'lxgw-wenkai-screen-webfont/lxgwwenkaigbscreen.css';

@@ -1,9 +1,9 @@
 // The editor pane over the page's library store (local-storage repository in jsdom).
 import { act } from 'react';
 import { afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { click, render, settle, type Rendered } from '../library/bookshelf/domTesting';
+import { click, render, settle, type Rendered } from '../testing/domTesting';
 import { useLibraryStore } from '../library/store';
-import { chapter, novel } from '../library/store/testing/testStore';
+import { chapter, novel } from '../testing/testStore';
 import { emptyLibraryState, LIBRARY_STORAGE_KEY, writeLibraryDocument } from '../storage/libraryDocument';
 import { ChapterEditor } from './ChapterEditor';
 import { FORMAT_TOOLBAR_COLLAPSED_KEY } from './editorPreferences';

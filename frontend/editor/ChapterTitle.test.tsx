@@ -1,6 +1,6 @@
 import { act } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { click, render, settle, type Rendered } from '../library/bookshelf/domTesting';
+import { click, render, settle, type Rendered } from '../testing/domTesting';
 import { ChapterTitle, TITLE_MAX_LENGTH } from './ChapterTitle';
 
 let view: Rendered;

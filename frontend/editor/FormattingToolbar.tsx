@@ -19,7 +19,7 @@ import {
 import type { ReactNode } from 'react';
 import { useI18n } from '../i18n/LanguageProvider';
 import { pickText } from '../i18n/language';
-import { paragraphStyleFromIndent, type ParagraphStyle } from '../i18n/paragraphStyle';
+import { paragraphStyleFromIndent, type ParagraphStyle } from '../appearance/paragraphStyle';
 import { FORMAT_TOOLBAR_ID } from './EditorStatus';
 import type { BlockLineHeight, InlineTextColor, InlineTextSize } from './extensions/formatValues';
 import {

@@ -3,7 +3,7 @@ import { undo } from '@tiptap/pm/history';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { AUTOSAVE_DELAY_MS, ChapterEditorSession, DRAFT_STAGING_DELAY_MS, type StagedDraft } from './chapterEditorSession';
 import { AI_EDIT_EVENT, EDITOR_SELECTION_EVENT, FLUSH_SAVE_EVENT, REVEAL_SEARCH_MATCH_EVENT, type EditorSelection } from './editorEvents';
-import { createTestEditor, FakeLibrary, typeAtEnd } from './testing/fakeLibrary';
+import { createTestEditor, FakeLibrary, typeAtEnd } from '../testing/fakeEditorLibrary';
 
 let editor: Editor;
 let library: FakeLibrary;

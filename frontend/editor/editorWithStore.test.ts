@@ -2,13 +2,13 @@
 import type { Editor } from '@tiptap/core';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createLibraryStore } from '../library/store';
-import { chapter, novel, seedLibrary } from '../library/store/testing/testStore';
-import { createTestRepository } from '../library/store/testing/testRepository';
+import { chapter, novel, seedLibrary } from '../testing/testStore';
+import { createTestRepository } from '../testing/testRepository';
 import { LIBRARY_STORAGE_KEY, readLibraryDocument } from '../storage/libraryDocument';
-import { FakeStorage } from '../storage/testStorage';
+import { FakeStorage } from '../testing/testStorage';
 import { AUTOSAVE_DELAY_MS, ChapterEditorSession } from './chapterEditorSession';
 import { editorLibraryFor } from './libraryBinding';
-import { createTestEditor, typeAtEnd } from './testing/fakeLibrary';
+import { createTestEditor, typeAtEnd } from '../testing/fakeEditorLibrary';
 
 let storage: FakeStorage;
 let editor: Editor;

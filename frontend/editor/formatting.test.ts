@@ -13,7 +13,7 @@ import {
   insertSection,
 } from './formatting';
 import { manualIndents } from './documentText';
-import { createTestEditor } from './testing/fakeLibrary';
+import { createTestEditor } from '../testing/fakeEditorLibrary';
 
 let editor: Editor;
 afterEach(() => editor?.destroy());

@@ -3,12 +3,12 @@ import path from 'node:path';
 import { act, type ReactNode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { getEditorFont, readEditorFontId, setEditorFont } from './editorFonts';
+import { getEditorFont, readEditorFontId, setEditorFont } from '../appearance/editorFonts';
 import { getInterfaceLanguage, readStoredLanguage, setCurrentLanguage } from './language';
 import { LanguageProvider, useI18n, type I18nValue } from './LanguageProvider';
-import { paragraphClassName } from './paragraphStyle';
-import { interfaceThemes, readStoredTheme } from './themes';
-import { ThemeProvider, useTheme } from './ThemeProvider';
+import { paragraphClassName } from '../appearance/paragraphStyle';
+import { interfaceThemes, readStoredTheme } from '../appearance/themes';
+import { ThemeProvider, useTheme } from '../appearance/ThemeProvider';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { normalizeAiHistory } from '../ai/history';
-import { normalizeAiConfiguration } from '../ai/configuration';
+import { normalizeAiHistory } from './aiHistory';
+import { normalizeAiConfiguration } from './aiConfiguration';
 import {
   normalizeBookshelfPreferences,
   normalizeChapter,

@@ -1,7 +1,7 @@
 // Reading rules: bring records read from storage into shape. They never fail; a missing,
 // unreadable or out-of-range value takes its default.
-import { normalizeAiHistory } from '../ai/history';
-import { outlineTextFromBeats } from '../workspace/outlineText';
+import { normalizeAiHistory } from './aiHistory';
+import { outlineTextFromBeats } from './outlineText';
 import { emptyCreativeData, INSPIRATION_CONTENT_LENGTH } from './constructors';
 import { makeRecordId, nowIso, normalizeIsoTime, timeValue } from './ids';
 import { defaultInspirationTitle, INSPIRATION_TITLE_LENGTH } from './names';

@@ -1,5 +1,5 @@
 // The records of a writer's library. Property names are shared by every repository and the cloud payloads.
-import type { AiHistoryEntry, ChapterReview, EventCard, StoryMemoryBeat } from '../ai/records';
+import type { AiHistoryEntry, ChapterReview, EventCard, StoryMemoryBeat } from './aiRecords';
 
 export type { AiHistoryEntry, ChapterReview, EventCard, StoryMemoryBeat };
 

@@ -1,5 +1,5 @@
 // Runs before the first paint: puts the stored interface theme on the root element.
-// Keep the id list in step with interfaceThemes in i18n/themes.ts (a test checks it).
+// Keep the id list in step with interfaceThemes in appearance/themes.ts (a test checks it).
 (function () {
   var themes = ['saffel', 'matcha', 'sakura', 'mist', 'night'];
   var theme = 'saffel';

@@ -17,7 +17,7 @@ import {
 import type { ReactNode } from 'react';
 import { useI18n } from '../i18n/LanguageProvider';
 import { pickText } from '../i18n/language';
-import { BrandMark } from './BrandMark';
+import { BrandMark } from '../ui/BrandMark';
 
 export interface DeskHeaderProps {
   leftOpen: boolean;

@@ -1,6 +1,6 @@
 import { useI18n } from '../i18n/LanguageProvider';
 import { pickText } from '../i18n/language';
-import { BrandMark } from './BrandMark';
+import { BrandMark } from '../ui/BrandMark';
 
 /** Shown while the session is checked and the library loads. */
 export function LoadingScreen({ failed = false }: { failed?: boolean }) {

@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { act } from 'react';
 import { afterEach, describe, expect, it } from 'vitest';
-import { fire, render, type Rendered } from '../library/bookshelf/domTesting';
+import { fire, render, type Rendered } from '../testing/domTesting';
 import { unreadBadgeText } from './DeskHeader';
 import { DEFAULT_WIDTH, type PaneSide } from './paneLayout';
 import { PaneSeparator } from './PaneSeparator';

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { FakeStorage } from '../storage/testStorage';
+import { FakeStorage } from '../testing/testStorage';
 import {
   afterResize,
   clampWidth,

@@ -1,5 +1,5 @@
 // The library as one JSON document in local storage (also the format of the per-user cloud cache).
-import { normalizeAiConfiguration, normalizeAiModelMode } from '../ai/configuration';
+import { normalizeAiConfiguration, normalizeAiModelMode } from '../library/aiConfiguration';
 import { pickText } from '../i18n/language';
 import { nowIso } from '../library/ids';
 import { defaultNovelName } from '../library/names';

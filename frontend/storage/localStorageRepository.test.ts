@@ -6,7 +6,7 @@ import type { InspirationCard, Novel } from '../library/records';
 import { LIBRARY_STORAGE_KEY } from './libraryDocument';
 import { createLocalStorageRepository } from './localStorageRepository';
 import { StructureConflictError, type NovelRepository } from './repository';
-import { FakeStorage } from './testStorage';
+import { FakeStorage } from '../testing/testStorage';
 
 let storage: FakeStorage;
 let repository: NovelRepository;

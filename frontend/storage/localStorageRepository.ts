@@ -1,5 +1,5 @@
 // The library kept as one JSON document in the web view's local storage.
-import { normalizeAiConfiguration } from '../ai/configuration';
+import { normalizeAiConfiguration } from '../library/aiConfiguration';
 import { nowIso, timeValue } from '../library/ids';
 import { normalizeBookshelfPreferences } from '../library/normalize';
 import { buildLibrarySummaries } from '../library/summaries';

@@ -1,5 +1,5 @@
 // The one interface through which the library store persists the library.
-import { defaultAiConfiguration, type AiConfiguration, type AiModelMode } from '../ai/configuration';
+import { defaultAiConfiguration, type AiConfiguration, type AiModelMode } from '../library/aiConfiguration';
 import type { InterfaceLanguage } from '../i18n/language';
 import type {
   BookshelfPreferences,

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { FakeSqlHost } from './fakeSqlHost';
+import { FakeSqlHost } from '../testing/fakeSqlHost';
 import { cloudCacheKey, resetLibraryCaches, selectRepository, setRepositoryUser } from './selectRepository';
 
 type HostWindow = { webkit?: unknown };

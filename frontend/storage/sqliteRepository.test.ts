@@ -1,10 +1,10 @@
 // The SQLite repository over a real SQLite database migrated with the host's own scripts,
 // reached through a stand-in for the desktop host's bridge.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { defaultAiConfiguration } from '../ai/configuration';
+import { defaultAiConfiguration } from '../library/aiConfiguration';
 import { createChapterRecord } from '../library/constructors';
 import type { Chapter, Novel, Volume } from '../library/records';
-import { FakeSqlHost } from './fakeSqlHost';
+import { FakeSqlHost } from '../testing/fakeSqlHost';
 import { DATABASE_CLOSED_MESSAGE } from './libraryDatabase';
 import { CHAPTER_SET_CHANGED_MESSAGE, STRUCTURE_CONFLICT_MESSAGE, StructureConflictError, type NovelRepository } from './repository';
 import { SqliteRepository } from './sqliteRepository';

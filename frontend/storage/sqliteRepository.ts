@@ -1,21 +1,15 @@
 // The library of local mode: the SQLite database tamsel.db, mirrored to disk as a folder of
 // Markdown chapter files per novel. All of the front end's SQL is in this module and its
-// statement list (sqlStatements.ts).
-import { normalizeAiModelMode } from '../ai/configuration';
+// statement list (sqlStatements.ts); how the mirror follows the rows is in markdownMirror.ts.
 import { Database } from '../host/sql';
+import { normalizeAiModelMode } from '../library/aiConfiguration';
 import { nowIso } from '../library/ids';
 import { normalizeInspirationCards, normalizeNovel } from '../library/normalize';
 import type { InspirationCard, Novel, Volume, WritingRecord } from '../library/records';
 import { buildLibrarySummaries } from '../library/summaries';
-import {
-  archiveNovelFolder,
-  deleteChapterFile,
-  ensureNovelFolder,
-  pruneChapterFiles,
-  renameNovelFolder,
-  syncChapterFile,
-} from './diskMirror';
+import { archiveNovelFolder, ensureNovelFolder, renameNovelFolder } from './diskMirror';
 import { asError, executeEach, LibraryDatabase, type SqlStatements } from './libraryDatabase';
+import { MarkdownMirror, required, type MirroredLibrary, type NovelRow } from './markdownMirror';
 import {
   CHAPTER_SET_CHANGED_MESSAGE,
   StructureConflictError,
@@ -24,8 +18,6 @@ import {
   type NovelRepository,
   type NovelStructureUpdate,
 } from './repository';
-import { sendInOrder } from './sendInOrder';
-import { SerialLock } from './serialLock';
 import { novelSettingKey, SQL, upsertFixedSetting } from './sqlStatements';
 import {
   aiConfigurationText,
@@ -42,37 +34,15 @@ import {
 } from './sqliteRows';
 import { decodeChapterRow, type ChapterRow } from './storedText';
 
-export { ensureNovelFolder, pruneChapterFiles, syncChapterFile };
-
 export const LIBRARY_DATABASE = 'sqlite:tamsel.db';
-
-export const MIRROR_WARNING = {
-  novelFolder: '无法创建小说文件夹：',
-  chapterFile: '无法同步章节文件：',
-  chapterSaved: 'SQLite 已保存，但章节 Markdown 同步失败。',
-  chapterDeleted: '章节已从 SQLite 删除，但 Markdown 文件清理失败。',
-  structureSync: '目录已保存，但章节 Markdown 顺序同步失败。',
-  structurePrune: '目录已保存，但旧章节 Markdown 清理失败。',
-} as const;
-
-type NovelRow = Parameters<typeof normalizeNovel>[0];
 
 interface LoadedLibrary {
   state: LibraryState;
-  openNovel: Novel | null;
+  mirrored: MirroredLibrary;
 }
 
 function emptyPayload(): NovelPayload {
   return { chapters: [], volumes: [], structureRevision: 0, creativeData: null, currentChapterId: null };
-}
-
-/** A mirror step whose failure stops the change; the host's text becomes the error's message. */
-async function required(step: Promise<void>): Promise<void> {
-  try {
-    await step;
-  } catch (failure) {
-    throw asError(failure);
-  }
 }
 
 /** A whole number for an integer column (the host binds it as such), or null when there is none. */
@@ -81,15 +51,7 @@ function wholeNumber(value: unknown): number | null {
 }
 
 export function createSqliteRepository(database: LibraryDatabase): NovelRepository {
-  // The disk mirror follows the database: whoever reads what a mirror command will write holds
-  // this lock until the command has answered, and a chapter save asks for it only after its row
-  // is written. A sync written from older rows therefore never lands after a newer one.
-  const mirror = new SerialLock();
-
-  async function readNovel(statements: SqlStatements, novelId: string): Promise<Novel | null> {
-    const [row] = await statements.select<NovelRow>(SQL.novelById, [novelId]);
-    return row ? normalizeNovel(row) : null;
-  }
+  const mirror = new MarkdownMirror(database);
 
   async function readRevision(statements: SqlStatements, novelId: string): Promise<number> {
     const [row] = await statements.select<{ value: unknown }>(SQL.setting, [novelSettingKey.structureRevision(novelId)]);
@@ -150,46 +112,8 @@ export function createSqliteRepository(database: LibraryDatabase): NovelReposito
       paragraphIndentByNovel: settings.paragraphIndentByNovel,
       bookshelfPreferences: settings.bookshelfPreferences,
     };
-    return { state, openNovel: novels.find((novel) => novel.id === openNovelId) ?? null };
-  }
-
-  /** Brings the mirror up to the rows `load` read (under the mirror lock, so they are the latest). */
-  async function catchUpMirror({ state, openNovel }: LoadedLibrary): Promise<void> {
-    await sendInOrder(state.novels, ensureNovelFolder, (novel, error) => {
-      console.warn(MIRROR_WARNING.novelFolder + novel.name, error);
-    });
-    if (!openNovel) return;
-    await sendInOrder(
-      state.chapters,
-      (chapter) => syncChapterFile(openNovel, chapter, chapter.position),
-      (chapter, error) => console.warn(MIRROR_WARNING.chapterFile + chapter.title, error),
-    );
-  }
-
-  /** Writes the novel's chapter files from its stored rows, then drops files past the last chapter. */
-  async function mirrorStructure(novelId: string): Promise<void> {
-    let novel: Novel | null;
-    let rows: ChapterRow[];
-    try {
-      novel = await readNovel(database, novelId);
-      rows = novel ? await database.select<ChapterRow>(SQL.chaptersOfNovel, [novelId]) : [];
-    } catch (error) {
-      // The new order is committed: reading it back for the mirror is not part of the save.
-      console.warn(MIRROR_WARNING.structureSync, error);
-      return;
-    }
-    if (!novel) return;
-    const mirrored = novel;
-    await sendInOrder(
-      rows,
-      (row) => syncChapterFile(mirrored, row, row.position),
-      (_row, error) => console.warn(MIRROR_WARNING.structureSync, error),
-    );
-    try {
-      await pruneChapterFiles(novel, rows.length);
-    } catch (error) {
-      console.warn(MIRROR_WARNING.structurePrune, error);
-    }
+    const openNovel = novels.find((novel) => novel.id === openNovelId) ?? null;
+    return { state, mirrored: { novels, openNovel, chapters: payload.chapters } };
   }
 
   async function setFixed(key: Parameters<typeof upsertFixedSetting>[0], value: string): Promise<void> {
@@ -217,7 +141,7 @@ export function createSqliteRepository(database: LibraryDatabase): NovelReposito
             return;
           }
           resolve(library.state);
-          await catchUpMirror(library);
+          await mirror.catchUp(library.mirrored);
         });
       });
     },
@@ -317,14 +241,7 @@ export function createSqliteRepository(database: LibraryDatabase): NovelReposito
         await statements.execute(SQL.upsertChapter, chapterValues(chapter, place, chapter.volumeId ?? null));
         return place;
       });
-      await mirror.run(async () => {
-        try {
-          const novel = await readNovel(database, chapter.novelId);
-          if (novel) await syncChapterFile(novel, chapter, position);
-        } catch (error) {
-          console.warn(MIRROR_WARNING.chapterSaved, error);
-        }
-      });
+      await mirror.chapterSaved(chapter, position);
     },
 
     deleteChapter(chapterId) {
@@ -334,12 +251,7 @@ export function createSqliteRepository(database: LibraryDatabase): NovelReposito
           await statements.execute(SQL.deleteChapter, [chapterId]);
           return row;
         });
-        if (!place) return;
-        try {
-          await deleteChapterFile(place.folderName, place.position);
-        } catch (error) {
-          console.warn(MIRROR_WARNING.chapterDeleted, error);
-        }
+        if (place) await mirror.chapterDeleted(place);
       });
     },
 
@@ -375,7 +287,7 @@ export function createSqliteRepository(database: LibraryDatabase): NovelReposito
         return stored + 1;
       });
       const updatedAt = nowIso();
-      await mirror.run(() => mirrorStructure(novelId));
+      await mirror.structureSaved(novelId);
       return { revision, updatedAt };
     },
 

@@ -1,6 +1,6 @@
 // Rows of the library database turned into records, and records into bound values.
-import { normalizeAiConfiguration, type AiConfiguration } from '../ai/configuration';
-import { normalizeAiHistory } from '../ai/history';
+import { normalizeAiConfiguration, type AiConfiguration } from '../library/aiConfiguration';
+import { normalizeAiHistory } from '../library/aiHistory';
 import { normalizeBookshelfPreferences } from '../library/normalize';
 import type { BookshelfPreferences, Chapter, CreativeData, LegacyCharacter } from '../library/records';
 import type { SqlValue } from './libraryDatabase';

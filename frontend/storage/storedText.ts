@@ -1,7 +1,7 @@
 // Decoders for storage that keeps lists and objects as JSON text. They never fail: an empty,
 // unparsable or wrongly shaped text reads as the default.
-import { defaultAiConfiguration, normalizeAiConfiguration, type AiConfiguration } from '../ai/configuration';
-import { normalizeAiHistory } from '../ai/history';
+import { defaultAiConfiguration, normalizeAiConfiguration, type AiConfiguration } from '../library/aiConfiguration';
+import { normalizeAiHistory } from '../library/aiHistory';
 import { defaultBookshelfPreferences, isStoredObject, normalizeBookshelfPreferences } from '../library/normalize';
 import type { BookshelfPreferences, Chapter } from '../library/records';
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { createTestEditor } from '../testing/fakeLibrary';
+import { createTestEditor } from '../../testing/fakeEditorLibrary';
 
 function roundTrip(html: string): string {
   const editor = createTestEditor(html);

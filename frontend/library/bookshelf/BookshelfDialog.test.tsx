@@ -2,9 +2,9 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setCurrentLanguage } from '../../i18n/language';
 import type { LibrarySummary } from '../records';
 import { BookshelfDialog } from './BookshelfDialog';
-import { byName, click, fire, press, render, settle, typeInto, type Rendered } from './domTesting';
+import { byName, click, fire, press, render, settle, typeInto, type Rendered } from '../../testing/domTesting';
 import { useLibraryStore } from '../store';
-import { testNovel } from './testRecords';
+import { testNovel } from '../../testing/testRecords';
 
 const novel = testNovel;
 

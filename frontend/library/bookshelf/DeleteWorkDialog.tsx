@@ -1,7 +1,7 @@
 import { LoaderCircle } from 'lucide-react';
 import { pickText, type InterfaceLanguage } from '../../i18n/language';
 import type { Novel } from '../records';
-import { ConfirmByNameDialog } from './ConfirmByNameDialog';
+import { ConfirmByNameDialog } from '../../ui/ConfirmByNameDialog';
 
 interface DeleteWorkDialogProps {
   novel: Novel;

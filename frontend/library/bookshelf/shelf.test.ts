@@ -1,11 +1,11 @@
 import { describe, expect, it } from 'vitest';
 import type { InspirationCard, LibrarySummary, Novel } from '../records';
 import { coverGradientIndex, coverHash, coverInitials } from './coverPlaceholder';
-import { matchesDeleteConfirmation } from './deleteConfirmation';
-import { actionFailureMessage } from './failureMessage';
+import { matchesDeleteConfirmation } from '../deleteConfirmation';
+import { actionFailureMessage } from '../../ui/failureMessage';
 import { compactNumber, lastEditedText } from './shelfTexts';
 import { initialShelfTab, shelfCards, shelfWorks, togglePinnedIds, type ShelfQuery } from './shelfOrder';
-import { testNovel } from './testRecords';
+import { testNovel } from '../../testing/testRecords';
 
 const novel = testNovel;
 

@@ -3,7 +3,7 @@ import { useI18n } from '../../i18n/LanguageProvider';
 import { InlineRename } from './InlineRename';
 import { pickText } from '../../i18n/language';
 import { formatCount } from '../../i18n/numbers';
-import { SelectBox } from '../bookshelf/SelectBox';
+import { SelectBox } from '../../ui/SelectBox';
 import type { Chapter } from '../records';
 import type { DirectoryBucket } from './buckets';
 import { bucketKey, UNFILED_KEY } from './buckets';

@@ -1,6 +1,6 @@
 import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
-import { ConfirmByNameDialog } from '../bookshelf/ConfirmByNameDialog';
+import { ConfirmByNameDialog } from '../../ui/ConfirmByNameDialog';
 import type { Novel } from '../records';
 
 interface DeleteNovelDialogProps {

@@ -1,9 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act } from 'react';
 import { setCurrentLanguage } from '../../i18n/language';
-import { byName, click, fire, press, render, settle, typeInto, type Rendered } from '../bookshelf/domTesting';
+import { byName, click, fire, press, render, settle, typeInto, type Rendered } from '../../testing/domTesting';
 import { useLibraryStore } from '../store';
-import { testChapter, testNovel } from '../bookshelf/testRecords';
+import { testChapter, testNovel } from '../../testing/testRecords';
 import type { Volume } from '../records';
 import { UNFILED_KEY } from './buckets';
 import { DirectorySidebar, type DirectorySidebarProps } from './DirectorySidebar';

@@ -3,7 +3,7 @@ import { useCallback, useEffect, useMemo, useState } from 'react';
 import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
 import { BookshelfDialog } from '../bookshelf/BookshelfDialog';
-import { actionFailureMessage } from '../bookshelf/failureMessage';
+import { actionFailureMessage } from '../../ui/failureMessage';
 import { useLibraryStore } from '../store';
 import { isShortStory } from '../bookshelf/shelfOrder';
 import { trimWhitespace } from '../text';

@@ -2,7 +2,7 @@ import { Library, Plus, X } from 'lucide-react';
 import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
 import { BookCover } from '../bookshelf/BookCover';
-import { SelectBox } from '../bookshelf/SelectBox';
+import { SelectBox } from '../../ui/SelectBox';
 import { isShortStory } from '../bookshelf/shelfOrder';
 import type { Chapter, Novel } from '../records';
 

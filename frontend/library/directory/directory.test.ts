@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { moveChapterInOrder } from '../order';
-import { testChapter } from '../bookshelf/testRecords';
+import { testChapter } from '../../testing/testRecords';
 import type { Volume } from '../records';
 import { directoryBuckets, UNFILED_KEY } from './buckets';
 import { deleteVolumeConfirmation } from './directoryTexts';

@@ -3,7 +3,7 @@ import { act } from 'react';
 import { beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setCurrentLanguage } from '../../i18n/language';
 import { readLibraryDocument } from '../../storage/libraryDocument';
-import { byName, click, fire, press, render, settle, typeInto } from '../bookshelf/domTesting';
+import { byName, click, fire, press, render, settle, typeInto } from '../../testing/domTesting';
 import { useLibraryStore } from '../store';
 import { UNFILED_KEY } from './buckets';
 import { DirectorySidebar } from './DirectorySidebar';

@@ -1,8 +1,8 @@
 import { describe, expect, it, vi } from 'vitest';
 import { localDateKey } from '../ids';
 import type { Chapter, WritingRecord } from '../records';
-import { freshTestRepositoryEachTest, settle, type TestRepository } from './testing/testRepository';
-import { chapter, createTestStore, novel, startTestStore, type TestStore } from './testing/testStore';
+import { freshTestRepositoryEachTest, settle, type TestRepository } from '../../testing/testRepository';
+import { chapter, createTestStore, novel, startTestStore, type TestStore } from '../../testing/testStore';
 
 let repo: TestRepository;
 let test: TestStore;

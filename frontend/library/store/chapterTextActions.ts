@@ -1,6 +1,6 @@
 // Chapter text from the editor, AI results on chapters and writing minutes.
-import { createAiHistoryEntry, normalizeAiHistory, prependAiHistory } from '../../ai/history';
-import type { ChapterReview } from '../../ai/records';
+import { createAiHistoryEntry, normalizeAiHistory, prependAiHistory } from '../aiHistory';
+import type { ChapterReview } from '../aiRecords';
 import { getInterfaceLanguage } from '../../i18n/language';
 import { nowIso } from '../ids';
 import type { Chapter, WritingRecord } from '../records';

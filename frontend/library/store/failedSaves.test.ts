@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { RepositoryKind } from '../../storage/repository';
-import { createTestRepository, type TestRepository } from './testing/testRepository';
-import { chapter, createTestStore, novel, seedLibrary, type TestStore } from './testing/testStore';
+import { createTestRepository, type TestRepository } from '../../testing/testRepository';
+import { chapter, createTestStore, novel, seedLibrary, type TestStore } from '../../testing/testStore';
 
 let repo: TestRepository;
 let test: TestStore;

@@ -1,7 +1,7 @@
 // Services of later features that the store calls at fixed points of its actions. Each starts as the
 // behaviour of a page without that feature; the feature installs its own functions when it loads.
-import type { AiConfiguration, AiModelMode } from '../../ai/configuration';
-import type { EventCard, StoryMemoryBeat } from '../../ai/records';
+import type { AiConfiguration, AiModelMode } from '../aiConfiguration';
+import type { EventCard, StoryMemoryBeat } from '../aiRecords';
 import type { Chapter } from '../records';
 import {
   hasPendingChapterDraft,

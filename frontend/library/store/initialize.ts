@@ -1,5 +1,5 @@
 // The store's start: load the library, make sure a work with a chapter is open, upload restored drafts.
-import { normalizeAiConfiguration, normalizeAiModelMode } from '../../ai/configuration';
+import { normalizeAiConfiguration, normalizeAiModelMode } from '../aiConfiguration';
 import type { DraftRestoreCounts, RestoredChapterDraft } from '../../cloud/pendingDrafts';
 import { getInterfaceLanguage } from '../../i18n/language';
 import type { LibraryState, NovelPayload } from '../../storage/repository';

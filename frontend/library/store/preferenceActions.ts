@@ -1,5 +1,5 @@
 // Library-wide actions: summaries, bookshelf, inspiration cards, goals, AI settings, proofreading terms, indent.
-import { normalizeAiConfiguration } from '../../ai/configuration';
+import { normalizeAiConfiguration } from '../aiConfiguration';
 import { getInterfaceLanguage } from '../../i18n/language';
 import { buildInspirationCard } from '../constructors';
 import { makeRecordId, timeValue } from '../ids';

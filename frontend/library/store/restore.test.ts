@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { createTestRepository, type TestRepository } from './testing/testRepository';
-import { chapter, createTestStore, novel, orderOf, seedLibrary, volume, type TestStore } from './testing/testStore';
+import { createTestRepository, type TestRepository } from '../../testing/testRepository';
+import { chapter, createTestStore, novel, orderOf, seedLibrary, volume, type TestStore } from '../../testing/testStore';
 import type { ChapterHistoryEntry } from './state';
 
 let repo: TestRepository;

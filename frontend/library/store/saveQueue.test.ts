@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { SaveQueue, settleAll } from './saveQueue';
-import { settle } from './testing/testRepository';
+import { settle } from '../../testing/testRepository';
 
 function deferred() {
   let resolve!: () => void;

@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from 'vitest';
 import { setCurrentLanguage } from '../../i18n/language';
-import { createTestRepository, freshTestRepositoryEachTest, settle, type TestRepository } from './testing/testRepository';
-import { chapter, createTestStore, novel, seedLibrary } from './testing/testStore';
+import { createTestRepository, freshTestRepositoryEachTest, settle, type TestRepository } from '../../testing/testRepository';
+import { chapter, createTestStore, novel, seedLibrary } from '../../testing/testStore';
 import { PENDING_DRAFT_NOTICE_EVENT } from './initialize';
 import type { RestoredChapterDraft } from '../../cloud/pendingDrafts';
 

@@ -1,7 +1,7 @@
 // The library store's state and actions.
-import type { AiConfiguration, AiModelMode } from '../../ai/configuration';
-import type { NewAiHistoryEntry } from '../../ai/history';
-import type { AiHistoryEntry, ChapterReview } from '../../ai/records';
+import type { AiConfiguration, AiModelMode } from '../aiConfiguration';
+import type { NewAiHistoryEntry } from '../aiHistory';
+import type { AiHistoryEntry, ChapterReview } from '../aiRecords';
 import { defaultLibrarySettings, type LibrarySettings, type RepositoryKind } from '../../storage/repository';
 import { emptyCreativeData } from '../constructors';
 import type {

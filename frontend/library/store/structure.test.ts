@@ -3,8 +3,8 @@ import { createLocalStorageRepository } from '../../storage/localStorageReposito
 import { LIBRARY_STORAGE_KEY } from '../../storage/libraryDocument';
 import { chapterStructureEntries } from '../order';
 import type { Chapter, Novel, Volume } from '../records';
-import { freshTestRepositoryEachTest, settle, type TestRepository } from './testing/testRepository';
-import { chapter, createTestStore, novel, orderOf, seedLibrary, startTestStore, volume, type TestStore } from './testing/testStore';
+import { freshTestRepositoryEachTest, settle, type TestRepository } from '../../testing/testRepository';
+import { chapter, createTestStore, novel, orderOf, seedLibrary, startTestStore, volume, type TestStore } from '../../testing/testStore';
 
 let repo: TestRepository;
 let test: TestStore;

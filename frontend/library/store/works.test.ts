@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from 'vitest';
 import type { Chapter, Novel } from '../records';
-import { freshTestRepositoryEachTest, settle, type TestRepository } from './testing/testRepository';
-import { chapter, novel, orderOf, startTestStore, type TestStore } from './testing/testStore';
+import { freshTestRepositoryEachTest, settle, type TestRepository } from '../../testing/testRepository';
+import { chapter, novel, orderOf, startTestStore, type TestStore } from '../../testing/testStore';
 
 let repo: TestRepository;
 let test: TestStore;

@@ -1,9 +1,9 @@
 // A stand-in for the library store in editor tests: chapters in memory, saves recorded.
 import { Editor } from '@tiptap/core';
-import { createChapterRecord } from '../../library/constructors';
-import type { Chapter } from '../../library/records';
-import type { EditorLibrary } from '../chapterEditorSession';
-import { chapterExtensions } from '../extensions/chapterExtensions';
+import { createChapterRecord } from '../library/constructors';
+import type { Chapter } from '../library/records';
+import type { EditorLibrary } from '../editor/chapterEditorSession';
+import { chapterExtensions } from '../editor/extensions/chapterExtensions';
 
 export interface RecordedSave {
   chapterId: string;

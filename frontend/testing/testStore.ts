@@ -1,11 +1,11 @@
 // A library store over a test repository, with its own flush target and services.
-import { emptyLibraryState, LIBRARY_STORAGE_KEY, writeLibraryDocument } from '../../../storage/libraryDocument';
-import type { LibraryState } from '../../../storage/repository';
-import type { FakeStorage } from '../../../storage/testStorage';
-import { createChapterRecord, createNovelRecord } from '../../constructors';
-import type { Chapter, Novel, Volume } from '../../records';
-import { createLibraryStore } from '../createLibraryStore';
-import { defaultLibraryStoreHooks, withHookOverrides, type LibraryStoreHookOverrides } from '../hooks';
+import { emptyLibraryState, LIBRARY_STORAGE_KEY, writeLibraryDocument } from '../storage/libraryDocument';
+import type { LibraryState } from '../storage/repository';
+import type { FakeStorage } from './testStorage';
+import { createChapterRecord, createNovelRecord } from '../library/constructors';
+import type { Chapter, Novel, Volume } from '../library/records';
+import { createLibraryStore } from '../library/store/createLibraryStore';
+import { defaultLibraryStoreHooks, withHookOverrides, type LibraryStoreHookOverrides } from '../library/store/hooks';
 import type { TestRepository } from './testRepository';
 
 export function createTestStore(repository: TestRepository, overrides: LibraryStoreHookOverrides = {}) {

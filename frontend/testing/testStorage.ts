@@ -1,4 +1,4 @@
-import type { KeyValueStorage } from './deviceStorage';
+import type { KeyValueStorage } from '../storage/deviceStorage';
 
 /** A local storage stand-in with a byte quota, a write counter and switchable read failures. */
 export class FakeStorage implements KeyValueStorage {

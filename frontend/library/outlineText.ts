@@ -1,5 +1,5 @@
 import { pickText } from '../i18n/language';
-import type { OutlineBeat } from '../library/records';
+import type { OutlineBeat } from './records';
 
 /** The text outline made from beats: "## title", the detail on the next line, one blank line between beats. */
 export function outlineTextFromBeats(beats: readonly OutlineBeat[]): string {

@@ -1,4 +1,4 @@
-import type { MessageKey } from './translate';
+import type { MessageKey } from '../i18n/translate';
 
 export type InterfaceThemeId = 'saffel' | 'matcha' | 'sakura' | 'mist' | 'night';
 

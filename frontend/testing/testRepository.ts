@@ -1,11 +1,11 @@
 // A repository for store tests: the local-storage repository on a fake storage, whose calls can be
 // held until the test lets them land, made to fail, or replaced.
 import { afterEach, beforeEach, vi } from 'vitest';
-import { setCurrentLanguage } from '../../../i18n/language';
-import { LIBRARY_STORAGE_KEY, readLibraryDocument } from '../../../storage/libraryDocument';
-import { createLocalStorageRepository } from '../../../storage/localStorageRepository';
-import type { NovelRepository, RepositoryKind } from '../../../storage/repository';
-import { FakeStorage } from '../../../storage/testStorage';
+import { setCurrentLanguage } from '../i18n/language';
+import { LIBRARY_STORAGE_KEY, readLibraryDocument } from '../storage/libraryDocument';
+import { createLocalStorageRepository } from '../storage/localStorageRepository';
+import type { NovelRepository, RepositoryKind } from '../storage/repository';
+import { FakeStorage } from './testStorage';
 
 type Member = Exclude<keyof NovelRepository, 'kind'>;
 type Failure = (args: unknown[], callIndex: number) => unknown;

@@ -1,5 +1,5 @@
 // How body paragraphs are shown; one per-novel flag, named differently in each interface language.
-import type { InterfaceLanguage } from './language';
+import type { InterfaceLanguage } from '../i18n/language';
 
 export type ParagraphStyle = 'web' | 'manuscript';
 

@@ -1,4 +1,4 @@
-import { pickText, type InterfaceLanguage } from '../../i18n/language';
+import { pickText, type InterfaceLanguage } from '../i18n/language';
 
 /** The writer's message for a failed action: the error's own, else the general one. */
 export function actionFailureMessage(error: unknown, language: InterfaceLanguage, fallback?: string): string {

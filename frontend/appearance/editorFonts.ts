@@ -1,6 +1,6 @@
 // The six editor fonts. The choice is a device preference and changes only how text is shown.
 import { useSyncExternalStore } from 'react';
-import type { MessageKey } from './translate';
+import type { MessageKey } from '../i18n/translate';
 
 export type EditorFontId = 'system' | 'source-serif' | 'wenkai' | 'source-sans' | 'kai' | 'fangsong';
 

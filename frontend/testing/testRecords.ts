@@ -1,6 +1,6 @@
 // Records for the bookshelf and directory tests.
-import { createChapterRecord } from '../constructors';
-import type { Chapter, Novel } from '../records';
+import { createChapterRecord } from '../library/constructors';
+import type { Chapter, Novel } from '../library/records';
 
 export function testNovel(id: string, name: string, extra: Partial<Novel> = {}): Novel {
   return {

@@ -1,4 +1,4 @@
-// Chapter fields that the AI features own; the chapter record carries them (library/records.ts).
+// Chapter fields that the AI features own; the chapter record carries them (records.ts).
 
 /** One beat of a chapter's story memory (at most 6 per chapter). */
 export interface StoryMemoryBeat {

@@ -1,7 +1,7 @@
 // The AI output history of a chapter: at most 50 entries, unique ids, non-empty contents, newest first.
-import { nowIso, normalizeIsoTime, timeValue } from '../library/ids';
-import { cutUtf16 } from '../library/text';
-import type { AiHistoryEntry, AiHistoryKind, ChapterReview } from './records';
+import { nowIso, normalizeIsoTime, timeValue } from './ids';
+import { cutUtf16 } from './text';
+import type { AiHistoryEntry, AiHistoryKind, ChapterReview } from './aiRecords';
 
 export const AI_HISTORY_LIMIT = 50;
 

@@ -1,7 +1,7 @@
 // Small helpers for component tests in jsdom.
 import { act, type ReactNode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { LanguageProvider } from '../../i18n/LanguageProvider';
+import { LanguageProvider } from '../i18n/LanguageProvider';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 

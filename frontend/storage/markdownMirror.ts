@@ -1,0 +1,129 @@
+// How the Markdown mirror follows the library database: one lock, the catch-up after a load,
+// and the syncs after a chapter save, a chapter deletion and a structure save. The mirror is
+// never read back, so a failed sync after a committed change only warns; the repository marks
+// the steps whose failure must stop a change with `required`.
+import { normalizeNovel } from '../library/normalize';
+import type { Chapter, Novel } from '../library/records';
+import { deleteChapterFile, ensureNovelFolder, pruneChapterFiles, syncChapterFile } from './diskMirror';
+import { asError, type SqlStatements } from './libraryDatabase';
+import { sendInOrder } from './sendInOrder';
+import { SerialLock } from './serialLock';
+import { SQL } from './sqlStatements';
+import type { ChapterRow } from './storedText';
+
+export const MIRROR_WARNING = {
+  novelFolder: '无法创建小说文件夹：',
+  chapterFile: '无法同步章节文件：',
+  chapterSaved: 'SQLite 已保存，但章节 Markdown 同步失败。',
+  chapterDeleted: '章节已从 SQLite 删除，但 Markdown 文件清理失败。',
+  structureSync: '目录已保存，但章节 Markdown 顺序同步失败。',
+  structurePrune: '目录已保存，但旧章节 Markdown 清理失败。',
+} as const;
+
+export type NovelRow = Parameters<typeof normalizeNovel>[0];
+
+/** What the catch-up after a load mirrors: every novel's folder, the open novel's chapter files. */
+export interface MirroredLibrary {
+  novels: readonly Novel[];
+  openNovel: Novel | null;
+  chapters: readonly Chapter[];
+}
+
+/** Where a deleted chapter's file was: its novel's folder and its stored position. */
+export interface ChapterFilePlace {
+  folderName: string;
+  position: number;
+}
+
+/** A mirror step whose failure stops the change; the host's text becomes the error's message. */
+export async function required(step: Promise<void>): Promise<void> {
+  try {
+    await step;
+  } catch (failure) {
+    throw asError(failure);
+  }
+}
+
+export async function readNovel(statements: SqlStatements, novelId: string): Promise<Novel | null> {
+  const [row] = await statements.select<NovelRow>(SQL.novelById, [novelId]);
+  return row ? normalizeNovel(row) : null;
+}
+
+export class MarkdownMirror {
+  // Whoever reads what a mirror command will write holds this lock until the command has
+  // answered, and a chapter save asks for it only after its row is written. A sync written
+  // from older rows therefore never lands after a newer one.
+  private readonly lock = new SerialLock();
+
+  constructor(private readonly database: SqlStatements) {}
+
+  /** Runs `task` under the mirror lock: after every mirror step handed in before it. */
+  run<T>(task: () => Promise<T>): Promise<T> {
+    return this.lock.run(task);
+  }
+
+  /** Brings the mirror up to the rows a load read (call it under the lock, so they are the latest). */
+  async catchUp({ novels, openNovel, chapters }: MirroredLibrary): Promise<void> {
+    await sendInOrder(novels, ensureNovelFolder, (novel, error) => this.warn(MIRROR_WARNING.novelFolder + novel.name, error));
+    if (!openNovel) return;
+    await sendInOrder(
+      chapters,
+      (chapter) => syncChapterFile(openNovel, chapter, chapter.position),
+      (chapter, error) => this.warn(MIRROR_WARNING.chapterFile + chapter.title, error),
+    );
+  }
+
+  /** After a chapter row is written: its file, from the novel as stored now. */
+  chapterSaved(chapter: Chapter, position: number): Promise<void> {
+    return this.run(async () => {
+      try {
+        const novel = await readNovel(this.database, chapter.novelId);
+        if (novel) await syncChapterFile(novel, chapter, position);
+      } catch (error) {
+        this.warn(MIRROR_WARNING.chapterSaved, error);
+      }
+    });
+  }
+
+  /** After a chapter row is deleted (call it under the lock held across the deletion). */
+  async chapterDeleted(place: ChapterFilePlace): Promise<void> {
+    try {
+      await deleteChapterFile(place.folderName, place.position);
+    } catch (error) {
+      this.warn(MIRROR_WARNING.chapterDeleted, error);
+    }
+  }
+
+  /** After a committed structure change: the novel's chapter files from its stored rows, then
+   *  the files past the last chapter dropped. */
+  structureSaved(novelId: string): Promise<void> {
+    return this.run(async () => {
+      let novel: Novel | null;
+      let rows: ChapterRow[];
+      try {
+        novel = await readNovel(this.database, novelId);
+        rows = novel ? await this.database.select<ChapterRow>(SQL.chaptersOfNovel, [novelId]) : [];
+      } catch (error) {
+        // The new order is committed: reading it back for the mirror is not part of the save.
+        this.warn(MIRROR_WARNING.structureSync, error);
+        return;
+      }
+      if (!novel) return;
+      const mirrored = novel;
+      await sendInOrder(
+        rows,
+        (row) => syncChapterFile(mirrored, row, row.position),
+        (_row, error) => this.warn(MIRROR_WARNING.structureSync, error),
+      );
+      try {
+        await pruneChapterFiles(novel, rows.length);
+      } catch (error) {
+        this.warn(MIRROR_WARNING.structurePrune, error);
+      }
+    });
+  }
+
+  private warn(message: string, error: unknown): void {
+    console.warn(message, error);
+  }
+}
