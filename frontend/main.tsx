@@ -4,10 +4,13 @@ import { createRoot } from 'react-dom/client';
 import 'lxgw-wenkai-screen-webfont/lxgwwenkaigbscreen.css';
 import './styles/index.css';
 import { App } from './App';
+import { installChapterHistory } from './library/history/pageHistory';
 
 // The theme goes on the root element before React draws anything (theme-init.js did the same
 // even earlier; this keeps the module state in step with it).
 applyStoredTheme();
+// The store's save, delete and restore paths take their snapshots from the page's chapter history.
+installChapterHistory();
 
 const rootElement = document.getElementById('root');
 if (rootElement) {

@@ -1,5 +1,7 @@
 // Where the editor's dialogs of later features mount. Each renders nothing until its feature arrives;
 // the props are what the editor hands over.
+import { ChapterHistoryDialog } from '../library/history/ChapterHistoryDialog';
+import { chapterHistory } from '../library/history/pageHistory';
 
 export interface ChapterHistorySlotProps {
   open: boolean;
@@ -9,8 +11,8 @@ export interface ChapterHistorySlotProps {
 }
 
 /** The chapter history dialog (versions and deleted chapters). */
-export function ChapterHistorySlot(_props: ChapterHistorySlotProps) {
-  return null;
+export function ChapterHistorySlot(props: ChapterHistorySlotProps) {
+  return <ChapterHistoryDialog {...props} history={chapterHistory} />;
 }
 
 export interface TitleIdeasSlotProps {

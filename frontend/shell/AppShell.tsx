@@ -4,6 +4,7 @@ import { isChapterHistoryPlatform, isCloudMode } from '../config/build';
 import { ChapterEditor } from '../editor/ChapterEditor';
 import { useI18n } from '../i18n/LanguageProvider';
 import { pickText } from '../i18n/language';
+import { chapterHistory } from '../library/history/pageHistory';
 import { flushEditorSave, useLibraryStore } from '../library/store';
 import { useDeskAccount } from './account';
 import { installCloseGuard } from './closeGuard';
@@ -36,6 +37,12 @@ import './shell.css';
 export function AppShell() {
   const initialized = useLibraryStore((state) => state.initialized);
   const [startFailed, setStartFailed] = useState(false);
+
+  // On before the store starts, so drafts uploaded at start keep the text they replace.
+  useEffect(() => {
+    chapterHistory.setChapterHistoryEnabled(isChapterHistoryPlatform);
+    return () => chapterHistory.setChapterHistoryEnabled(false);
+  }, []);
 
   useEffect(() => {
     const store = useLibraryStore.getState();

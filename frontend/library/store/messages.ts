@@ -1,6 +1,11 @@
 // The store's own texts, in the interface language at the moment they are produced.
 import { pickText } from '../../i18n/language';
 
+/** A quoted reason followed by more text needs its own full stop. */
+function endSentence(text: string, stop: string): string {
+  return /[。！？.!?]$/.test(text) ? text : `${text}${stop}`;
+}
+
 export const storeText = {
   novelNameEmpty: () => pickText('小说名不能为空。', 'The novel name cannot be empty.'),
   novelNameTaken: () => pickText('已经有一本同名小说了。', 'A novel with this name already exists.'),
@@ -25,6 +30,11 @@ export const storeText = {
   shortStoryNoVolumes: () => pickText('短篇不使用分卷。', 'Short stories do not use volumes.'),
   shortStoryChapterTitle: () => pickText('正文', 'Manuscript'),
   importedVolumeWord: () => pickText('分卷', 'Volume'),
+  restoreUnfinished: (reason: string | null) =>
+    pickText(
+      `章节已经恢复并打开，但后续步骤没有完成${reason ? `：${endSentence(reason, '。')}` : '。'}再点一次恢复会补完，不会多出一章。`,
+      `The chapter is back and open, but the last steps did not finish${reason ? `: ${endSentence(reason, '.')}` : '.'} Restore it again to finish; no second copy is made.`,
+    ),
   restoreWrongWork: () =>
     pickText('请先打开这个版本所属的作品。', 'Open the matching work before restoring this version.'),
   reviewHistoryLabel: () => pickText('AI 章节点评', 'AI chapter review'),

@@ -112,3 +112,29 @@ describe('restoreChapterHistory', () => {
     );
   });
 });
+
+describe('restoreChapterHistory after a failure part-way', () => {
+  const deletedEntry = () =>
+    entry({ id: 'history-z', chapterId: 'Z', kind: 'deleted', reason: 'chapter_deleted', content: '<p>归来</p>', position: 1 });
+
+  it('says the chapter is back, and a retry finishes without a second copy', async () => {
+    repo.failOn('saveNovelStructure', () => new Error('磁盘忙'));
+    await expect(state().restoreChapterHistory(deletedEntry())).rejects.toThrow('章节已经恢复并打开，但后续步骤没有完成：磁盘忙。');
+    expect(repo.stored().chapters.filter((stored) => stored.content === '<p>归来</p>')).toHaveLength(1);
+    expect(state().currentChapterId).toBe('Z');
+    expect(deletedEntries).toEqual([]);
+
+    repo.succeed('saveNovelStructure');
+    await state().restoreChapterHistory(deletedEntry());
+    expect(state().chapters.filter((chapter) => chapter.content === '<p>归来</p>').map((chapter) => chapter.id)).toEqual(['Z']);
+    expect(repo.stored().chapters.filter((stored) => stored.content === '<p>归来</p>')).toHaveLength(1);
+    expect(deletedEntries).toEqual(['history-z']);
+    expect(state()).toMatchObject({ currentChapterId: 'Z', structureSaveStatus: 'saved' });
+  });
+
+  it('a failure before the chapter is written leaves everything as it was', async () => {
+    repo.failOn('saveChapter', () => new Error('只读'));
+    await expect(state().restoreChapterHistory(deletedEntry())).rejects.toThrow('只读');
+    expect(state().chapters.map((chapter) => chapter.id)).toEqual(['A', 'B', 'C']);
+  });
+});

@@ -52,7 +52,22 @@ export function restoreAction(ctx: StoreContext): Pick<LibraryStoreActions, 'res
     if (restoredNow) await repository.saveCurrentChapterId(entry.chapterId, novelId);
   }
 
-  async function restoreAsNewChapter(entry: ChapterHistoryEntry, novelId: string): Promise<void> {
+  /** Chapters brought back from deleted entries in this page (entry id to chapter id). */
+  const restoredFromEntry = new Map<string, string>();
+
+  /**
+   * The chapter an earlier restore of this deleted entry already wrote: the same chapter (id, creation
+   * time and text) is back, so a retry finishes that restore instead of making a second copy.
+   */
+  function earlierRestore(entry: ChapterHistoryEntry): Chapter | undefined {
+    if (entry.kind !== 'deleted') return undefined;
+    const ids = [entry.chapterId, restoredFromEntry.get(entry.id)];
+    return get().chapters.find(
+      (chapter) => ids.includes(chapter.id) && chapter.createdAt === entry.originalCreatedAt && chapter.content === entry.content,
+    );
+  }
+
+  async function writeRestoredChapter(entry: ChapterHistoryEntry, novelId: string): Promise<string> {
     const { chapters, volumes } = get();
     const id = chapters.some((chapter) => chapter.id === entry.chapterId) ? makeRecordId('chapter') : entry.chapterId;
     const volumeId = volumes.some((volume) => volume.id === entry.volumeId) ? entry.volumeId : null;
@@ -70,10 +85,26 @@ export function restoreAction(ctx: StoreContext): Pick<LibraryStoreActions, 'res
     const placed = nextChapters.find((candidate) => candidate.id === id) ?? chapter;
     const repository = await ctx.repository();
     await ctx.queue.enqueue(() => repository.saveChapter(placed));
+    if (entry.kind === 'deleted') restoredFromEntry.set(entry.id, id);
     set({ chapters: nextChapters, currentChapterId: id, saveStatus: 'saved', saveError: null, lastSavedAt: nowIso() });
-    await settleAll([repository.saveCurrentChapterId(id, novelId), saveStructure(ctx, get().volumes, get().chapters)]);
-    if (entry.kind === 'deleted') await ctx.hooks().chapterHistory.deleteChapterHistory(entry.id);
-    await get().refreshLibrarySummaries();
+    return id;
+  }
+
+  async function restoreAsNewChapter(entry: ChapterHistoryEntry, novelId: string): Promise<void> {
+    const earlier = earlierRestore(entry);
+    if (earlier) set({ currentChapterId: earlier.id, saveStatus: 'saved', saveError: null });
+    const id = earlier ? earlier.id : await writeRestoredChapter(entry, novelId);
+    // From here on the chapter is back: a failure says so, and a retry finishes these steps only.
+    try {
+      const repository = await ctx.repository();
+      await settleAll([repository.saveCurrentChapterId(id, novelId), saveStructure(ctx, get().volumes, get().chapters)]);
+      if (entry.kind === 'deleted') await ctx.hooks().chapterHistory.deleteChapterHistory(entry.id);
+      await get().refreshLibrarySummaries();
+    } catch (error) {
+      const reason = error instanceof Error && error.message ? error.message : null;
+      throw new Error(storeText.restoreUnfinished(reason));
+    }
+    restoredFromEntry.delete(entry.id);
   }
 
   return {

@@ -1,0 +1,93 @@
+// Chapter history in the web view's IndexedDB: one record per entry, found by work and by chapter, so a
+// long novel's history is never one document read and written whole.
+import { openDB, type DBSchema, type IDBPDatabase } from 'idb';
+import { HistoryRoomError, isQuotaError } from './historyBackend';
+import { pruneHistory, readHistoryList, type ChapterHistoryEntry } from './historyEntries';
+import { historyText } from './historyTexts';
+
+export const HISTORY_DATABASE_NAME = 'tamsel-chapter-history';
+const MOVED_IN = 'movedFromDocument';
+
+interface HistorySchema extends DBSchema {
+  entries: { key: string; value: ChapterHistoryEntry; indexes: { novelId: string; chapterId: string } };
+  meta: { key: string; value: boolean };
+}
+
+export interface HistoryDatabase {
+  /** True once the device document's entries were moved in. */
+  hasMovedIn(): Promise<boolean>;
+  /** Stores the entries and the moved mark in one transaction: both or neither. */
+  moveIn(entries: readonly ChapterHistoryEntry[]): Promise<void>;
+  list(novelId: string, nowMs: number): Promise<ChapterHistoryEntry[]>;
+  store(entry: ChapterHistoryEntry, nowMs: number): Promise<void>;
+  remove(entryId: string): Promise<void>;
+}
+
+async function roomChecked<T>(work: () => Promise<T>): Promise<T> {
+  try {
+    return await work();
+  } catch (error) {
+    if (isQuotaError(error)) throw new HistoryRoomError(historyText.noRoom());
+    throw error;
+  }
+}
+
+function historyDatabase(db: IDBPDatabase<HistorySchema>): HistoryDatabase {
+  return {
+    async hasMovedIn() {
+      return (await db.get('meta', MOVED_IN)) === true;
+    },
+
+    moveIn(entries) {
+      return roomChecked(async () => {
+        const tx = db.transaction(['entries', 'meta'], 'readwrite');
+        for (const entry of entries) void tx.objectStore('entries').put(entry);
+        void tx.objectStore('meta').put(true, MOVED_IN);
+        await tx.done;
+      });
+    },
+
+    async list(novelId, nowMs) {
+      return pruneHistory(readHistoryList(await db.getAllFromIndex('entries', 'novelId', novelId)), nowMs);
+    },
+
+    store(entry, nowMs) {
+      return roomChecked(async () => {
+        // Reading the entry's limit group and pruning it happen in the same transaction as the write,
+        // so two snapshots taken together each see the other.
+        const tx = db.transaction('entries', 'readwrite');
+        void tx.store.put(entry);
+        const group =
+          entry.kind === 'deleted'
+            ? (await tx.store.index('novelId').getAll(entry.novelId)).filter((stored) => stored.kind === 'deleted')
+            : (await tx.store.index('chapterId').getAll(entry.chapterId)).filter((stored) => stored.kind !== 'deleted');
+        const others = group.filter((stored) => stored.id !== entry.id);
+        const kept = new Set(pruneHistory([entry, ...others], nowMs).map((stored) => stored.id));
+        for (const stored of [entry, ...others]) if (!kept.has(stored.id)) void tx.store.delete(stored.id);
+        await tx.done;
+      });
+    },
+
+    async remove(entryId) {
+      await db.delete('entries', entryId);
+    },
+  };
+}
+
+/** The history database, or null where the web view offers no IndexedDB. */
+export async function openHistoryDatabase(): Promise<HistoryDatabase | null> {
+  if (typeof indexedDB === 'undefined') return null;
+  try {
+    const db = await openDB<HistorySchema>(HISTORY_DATABASE_NAME, 1, {
+      upgrade(database) {
+        const entries = database.createObjectStore('entries', { keyPath: 'id' });
+        entries.createIndex('novelId', 'novelId');
+        entries.createIndex('chapterId', 'chapterId');
+        database.createObjectStore('meta');
+      },
+    });
+    return historyDatabase(db);
+  } catch {
+    return null;
+  }
+}
