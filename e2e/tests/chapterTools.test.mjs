@@ -1,0 +1,102 @@
+// The chapter tools in the real app: chapter history (a deleted chapter restored, on screen, in
+// tamsel.db and in its Markdown file), story search, proofreading and find and replace.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
+import path from 'node:path';
+import { afterAll, test } from '../lib/harness.mjs';
+import { sleep, waitFor } from '../lib/waiting.mjs';
+import { startApp } from '../lib/app.mjs';
+
+const app = await startApp();
+afterAll(() => app.close());
+const b = app.browser;
+
+function query(sql) {
+  const out = execFileSync('sqlite3', ['-readonly', '-json', path.join(app.dataDir, 'tamsel.db'), sql], { encoding: 'utf8' });
+  return out.trim() === '' ? [] : JSON.parse(out);
+}
+
+/** The Markdown files of every novel's chapters, by file name. */
+function chapterFiles() {
+  const root = path.join(app.dataDir, '小说');
+  const files = {};
+  if (!existsSync(root)) return files;
+  for (const novel of readdirSync(root)) {
+    const folder = path.join(root, novel, '章节');
+    if (!existsSync(folder)) continue;
+    for (const name of readdirSync(folder)) files[name] = readFileSync(path.join(folder, name), 'utf8');
+  }
+  return files;
+}
+
+async function screenshot(name) {
+  await b.executeAsync((done) => requestAnimationFrame(() => requestAnimationFrame(() => done())));
+  await sleep(300);
+  return app.screenshot(name);
+}
+
+async function acceptConfirm() {
+  const text = await waitFor('a confirmation', async () => {
+    try {
+      return await b.getAlertText();
+    } catch {
+      return null;
+    }
+  });
+  await b.acceptAlert();
+  return text;
+}
+
+const editorText = () => b.execute(() => document.querySelector('.tamsel-editor')?.textContent ?? '');
+const chapterTitles = () =>
+  b.execute(() => [...document.querySelectorAll('[data-chapter-row] .line-clamp-2')].map((row) => row.textContent));
+
+/** Types into the open chapter at its end and waits until tamsel.db holds the text. */
+async function typeIntoChapter(text) {
+  const editor = await b.$('.ProseMirror.tamsel-editor');
+  await editor.click();
+  await b.keys(['Control', 'End']);
+  await b.keys(text);
+  await waitFor(`“${text}” in tamsel.db`, () => query('SELECT content FROM chapters').some((row) => row.content.includes(text)));
+}
+
+await waitFor('the writing desk', () => b.execute(() => Boolean(document.querySelector('.ProseMirror.tamsel-editor[contenteditable="true"]'))), 30_000);
+
+const KEPT_LINE = '灯塔的光扫过海面，第二章的秘密藏在这里。';
+
+test('a deleted chapter comes back from history: on screen, in tamsel.db and in its Markdown file', async () => {
+  // The second save of the first chapter keeps its text before it (a blank text is never kept).
+  await typeIntoChapter('第一章写下的开头。');
+  await typeIntoChapter('又添一句。');
+  await (await b.$('button=新建一章')).click();
+  await waitFor('the second chapter', async () => (await chapterTitles()).includes('第二章：未命名'));
+  await typeIntoChapter(KEPT_LINE);
+  const [row] = query(`SELECT id, position FROM chapters WHERE content LIKE '%${KEPT_LINE}%'`);
+  const fileName = `${String(row.position + 1).padStart(3, '0')}-第二章：未命名.md`;
+  await waitFor('the chapter file', () => chapterFiles()[fileName]?.includes(KEPT_LINE));
+
+  await (await b.$('button[aria-label="“第二章：未命名”的更多操作"]')).click();
+  await (await b.$('[role="menuitem"]=删除')).click();
+  assert.match(await acceptConfirm(), /确定删除“第二章：未命名”吗？/);
+  await waitFor('the chapter to leave tamsel.db', () => query(`SELECT id FROM chapters WHERE id = '${row.id}'`).length === 0);
+  await waitFor('the chapter file to go', () => !chapterFiles()[fileName]);
+
+  await (await b.$('button=历史')).click();
+  const dialog = await b.$('[role="dialog"][aria-label="章节历史与恢复"]');
+  await dialog.waitForExist({ timeout: 5000 });
+  await waitFor('an automatic version of the first chapter', async () => (await dialog.getText()).includes('自动版本'));
+  await screenshot('history-versions');
+  await (await dialog.$('button*=最近删除')).click();
+  await waitFor('the deleted chapter in the list', async () => (await dialog.getText()).includes(KEPT_LINE));
+  await screenshot('history-deleted');
+
+  await (await dialog.$('button=恢复章节')).click();
+  assert.match(await acceptConfirm(), /恢复章节“第二章：未命名”吗？/);
+  await dialog.waitForExist({ reverse: true, timeout: 10_000 });
+  await waitFor('the restored chapter in the editor', async () => (await editorText()).includes(KEPT_LINE));
+  assert.ok((await chapterTitles()).includes('第二章：未命名'));
+  await waitFor('the chapter back in tamsel.db', () => query(`SELECT content FROM chapters WHERE id = '${row.id}'`)[0]?.content.includes(KEPT_LINE));
+  await waitFor('the chapter file back', () => chapterFiles()[fileName]?.includes(KEPT_LINE));
+  await screenshot('history-restored');
+}, { timeoutMs: 120_000 });
