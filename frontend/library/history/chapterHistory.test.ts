@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it } from 'vitest';
-import { FakeStorage } from '../../storage/testStorage';
-import { chapter } from '../store/testing/testStore';
+import { FakeStorage } from '../../testing/testStorage';
+import { chapter } from '../../testing/testStore';
 import type { Chapter } from '../records';
 import { createChapterHistory, type ChapterHistory } from './chapterHistory';
 import { deviceHistoryBackend } from './deviceHistory';

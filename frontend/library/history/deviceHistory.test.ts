@@ -1,8 +1,8 @@
 import 'fake-indexeddb/auto';
 import { IDBFactory } from 'fake-indexeddb';
 import { beforeEach, describe, expect, it } from 'vitest';
-import { FakeStorage } from '../../storage/testStorage';
-import { chapter } from '../store/testing/testStore';
+import { FakeStorage } from '../../testing/testStorage';
+import { chapter } from '../../testing/testStore';
 import { createChapterHistory } from './chapterHistory';
 import { deviceHistoryBackend, HISTORY_DOCUMENT_KEY } from './deviceHistory';
 import { HistoryRoomError } from './historyBackend';

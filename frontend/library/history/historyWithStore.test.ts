@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { FakeStorage } from '../../storage/testStorage';
-import { createTestRepository, type TestRepository } from '../store/testing/testRepository';
-import { chapter, createTestStore, novel, type TestStore } from '../store/testing/testStore';
-import { seedLibrary } from '../store/testing/testStore';
+import { FakeStorage } from '../../testing/testStorage';
+import { createTestRepository, type TestRepository } from '../../testing/testRepository';
+import { chapter, createTestStore, novel, type TestStore } from '../../testing/testStore';
+import { seedLibrary } from '../../testing/testStore';
 import { createChapterHistory, type ChapterHistory } from './chapterHistory';
 import { deviceHistoryBackend } from './deviceHistory';
 
