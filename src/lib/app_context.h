@@ -1,8 +1,8 @@
 #pragma once
 // The fixed description of the application that the shell is built from:
-// identity, the one window, the page's content-security policy, the host
-// operations granted to the page and the embedded front-end files.
-#include <set>
+// identity, the one window, the page's content-security policy, what the
+// opener may open and the embedded front-end files. Which host operations the
+// page may call is the shell's table of them (for the window `main` only).
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,22 +26,13 @@ struct SemanticVersion {
   int major = 0, minor = 0, patch = 0;
 };
 
-struct PackageInfo {
-  std::string name = "tamsel-app";
-  std::string description = "塔姆塞 - 温柔的小说写作桌面应用";
-  std::string authors = "Tamsel";
-};
-
 struct AppContext {
   std::string product_name = "塔姆塞";
-  std::string version_text = "1.0.5";
+  std::string version_text;  // the build's version (the project version)
   SemanticVersion version;
-  std::string identifier = "com.tamsel.writer.cn";
-  PackageInfo package;
+  std::string package_name = "tamsel-app";
   WindowConfig window;
-  std::vector<std::string> sql_preload;  // databases opened while the app sets up
   std::string content_security_policy;
-  std::set<std::string> granted_operations;  // "plugin:<group>|<operation>"
   std::vector<std::string> opener_url_patterns;  // what plugin:opener|open_url may open
   const EmbeddedFileTable* files = nullptr;  // the front end, served to the page
   const EmbeddedFileTable* icons = nullptr;  // "/32x32.png" is the window's icon
@@ -50,9 +41,6 @@ struct AppContext {
 // Builds the context. Runs on the context thread at start-up; throws when a
 // constant does not parse (which start-up reports as a failed creation).
 AppContext build_app_context();
-
-// Whether the page of window `window_label` may call `operation`.
-bool operation_granted(const AppContext& context, std::string_view window_label, std::string_view operation);
 
 // Whether the opener may hand `url` to the system: it matches one of the
 // context's patterns ("https://*" and the like; the scheme is matched without

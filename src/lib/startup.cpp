@@ -36,11 +36,8 @@ void* context_thread_body(void* raw) {
 ApplicationBuilder make_builder() {
   ApplicationBuilder builder;
   builder.sql_migrations = schema_migrations();
-  builder.services = {"fs", "dialog", "opener"};
-  builder.opener_opens_page_links = true;
+  builder.services = {"fs", "dialog", "opener", "sql"};
   builder.sql_connection_key = std::string(kDatabaseKey);
-  builder.services.push_back("sql");
-  builder.own_command_dispatcher = true;
   return builder;
 }
 

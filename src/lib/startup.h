@@ -14,10 +14,8 @@ namespace tamsel {
 // and the migration list the SQL service applies under "sqlite:tamsel.db".
 struct ApplicationBuilder {
   std::vector<std::string> services;  // "fs", "dialog", "opener", "sql", in this order
-  bool opener_opens_page_links = false;
   std::string sql_connection_key;
   std::vector<SchemaMigration> sql_migrations;
-  bool own_command_dispatcher = false;
 };
 
 // Sets up the services in order (the SQL service opens and migrates the

@@ -1,9 +1,8 @@
 #include "bridge.h"
 
+#include <exception>
 #include <string>
-#include <variant>
 
-#include "bridge_protocol.h"
 #include "bridge_reply.h"
 
 namespace tamsel::platform {
@@ -21,34 +20,20 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitSc
 }
 
 void Bridge::handle(JSCValue* value, WebKitScriptMessageReply* reply) {
-  auto respond = reply_on_main_loop(reply, jsc_value_get_context(value));
-
-  // Only the app's own page may reach the host. The shell never lets the
-  // window or a frame navigate elsewhere, and this holds even if it did.
+  const Reply respond = reply_on_main_loop(reply, jsc_value_get_context(value));
   const char* page = view_ ? webkit_web_view_get_uri(view_) : nullptr;
-  if (page == nullptr || !is_app_url(page))
-    return respond(Outcome::failure_message("只有塔姆塞自己的页面可以调用宿主"));
+  const BridgeSender sender{targets_.host.context.window.label, page ? page : ""};
 
   gchar* json = jsc_value_to_json(value, 0);
   if (json == nullptr) return respond(Outcome::failure_message("宿主收到的消息无效：应为 {op, args}"));
-  auto parsed = parse_bridge_message(json);
+  const std::string message(json);
   g_free(json);
-  if (auto* error = std::get_if<std::string>(&parsed)) return respond(Outcome::failure_message(*error));
-  BridgeMessage message = std::move(std::get<BridgeMessage>(parsed));
-
-  if (is_host_operation_name(message.op)) {
-    if (!operation_granted(context_, context_.window.label, message.op))
-      return respond(Outcome::failure_message(operation_not_granted_message(message.op)));
-    if (!host_operation_provided(message.op))
-      return respond(Outcome::failure_message(operation_not_provided_message(message.op)));
-    return services_.call(message.op, message.args, respond);
+  try {
+    route_bridge_message(sender, message, targets_, respond);
+  } catch (const std::exception& e) {
+    // Nothing may escape into WebKit's signal emission.
+    respond(Outcome::failure_message(std::string("内部错误：") + e.what()));
   }
-
-  CommandCall call;
-  call.name = message.op;
-  call.args = std::move(message.args);
-  if (!command_dispatcher(call, bodies_, runtime_, respond))
-    respond(Outcome::failure_message(command_not_found_message(call.name)));
 }
 
 }  // namespace tamsel::platform

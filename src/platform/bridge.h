@@ -4,16 +4,13 @@
 // operation ("plugin:<group>|<op>"); every call gets one JSON text back.
 #include <webkit2/webkit2.h>
 
-#include "app_context.h"
-#include "command_dispatcher.h"
-#include "host_services.h"
+#include "bridge_routing.h"
 
 namespace tamsel::platform {
 
 class Bridge {
  public:
-  Bridge(const AppContext& context, HostServices& services, const CommandBodies& bodies, CommandRuntime& runtime)
-      : context_(context), services_(services), bodies_(bodies), runtime_(runtime) {}
+  explicit Bridge(BridgeTargets targets) : targets_(targets) {}
 
   // Registers the handler; `view` is the window's web view, whose page must
   // be of the app's own origin for a call to be answered.
@@ -24,10 +21,7 @@ class Bridge {
                              gpointer self);
   void handle(JSCValue* value, WebKitScriptMessageReply* reply);
 
-  const AppContext& context_;
-  HostServices& services_;
-  const CommandBodies& bodies_;
-  CommandRuntime& runtime_;
+  BridgeTargets targets_;
   WebKitWebView* view_ = nullptr;
 };
 

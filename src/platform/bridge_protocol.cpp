@@ -1,6 +1,5 @@
 #include "bridge_protocol.h"
 
-#include <array>
 #include <cstdint>
 
 namespace tamsel::platform {
@@ -125,23 +124,8 @@ std::string reply_text(const Outcome& outcome) {
 
 bool is_host_operation_name(std::string_view op) { return op.substr(0, 7) == "plugin:"; }
 
-bool host_operation_provided(std::string_view op) {
-  static constexpr std::array<std::string_view, 11> kProvided = {
-      "plugin:app|name",      "plugin:app|version",     "plugin:dialog|open", "plugin:dialog|save",
-      "plugin:fs|write_file", "plugin:opener|open_url", "plugin:sql|load",    "plugin:sql|execute",
-      "plugin:sql|select",    "plugin:sql|close",       "plugin:window|set_always_on_top",
-  };
-  for (auto provided : kProvided)
-    if (provided == op) return true;
-  return false;
-}
-
 std::string operation_not_granted_message(std::string_view op) {
   return "不允许调用宿主操作：" + std::string(op);
-}
-
-std::string operation_not_provided_message(std::string_view op) {
-  return "宿主不提供此操作：" + std::string(op);
 }
 
 }  // namespace tamsel::platform

@@ -1,6 +1,6 @@
 #pragma once
 // What travels over the page bridge, without any GTK: the page's message
-// {op, args}, the host's reply text, and which operations the host offers.
+// {op, args} and the host's reply text.
 #include <string>
 #include <string_view>
 #include <variant>
@@ -38,11 +38,7 @@ std::string reply_text(const Outcome& outcome);
 // rather than one of the own commands.
 bool is_host_operation_name(std::string_view op);
 
-// The host operations this shell provides (the ones the page calls).
-bool host_operation_provided(std::string_view op);
-
-// The answers for a host operation the page may not, or cannot, call.
+// The answer for a host operation the page may not call.
 std::string operation_not_granted_message(std::string_view op);
-std::string operation_not_provided_message(std::string_view op);
 
 }  // namespace tamsel::platform

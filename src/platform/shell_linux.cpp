@@ -7,9 +7,10 @@
 #include "app_window.h"
 #include "bridge.h"
 #include "close_guard.h"
-#include "command_dispatcher.h"
+#include "command_table.h"
 #include "database_setup.h"
-#include "host_services.h"
+#include "gtk_desktop.h"
+#include "host_operations.h"
 #include "shell.h"
 #include "sql_service.h"
 #include "web_view.h"
@@ -18,11 +19,11 @@ namespace tamsel::platform {
 
 namespace {
 
-// The own commands' bodies and workers live as long as the process: a
+// The own commands' services and workers live as long as the process: a
 // network task still running when the window closes must not hold up exit.
-const CommandBodies& process_command_bodies() {
-  static const auto* bodies = new CommandBodies(default_command_bodies());
-  return *bodies;
+const CommandServices& process_command_services() {
+  static const auto* services = new CommandServices();
+  return *services;
 }
 
 CommandRuntime& process_command_runtime() {
@@ -57,11 +58,12 @@ std::optional<std::string> run_application(ApplicationBuilder builder, AppContex
   if (!gtk_init_check(nullptr, nullptr)) return std::string("cannot open the display");
 
   CommandRuntime& runtime = process_command_runtime();
-  HostServices services(context, *sql, runtime);
-  Bridge bridge(context, services, process_command_bodies(), runtime);
+  GtkDesktop desktop;
+  HostServices services{context, desktop, *sql, runtime};
+  Bridge bridge(BridgeTargets{services, own_commands(), process_command_services(), runtime});
 
   GtkWindow* window = create_main_window(context);
-  services.set_window(window);
+  desktop.set_window(window);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 
   WebViewSetup setup{

@@ -34,7 +34,7 @@ WebKitWebContext* create_web_context(const AppContext& context, bool automation)
                      G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
                        const auto* ctx = static_cast<const AppContext*>(data);
                        WebKitApplicationInfo* info = webkit_application_info_new();
-                       webkit_application_info_set_name(info, ctx->package.name.c_str());
+                       webkit_application_info_set_name(info, ctx->package_name.c_str());
                        webkit_application_info_set_version(info, static_cast<guint64>(ctx->version.major),
                                                            static_cast<guint64>(ctx->version.minor),
                                                            static_cast<guint64>(ctx->version.patch));
@@ -71,7 +71,7 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
   webkit_policy_decision_ignore(decision);
   const bool clicked = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
   if (clicked && webkit_navigation_action_is_user_gesture(action) && opener_allows_url(setup.context, target))
-    setup.services.open_url(target, [](Outcome) {});
+    open_url(setup.services, target, [](Outcome) {});
   return TRUE;
 }
 

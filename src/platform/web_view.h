@@ -7,7 +7,7 @@
 
 #include "app_context.h"
 #include "bridge.h"
-#include "host_services.h"
+#include "host_operations.h"
 
 namespace tamsel::platform {
 

@@ -2,118 +2,105 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 #include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
 
+#include "test_support.h"
+
 namespace tamsel {
 namespace {
 
-// Bodies that answer with the arguments they received, as one JSON array, so
-// a test sees exactly what was read and in which order.
-CommandBodies recording_bodies() {
-  CommandBodies b;
-  auto echo = [](auto... args) { return Outcome::success(Json::array({Json(args)...})); };
-  b.call_ai = echo;
-  b.save_ai_api_key = echo;
-  b.ai_api_key_status = [] { return Outcome::success(Json{{"configured", false}, {"source", "none"}}); };
-  b.delete_ai_api_key = [] { return Outcome::success(); };
-  b.cloud_api_request = [](const std::string& path, const std::string& method, const Json& body) {
-    return Outcome::success(Json::array({path, method, body}));
-  };
-  b.relocate_database = [](const AppHandle&, const std::optional<std::string>& dest) {
-    return Outcome::success(Json::array({dest ? Json(*dest) : Json(nullptr)}));
-  };
-  b.sync_chapter_file = [echo](const AppHandle&, const std::string& f, const std::string& n,
-                               const std::string& t, const std::string& c, std::int64_t p) {
-    return echo(f, n, t, c, p);
-  };
-  b.ensure_novel_folder = [echo](const AppHandle&, const std::string& f, const std::string& n) {
-    return echo(f, n);
-  };
-  b.rename_novel_folder = [echo](const AppHandle&, const std::string& o, const std::string& n,
-                                 const std::string& m) { return echo(o, n, m); };
-  b.delete_chapter_file = [echo](const AppHandle&, const std::string& f, std::int64_t p) { return echo(f, p); };
-  b.prune_chapter_files = [echo](const AppHandle&, const std::string& f, std::int64_t c) { return echo(f, c); };
-  b.get_storage_location = [](const AppHandle&) { return Outcome::success("location"); };
-  b.archive_novel_folder = [echo](const AppHandle&, const std::string& f) { return echo(f); };
-  return b;
-}
-
-struct Harness {
-  CommandBodies bodies = recording_bodies();
-  CommandRuntime runtime{2};
-
-  // Dispatches and waits for the one answer. nullopt: the name was not handled.
-  std::optional<Outcome> call(const std::string& name, const Json& args, bool raw = false) {
-    auto answers = std::make_shared<std::vector<Outcome>>();
-    auto done = std::make_shared<std::promise<void>>();
-    auto future = done->get_future();
-    CommandCall c{name, args, raw};
-    bool handled = command_dispatcher(c, bodies, runtime, [answers, done](Outcome o) {
-      answers->push_back(std::move(o));
-      done->set_value();
-    });
-    if (!handled) return std::nullopt;
-    future.wait();
-    return answers->front();
-  }
-};
-
 Json parse(const char* text) { return Json::parse(text); }
 
-TEST(CommandDispatcher, ReadsEachCommandsArgumentsInOrder) {
+// Dispatches and waits for the one answer. nullopt: the name was not handled.
+std::optional<Outcome> dispatch(CommandTable table, CommandRuntime& runtime, const std::string& name,
+                                const Json& args, bool raw = false) {
+  static const CommandServices services;
+  auto done = std::make_shared<std::promise<Outcome>>();
+  auto answer = done->get_future();
+  auto answers = std::make_shared<std::atomic<int>>(0);
+  const bool handled = command_dispatcher({name, args, raw}, table, services, runtime, [done, answers](Outcome o) {
+    if (answers->fetch_add(1) == 0) done->set_value(std::move(o));
+  });
+  if (!handled) return std::nullopt;
+  Outcome outcome = answer.get();
+  EXPECT_EQ(answers->load(), 1) << name;
+  return outcome;
+}
+
+// The production table, in a temporary application folder.
+class OwnCommandTest : public ::testing::Test {
+ protected:
+  std::optional<Outcome> call(const std::string& name, const Json& args, bool raw = false) {
+    return dispatch(own_commands(), runtime_, name, args, raw);
+  }
+  Outcome answer(const std::string& name, const char* args) {
+    auto outcome = call(name, parse(args));
+    EXPECT_TRUE(outcome.has_value()) << name;
+    return outcome.value_or(Outcome::failure_message("not handled"));
+  }
+
+  testing_support::TempHome home_;
+  CommandRuntime runtime_{2};
+};
+
+TEST_F(OwnCommandTest, TheThirteenCommandsAndHowTheyRun) {
+  std::set<std::string> in_call, tasks;
+  for (const OwnCommand& command : own_commands())
+    (command.runs == CommandRuns::kTask ? tasks : in_call).insert(std::string(command.name));
+  EXPECT_EQ(tasks, (std::set<std::string>{"call_ai", "cloud_api_request"}));
+  EXPECT_EQ(in_call, (std::set<std::string>{"save_ai_api_key", "ai_api_key_status", "delete_ai_api_key",
+                                            "relocate_database", "sync_chapter_file", "ensure_novel_folder",
+                                            "rename_novel_folder", "delete_chapter_file", "prune_chapter_files",
+                                            "get_storage_location", "archive_novel_folder"}));
+}
+
+// Each command's required keys in the order it reads them, with a value of
+// the right kind: with the first k given, the refusal names key k.
+TEST_F(OwnCommandTest, RequiredArgumentsAreReadInTheTablesOrder) {
   struct Case {
     const char* command;
-    const char* args;
-    const char* answer;
+    std::vector<std::pair<const char*, Json>> keys;
   };
   const Case cases[] = {
-      {"call_ai", R"({"prompt":"p","provider":"deepseek","baseUrl":"u","model":"m","requiresApiKey":true})",
-       R"(["p","deepseek","u","m",true])"},
-      {"save_ai_api_key", R"({"apiKey":" k "})", R"([" k "])"},
-      {"ai_api_key_status", "{}", R"({"configured":false,"source":"none"})"},
-      {"delete_ai_api_key", "{}", "null"},
-      {"cloud_api_request", R"({"path":"/api/x","method":"GET"})", R"(["/api/x","GET",null])"},
-      {"cloud_api_request", R"({"path":"/api/x","method":"PUT","body":{"a":[1]}})",
-       R"(["/api/x","PUT",{"a":[1]}])"},
-      {"relocate_database", "{}", "[null]"},
-      {"relocate_database", R"({"destinationDirectory":null})", "[null]"},
-      {"relocate_database", R"({"destinationDirectory":"/d"})", R"(["/d"])"},
+      {"call_ai", {{"prompt", "p"}, {"provider", "x"}, {"baseUrl", "u"}, {"model", "m"}, {"requiresApiKey", true}}},
+      {"save_ai_api_key", {{"apiKey", "k"}}},
+      {"cloud_api_request", {{"path", "/x"}, {"method", "GET"}}},
       {"sync_chapter_file",
-       R"({"folderName":"f","novelName":"n","title":"","content":"c","position":-1,"app":"ignored"})",
-       R"(["f","n","","c",-1])"},
-      {"ensure_novel_folder", R"({"folderName":"f","novelName":"n"})", R"(["f","n"])"},
-      {"rename_novel_folder", R"({"oldFolderName":"a","newFolderName":"b","novelName":"n"})",
-       R"(["a","b","n"])"},
-      {"delete_chapter_file", R"({"folderName":"f","position":9223372036854775807})",
-       R"(["f",9223372036854775807])"},
-      {"prune_chapter_files", R"({"folderName":"f","chapterCount":-9223372036854775808})",
-       R"(["f",-9223372036854775808])"},
-      {"get_storage_location", "{}", R"("location")"},
-      {"archive_novel_folder", R"({"folderName":"f"})", R"(["f"])"},
+       {{"folderName", "f"}, {"novelName", "n"}, {"title", "t"}, {"content", "c"}, {"position", 0}}},
+      {"ensure_novel_folder", {{"folderName", "f"}, {"novelName", "n"}}},
+      {"rename_novel_folder", {{"oldFolderName", "a"}, {"newFolderName", "b"}, {"novelName", "n"}}},
+      {"delete_chapter_file", {{"folderName", "f"}, {"position", 0}}},
+      {"prune_chapter_files", {{"folderName", "f"}, {"chapterCount", 0}}},
+      {"archive_novel_folder", {{"folderName", "f"}}},
   };
-  Harness h;
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.command) + " " + c.args);
-    auto answer = h.call(c.command, parse(c.args));
-    ASSERT_TRUE(answer.has_value());
-    EXPECT_TRUE(answer->ok) << answer->value.dump();
-    EXPECT_EQ(answer->value, parse(c.answer));
+    Json args = Json::object();
+    for (const auto& [key, value] : c.keys) {
+      SCOPED_TRACE(std::string(c.command) + " without " + key);
+      // Later keys of the wrong kind are never looked at.
+      Json with_wrong_later = args;
+      for (const auto& [later, ignored] : c.keys)
+        if (!with_wrong_later.contains(later) && std::string(later) != key) with_wrong_later[later] = Json::array();
+      const Outcome refused = answer(c.command, with_wrong_later.dump().c_str());
+      EXPECT_EQ(refused.value, Json(std::string("invalid args `") + key + "` for command `" + c.command +
+                                    "`: command " + c.command + " missing required key " + key));
+      args[key] = value;
+    }
   }
 }
 
-TEST(CommandDispatcher, RefusesBadArgumentsAtTheFirstOneRead) {
+TEST_F(OwnCommandTest, RefusesBadArgumentsWithTheReadersText) {
   struct Case {
     const char* command;
     const char* args;
     const char* error;
   };
   const Case cases[] = {
-      {"sync_chapter_file", R"({"folderName":"f","novelName":"n","content":5,"position":"x"})",
-       "invalid args `title` for command `sync_chapter_file`: command sync_chapter_file missing required key title"},
       {"delete_chapter_file", R"({"folderName":"f","position":"12"})",
        "invalid args `position` for command `delete_chapter_file`: invalid type: string \"12\", expected i64"},
       {"prune_chapter_files", R"({"folderName":"f","chapterCount":2.5})",
@@ -131,94 +118,151 @@ TEST(CommandDispatcher, RefusesBadArgumentsAtTheFirstOneRead) {
       {"relocate_database", R"({"destinationDirectory":7})",
        "invalid args `destinationDirectory` for command `relocate_database`: invalid type: integer `7`, expected a string"},
   };
-  Harness h;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
-    auto answer = h.call(c.command, parse(c.args));
-    ASSERT_TRUE(answer.has_value());
-    EXPECT_FALSE(answer->ok);
+    const Outcome refused = answer(c.command, c.args);
+    EXPECT_FALSE(refused.ok);
     // Argument errors are plain strings, for cloud_api_request too.
-    EXPECT_EQ(answer->value, Json(c.error));
+    EXPECT_EQ(refused.value, Json(c.error));
   }
 }
 
-TEST(CommandDispatcher, LeavesUnknownNamesToTheShell) {
-  Harness h;
+TEST_F(OwnCommandTest, ValidArgumentsReachTheBodies) {
+  const Outcome folder = answer("ensure_novel_folder", R"({"folderName":"雪","novelName":"雪"})");
+  ASSERT_TRUE(folder.ok) << folder.value;
+  EXPECT_EQ(folder.value, (home_.root() / "com.tamsel.writer.cn" / "小说" / "雪").string());
+
+  // An extra key such as `app` is ignored; the largest position is passed on.
+  const Outcome chapter = answer(
+      "sync_chapter_file",
+      R"({"folderName":"雪","novelName":"雪","title":"开端","content":"正文","position":9223372036854775806,"app":1})");
+  ASSERT_TRUE(chapter.ok) << chapter.value;
+  EXPECT_EQ(chapter.value, folder.value.get<std::string>() + "/章节/9223372036854775807-开端.md");
+  EXPECT_EQ(answer("delete_chapter_file", R"({"folderName":"雪","position":9223372036854775806})").value, nullptr);
+  EXPECT_EQ(answer("prune_chapter_files", R"({"folderName":"雪","chapterCount":-9223372036854775808})").value,
+            nullptr);
+
+  const Outcome location = answer("get_storage_location", "{}");
+  const std::string database = (home_.root() / "com.tamsel.writer.cn" / "tamsel.db").string();
+  EXPECT_EQ(location.value.dump(),
+            Json({{"path", database}, {"defaultPath", database}, {"isCustom", false}}).dump());
+  for (const char* args : {"{}", R"({"destinationDirectory":null})"}) {
+    // No destination and the database already at home: nothing to move.
+    EXPECT_EQ(answer("relocate_database", args).value, location.value) << args;
+  }
+  EXPECT_EQ(answer("archive_novel_folder", R"({"folderName":"无此小说"})").value, "");
+}
+
+TEST_F(OwnCommandTest, FeaturesNotBuiltAnswerTheirMessage) {
+  const Outcome ai =
+      answer("call_ai", R"({"prompt":"p","provider":"x","baseUrl":"u","model":"m","requiresApiKey":false})");
+  EXPECT_FALSE(ai.ok);
+  EXPECT_EQ(ai.value.get<std::string>().rfind("此版本暂不支持", 0), 0u) << ai.value;
+  const Outcome cloud = answer("cloud_api_request", R"({"path":"/api/x","method":"GET"})");
+  EXPECT_FALSE(cloud.ok);
+  EXPECT_EQ(cloud.value["code"], "CLOUD_CLIENT_ERROR");
+}
+
+TEST_F(OwnCommandTest, UnknownNamesAreLeftToTheShell) {
   for (const char* name : {"Call_ai", "call_aii", "GET_STORAGE_LOCATION", "", "plugin:sql|load"}) {
     SCOPED_TRACE(name);
-    EXPECT_FALSE(h.call(name, Json::object()).has_value());
+    EXPECT_FALSE(call(name, Json::object()).has_value());
   }
   EXPECT_EQ(command_not_found_message("nope"), "Command nope not found");
 }
 
-TEST(CommandDispatcher, RawBytesFailAtTheFirstKeyRead) {
-  Harness h;
-  auto refused = h.call("archive_novel_folder", nullptr, true);
+TEST_F(OwnCommandTest, RawBytesFailAtTheFirstKeyRead) {
+  auto refused = call("archive_novel_folder", nullptr, true);
   ASSERT_TRUE(refused.has_value());
   EXPECT_FALSE(refused->ok);
-  EXPECT_NE(refused->value.get<std::string>().find("invalid args `folderName` for command `archive_novel_folder`"),
-            std::string::npos);
-  EXPECT_NE(refused->value.get<std::string>().find("raw bytes"), std::string::npos);
+  const std::string text = refused->value.get<std::string>();
+  EXPECT_EQ(text.rfind("invalid args `folderName` for command `archive_novel_folder`: ", 0), 0u) << text;
+  EXPECT_NE(text.find("raw bytes"), std::string::npos);
   // Commands that read no key still run.
   for (const char* name : {"get_storage_location", "ai_api_key_status", "delete_ai_api_key"}) {
-    auto answer = h.call(name, nullptr, true);
+    auto answer = call(name, nullptr, true);
     ASSERT_TRUE(answer.has_value());
-    EXPECT_TRUE(answer->ok) << name;
+    EXPECT_EQ(answer->value.dump().find("invalid args"), std::string::npos) << name << answer->value;
   }
 }
 
-TEST(CommandDispatcher, InCallCommandsRunInOrderOffTheCallingThread) {
-  Harness h;
-  std::mutex m;
-  std::vector<int> order;
+// The dispatcher's own behaviour, on a table of test commands.
+struct Recorded {
+  std::mutex mutex;
+  std::vector<std::int64_t> order;
   std::set<std::thread::id> threads;
-  h.bodies.archive_novel_folder = [&](const AppHandle&, const std::string& f) {
-    std::lock_guard lock(m);
-    order.push_back(std::stoi(f));
-    threads.insert(std::this_thread::get_id());
-    return Outcome::success();
-  };
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+};
+Recorded* g_recorded = nullptr;
+
+Outcome record(ArgumentReader& args, const CommandServices&) {
+  const auto number = args.integer("n");
+  std::lock_guard lock(g_recorded->mutex);
+  g_recorded->order.push_back(number);
+  g_recorded->threads.insert(std::this_thread::get_id());
+  return Outcome::success(number);
+}
+
+Outcome wait_for_release(ArgumentReader& args, const CommandServices&) {
+  const auto path = args.text("path");
+  if (path == "/slow") g_recorded->released.wait();
+  return Outcome::success(path);
+}
+
+Outcome throw_from_body(ArgumentReader&, const CommandServices&) { throw std::runtime_error("boom"); }
+
+constexpr OwnCommand kTestCommands[] = {
+    {"record", CommandRuns::kInCall, record},
+    {"wait", CommandRuns::kTask, wait_for_release},
+    {"throws", CommandRuns::kInCall, throw_from_body},
+};
+
+class DispatcherTest : public ::testing::Test {
+ protected:
+  DispatcherTest() { g_recorded = &recorded_; }
+  ~DispatcherTest() override { g_recorded = nullptr; }
+
+  Recorded recorded_;
+  CommandRuntime runtime_{2};
+};
+
+TEST_F(DispatcherTest, InCallCommandsRunInOrderOffTheCallingThread) {
+  static const CommandServices services;
   std::vector<std::future<void>> pending;
   for (int i = 0; i < 50; ++i) {
     auto done = std::make_shared<std::promise<void>>();
     pending.push_back(done->get_future());
-    command_dispatcher({"archive_novel_folder", Json{{"folderName", std::to_string(i)}}}, h.bodies, h.runtime,
+    command_dispatcher({"record", Json{{"n", i}}}, kTestCommands, services, runtime_,
                        [done](Outcome) { done->set_value(); });
   }
   for (auto& f : pending) f.wait();
-  std::vector<int> expected(50);
+  std::vector<std::int64_t> expected(50);
   for (int i = 0; i < 50; ++i) expected[i] = i;
-  EXPECT_EQ(order, expected);
-  EXPECT_EQ(threads.size(), 1u);
-  EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u);
+  EXPECT_EQ(recorded_.order, expected);
+  EXPECT_EQ(recorded_.threads.size(), 1u);
+  EXPECT_EQ(recorded_.threads.count(std::this_thread::get_id()), 0u);
 }
 
-TEST(CommandDispatcher, TasksDoNotWaitForOneAnother) {
-  Harness h;
-  std::promise<void> release;
-  auto released = release.get_future().share();
-  h.bodies.cloud_api_request = [released](const std::string& path, const std::string&, const Json&) {
-    if (path == "/slow") released.wait();
-    return Outcome::success(path);
-  };
+TEST_F(DispatcherTest, TasksDoNotWaitForOneAnother) {
+  static const CommandServices services;
   auto slow_done = std::make_shared<std::promise<Outcome>>();
   auto slow = slow_done->get_future();
-  command_dispatcher({"cloud_api_request", Json{{"path", "/slow"}, {"method", "GET"}}}, h.bodies, h.runtime,
+  command_dispatcher({"wait", Json{{"path", "/slow"}}}, kTestCommands, services, runtime_,
                      [slow_done](Outcome o) { slow_done->set_value(o); });
   // A second task answers while the first is still waiting.
-  auto fast = h.call("cloud_api_request", Json{{"path", "/fast"}, {"method", "GET"}});
+  auto fast = dispatch(kTestCommands, runtime_, "wait", Json{{"path", "/fast"}});
   ASSERT_TRUE(fast.has_value());
   EXPECT_EQ(fast->value, "/fast");
-  release.set_value();
+  recorded_.release.set_value();
   EXPECT_EQ(slow.get().value, "/slow");
 }
 
-TEST(CommandDispatcher, ABodyThatThrowsStillAnswers) {
-  Harness h;
-  h.bodies.get_storage_location = [](const AppHandle&) -> Outcome { throw std::runtime_error("boom"); };
-  auto answer = h.call("get_storage_location", Json::object());
+TEST_F(DispatcherTest, ABodyThatThrowsStillAnswersOnce) {
+  auto answer = dispatch(kTestCommands, runtime_, "throws", Json::object());
   ASSERT_TRUE(answer.has_value());
   EXPECT_FALSE(answer->ok);
+  EXPECT_EQ(answer->value, "内部错误：boom");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // text, and which host operations a page may call.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -73,29 +74,6 @@ TEST(BridgeProtocol, AppOriginIsSchemeAndAuthorityExactly) {
     EXPECT_FALSE(is_app_url(other)) << other;
 }
 
-// What the page may call: granted for window main, and provided by this shell.
-bool page_may_call(const AppContext& context, const std::string& op, const std::string& window = "main") {
-  return operation_granted(context, window, op) && host_operation_provided(op);
-}
-
-TEST(OperationAllowList, ThePageCallsExactlyTheOperationsItUses) {
-  const AppContext context = build_app_context();
-  EXPECT_EQ(context.granted_operations.size(), 103u);
-  for (const char* used : {"plugin:dialog|save", "plugin:dialog|open", "plugin:fs|write_file",
-                           "plugin:opener|open_url", "plugin:sql|load", "plugin:sql|execute", "plugin:sql|select",
-                           "plugin:sql|close", "plugin:window|set_always_on_top", "plugin:app|name",
-                           "plugin:app|version"})
-    EXPECT_TRUE(page_may_call(context, used)) << used;
-  // Not granted at all, granted but not provided here, or a near miss.
-  for (const char* refused : {"plugin:dialog|message", "plugin:dialog|ask", "plugin:dialog|confirm",
-                              "plugin:fs|read_file", "plugin:fs|remove", "plugin:shell|execute",
-                              "plugin:sql|load_extension", "plugin:menu|new", "plugin:fs|write", "plugin:fs|open",
-                              "plugin:window|close", "plugin:SQL|load", "plugin:sql|load ", "sql|load",
-                              "plugin:sql", "plugin:"})
-    EXPECT_FALSE(page_may_call(context, refused)) << refused;
-  EXPECT_FALSE(page_may_call(context, "plugin:sql|load", "other"));
-}
-
 TEST(OperationAllowList, OwnCommandsAreNotHostOperations) {
   EXPECT_TRUE(is_host_operation_name("plugin:sql|load"));
   EXPECT_FALSE(is_host_operation_name("cloud_api_request"));
@@ -115,16 +93,24 @@ TEST(LinkRule, TheOpenerTakesWebMailAndPhoneLinksOnly) {
 
 TEST(AppContext, ConstantsAsTheShellUsesThem) {
   const AppContext context = build_app_context();
-  EXPECT_EQ(context.identifier, "com.tamsel.writer.cn");
+  EXPECT_EQ(context.version_text, "1.0.5");
   EXPECT_EQ(context.version.major, 1);
   EXPECT_EQ(context.version.minor, 0);
   EXPECT_EQ(context.version.patch, 5);
   EXPECT_EQ(context.window.width, 1200);
   EXPECT_EQ(context.window.min_height, 680);
-  EXPECT_EQ(context.sql_preload, std::vector<std::string>{"sqlite:tamsel.db"});
   EXPECT_EQ(context.content_security_policy,
             "default-src 'self'; img-src 'self' asset: data:; media-src 'self' blob: data:; "
             "style-src 'self' 'unsafe-inline'; connect-src ipc:");
+}
+
+// The version has one source, the project's; the front end's package says the same.
+TEST(AppContext, TheVersionIsTheFrontEndsToo) {
+  std::ifstream package(std::string(TAMSEL_SOURCE_DIR) + "/frontend/package.json");
+  ASSERT_TRUE(package) << "frontend/package.json is missing";
+  const Json parsed = Json::parse(package, nullptr, false);
+  ASSERT_TRUE(parsed.is_object() && parsed.contains("version"));
+  EXPECT_EQ(parsed["version"], build_app_context().version_text);
 }
 
 }  // namespace

@@ -29,8 +29,6 @@ TEST(Startup, RegistersTheServicesInOrderAndBuildsTheContextOnItsOwnBigThread) {
 
   EXPECT_EQ(run(shell, make_context), 0);
   EXPECT_EQ(seen.services, (std::vector<std::string>{"fs", "dialog", "opener", "sql"}));
-  EXPECT_TRUE(seen.opener_opens_page_links);
-  EXPECT_TRUE(seen.own_command_dispatcher);
   EXPECT_EQ(seen.sql_connection_key, "sqlite:tamsel.db");
   EXPECT_EQ(seen.sql_migrations.size(), 12u);
   EXPECT_GE(context_stack, 8u * 1024u * 1024u);

@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 
-#include "storage/storage_commands.h"
 #include "storage/storage_location.h"
 #include "test_support.h"
 
@@ -80,11 +79,8 @@ TEST_F(LocationTest, LinksAtTheDefaultPath) {
 
 TEST_F(LocationTest, AnswerKeepsItsKeyOrder) {
   const StorageLocation answer{"/x/\"a\"\\b.db", "/d/tamsel.db", true};
-  EXPECT_EQ(storage_location_text(answer), R"({"path":"/x/\"a\"\\b.db","defaultPath":"/d/tamsel.db","isCustom":true})");
-  const Outcome outcome = get_storage_location_command();
-  ASSERT_TRUE(outcome.ok);
-  EXPECT_EQ(outcome.value.at("path"), default_db().string());
-  EXPECT_EQ(outcome.value.at("isCustom"), false);
+  EXPECT_EQ(storage_location_json(answer).dump(),
+            R"({"path":"/x/\"a\"\\b.db","defaultPath":"/d/tamsel.db","isCustom":true})");
 }
 
 TEST_F(LocationTest, PathsThatAreNotUnicodeAreAnsweredWithReplacements) {

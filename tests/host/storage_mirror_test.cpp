@@ -322,7 +322,7 @@ TEST_F(MirrorTest, ConcurrentSyncsOfOneNovelNeverFail) {
 // Through the dispatcher, syncs of one chapter run one after another in the
 // order they were sent, so the last title wins and none fails.
 TEST_F(MirrorTest, DispatchedSyncsOfOneChapterRunInOrder) {
-  const CommandBodies bodies = default_command_bodies();
+  const CommandServices services{};
   constexpr int kCalls = 8;
   std::mutex mutex;
   std::vector<Outcome> answers;
@@ -331,7 +331,7 @@ TEST_F(MirrorTest, DispatchedSyncsOfOneChapterRunInOrder) {
   for (int i = 0; i < kCalls; ++i) {
     const Json args = {{"folderName", "书"}, {"novelName", "书"}, {"title", "题" + std::to_string(i)},
                        {"content", "第" + std::to_string(i) + "稿"}, {"position", 0}};
-    ASSERT_TRUE(command_dispatcher({"sync_chapter_file", args}, bodies, runtime, [&](Outcome answer) {
+    ASSERT_TRUE(command_dispatcher({"sync_chapter_file", args}, own_commands(), services, runtime, [&](Outcome answer) {
       std::lock_guard lock(mutex);
       answers.push_back(std::move(answer));
       if (answers.size() == kCalls) all_done.set_value();

@@ -79,14 +79,6 @@ Json storage_location_json(const StorageLocation& location) {
   return answer;
 }
 
-std::string storage_location_text(const StorageLocation& location) {
-  nlohmann::ordered_json answer = nlohmann::ordered_json::object();
-  answer["path"] = location.path;
-  answer["defaultPath"] = location.default_path;
-  answer["isCustom"] = location.is_custom;
-  return answer.dump();
-}
-
 Result<StorageLocation> get_storage_location() {
   auto default_path = checked_default_database_path();
   if (!default_path) return Result<StorageLocation>::fail(default_path.error());

@@ -29,10 +29,8 @@ Result<std::filesystem::path> effective_database_path();
 StorageLocation build_storage_location(const std::filesystem::path& default_path,
                                        const std::filesystem::path& effective_path);
 
-// {path, defaultPath, isCustom}, in this order where the JSON type keeps order.
+// {path, defaultPath, isCustom}, in this order.
 Json storage_location_json(const StorageLocation& location);
-// The compact answer text with its keys in the fixed order.
-std::string storage_location_text(const StorageLocation& location);
 
 Result<StorageLocation> get_storage_location();
 

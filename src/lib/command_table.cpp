@@ -1,0 +1,133 @@
+#include "command_table.h"
+
+#include <array>
+
+#include "storage/chapter_files.h"
+#include "storage/novel_folder.h"
+#include "storage/relocation.h"
+#include "storage/storage_location.h"
+
+namespace tamsel {
+
+namespace {
+
+// A storage result as the command's answer: its value, or its message.
+Json answer_value(const std::string& text) { return text; }
+Json answer_value(const storage::StorageLocation& location) { return storage::storage_location_json(location); }
+
+template <class T>
+Outcome answer(const storage::Result<T>& result) {
+  return result ? Outcome::success(answer_value(result.value())) : Outcome::failure_message(result.error());
+}
+
+Outcome answer(const storage::Failure& failure) {
+  return failure ? Outcome::failure_message(*failure) : Outcome::success();
+}
+
+Outcome not_available(const char* feature) {
+  return Outcome::failure_message(std::string("此版本暂不支持") + feature + "，请等待后续更新。");
+}
+
+Outcome call_ai(ArgumentReader& args, const CommandServices&) {
+  args.text("prompt");
+  args.text("provider");
+  args.text("baseUrl");
+  args.text("model");
+  args.boolean("requiresApiKey");
+  return not_available("AI 写作助手");
+}
+
+Outcome save_ai_api_key(ArgumentReader& args, const CommandServices&) {
+  args.text("apiKey");
+  return not_available("保存 API Key");
+}
+
+Outcome ai_api_key_status(ArgumentReader&, const CommandServices&) { return not_available("读取 API Key 状态"); }
+
+Outcome delete_ai_api_key(ArgumentReader&, const CommandServices&) { return not_available("删除 API Key"); }
+
+Outcome cloud_api_request(ArgumentReader& args, const CommandServices&) {
+  args.text("path");
+  args.text("method");
+  args.optional_json("body");
+  return Outcome::failure(Json{{"code", "CLOUD_CLIENT_ERROR"}, {"message", "此版本暂不支持云端服务。"}});
+}
+
+Outcome relocate_database(ArgumentReader& args, const CommandServices&) {
+  auto destination = args.optional_text("destinationDirectory");
+  return answer(storage::relocate_database(destination));
+}
+
+Outcome sync_chapter_file(ArgumentReader& args, const CommandServices&) {
+  auto folder = args.text("folderName");
+  auto novel = args.text("novelName");
+  auto title = args.text("title");
+  auto content = args.text("content");
+  auto position = args.integer("position");
+  return answer(storage::sync_chapter_file(folder, novel, title, content, position));
+}
+
+Outcome ensure_novel_folder(ArgumentReader& args, const CommandServices&) {
+  auto folder = args.text("folderName");
+  auto novel = args.text("novelName");
+  return answer(storage::ensure_novel_folder(folder, novel));
+}
+
+Outcome rename_novel_folder(ArgumentReader& args, const CommandServices&) {
+  auto old_folder = args.text("oldFolderName");
+  auto new_folder = args.text("newFolderName");
+  auto novel = args.text("novelName");
+  return answer(storage::rename_novel_folder(old_folder, new_folder, novel));
+}
+
+Outcome delete_chapter_file(ArgumentReader& args, const CommandServices&) {
+  auto folder = args.text("folderName");
+  auto position = args.integer("position");
+  return answer(storage::delete_chapter_file(folder, position));
+}
+
+Outcome prune_chapter_files(ArgumentReader& args, const CommandServices&) {
+  auto folder = args.text("folderName");
+  auto chapter_count = args.integer("chapterCount");
+  return answer(storage::prune_chapter_files(folder, chapter_count));
+}
+
+Outcome get_storage_location(ArgumentReader&, const CommandServices&) {
+  return answer(storage::get_storage_location());
+}
+
+Outcome archive_novel_folder(ArgumentReader& args, const CommandServices&) {
+  auto folder = args.text("folderName");
+  return answer(storage::archive_novel_folder(folder));
+}
+
+// One row per command. To add one: write its handler above (read every
+// argument with `args` first, in the order the command takes them, then
+// return what its body answers) and add its row here. Nothing else changes.
+constexpr std::array kOwnCommands = {
+    OwnCommand{"call_ai", CommandRuns::kTask, call_ai},
+    OwnCommand{"save_ai_api_key", CommandRuns::kInCall, save_ai_api_key},
+    OwnCommand{"ai_api_key_status", CommandRuns::kInCall, ai_api_key_status},
+    OwnCommand{"delete_ai_api_key", CommandRuns::kInCall, delete_ai_api_key},
+    OwnCommand{"cloud_api_request", CommandRuns::kTask, cloud_api_request},
+    OwnCommand{"relocate_database", CommandRuns::kInCall, relocate_database},
+    OwnCommand{"sync_chapter_file", CommandRuns::kInCall, sync_chapter_file},
+    OwnCommand{"ensure_novel_folder", CommandRuns::kInCall, ensure_novel_folder},
+    OwnCommand{"rename_novel_folder", CommandRuns::kInCall, rename_novel_folder},
+    OwnCommand{"delete_chapter_file", CommandRuns::kInCall, delete_chapter_file},
+    OwnCommand{"prune_chapter_files", CommandRuns::kInCall, prune_chapter_files},
+    OwnCommand{"get_storage_location", CommandRuns::kInCall, get_storage_location},
+    OwnCommand{"archive_novel_folder", CommandRuns::kInCall, archive_novel_folder},
+};
+
+}  // namespace
+
+CommandTable own_commands() { return kOwnCommands; }
+
+const OwnCommand* find_command(CommandTable table, std::string_view name) {
+  for (const OwnCommand& command : table)
+    if (command.name == name) return &command;
+  return nullptr;
+}
+
+}  // namespace tamsel
