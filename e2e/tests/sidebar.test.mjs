@@ -116,15 +116,15 @@ async function uploadCover(workName, file) {
   await (await b.$('[data-cover-input]')).addValue(file);
 }
 
+/** The app's own message box (never the web view's): its text, then it is closed with 确定. */
 async function alertText() {
-  const text = await waitFor('a message', async () => {
-    try {
-      return await b.getAlertText();
-    } catch {
-      return null;
-    }
+  const box = await waitFor('a message', async () => {
+    const dialog = await b.$('[role="dialog"][aria-label="塔姆塞"]');
+    return (await dialog.isExisting()) ? dialog : null;
   });
-  await b.acceptAlert();
+  const text = await (await box.$('p')).getText();
+  await assert.rejects(() => b.getAlertText());
+  await (await box.$('button=确定')).click();
   return text;
 }
 
@@ -226,4 +226,33 @@ test('the bookshelf lists both works, and deleting one needs its exact name', as
   await waitFor('one work left', async () => (await b.$$('[data-work-card]')).length === 1);
   await b.keys('Escape');
   assert.equal(await openNovelName(), '第二部');
+}, { timeoutMs: 60_000 });
+
+test('deleting a chapter asks in the app\'s own box titled 塔姆塞, once its menu has closed', async () => {
+  await (await b.$('button=新建一章')).click();
+  const menuButton = await waitFor('a chapter menu button', async () => {
+    const buttons = await b.$$('[data-chapter-row] button[aria-label$="的更多操作"]');
+    return buttons.length >= 2 ? buttons[buttons.length - 1] : null;
+  });
+  const rowsBefore = (await b.$$('[data-chapter-row]')).length;
+  await menuButton.click();
+  await (await (await b.$('[role="menu"]')).$('button=删除')).click();
+  const box = await b.$('[role="dialog"][aria-label="塔姆塞"]');
+  await box.waitForExist({ timeout: 5000 });
+  assert.equal(await (await b.$('[role="menu"]')).isExisting(), false);
+  assert.match(await (await box.$('p')).getText(), /^确定删除“.+”吗？删除后无法恢复。$/);
+  await assert.rejects(() => b.getAlertText());
+  // The box keeps the keyboard: Tab stays on its two buttons.
+  await b.keys('Tab');
+  await b.keys('Tab');
+  assert.equal(await b.execute(() => Boolean(document.activeElement?.closest('[aria-label="塔姆塞"]'))), true);
+  await screenshot('app-confirmation');
+  await b.keys('Escape');
+  await box.waitForExist({ reverse: true, timeout: 5000 });
+  assert.equal((await b.$$('[data-chapter-row]')).length, rowsBefore);
+
+  await menuButton.click();
+  await (await (await b.$('[role="menu"]')).$('button=删除')).click();
+  await (await box.$('button=确定')).click();
+  await waitFor('the chapter to go', async () => (await b.$$('[data-chapter-row]')).length === rowsBefore - 1);
 }, { timeoutMs: 60_000 });

@@ -2,6 +2,7 @@
 import { act, type ReactNode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { LanguageProvider } from '../i18n/LanguageProvider';
+import { AppDialogs } from '../ui/appDialogs';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -15,15 +16,40 @@ export function render(node: ReactNode): Rendered {
   const container = document.createElement('div');
   document.body.appendChild(container);
   const root = createRoot(container);
-  act(() => root.render(<LanguageProvider>{node}</LanguageProvider>));
+  // The app's own confirmations and messages show in the same root, as they do in the app.
+  const withProviders = (inner: ReactNode) => (
+    <LanguageProvider>
+      {inner}
+      <AppDialogs />
+    </LanguageProvider>
+  );
+  act(() => root.render(withProviders(node)));
   return {
     container,
-    rerender: (next) => act(() => root.render(<LanguageProvider>{next}</LanguageProvider>)),
+    rerender: (next) => act(() => root.render(withProviders(next))),
     unmount: () => {
+      // A question left open would otherwise greet the next test.
+      for (let left = 100; left > 0 && document.querySelector('[data-app-dialog]'); left -= 1) {
+        click(document.querySelector('[data-app-dialog] button'));
+      }
       act(() => root.unmount());
       container.remove();
     },
   };
+}
+
+/** The text of the app's confirmation or message on screen, or null when none is shown. */
+export function appDialogMessage(): string | null {
+  return document.querySelector('[data-app-dialog] p')?.textContent ?? null;
+}
+
+/** Answers the app's confirmation or message on screen: agree (OK) or not (Cancel). */
+export async function answerAppDialog(agree: boolean): Promise<void> {
+  const box = document.querySelector('[data-app-dialog]');
+  if (!box) throw new Error('no app dialog is shown');
+  const buttons = box.querySelectorAll('button');
+  click(agree ? buttons[buttons.length - 1] : buttons[0]);
+  await settle();
 }
 
 /** Lets pending promises and the updates they cause settle. */
@@ -58,7 +84,8 @@ export function fire(element: Element | Document | null | undefined, type: strin
   return event;
 }
 
-export function press(key: string, target: Element | Window = window): void {
+/** A key press, sent where the keyboard would send it: to the focused element unless told. */
+export function press(key: string, target: Element | Window = document.activeElement ?? document.body): void {
   act(() => {
     target.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }));
   });

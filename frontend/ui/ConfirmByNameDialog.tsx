@@ -37,8 +37,7 @@ export function ConfirmByNameDialog(props: ConfirmByNameDialogProps) {
           value={props.typed}
           onChange={(event) => props.onTypedChange(event.target.value)}
           onKeyDown={(event) => {
-            if (event.key === 'Escape') props.onCancel();
-            else if (event.key === 'Enter' && !event.nativeEvent.isComposing) {
+            if (event.key === 'Enter' && !event.nativeEvent.isComposing) {
               event.preventDefault();
               if (enabled) props.onConfirm();
             }

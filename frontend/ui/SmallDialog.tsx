@@ -1,30 +1,24 @@
 import type { ReactNode } from 'react';
+import { ModalDialog } from './ModalDialog';
 
 interface SmallDialogProps {
   label: string;
-  /** A press on the shaded area around the box. */
+  /** Escape or a press on the shaded area around the box. */
   onDismiss: () => void;
   children: ReactNode;
 }
 
-/** A small modal box over a shaded area; a press outside the box dismisses it. */
+/** A small modal box over a shaded area; Escape or a press outside the box dismisses it. */
 export function SmallDialog({ label, onDismiss, children }: SmallDialogProps) {
   return (
-    <div
-      className="fixed inset-0 z-[60] flex items-center justify-center bg-stone-950/30 p-4"
-      onPointerDown={(event) => {
-        if (event.target === event.currentTarget) onDismiss();
-      }}
+    <ModalDialog
+      label={label}
+      onClose={onDismiss}
+      backdropClassName="fixed inset-0 z-[60] flex items-center justify-center bg-stone-950/30 p-4"
+      panelClassName="w-full max-w-md rounded-2xl border border-stone-200 bg-white p-5 text-ink shadow-float"
     >
-      <div
-        role="dialog"
-        aria-modal="true"
-        aria-label={label}
-        className="w-full max-w-md rounded-2xl border border-stone-200 bg-white p-5 text-ink shadow-float"
-      >
-        {children}
-      </div>
-    </div>
+      {children}
+    </ModalDialog>
   );
 }
 

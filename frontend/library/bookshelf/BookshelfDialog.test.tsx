@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setCurrentLanguage } from '../../i18n/language';
 import type { LibrarySummary } from '../records';
 import { BookshelfDialog } from './BookshelfDialog';
-import { byName, click, fire, press, render, settle, typeInto, type Rendered } from '../../testing/domTesting';
+import { answerAppDialog, appDialogMessage, byName, click, fire, press, render, settle, typeInto, type Rendered } from '../../testing/domTesting';
 import { useLibraryStore } from '../store';
 import { testNovel } from '../../testing/testRecords';
 
@@ -44,7 +44,6 @@ beforeEach(() => {
       { id: 'inspiration-1', title: '灯', content: '夜里的灯', createdAt: '2024-01-01T00:00:00.000Z', updatedAt: '2024-01-01T00:00:00.000Z' },
     ],
   });
-  vi.spyOn(window, 'alert').mockImplementation(() => {});
 });
 afterEach(() => {
   rendered?.unmount();
@@ -66,7 +65,7 @@ describe('opening and closing', () => {
     show();
     await settle();
     expect(actions.refreshLibrarySummaries).toHaveBeenCalled();
-    expect(window.alert).not.toHaveBeenCalled();
+    expect(appDialogMessage()).toBeNull();
     expect(dialog()).not.toBeNull();
   });
 
@@ -101,7 +100,7 @@ describe('opening and closing', () => {
     actions.selectNovel.mockRejectedValue(new Error(''));
     click(byName(document.body, '打开小说“雪中”'));
     await settle();
-    expect(window.alert).toHaveBeenCalledWith('操作失败，请稍后重试。');
+    expect(appDialogMessage()).toBe('操作失败，请稍后重试。');
     expect(onClose).toHaveBeenCalledTimes(1);
   });
 
@@ -152,7 +151,7 @@ describe('work cards', () => {
     typeInto(document.querySelector('select'), 'created');
     await settle();
     expect(actions.updateBookshelfPreferences).toHaveBeenCalledWith({ pinnedNovelIds: [], sortMode: 'created' });
-    expect(window.alert).toHaveBeenCalledWith('排序设置保存失败。');
+    expect(appDialogMessage()).toBe('排序设置保存失败。');
   });
 
   it('the menu closes on a press outside it; only one menu is open', () => {
@@ -173,7 +172,7 @@ describe('work cards', () => {
     Object.defineProperty(input, 'files', { value: [big], configurable: true });
     fire(input, 'change');
     await settle();
-    expect(window.alert).toHaveBeenCalledWith('原图不能超过 12MB。');
+    expect(appDialogMessage()).toBe('原图不能超过 12MB。');
     expect(actions.setNovelCover).not.toHaveBeenCalled();
     expect(document.querySelectorAll('[role="menu"]')).toHaveLength(1);
   });
@@ -186,12 +185,14 @@ describe('work cards', () => {
     Object.defineProperty(input, 'files', { value: [new File(['x'], 'a.txt', { type: 'text/plain' })], configurable: true });
     fire(input, 'change');
     await settle();
-    expect(window.alert).toHaveBeenCalledWith('封面处理失败，请换一张 JPG、PNG 或 WebP 图片。');
+    expect(appDialogMessage()).toBe('封面处理失败，请换一张 JPG、PNG 或 WebP 图片。');
     // The chooser is reset after each choice, so the same file can be chosen again.
     expect(input?.value).toBe('');
+    await answerAppDialog(true);
+    expect(appDialogMessage()).toBeNull();
     fire(input, 'change');
     await settle();
-    expect(window.alert).toHaveBeenCalledTimes(2);
+    expect(appDialogMessage()).toBe('封面处理失败，请换一张 JPG、PNG 或 WebP 图片。');
   });
 });
 
@@ -300,14 +301,14 @@ describe('tabs and inspiration cards', () => {
   });
 
   it('deleting a card asks first and runs only on agreement', async () => {
-    const confirm = vi.spyOn(window, 'confirm').mockReturnValueOnce(false).mockReturnValueOnce(true);
     show();
     click(byName(document.body, '灵感卡 1'));
     click(byName(document.body, '删除灵感卡'));
+    expect(appDialogMessage()).toBe('确定删除灵感卡“灯”吗？');
+    await answerAppDialog(false);
     expect(actions.deleteInspirationCard).not.toHaveBeenCalled();
     click(byName(document.body, '删除灵感卡'));
-    await settle();
-    expect(confirm).toHaveBeenCalledWith('确定删除灵感卡“灯”吗？');
+    await answerAppDialog(true);
     expect(actions.deleteInspirationCard).toHaveBeenCalledWith('inspiration-1');
   });
 

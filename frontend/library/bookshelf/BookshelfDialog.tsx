@@ -6,9 +6,11 @@ import type { BookshelfSortMode, Novel, ProjectType } from '../records';
 import { trimWhitespace } from '../text';
 import { compressCoverImage, CoverImageError } from './coverImage';
 import { DeleteWorkDialog } from './DeleteWorkDialog';
+import { alertDialog, confirmDialog } from '../../ui/appDialogs';
 import { actionFailureMessage } from '../../ui/failureMessage';
-import { InspirationTile } from './InspirationTile';
+import { ModalDialog } from '../../ui/ModalDialog';
 import { SelectBox } from '../../ui/SelectBox';
+import { InspirationTile } from './InspirationTile';
 import { useLibraryStore } from '../store';
 import { openInspirationCard } from './openInspirationCard';
 import { initialShelfTab, isShortStory, lastEditedAtOf, shelfCards, shelfWorks, togglePinnedIds, type ShelfTab } from './shelfOrder';
@@ -73,7 +75,7 @@ export function BookshelfDialog({
         await action();
         return true;
       } catch (error) {
-        window.alert(actionFailureMessage(error, language, fallback));
+        void alertDialog(actionFailureMessage(error, language, fallback));
         return false;
       } finally {
         markBusy(key, false);
@@ -103,18 +105,6 @@ export function BookshelfDialog({
     document.addEventListener('pointerdown', closeOutside);
     return () => document.removeEventListener('pointerdown', closeOutside);
   }, [open, openMenuId]);
-
-  useEffect(() => {
-    if (!open) return;
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key !== 'Escape') return;
-      if (deleteTarget) setDeleteTarget(null);
-      else if (nameRequest) setNameRequest(null);
-      else if (!entryMode) onClose();
-    };
-    window.addEventListener('keydown', onKey);
-    return () => window.removeEventListener('keydown', onKey);
-  }, [open, deleteTarget, nameRequest, entryMode, onClose]);
 
   const shortStoriesOffered = creatorLabEnabled;
   const works = useMemo(
@@ -161,7 +151,7 @@ export function BookshelfDialog({
     try {
       await actions().updateBookshelfPreferences({ pinnedNovelIds: preferences.pinnedNovelIds, sortMode });
     } catch (error) {
-      window.alert(actionFailureMessage(error, language, tx('排序设置保存失败。', 'Could not save the sort setting.')));
+      void alertDialog(actionFailureMessage(error, language, tx('排序设置保存失败。', 'Could not save the sort setting.')));
     }
   };
 
@@ -234,7 +224,7 @@ export function BookshelfDialog({
       setOpenMenuId(null);
     } catch (error) {
       const tooLarge = error instanceof CoverImageError && error.reason === 'source-too-large';
-      window.alert(
+      void alertDialog(
         tooLarge
           ? tx('原图不能超过 12MB。', 'The source image must be 12MB or smaller.')
           : tx('封面处理失败，请换一张 JPG、PNG 或 WebP 图片。', 'Could not process this cover. Try another JPG, PNG, or WebP image.'),
@@ -253,9 +243,9 @@ export function BookshelfDialog({
     onClose();
   };
 
-  const deleteCard = (cardId: string, title: string) => {
-    if (!window.confirm(tx(`确定删除灵感卡“${title}”吗？`, `Delete inspiration card “${title}”?`))) return;
-    void runBusy(cardId, () => actions().deleteInspirationCard(cardId));
+  const deleteCard = async (cardId: string, title: string) => {
+    if (!(await confirmDialog(tx(`确定删除灵感卡“${title}”吗？`, `Delete inspiration card “${title}”?`), { danger: true }))) return;
+    await runBusy(cardId, () => actions().deleteInspirationCard(cardId));
   };
 
   const newWork = (projectType: ProjectType) => openNameDialog({ kind: 'new', projectType });
@@ -294,18 +284,14 @@ export function BookshelfDialog({
         : { label: tx('新建小说', 'New novel'), run: () => newWork('novel') };
 
   return (
-    <div
-      data-bookshelf-entry-mode={entryMode ? 'true' : undefined}
-      className="fixed inset-0 z-50 flex items-center justify-center bg-stone-950/40 p-4 backdrop-blur-sm"
-      onPointerDown={(event) => {
-        if (event.target === event.currentTarget && !entryMode) onClose();
-      }}
-    >
-      <section
-        role="dialog"
-        aria-modal="true"
-        aria-label={tx('我的书架', 'My Library')}
-        className="flex h-[min(820px,94vh)] w-full max-w-[1152px] flex-col overflow-hidden rounded-3xl border border-stone-200 bg-cream text-ink shadow-float"
+    <>
+      <ModalDialog
+        label={tx('我的书架', 'My Library')}
+        onClose={entryMode ? undefined : onClose}
+        backdropAttributes={{ 'data-bookshelf-entry-mode': entryMode ? 'true' : undefined }}
+        backdropClassName="fixed inset-0 z-50 flex items-center justify-center bg-stone-950/40 p-4 backdrop-blur-sm"
+        panelElement="section"
+        panelClassName="flex h-[min(820px,94vh)] w-full max-w-[1152px] flex-col overflow-hidden rounded-3xl border border-stone-200 bg-cream text-ink shadow-float"
       >
         <header className="border-b border-stone-200 bg-white px-6 pb-4 pt-5">
           <div className="flex items-start justify-between gap-4">
@@ -406,7 +392,7 @@ export function BookshelfDialog({
                     busy={busy.has(card.id)}
                     language={language}
                     onOpen={() => openCard(card.id)}
-                    onDelete={() => deleteCard(card.id, card.title)}
+                    onDelete={() => void deleteCard(card.id, card.title)}
                   />
                 ))}
               </div>
@@ -467,7 +453,7 @@ export function BookshelfDialog({
             </div>
           )}
         </div>
-      </section>
+      </ModalDialog>
 
       <input
         ref={coverInput}
@@ -505,7 +491,7 @@ export function BookshelfDialog({
           onCancel={() => setDeleteTarget(null)}
         />
       )}
-    </div>
+    </>
   );
 }
 

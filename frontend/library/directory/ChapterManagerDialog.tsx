@@ -3,7 +3,9 @@ import { useMemo, useState } from 'react';
 import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
 import { formatCount } from '../../i18n/numbers';
+import { alertDialog, confirmDialog } from '../../ui/appDialogs';
 import { actionFailureMessage } from '../../ui/failureMessage';
+import { ModalDialog } from '../../ui/ModalDialog';
 import { SelectBox } from '../../ui/SelectBox';
 import { useLibraryStore } from '../store';
 import type { Chapter } from '../records';
@@ -55,7 +57,7 @@ export function ChapterManagerDialog({ open, onClose }: ChapterManagerDialogProp
     try {
       await action();
     } catch (error) {
-      window.alert(actionFailureMessage(error, language));
+      void alertDialog(actionFailureMessage(error, language));
     } finally {
       setRunning(null);
     }
@@ -80,6 +82,12 @@ export function ChapterManagerDialog({ open, onClose }: ChapterManagerDialogProp
     const title = trimWhitespace(edit.text);
     if (title === '' || title === chapter.title) return;
     void runKeyed(chapter.id, () => actions().renameChapter(chapter.id, title));
+  };
+
+  const deleteChapter = async (chapter: Chapter) => {
+    if (await confirmDialog(deleteChapterConfirmationInManager(chapter.title, language), { danger: true })) {
+      await runKeyed(chapter.id, () => actions().deleteChapter(chapter.id));
+    }
   };
 
   const busy = running !== null;
@@ -113,7 +121,11 @@ export function ChapterManagerDialog({ open, onClose }: ChapterManagerDialogProp
                 onChange={(event) => setRenaming({ id: chapter.id, text: event.target.value })}
                 onKeyDown={(event) => {
                   if (event.key === 'Enter' && !event.nativeEvent.isComposing) commitRename(chapter);
-                  else if (event.key === 'Escape') setRenaming(null);
+                  else if (event.key === 'Escape') {
+                    // Ends the renaming only; the dialog stays open.
+                    event.preventDefault();
+                    setRenaming(null);
+                  }
                 }}
               />
               <button type="button" aria-label={tx('确认', 'Confirm')} className={iconButtonClass} onClick={() => commitRename(chapter)}>
@@ -194,10 +206,7 @@ export function ChapterManagerDialog({ open, onClose }: ChapterManagerDialogProp
               title={tx('删除章节', 'Delete chapter')}
               aria-label={tx('删除章节', 'Delete chapter')}
               className={`${iconButtonClass} hover:bg-red-50 hover:text-red-600`}
-              onClick={() => {
-                if (window.confirm(deleteChapterConfirmationInManager(chapter.title, language)))
-                  void runKeyed(chapter.id, () => actions().deleteChapter(chapter.id));
-              }}
+              onClick={() => void deleteChapter(chapter)}
             >
               <Trash2 className="h-4 w-4" aria-hidden="true" />
             </button>
@@ -208,98 +217,92 @@ export function ChapterManagerDialog({ open, onClose }: ChapterManagerDialogProp
   };
 
   return (
-    <div
-      className="fixed inset-0 z-50 flex items-center justify-center bg-stone-950/40 p-4 backdrop-blur-sm"
-      onPointerDown={(event) => {
-        if (event.target === event.currentTarget) onClose();
-      }}
+    <ModalDialog
+      label={tx('章节管理', 'Chapter manager')}
+      onClose={onClose}
+      backdropClassName="fixed inset-0 z-50 flex items-center justify-center bg-stone-950/40 p-4 backdrop-blur-sm"
+      panelElement="section"
+      panelClassName="flex max-h-[min(880px,94vh)] w-full max-w-[64rem] flex-col overflow-hidden rounded-3xl border border-stone-200 bg-white text-ink shadow-float"
     >
-      <section
-        role="dialog"
-        aria-modal="true"
-        aria-label={tx('章节管理', 'Chapter manager')}
-        className="flex max-h-[min(880px,94vh)] w-full max-w-[64rem] flex-col overflow-hidden rounded-3xl border border-stone-200 bg-white text-ink shadow-float"
-      >
-        <header className="flex items-start justify-between gap-4 border-b border-stone-100 px-6 py-4">
-          <div className="min-w-0">
-            <h2 className="text-lg font-semibold">{tx('章节管理', 'Chapter manager')}</h2>
-            <p className="mt-0.5 truncate text-sm text-stone-500">
-              {novel?.name} · {chapterCount(chapters.length)} · {words(totalWordCount(chapters, language))}
-            </p>
-          </div>
-          <button type="button" aria-label={tx('关闭章节管理', 'Close chapter manager')} className={iconButtonClass} onClick={onClose}>
-            <X className="h-5 w-5" aria-hidden="true" />
-          </button>
-        </header>
-        <div className="flex flex-wrap items-center gap-2 border-b border-stone-100 px-6 py-3">
-          <input
-            value={newVolume}
-            placeholder={tx('新分卷名称，例如：第二卷', 'New volume title')}
-            aria-label={tx('新分卷名称，例如：第二卷', 'New volume title')}
-            className="min-w-48 flex-1 rounded-xl border border-stone-200 bg-white px-3 py-1.5 text-sm outline-none focus:border-saffel-400"
-            onChange={(event) => setNewVolume(event.target.value)}
-            onKeyDown={(event) => {
-              if (event.key === 'Enter' && !event.nativeEvent.isComposing) addVolume();
-            }}
-          />
-          <button
-            type="button"
-            className="inline-flex items-center gap-1 rounded-xl bg-saffel-500 px-3 py-1.5 text-sm font-medium text-white hover:bg-saffel-600 disabled:opacity-50"
-            disabled={trimWhitespace(newVolume) === '' || busy}
-            onClick={addVolume}
-          >
-            {running === 'new-volume' ? <LoaderCircle className="h-4 w-4 animate-spin" aria-hidden="true" /> : <Plus className="h-4 w-4" aria-hidden="true" />}
-            {tx('新建分卷', 'Add volume')}
-          </button>
-          <button
-            type="button"
-            className="inline-flex items-center gap-1 rounded-xl border border-stone-200 px-3 py-1.5 text-sm text-stone-700 hover:bg-stone-50 disabled:opacity-50"
-            disabled={busy}
-            onClick={() => addChapter(null)}
-          >
-            <Plus className="h-4 w-4" aria-hidden="true" />
-            {tx('新建未分卷章节', 'Add unfiled chapter')}
-          </button>
+      <header className="flex items-start justify-between gap-4 border-b border-stone-100 px-6 py-4">
+        <div className="min-w-0">
+          <h2 className="text-lg font-semibold">{tx('章节管理', 'Chapter manager')}</h2>
+          <p className="mt-0.5 truncate text-sm text-stone-500">
+            {novel?.name} · {chapterCount(chapters.length)} · {words(totalWordCount(chapters, language))}
+          </p>
         </div>
-        <div ref={listWindow.scrollRef} className="min-h-0 flex-1 overflow-y-auto px-6 py-4">
-          <div ref={listWindow.listRef}>
-            {buckets.map((bucket, position) => (
-              <section key={bucket.key} data-manager-section={bucket.key} className="mb-4 rounded-2xl border border-stone-200 px-3">
-                <div ref={listWindow.measure(`head:${bucket.key}`)} className="pt-3 pb-2">
-                  <div className="flex items-center justify-between gap-2 px-2">
-                    <div className="min-w-0">
-                      <h3 className="truncate text-sm font-semibold">{bucket.volume ? bucket.volume.title : tx('未分卷', 'Unfiled')}</h3>
-                      <p className="text-xs text-stone-400">
-                        {chapterCount(bucket.chapters.length)} · {words(totalWordCount(bucket.chapters, language))}
-                      </p>
-                    </div>
-                    <button
-                      type="button"
-                      className="inline-flex shrink-0 items-center gap-1 rounded-lg px-2 py-1 text-xs text-saffel-700 hover:bg-saffel-50 disabled:opacity-50"
-                      disabled={busy}
-                      onClick={() => addChapter(bucket.volume?.id ?? null)}
-                    >
-                      {running === `add:${bucket.volume?.id ?? 'unfiled'}` ? (
-                        <LoaderCircle className="h-3.5 w-3.5 animate-spin" aria-hidden="true" />
-                      ) : (
-                        <Plus className="h-3.5 w-3.5" aria-hidden="true" />
-                      )}
-                      {tx('新增章节', 'Add chapter')}
-                    </button>
+        <button type="button" aria-label={tx('关闭章节管理', 'Close chapter manager')} className={iconButtonClass} onClick={onClose}>
+          <X className="h-5 w-5" aria-hidden="true" />
+        </button>
+      </header>
+      <div className="flex flex-wrap items-center gap-2 border-b border-stone-100 px-6 py-3">
+        <input
+          value={newVolume}
+          placeholder={tx('新分卷名称，例如：第二卷', 'New volume title')}
+          aria-label={tx('新分卷名称，例如：第二卷', 'New volume title')}
+          className="min-w-48 flex-1 rounded-xl border border-stone-200 bg-white px-3 py-1.5 text-sm outline-none focus:border-saffel-400"
+          onChange={(event) => setNewVolume(event.target.value)}
+          onKeyDown={(event) => {
+            if (event.key === 'Enter' && !event.nativeEvent.isComposing) addVolume();
+          }}
+        />
+        <button
+          type="button"
+          className="inline-flex items-center gap-1 rounded-xl bg-saffel-500 px-3 py-1.5 text-sm font-medium text-white hover:bg-saffel-600 disabled:opacity-50"
+          disabled={trimWhitespace(newVolume) === '' || busy}
+          onClick={addVolume}
+        >
+          {running === 'new-volume' ? <LoaderCircle className="h-4 w-4 animate-spin" aria-hidden="true" /> : <Plus className="h-4 w-4" aria-hidden="true" />}
+          {tx('新建分卷', 'Add volume')}
+        </button>
+        <button
+          type="button"
+          className="inline-flex items-center gap-1 rounded-xl border border-stone-200 px-3 py-1.5 text-sm text-stone-700 hover:bg-stone-50 disabled:opacity-50"
+          disabled={busy}
+          onClick={() => addChapter(null)}
+        >
+          <Plus className="h-4 w-4" aria-hidden="true" />
+          {tx('新建未分卷章节', 'Add unfiled chapter')}
+        </button>
+      </div>
+      <div ref={listWindow.scrollRef} className="min-h-0 flex-1 overflow-y-auto px-6 py-4">
+        <div ref={listWindow.listRef}>
+          {buckets.map((bucket, position) => (
+            <section key={bucket.key} data-manager-section={bucket.key} className="mb-4 rounded-2xl border border-stone-200 px-3">
+              <div ref={listWindow.measure(`head:${bucket.key}`)} className="pt-3 pb-2">
+                <div className="flex items-center justify-between gap-2 px-2">
+                  <div className="min-w-0">
+                    <h3 className="truncate text-sm font-semibold">{bucket.volume ? bucket.volume.title : tx('未分卷', 'Unfiled')}</h3>
+                    <p className="text-xs text-stone-400">
+                      {chapterCount(bucket.chapters.length)} · {words(totalWordCount(bucket.chapters, language))}
+                    </p>
                   </div>
+                  <button
+                    type="button"
+                    className="inline-flex shrink-0 items-center gap-1 rounded-lg px-2 py-1 text-xs text-saffel-700 hover:bg-saffel-50 disabled:opacity-50"
+                    disabled={busy}
+                    onClick={() => addChapter(bucket.volume?.id ?? null)}
+                  >
+                    {running === `add:${bucket.volume?.id ?? 'unfiled'}` ? (
+                      <LoaderCircle className="h-3.5 w-3.5 animate-spin" aria-hidden="true" />
+                    ) : (
+                      <Plus className="h-3.5 w-3.5" aria-hidden="true" />
+                    )}
+                    {tx('新增章节', 'Add chapter')}
+                  </button>
                 </div>
-                {bucket.chapters.length === 0 ? (
-                  <p className="px-2 pb-3 text-xs text-stone-400">{tx('这个分卷还没有章节', 'No chapters in this volume')}</p>
-                ) : (
-                  <ul className="flex flex-col pb-3">
-                    {windowedItems(segments[position] ?? [], (index) => renderRow(bucket, bucket.chapters[index]!, index))}
-                  </ul>
-                )}
-              </section>
-            ))}
-          </div>
+              </div>
+              {bucket.chapters.length === 0 ? (
+                <p className="px-2 pb-3 text-xs text-stone-400">{tx('这个分卷还没有章节', 'No chapters in this volume')}</p>
+              ) : (
+                <ul className="flex flex-col pb-3">
+                  {windowedItems(segments[position] ?? [], (index) => renderRow(bucket, bucket.chapters[index]!, index))}
+                </ul>
+              )}
+            </section>
+          ))}
         </div>
-      </section>
-    </div>
+      </div>
+    </ModalDialog>
   );
 }

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act } from 'react';
 import { setCurrentLanguage } from '../../i18n/language';
-import { byName, click, fire, press, render, settle, typeInto, type Rendered } from '../../testing/domTesting';
+import { answerAppDialog, appDialogMessage, byName, click, fire, press, render, settle, typeInto, type Rendered } from '../../testing/domTesting';
 import { useLibraryStore } from '../store';
 import { testChapter, testNovel } from '../../testing/testRecords';
 import type { Volume } from '../records';
@@ -45,7 +45,6 @@ beforeEach(() => {
     chapters: [chapter('A', null, 0, '<p>一二三</p>'), chapter('B', null, 1), chapter('C', null, 2), chapter('D', 'v1', 3, '<p>四五</p>')],
     currentChapterId: 'A',
   });
-  vi.spyOn(window, 'alert').mockImplementation(() => {});
 });
 afterEach(() => {
   rendered?.unmount();
@@ -76,7 +75,7 @@ describe('novel box', () => {
     typeInto(document.querySelector('select[aria-label="当前小说"]'), 'novel-b');
     await settle();
     expect(actions.selectNovel).toHaveBeenCalledWith('novel-b');
-    expect(window.alert).toHaveBeenCalledWith('打开小说失败，请再试一次。');
+    expect(appDialogMessage()).toBe('打开小说失败，请再试一次。');
   });
 
   it('the new-novel form refuses a blank name and shows the store message on failure', async () => {
@@ -202,14 +201,16 @@ describe('directory', () => {
     ['卷一', 1, '删除分卷“卷一”？其中 1 个章节会保留，并自动移到“未分卷”。'],
     ['卷二', 0, '删除空分卷“卷二”？'],
   ])('deleting %s asks first (%i chapters)', async (title, _count, question) => {
-    const confirm = vi.spyOn(window, 'confirm').mockReturnValueOnce(false).mockReturnValueOnce(true);
     show();
-    for (let attempt = 0; attempt < 2; attempt += 1) {
+    for (const agree of [false, true]) {
       click(byName(document.body, `“${title}”分卷菜单`));
       click(byName(document.querySelector('[role="menu"]')!, '删除分卷'));
+      await settle();
+      // The menu has closed before the question shows.
+      expect(document.querySelector('[role="menu"]')).toBeNull();
+      expect(appDialogMessage()).toBe(question);
+      await answerAppDialog(agree);
     }
-    await settle();
-    expect(confirm).toHaveBeenNthCalledWith(1, question);
     expect(actions.deleteVolume).toHaveBeenCalledTimes(1);
   });
 
@@ -243,7 +244,8 @@ describe('directory', () => {
     click(byName(document.querySelector('[role="menu"]')!, '下移'));
     await settle();
     expect(actions.moveChapter).toHaveBeenCalledWith('B', null, 2);
-    expect(window.alert).toHaveBeenCalledWith('目录保存失败，请重试。');
+    expect(appDialogMessage()).toBe('目录保存失败，请重试。');
+    await answerAppDialog(true);
     click(byName(document.body, '“章B”的更多操作'));
     press('Escape');
     expect(document.querySelector('[role="menu"]')).toBeNull();
@@ -339,7 +341,6 @@ describe('drag and drop', () => {
 
 describe('chapter manager', () => {
   it('shows sections with counts; moves, renames and deletes with their texts', async () => {
-    const confirm = vi.spyOn(window, 'confirm').mockReturnValue(true);
     show();
     click(byName(document.body, '管理 · 4 章'));
     const manager = document.querySelector('[role="dialog"][aria-label="章节管理"]')!;
@@ -363,7 +364,8 @@ describe('chapter manager', () => {
     expect(actions.renameChapter).toHaveBeenCalledWith('B', '新名');
     click(byName(rowB, '删除章节'));
     await settle();
-    expect(confirm).toHaveBeenCalledWith('删除章节“章B”？此操作无法撤销。');
+    expect(appDialogMessage()).toBe('删除章节“章B”？此操作无法撤销。');
+    await answerAppDialog(true);
     expect(actions.deleteChapter).toHaveBeenCalledWith('B');
   });
 

@@ -3,6 +3,7 @@ import { useCallback, useEffect, useMemo, useState } from 'react';
 import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
 import { BookshelfDialog } from '../bookshelf/BookshelfDialog';
+import { alertDialog, confirmDialog } from '../../ui/appDialogs';
 import { actionFailureMessage } from '../../ui/failureMessage';
 import { useLibraryStore } from '../store';
 import { isShortStory } from '../bookshelf/shelfOrder';
@@ -86,7 +87,8 @@ export function DirectorySidebar({
       if (!(event.target instanceof Element) || !event.target.closest('[data-directory-menu]')) setOpenMenu(null);
     };
     const closeOnEscape = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') setOpenMenu(null);
+      // A dialog above the directory takes its own Escape.
+      if (event.key === 'Escape' && !event.defaultPrevented) setOpenMenu(null);
     };
     document.addEventListener('pointerdown', closeOutside);
     window.addEventListener('keydown', closeOnEscape);
@@ -103,11 +105,17 @@ export function DirectorySidebar({
       try {
         await action();
       } catch (error) {
-        window.alert(actionFailureMessage(error, language));
+        void alertDialog(actionFailureMessage(error, language));
       }
     },
     [language],
   );
+
+  /** A menu entry that asks first: the menu closes before the question shows. */
+  const runAfterConfirming = async (question: string, action: () => Promise<void>) => {
+    setOpenMenu(null);
+    if (await confirmDialog(question, { danger: true })) await run(action);
+  };
 
   const drag = useChapterDrag((chapterId: string, target: DropTarget) => {
     const index = moveIndexForDrop(directoryBuckets(actions().chapters, actions().volumes), chapterId, target);
@@ -137,7 +145,7 @@ export function DirectorySidebar({
     try {
       await actions().selectNovel(novelId);
     } catch (error) {
-      window.alert(actionFailureMessage(error, language, t('sidebar.openNovelError')));
+      void alertDialog(actionFailureMessage(error, language, t('sidebar.openNovelError')));
     } finally {
       setNovelBusy(false);
     }
@@ -174,7 +182,7 @@ export function DirectorySidebar({
       await actions().deleteNovel(deleteNovelTarget.id);
       setDeleteNovelTarget(null);
     } catch (error) {
-      window.alert(actionFailureMessage(error, language, tx('小说删除失败，请稍后重试。', 'The novel could not be deleted.')));
+      void alertDialog(actionFailureMessage(error, language, tx('小说删除失败，请稍后重试。', 'The novel could not be deleted.')));
     } finally {
       setNovelBusy(false);
     }
@@ -230,10 +238,9 @@ export function DirectorySidebar({
         onCommitRename={commitRename}
         onCancelRename={() => setEditing(null)}
         onMove={(volumeId, targetIndex) => void run(() => actions().moveChapter(chapter.id, volumeId, targetIndex))}
-        onDelete={() => {
-          setOpenMenu(null);
-          if (window.confirm(t('sidebar.deleteConfirm', { title: chapter.title }))) void run(() => actions().deleteChapter(chapter.id));
-        }}
+        onDelete={() =>
+          void runAfterConfirming(t('sidebar.deleteConfirm', { title: chapter.title }), () => actions().deleteChapter(chapter.id))
+        }
       />
     );
   };
@@ -401,12 +408,12 @@ export function DirectorySidebar({
                     onCommitRename={commitRename}
                     onCancelRename={() => setEditing(null)}
                     onMoveVolume={(targetIndex) => volume && void run(() => actions().moveVolume(volume.id, targetIndex))}
-                    onDeleteVolume={() => {
-                      setOpenMenu(null);
-                      if (!volume) return;
-                      if (window.confirm(deleteVolumeConfirmation(volume.title, bucket.chapters.length, language)))
-                        void run(() => actions().deleteVolume(volume.id));
-                    }}
+                    onDeleteVolume={() =>
+                      volume &&
+                      void runAfterConfirming(deleteVolumeConfirmation(volume.title, bucket.chapters.length, language), () =>
+                        actions().deleteVolume(volume.id),
+                      )
+                    }
                     segments={segments[position] ?? []}
                     renderRow={(index) => renderRow(bucket, index, false)}
                     measureHead={directoryWindow.measure(sectionHeadKey(bucket))}

@@ -3,7 +3,7 @@ import { act } from 'react';
 import { beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setCurrentLanguage } from '../../i18n/language';
 import { readLibraryDocument } from '../../storage/libraryDocument';
-import { byName, click, fire, press, render, settle, typeInto } from '../../testing/domTesting';
+import { answerAppDialog, appDialogMessage, byName, click, fire, press, render, settle, typeInto } from '../../testing/domTesting';
 import { useLibraryStore } from '../store';
 import { UNFILED_KEY } from './buckets';
 import { DirectorySidebar } from './DirectorySidebar';
@@ -18,7 +18,6 @@ beforeAll(async () => {
 });
 beforeEach(() => {
   vi.restoreAllMocks();
-  vi.spyOn(window, 'alert').mockImplementation(() => {});
 });
 
 async function renameInBookshelf(from: string, to: string): Promise<string> {
@@ -119,12 +118,12 @@ describe('the sidebar over the real store', () => {
   });
 
   it('deleting a volume keeps its chapters, now unfiled', async () => {
-    vi.spyOn(window, 'confirm').mockReturnValue(true);
     const view = render(<DirectorySidebar />);
     click(byName(document.body, '“第一卷”分卷菜单'));
     click(byName(document.querySelector('[role="menu"]')!, '删除分卷'));
     await settle();
-    expect(window.confirm).toHaveBeenCalledWith('删除分卷“第一卷”？其中 1 个章节会保留，并自动移到“未分卷”。');
+    expect(appDialogMessage()).toBe('删除分卷“第一卷”？其中 1 个章节会保留，并自动移到“未分卷”。');
+    await answerAppDialog(true);
     expect(state().volumes).toEqual([]);
     expect(order().map(([, volume]) => volume)).toEqual([null, null, null]);
     view.unmount();
