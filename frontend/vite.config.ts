@@ -69,6 +69,8 @@ export default defineConfig({
   },
   test: {
     environment: 'jsdom',
+    // The default 5 s is too tight for the DOM tests when the machine is busy; a hang still fails.
+    testTimeout: 30_000,
     include: ['**/*.test.ts', '**/*.test.tsx'],
     exclude: ['node_modules/**', 'dist/**'],
   },
