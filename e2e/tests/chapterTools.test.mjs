@@ -36,15 +36,14 @@ async function screenshot(name) {
   return app.screenshot(name);
 }
 
+/** The app's own confirmation box titled 塔姆塞 (never the web view's): its text, then it is agreed to. */
 async function acceptConfirm() {
-  const text = await waitFor('a confirmation', async () => {
-    try {
-      return await b.getAlertText();
-    } catch {
-      return null;
-    }
+  const box = await waitFor('a confirmation', async () => {
+    const dialog = await b.$('[role="dialog"][aria-label="塔姆塞"]');
+    return (await dialog.isExisting()) ? dialog : null;
   });
-  await b.acceptAlert();
+  const text = await (await box.$('p')).getText();
+  await (await box.$('button=确定')).click();
   return text;
 }
 

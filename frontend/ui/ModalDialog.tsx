@@ -3,7 +3,7 @@
 // around, focus that lands behind it is brought back), Escape closes it when it can be closed,
 // and the focus returns to where it was once it has closed. Only the topmost dialog (the last in
 // the document) answers; a field that uses Escape itself calls preventDefault on the event.
-import { useEffect, useRef, useState, type HTMLAttributes, type ReactNode } from 'react';
+import { useEffect, useRef, useState, type CSSProperties, type HTMLAttributes, type ReactNode } from 'react';
 
 const PANEL_ATTRIBUTE = 'data-modal-panel';
 
@@ -31,12 +31,14 @@ function focusFirst(panel: HTMLElement): void {
 }
 
 export interface ModalDialogProps {
-  /** The dialog's accessible name. */
-  label: string;
+  /** The dialog's accessible name, or (`labelledBy`) the id of the element that names it. */
+  label?: string;
+  labelledBy?: string;
   /** Escape and a press on the shaded area call it; without it the dialog closes only from inside. */
   onClose?: () => void;
   backdropClassName: string;
   panelClassName: string;
+  panelStyle?: CSSProperties;
   /** The panel's element: `section` for the large dialogs. */
   panelElement?: 'div' | 'section';
   /** Extra attributes of the shaded area (data attributes). */
@@ -46,9 +48,11 @@ export interface ModalDialogProps {
 
 export function ModalDialog({
   label,
+  labelledBy,
   onClose,
   backdropClassName,
   panelClassName,
+  panelStyle,
   panelElement: Panel = 'div',
   backdropAttributes,
   children,
@@ -113,10 +117,12 @@ export function ModalDialog({
         }}
         role="dialog"
         aria-modal="true"
-        aria-label={label}
+        aria-label={labelledBy ? undefined : label}
+        aria-labelledby={labelledBy}
         tabIndex={-1}
         {...{ [PANEL_ATTRIBUTE]: '' }}
         className={`${panelClassName} outline-none`}
+        style={panelStyle}
       >
         {children}
       </Panel>

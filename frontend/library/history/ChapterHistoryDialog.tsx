@@ -8,6 +8,7 @@ import { countWords, plainText } from '../text';
 import type { ChapterHistory } from './chapterHistory';
 import type { ChapterHistoryEntry } from './historyEntries';
 import { historyText, historyTime, kindLabel } from './historyTexts';
+import { confirmDialog } from '../../ui/appDialogs';
 import { ModalPanel } from '../../ui/ModalPanel';
 import { copyText } from './copyText';
 
@@ -113,7 +114,7 @@ function OpenHistoryDialog({ onClose, chapterId, novelId, history }: ChapterHist
 
   const restore = async (entry: ChapterHistoryEntry) => {
     const question = entry.kind === 'deleted' ? historyText.confirmDeleted(entry.title) : historyText.confirmVersion();
-    if (!window.confirm(question)) return;
+    if (!(await confirmDialog(question))) return;
     setBusy('restore');
     setError(null);
     try {
