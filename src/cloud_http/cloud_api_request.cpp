@@ -1,0 +1,96 @@
+#include "cloud_api_request.h"
+
+#include "cloud_request_rules.h"
+#include "http/http_exchange.h"
+#include "http/json_body.h"
+
+namespace tamsel::cloud {
+
+namespace {
+
+Outcome fail(const CloudApiError& error) { return Outcome::failure(error.to_json()); }
+
+// Takes a string session token out of an object answer and keeps it.
+void capture_session(CloudSessionStore& session, Json& body) {
+  if (!body.is_object()) return;
+  auto token = body.find(kSessionMember);
+  if (token == body.end() || !token->is_string()) return;
+  session.save(token->get<std::string>());
+  body.erase(kSessionMember);
+}
+
+http::Result exchange(const CloudRequestSetup& setup, const std::string& path, const std::string& method,
+                      const Json& body, std::optional<CloudApiError>& early_error) {
+  http::ClientSettings settings;
+  settings.connect_timeout = setup.connect_timeout;
+  settings.total_timeout = setup.total_timeout_override.value_or(
+      std::chrono::seconds(cloud_total_timeout(path, method)));
+  settings.https_only = true;
+  settings.extra_ca_file = setup.endpoint.extra_ca_file;
+  auto client = http::Client::create(settings);
+  if (!client) {
+    early_error = make_cloud_client_error("无法创建云端连接，请重新打开软件后重试。");
+    return {};
+  }
+  CheckedOrigin origin = check_cloud_origin(setup.endpoint.origin);
+  if (origin.error) {
+    early_error = origin.error;
+    return {};
+  }
+
+  http::Request request;
+  request.method = method;
+  request.url = origin.origin + path;
+  request.headers = {
+      {"X-Tamsel-Client", kClientKindHeaderValue},
+      {"X-Tamsel-Native-Build", kNativeBuildHeaderValue},
+      {"Accept", "application/json"},
+  };
+  // A token that would break the header is never sent; the service then
+  // answers as for a signed-out writer.
+  if (auto token = setup.session->load(); token && http::fits_in_header(*token))
+    request.headers.emplace_back("Authorization", "Bearer " + *token);
+  if (!body.is_null()) {
+    request.headers.emplace_back("Content-Type", "application/json");
+    request.body = body.dump();
+  }
+  return client->send(request, http::proxy_settings_for("https", setup.environment));
+}
+
+// Steps 5 to 12: the exchange, the answer's JSON and the session it hands out.
+Outcome send_and_read(const CloudRequestSetup& setup, const std::string& path, const std::string& method,
+                      const Json& body) {
+  std::optional<CloudApiError> early_error;
+  http::Result result = exchange(setup, path, method, body, early_error);
+  if (early_error) return fail(*early_error);
+  if (!result.response) return fail(cloud_error_from_transport(result.failure, path));
+
+  http::JsonBody parsed = http::parse_json_body(result.response->body);
+  if (!parsed.value) return fail(cloud_invalid_response());
+  Json answer_body = std::move(*parsed.value);
+  capture_session(*setup.session, answer_body);
+
+  const int status = result.response->status;
+  // A deleted account has no session left to keep.
+  if (path == kAccountPath && method == "DELETE" && status >= 200 && status <= 299) setup.session->clear();
+  return Outcome::success(Json{{"status", status}, {"body", std::move(answer_body)}});
+}
+
+}  // namespace
+
+Outcome cloud_api_request_command(const CloudRequestSetup& setup, const std::string& raw_path,
+                                  const std::string& raw_method, const Json& body) {
+  CheckedPath path = check_cloud_path(raw_path);
+  if (path.error) return fail(*path.error);
+  CheckedMethod method = check_cloud_method(raw_method);
+  if (method.error) return fail(*method.error);
+
+  Outcome outcome = send_and_read(setup, path.path, method.method, body);
+  // Signing out forgets the session whatever became of the request (after a
+  // token the answer handed out was kept), so a writer who signed out is
+  // never signed in again at the next start.
+  if (path.path == kLogoutPath) setup.session->clear();
+  return outcome;
+}
+
+}  // namespace tamsel::cloud

@@ -1,0 +1,74 @@
+#pragma once
+// The system credential store behind one small interface: entries are
+// addressed by service and account and hold one secret text. The Linux
+// backend (Secret Service) lives with the platform code; tests use a scripted
+// fake. A missing entry is its own outcome, never an error.
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace tamsel::credentials {
+
+// Every entry of this application lives under this service.
+inline constexpr const char* kService = "com.tamsel.writer";
+
+struct CredentialRead {
+  enum class Kind { found, missing, failed };
+  Kind kind = Kind::missing;
+  std::string text;  // the secret when found, the store's error text when failed
+
+  static CredentialRead found(std::string secret) { return {Kind::found, std::move(secret)}; }
+  static CredentialRead missing() { return {Kind::missing, {}}; }
+  static CredentialRead failed(std::string error) { return {Kind::failed, std::move(error)}; }
+};
+
+struct CredentialRemoval {
+  enum class Kind { removed, missing, failed };
+  Kind kind = Kind::removed;
+  std::string error;  // the store's error text when failed
+};
+
+// No value: it worked; otherwise the store's own error text.
+using StoreError = std::optional<std::string>;
+
+class CredentialStore {
+ public:
+  virtual ~CredentialStore() = default;
+
+  // Makes the store ready for the entry (on Linux: reaches the Secret
+  // Service). An error here means the store cannot be used at all.
+  virtual StoreError open(const std::string& service, const std::string& account) = 0;
+  virtual CredentialRead read(const std::string& service, const std::string& account) = 0;
+  // Creates or replaces the entry.
+  virtual StoreError write(const std::string& service, const std::string& account,
+                           const std::string& secret) = 0;
+  virtual CredentialRemoval remove(const std::string& service, const std::string& account) = 0;
+};
+
+// One opened entry of this application's service.
+class CredentialEntry {
+ public:
+  CredentialEntry(CredentialStore& store, std::string account)
+      : store_(&store), account_(std::move(account)) {}
+
+  CredentialRead read() const { return store_->read(kService, account_); }
+  StoreError write(const std::string& secret) const { return store_->write(kService, account_, secret); }
+  CredentialRemoval remove() const { return store_->remove(kService, account_); }
+
+ private:
+  CredentialStore* store_;
+  std::string account_;
+};
+
+// The prefix of every "cannot reach the store" message.
+inline constexpr const char* kStoreUnreachablePrefix = "无法访问系统凭据库：";
+
+struct OpenedEntry {
+  std::optional<CredentialEntry> entry;
+  std::string error;  // "无法访问系统凭据库：" + the store's text, when entry is empty
+};
+
+// Opens the entry of this application's service and the given account.
+OpenedEntry open_credential_entry(CredentialStore& store, const std::string& account);
+
+}  // namespace tamsel::credentials
