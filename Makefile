@@ -1,23 +1,40 @@
 # Two commands do everything on a fresh Debian 12 machine:
 #   make run    set up, build (local mode) and start Tamsel
 #   make test   set up, build and run every test
-BUILD_DIR   ?= build
+#   make run MODE=cloud CLOUD_ORIGIN=https://…   the cloud edition for that service
 MODE        ?= local
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: setup build frontend host run test test-host test-frontend test-e2e bench clean
+# The storage mode is fixed when the front end is built; the cloud edition
+# lives in its own build folder with its own built front end.
+ifeq ($(MODE),local)
+BUILD_DIR     ?= build
+FRONTEND_DIST := dist
+MODE_FLAGS    := -DTAMSEL_FRONTEND_DIST=$(CURDIR)/frontend/dist
+else ifeq ($(MODE),cloud)
+ifeq ($(strip $(CLOUD_ORIGIN)),)
+$(error MODE=cloud needs the cloud service's origin, e.g. CLOUD_ORIGIN=https://cloud.example.com)
+endif
+BUILD_DIR     ?= build-cloud
+FRONTEND_DIST := dist-cloud
+MODE_FLAGS    := -DTAMSEL_FRONTEND_DIST=$(CURDIR)/frontend/dist-cloud -DTAMSEL_CLOUD_ORIGIN=$(CLOUD_ORIGIN)
+else
+$(error MODE must be local or cloud, not "$(MODE)")
+endif
+
+.PHONY: setup build frontend host run test test-host test-frontend test-e2e bench clean cloud-test-build
 
 setup:
 	@bash scripts/setup.sh
 
 frontend: setup
 	@if [ -f frontend/package.json ]; then \
-	  cd frontend && TAMSEL_STORAGE_MODE=$(MODE) npm run --silent build; \
+	  cd frontend && TAMSEL_STORAGE_MODE=$(MODE) npm run --silent build -- --outDir $(FRONTEND_DIST); \
 	fi
 
 host: setup
-	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) $(MODE_FLAGS) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # The front end is built first: the host embeds it.
@@ -34,13 +51,21 @@ test-frontend:
 	@if [ -f frontend/package.json ]; then cd frontend && npm run --silent test; fi
 
 test-e2e:
-	@if [ -x e2e/run.sh ]; then TAMSEL_BINARY=$(BUILD_DIR)/tamsel bash e2e/run.sh; fi
+	@if [ -x e2e/run.sh ]; then TAMSEL_BINARY=$(BUILD_DIR)/tamsel \
+	  TAMSEL_CLOUD_TEST_BINARY=$(BUILD_DIR)/tamsel-cloud-test bash e2e/run.sh; fi
 
-test: build
+# The test-only cloud edition (see CMakeLists.txt): the cloud-mode front end
+# in the same build folder, pointed at the loopback cloud service by the tests.
+cloud-test-build: build
+	@cd frontend && TAMSEL_STORAGE_MODE=cloud npm run --silent build -- --outDir dist-cloud
+	@cmake -S . -B $(BUILD_DIR) $(MODE_FLAGS) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target tamsel-cloud-test
+
+test: build cloud-test-build
 	@$(MAKE) --no-print-directory test-host test-frontend test-e2e
 
 bench: build
 	@if [ -x bench/run.sh ]; then TAMSEL_BINARY=$(BUILD_DIR)/tamsel bash bench/run.sh; else echo "no benchmarks yet"; fi
 
 clean:
-	rm -rf $(BUILD_DIR) frontend/dist
+	rm -rf build build-cloud frontend/dist frontend/dist-cloud
