@@ -2,6 +2,7 @@
 #   make run    set up, build (local mode) and start Tamsel
 #   make test   set up, build and run every test
 #   make run MODE=cloud CLOUD_ORIGIN=https://…   the cloud edition for that service
+#   make run-test-cloud   the cloud edition against the bundled loopback test service
 MODE        ?= local
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -23,7 +24,7 @@ else
 $(error MODE must be local or cloud, not "$(MODE)")
 endif
 
-.PHONY: setup build frontend host run test test-host test-frontend test-e2e bench clean cloud-test-build
+.PHONY: setup build frontend host run test test-host test-frontend test-e2e bench clean cloud-test-build run-test-cloud
 
 setup:
 	@bash scripts/setup.sh
@@ -60,6 +61,10 @@ cloud-test-build: build
 	@cd frontend && TAMSEL_STORAGE_MODE=cloud npm run --silent build -- --outDir dist-cloud
 	@cmake -S . -B $(BUILD_DIR) $(MODE_FLAGS) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target tamsel-cloud-test
+
+# The cloud edition against the bundled loopback cloud service.
+run-test-cloud: cloud-test-build
+	bash scripts/run-test-cloud.sh $(BUILD_DIR)/tamsel-cloud-test
 
 test: build cloud-test-build
 	@$(MAKE) --no-print-directory test-host test-frontend test-e2e

@@ -22,7 +22,7 @@ inline constexpr const char* kAccountPath = "/api/auth/account";
 struct CloudRequestSetup {
   CloudSessionStore* session = nullptr;
   CloudEndpoint endpoint;
-  http::EnvironmentLookup environment;  // for proxies
+  EnvironmentLookup environment;  // for proxies
   std::chrono::milliseconds connect_timeout{20'000};
   // Tests shorten the total time-out; nullopt means cloud_total_timeout.
   std::optional<std::chrono::milliseconds> total_timeout_override;

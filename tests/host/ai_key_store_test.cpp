@@ -11,7 +11,7 @@ namespace {
 
 using testing_support::FakeCredentialStore;
 
-EnvironmentReader environment_of(std::map<std::string, std::string> variables) {
+EnvironmentLookup environment_of(std::map<std::string, std::string> variables) {
   return [variables](const char* name) -> std::optional<std::string> {
     auto found = variables.find(name);
     if (found == variables.end()) return std::nullopt;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "fake_credential_store.h"
 
 namespace tamsel::cloud {
@@ -91,28 +93,27 @@ TEST(CloudSession, FailureTable) {
   }
 }
 
+// Runs `change` once, while a load is reading the stale secret from the store.
+void change_during_first_read(SessionHarness& h, const std::function<void()>& change) {
+  h.store.secrets["cloud-session"] = "stale";
+  auto fired = std::make_shared<bool>(false);
+  h.store.during_read = [fired, change](const std::string&) {
+    if (*fired) return;
+    *fired = true;
+    change();
+  };
+}
+
 TEST(CloudSession, ALoadThatReadTheStoreNeverUndoesANewerSaveOrClear) {
   {
     SessionHarness h;
-    h.store.secrets["cloud-session"] = "stale";
-    bool fired = false;
-    h.store.during_read = [&](const std::string&) {
-      if (fired) return;
-      fired = true;
-      h.session.save("fresh");  // lands while the load is reading
-    };
+    change_during_first_read(h, [&h] { h.session.save("fresh"); });
     EXPECT_EQ(h.session.load(), "fresh");
     EXPECT_EQ(h.session.load(), "fresh");
   }
   {
-    SessionHarness h;
-    h.store.secrets["cloud-session"] = "stale";
-    bool fired = false;
-    h.store.during_read = [&](const std::string&) {
-      if (fired) return;
-      fired = true;
-      h.session.clear();  // sign-out lands while the load is reading
-    };
+    SessionHarness h;  // a sign-out lands while the load is reading
+    change_during_first_read(h, [&h] { h.session.clear(); });
     EXPECT_EQ(h.session.load(), std::nullopt);
     EXPECT_EQ(h.session.load(), std::nullopt);  // read again: the entry is gone
     EXPECT_FALSE(h.store.secret("cloud-session"));

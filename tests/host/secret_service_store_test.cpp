@@ -17,7 +17,7 @@ namespace {
 using credentials::CredentialRead;
 using credentials::CredentialRemoval;
 
-ai::EnvironmentReader no_environment() {
+EnvironmentLookup no_environment() {
   return [](const char*) { return std::optional<std::string>(); };
 }
 

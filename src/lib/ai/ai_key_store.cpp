@@ -1,7 +1,5 @@
 #include "ai_key_store.h"
 
-#include <cstdlib>
-
 #include "storage/utf8_text.h"
 
 namespace tamsel::ai {
@@ -27,14 +25,6 @@ bool is_valid_utf8(const std::string& text) {
 
 }  // namespace
 
-EnvironmentReader process_environment() {
-  return [](const char* name) -> std::optional<std::string> {
-    const char* value = std::getenv(name);
-    if (!value) return std::nullopt;
-    return std::string(value);
-  };
-}
-
 KeyLookup read_stored_ai_api_key(credentials::CredentialStore& store) {
   for (const char* account : kAccountsInLookupOrder) {
     auto opened = open_credential_entry(store, account);
@@ -53,7 +43,7 @@ KeyLookup read_stored_ai_api_key(credentials::CredentialStore& store) {
   return {};
 }
 
-std::optional<std::string> environment_ai_api_key(const EnvironmentReader& environment) {
+std::optional<std::string> environment_ai_api_key(const EnvironmentLookup& environment) {
   std::optional<std::string> value = environment("TAMSEL_AI_API_KEY");
   // A set but blank TAMSEL_AI_API_KEY is still the value read: it hides the older variable.
   if (!value || !is_valid_utf8(*value)) value = environment("DEEPSEEK_API_KEY");
@@ -61,7 +51,7 @@ std::optional<std::string> environment_ai_api_key(const EnvironmentReader& envir
   return std::nullopt;
 }
 
-KeyLookup resolve_ai_api_key(credentials::CredentialStore& store, const EnvironmentReader& environment) {
+KeyLookup resolve_ai_api_key(credentials::CredentialStore& store, const EnvironmentLookup& environment) {
   KeyLookup stored = read_stored_ai_api_key(store);
   if (stored.error || stored.key) return stored;
   return {environment_ai_api_key(environment), std::nullopt};
@@ -77,7 +67,7 @@ Outcome save_ai_api_key_command(credentials::CredentialStore& store, const std::
   return Outcome::success();
 }
 
-Outcome ai_api_key_status_command(credentials::CredentialStore& store, const EnvironmentReader& environment) {
+Outcome ai_api_key_status_command(credentials::CredentialStore& store, const EnvironmentLookup& environment) {
   KeyLookup stored = read_stored_ai_api_key(store);
   if (stored.error) return Outcome::failure_message(*stored.error);
   const char* source = stored.key                          ? "keychain"

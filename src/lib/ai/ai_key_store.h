@@ -2,11 +2,11 @@
 // The AI provider's key: kept only in the system credential store (or given
 // by the writer's environment), read again for every status request and
 // every AI call; the host keeps no copy.
-#include <functional>
 #include <optional>
 #include <string>
 
 #include "credentials/credential_store.h"
+#include "environment.h"
 #include "outcome.h"
 
 namespace tamsel::ai {
@@ -14,9 +14,6 @@ namespace tamsel::ai {
 inline constexpr const char* kAiKeyAccount = "ai-api-key";
 inline constexpr const char* kOlderAiKeyAccount = "deepseek-api-key";
 
-// Reads one environment variable; nullopt when it is unset.
-using EnvironmentReader = std::function<std::optional<std::string>(const char* name)>;
-EnvironmentReader process_environment();
 
 // A key, none, or the message that ends the lookup.
 struct KeyLookup {
@@ -28,14 +25,14 @@ struct KeyLookup {
 KeyLookup read_stored_ai_api_key(credentials::CredentialStore& store);
 
 // The key from TAMSEL_AI_API_KEY, else DEEPSEEK_API_KEY, when usable.
-std::optional<std::string> environment_ai_api_key(const EnvironmentReader& environment);
+std::optional<std::string> environment_ai_api_key(const EnvironmentLookup& environment);
 
 // The key for one AI call: the store first, then the environment.
-KeyLookup resolve_ai_api_key(credentials::CredentialStore& store, const EnvironmentReader& environment);
+KeyLookup resolve_ai_api_key(credentials::CredentialStore& store, const EnvironmentLookup& environment);
 
 // The three commands.
 Outcome save_ai_api_key_command(credentials::CredentialStore& store, const std::string& api_key);
-Outcome ai_api_key_status_command(credentials::CredentialStore& store, const EnvironmentReader& environment);
+Outcome ai_api_key_status_command(credentials::CredentialStore& store, const EnvironmentLookup& environment);
 Outcome delete_ai_api_key_command(credentials::CredentialStore& store);
 
 }  // namespace tamsel::ai

@@ -15,7 +15,7 @@ namespace tamsel::ai {
 struct AiCallSetup {
   std::function<KeyLookup()> resolve_key;
   http::ClientSettings client;
-  http::EnvironmentLookup environment;  // for proxies
+  EnvironmentLookup environment;  // for proxies
 };
 
 // Connect within 20 s; slow local models answer a non-streamed reply only

@@ -1,7 +1,5 @@
 #include "proxy_environment.h"
 
-#include <cstdlib>
-
 namespace tamsel::http {
 
 namespace {
@@ -15,14 +13,6 @@ std::string variable(const EnvironmentLookup& environment, const char* upper, co
 }
 
 }  // namespace
-
-EnvironmentLookup process_environment_lookup() {
-  return [](const char* name) -> std::optional<std::string> {
-    const char* value = std::getenv(name);
-    if (!value) return std::nullopt;
-    return std::string(value);
-  };
-}
 
 ProxySettings proxy_settings_for(const std::string& scheme, const EnvironmentLookup& environment) {
   ProxySettings settings;

@@ -1,14 +1,11 @@
 #pragma once
 // Proxies come only from the environment, and are set on every request
 // explicitly so that the HTTP library reads nothing of its own accord.
-#include <functional>
-#include <optional>
 #include <string>
 
-namespace tamsel::http {
+#include "environment.h"
 
-using EnvironmentLookup = std::function<std::optional<std::string>(const char* name)>;
-EnvironmentLookup process_environment_lookup();
+namespace tamsel::http {
 
 struct ProxySettings {
   std::string proxy;     // empty: no proxy
