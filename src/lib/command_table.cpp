@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "ai/ai_key_store.h"
+#include "ai/call_ai.h"
 #include "storage/chapter_files.h"
 #include "storage/novel_folder.h"
 #include "storage/relocation.h"
@@ -24,33 +26,40 @@ Outcome answer(const storage::Failure& failure) {
   return failure ? Outcome::failure_message(*failure) : Outcome::success();
 }
 
-Outcome not_available(const char* feature) {
-  return Outcome::failure_message(std::string("此版本暂不支持") + feature + "，请等待后续更新。");
+Outcome call_ai(ArgumentReader& args, const CommandServices& services) {
+  auto prompt = args.text("prompt");
+  auto provider = args.text("provider");
+  auto base_url = args.text("baseUrl");
+  auto model = args.text("model");
+  auto requires_api_key = args.boolean("requiresApiKey");
+  ai::AiCallSetup setup{
+      [&services] { return ai::resolve_ai_api_key(*services.credentials, services.environment); },
+      ai::ai_client_settings(),
+      services.environment,
+  };
+  return ai::call_ai_command(setup, prompt, provider, base_url, model, requires_api_key);
 }
 
-Outcome call_ai(ArgumentReader& args, const CommandServices&) {
-  args.text("prompt");
-  args.text("provider");
-  args.text("baseUrl");
-  args.text("model");
-  args.boolean("requiresApiKey");
-  return not_available("AI 写作助手");
+Outcome save_ai_api_key(ArgumentReader& args, const CommandServices& services) {
+  auto api_key = args.text("apiKey");
+  return ai::save_ai_api_key_command(*services.credentials, api_key);
 }
 
-Outcome save_ai_api_key(ArgumentReader& args, const CommandServices&) {
-  args.text("apiKey");
-  return not_available("保存 API Key");
+Outcome ai_api_key_status(ArgumentReader&, const CommandServices& services) {
+  return ai::ai_api_key_status_command(*services.credentials, services.environment);
 }
 
-Outcome ai_api_key_status(ArgumentReader&, const CommandServices&) { return not_available("读取 API Key 状态"); }
+Outcome delete_ai_api_key(ArgumentReader&, const CommandServices& services) {
+  return ai::delete_ai_api_key_command(*services.credentials);
+}
 
-Outcome delete_ai_api_key(ArgumentReader&, const CommandServices&) { return not_available("删除 API Key"); }
-
-Outcome cloud_api_request(ArgumentReader& args, const CommandServices&) {
-  args.text("path");
-  args.text("method");
-  args.optional_json("body");
-  return Outcome::failure(Json{{"code", "CLOUD_CLIENT_ERROR"}, {"message", "此版本暂不支持云端服务。"}});
+Outcome cloud_api_request(ArgumentReader& args, const CommandServices& services) {
+  auto path = args.text("path");
+  auto method = args.text("method");
+  auto body = args.optional_json("body");
+  if (!services.cloud_request)
+    return Outcome::failure(Json{{"code", "CLOUD_CLIENT_ERROR"}, {"message", "无法创建云端连接，请重新打开软件后重试。"}});
+  return services.cloud_request(path, method, body);
 }
 
 Outcome relocate_database(ArgumentReader& args, const CommandServices&) {

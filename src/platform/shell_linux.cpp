@@ -11,6 +11,7 @@
 #include "database_setup.h"
 #include "gtk_desktop.h"
 #include "host_operations.h"
+#include "process_services.h"
 #include "shell.h"
 #include "sql_service.h"
 #include "web_view.h"
@@ -19,13 +20,8 @@ namespace tamsel::platform {
 
 namespace {
 
-// The own commands' services and workers live as long as the process: a
-// network task still running when the window closes must not hold up exit.
-const CommandServices& process_command_services() {
-  static const auto* services = new CommandServices();
-  return *services;
-}
-
+// The own commands' workers live as long as the process: a network task
+// still running when the window closes must not hold up exit.
 CommandRuntime& process_command_runtime() {
   static auto* runtime = new CommandRuntime();
   return *runtime;

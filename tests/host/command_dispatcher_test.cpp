@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "fake_credential_store.h"
 #include "test_support.h"
 
 namespace tamsel {
@@ -18,8 +19,8 @@ Json parse(const char* text) { return Json::parse(text); }
 
 // Dispatches and waits for the one answer. nullopt: the name was not handled.
 std::optional<Outcome> dispatch(CommandTable table, CommandRuntime& runtime, const std::string& name,
-                                const Json& args, bool raw = false) {
-  static const CommandServices services;
+                                const Json& args, bool raw = false,
+                                const CommandServices& services = CommandServices()) {
   auto done = std::make_shared<std::promise<Outcome>>();
   auto answer = done->get_future();
   auto answers = std::make_shared<std::atomic<int>>(0);
@@ -153,11 +154,38 @@ TEST_F(OwnCommandTest, ValidArgumentsReachTheBodies) {
   EXPECT_EQ(answer("archive_novel_folder", R"({"folderName":"无此小说"})").value, "");
 }
 
-TEST_F(OwnCommandTest, FeaturesNotBuiltAnswerTheirMessage) {
-  const Outcome ai =
-      answer("call_ai", R"({"prompt":"p","provider":"x","baseUrl":"u","model":"m","requiresApiKey":false})");
-  EXPECT_FALSE(ai.ok);
-  EXPECT_EQ(ai.value.get<std::string>().rfind("此版本暂不支持", 0), 0u) << ai.value;
+TEST_F(OwnCommandTest, KeyAndCloudCommandsReachTheServicesTheShellGave) {
+  testing_support::FakeCredentialStore store;
+  std::vector<Json> cloud_calls;
+  CommandServices services;
+  services.credentials = &store;
+  services.environment = [](const char*) { return std::optional<std::string>(); };
+  services.cloud_request = [&cloud_calls](const std::string& path, const std::string& method, const Json& body) {
+    cloud_calls.push_back(Json::array({path, method, body}));
+    return Outcome::success(Json{{"status", 200}, {"body", nullptr}});
+  };
+  auto run = [&](const char* name, const Json& args) { return *dispatch(own_commands(), runtime_, name, args, false, services); };
+
+  EXPECT_TRUE(run("save_ai_api_key", {{"apiKey", " sk "}}).ok);
+  EXPECT_EQ(store.secret("ai-api-key"), "sk");
+  EXPECT_EQ(run("ai_api_key_status", Json::object()).value.dump(), R"({"configured":true,"source":"keychain"})");
+  EXPECT_TRUE(run("delete_ai_api_key", Json::object()).ok);
+  EXPECT_FALSE(store.secret("ai-api-key"));
+  // The key is looked up for the call; the URL is checked before any connection.
+  EXPECT_EQ(run("call_ai", {{"prompt", "p"}, {"provider", "x"}, {"baseUrl", "u"}, {"model", "m"}, {"requiresApiKey", true}})
+                .value,
+            "AI API 地址格式不正确。");
+  run("cloud_api_request", {{"path", "/api/messages"}, {"method", "GET"}});
+  run("cloud_api_request", {{"path", "/api/events/batch"}, {"method", "POST"}, {"body", {{"events", Json::array()}}}});
+  EXPECT_EQ(Json(cloud_calls).dump(),
+            R"([["/api/messages","GET",null],["/api/events/batch","POST",{"events":[]}]])");
+}
+
+TEST_F(OwnCommandTest, WithoutACredentialStoreKeyCommandsSaySoAndCloudRequestsFail) {
+  const std::string unreachable = "无法访问系统凭据库：";
+  for (const char* name : {"ai_api_key_status", "delete_ai_api_key"})
+    EXPECT_EQ(answer(name, "{}").value.get<std::string>().rfind(unreachable, 0), 0u) << name;
+  EXPECT_EQ(answer("save_ai_api_key", R"({"apiKey":"sk"})").value.get<std::string>().rfind(unreachable, 0), 0u);
   const Outcome cloud = answer("cloud_api_request", R"({"path":"/api/x","method":"GET"})");
   EXPECT_FALSE(cloud.ok);
   EXPECT_EQ(cloud.value["code"], "CLOUD_CLIENT_ERROR");

@@ -71,4 +71,7 @@ struct OpenedEntry {
 // Opens the entry of this application's service and the given account.
 OpenedEntry open_credential_entry(CredentialStore& store, const std::string& account);
 
+// A store that cannot be opened, for hosts that were given none.
+CredentialStore& unavailable_credential_store();
+
 }  // namespace tamsel::credentials
