@@ -10,7 +10,8 @@ function foldCase(text: string): string {
   return text.toLocaleLowerCase(localeForLanguage(getInterfaceLanguage()));
 }
 
-// Characters no folder name may hold on the platforms we write to.
+// Characters no folder name may hold on the platforms we write to (control characters among them).
+// eslint-disable-next-line no-control-regex
 const forbiddenFolderCharacters = /[\\/:*?"<>|\u0000-\u001F]/g;
 
 export function cleanFolderName(name: string): string {

@@ -5,7 +5,7 @@ import { Database } from '../host/sql';
 import { normalizeAiModelMode } from '../library/aiConfiguration';
 import { nowIso } from '../library/ids';
 import { normalizeInspirationCards, normalizeNovel } from '../library/normalize';
-import type { InspirationCard, Novel, Volume, WritingRecord } from '../library/records';
+import type { InspirationCard, Volume, WritingRecord } from '../library/records';
 import { buildLibrarySummaries } from '../library/summaries';
 import { archiveNovelFolder, ensureNovelFolder, renameNovelFolder } from './diskMirror';
 import { asError, executeEach, LibraryDatabase, type SqlStatements } from './libraryDatabase';
