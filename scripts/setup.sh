@@ -11,7 +11,7 @@ APT_PACKAGES=(
   libsecret-1-dev libcurl4-openssl-dev nlohmann-json3-dev
   libbrotli-dev libsqlite3-dev sqlite3 libgtest-dev
   xvfb xauth x11-utils xdotool dbus dbus-x11 gnome-keyring libsecret-tools
-  fonts-noto-cjk imagemagick
+  fonts-noto-cjk imagemagick ripgrep
   nodejs npm
 )
 

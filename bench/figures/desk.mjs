@@ -16,14 +16,14 @@ const KEYS = 40;
 const MOVES = 4;
 
 // Up to `count` runs of `once(i)`, fewer when the group's deadline has passed (at least one).
-async function repeat(count, deadline, once) {
+export async function repeat(count, deadline, once) {
   const runs = [];
   for (let i = 0; i < count && (i === 0 || Date.now() < deadline); i += 1) runs.push(await once(i));
   return runs;
 }
 
 // Each figure of a group is measured on its own; one that fails is reported and the rest go on.
-async function measure(figures, name, run) {
+export async function measure(figures, name, run) {
   try {
     await run();
   } catch (error) {
@@ -31,7 +31,7 @@ async function measure(figures, name, run) {
   }
 }
 
-async function withApp(ctx, home, run) {
+export async function withApp(ctx, home, run) {
   const started = await ctx.start(home);
   const options = { log: ctx.log, ended: () => ctx.harness.appProcesses(home).length === 0 };
   try {

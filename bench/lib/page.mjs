@@ -98,6 +98,9 @@ function installProbes() {
       observer.observe(editor(), { subtree: true, childList: true, characterData: true });
       return () => (changed ? 'changed' : null);
     },
+    // The story search shows what it found for `query` (the results carry the query they answer).
+    searchShows: (query) => () =>
+      (document.querySelector('[data-search-query]')?.getAttribute('data-search-query') === query ? 'shown' : null),
     rowBefore: (first, second) => () => {
       const a = row(first);
       const b = row(second);

@@ -99,3 +99,18 @@ test('a deleted chapter comes back from history: on screen, in tamsel.db and in 
   await waitFor('the chapter file back', () => chapterFiles()[fileName]?.includes(KEPT_LINE));
   await screenshot('history-restored');
 }, { timeoutMs: 120_000 });
+
+test('a keyword search opens the chapter that holds the words and selects the match', async () => {
+  await (await b.$('button*=剧情检索')).click();
+  const dialog = await b.$('[role="dialog"]');
+  await dialog.waitForExist({ timeout: 5000 });
+  const field = await dialog.$('#story-search-keyword');
+  await field.setValue('开头 第一章');
+  await waitFor('one found chapter', async () => (await dialog.getText()).includes('找到 1 个相关章节'));
+  await screenshot('search-results');
+  await (await dialog.$('button=打开这一章')).click();
+  await dialog.waitForExist({ reverse: true, timeout: 5000 });
+  await waitFor('the first chapter with the longer word selected', async () =>
+    (await editorText()).includes('第一章写下的开头') && (await b.execute(() => window.getSelection()?.toString())) === '第一章');
+  await screenshot('search-revealed');
+}, { timeoutMs: 60_000 });

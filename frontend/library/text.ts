@@ -15,6 +15,11 @@ export function removeWhitespace(text: string): string {
   return text.replace(whitespaceRun, '');
 }
 
+/** The pieces between runs of whitespace (empty pieces included). */
+export function splitAtWhitespace(text: string): string[] {
+  return text.split(whitespaceRun);
+}
+
 export function collapseWhitespace(text: string): string {
   return trimWhitespace(text.replace(whitespaceRun, ' '));
 }

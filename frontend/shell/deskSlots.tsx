@@ -1,6 +1,7 @@
 // Where the panes and dialogs of later features mount on the writing desk. Each slot renders nothing
 // (or an empty pane) until its feature arrives; its props are what the shell hands over.
 import type { TimerStatus } from '../editor/EditorStatus';
+import { StorySearchDialog } from '../library/search/StorySearchDialog';
 import type { CreativeAiReference, WorkspaceTab } from './deskEvents';
 
 export type { TimerStatus };
@@ -67,8 +68,8 @@ export interface DialogProps {
   onClose: () => void;
 }
 
-export function StorySearchDialogSlot(_props: DialogProps) {
-  return null;
+export function StorySearchDialogSlot(props: DialogProps) {
+  return <StorySearchDialog {...props} />;
 }
 
 export function WritingCalendarSlot(_props: DialogProps) {
