@@ -229,6 +229,8 @@ test('the bookshelf lists both works, and deleting one needs its exact name', as
 }, { timeoutMs: 60_000 });
 
 test('deleting a chapter asks in the app\'s own box titled 塔姆塞, once its menu has closed', async () => {
+  // The bookshelf closed by the test before may still be on its way out on a busy machine.
+  await b.$('[role="dialog"]').waitForExist({ reverse: true, timeout: 10_000 });
   await (await b.$('button=新建一章')).click();
   const menuButton = await waitFor('a chapter menu button', async () => {
     const buttons = await b.$$('[data-chapter-row] button[aria-label$="的更多操作"]');
