@@ -1,35 +1,14 @@
 // The native save dialog and folder picker, driven by keyboard on the test
 // display, and writing the file the writer chose.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdirSync, readFileSync, existsSync } from 'node:fs';
+import { mkdirSync, readFileSync, existsSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { afterAll, test } from '../lib/harness.mjs';
-import { findWindows, startApp } from '../lib/app.mjs';
+import { startApp } from '../lib/app.mjs';
+import { answerSaveDialog, keyboard, screenshotDisplay, waitForWindow } from '../lib/nativeDialogs.mjs';
 
 const app = await startApp();
 afterAll(() => app.close());
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-async function waitForWindow(title, timeoutMs = 10_000) {
-  const deadline = Date.now() + timeoutMs;
-  while (Date.now() < deadline) {
-    const [win] = findWindows(title);
-    if (win) return win;
-    await sleep(100);
-  }
-  throw new Error(`no window titled ${title}`);
-}
-
-// Keys go through XTEST to the focused window, as a writer's typing would.
-function keyboard(windowId, ...steps) {
-  execFileSync('xdotool', ['windowfocus', '--sync', windowId]);
-  for (const step of steps) {
-    if (step.type) execFileSync('xdotool', ['type', '--delay', '5', step.type]);
-    else execFileSync('xdotool', ['key', '--delay', '50', step]);
-  }
-}
-
 const exportsDir = path.join(app.home, 'exports');
 mkdirSync(exportsDir, { recursive: true });
 
@@ -40,9 +19,7 @@ test('the save dialog answers the chosen path, and only then may it be written',
     title: '保存塔姆塞导出文件', defaultPath: '雪.txt', filters: [{ name: 'TXT', extensions: ['txt'] }],
     canCreateDirectories: true,
   });
-  const dialog = await waitForWindow('保存塔姆塞导出文件');
-  await sleep(300);
-  keyboard(dialog.id, 'ctrl+a', { type: target }, 'Return');
+  await answerSaveDialog('保存塔姆塞导出文件', target);
   assert.deepEqual(await answer, { ok: true, value: target });
 
   const text = '\ufeff雪\n\n第一章';
@@ -55,10 +32,46 @@ test('the save dialog answers the chosen path, and only then may it be written',
   assert.equal(existsSync(sibling), false);
 }, { timeoutMs: 60_000 });
 
+const txtDialog = { title: '保存塔姆塞导出文件', defaultPath: '雪.txt', filters: [{ name: 'TXT', extensions: ['txt'] }] };
+
+// Types `name` into the open chooser; `beforeReturn` runs before the writer presses Return (a
+// file made only then cannot show up as the chooser's completion of the typed name).
+async function typeIntoChooser(name, beforeReturn = () => {}) {
+  const chooser = await waitForWindow(txtDialog.title);
+  keyboard(chooser.id, 'ctrl+a', { type: path.join(exportsDir, name) });
+  beforeReturn();
+  keyboard(chooser.id, 'Return');
+}
+
+test('a name typed without its extension gets it', async () => {
+  const answer = app.call('plugin:dialog|save', txtDialog);
+  await typeIntoChooser('fresh');
+  assert.deepEqual(await answer, { ok: true, value: path.join(exportsDir, 'fresh.txt') });
+}, { timeoutMs: 60_000 });
+
+test('replacing a file that only the added extension names is asked first', async () => {
+  // GTK asks about "kept" as typed (no such file); the shell asks about "kept.txt".
+  const existing = path.join(exportsDir, 'kept.txt');
+  let answer = app.call('plugin:dialog|save', txtDialog);
+  await typeIntoChooser('kept', () => writeFileSync(existing, 'old'));
+  const question = await waitForWindow('替换文件');
+  screenshotDisplay('save-dialog-replace-question');
+  keyboard(question.id, 'Escape');
+  // Declining brings the chooser back; closing it then writes nothing.
+  keyboard((await waitForWindow(txtDialog.title)).id, 'Escape');
+  assert.deepEqual(await answer, { ok: true, value: null });
+
+  rmSync(existing);
+  answer = app.call('plugin:dialog|save', txtDialog);
+  await typeIntoChooser('kept', () => writeFileSync(existing, 'old'));
+  keyboard((await waitForWindow('替换文件')).id, 'Return');
+  assert.deepEqual(await answer, { ok: true, value: existing });
+  assert.equal(readFileSync(existing, 'utf8'), 'old');
+}, { timeoutMs: 60_000 });
+
 test('cancelling the save dialog answers null', async () => {
   const answer = app.call('plugin:dialog|save', { title: '保存塔姆塞导出文件', defaultPath: 'x.md' });
   const dialog = await waitForWindow('保存塔姆塞导出文件');
-  await sleep(300);
   keyboard(dialog.id, 'Escape');
   assert.deepEqual(await answer, { ok: true, value: null });
 });
@@ -66,13 +79,11 @@ test('cancelling the save dialog answers null', async () => {
 test('the folder picker answers the chosen folder, or null when cancelled', async () => {
   let answer = app.call('plugin:dialog|open', { title: '选择数据文件夹', directory: true, defaultPath: exportsDir });
   let dialog = await waitForWindow('选择数据文件夹');
-  await sleep(300);
   keyboard(dialog.id, 'Escape');
   assert.deepEqual(await answer, { ok: true, value: null });
 
   answer = app.call('plugin:dialog|open', { title: '选择数据文件夹', directory: true, defaultPath: app.home });
   dialog = await waitForWindow('选择数据文件夹');
-  await sleep(300);
   keyboard(dialog.id, 'ctrl+l', { type: `${exportsDir}/` }, 'Return');
   const picked = await answer;
   assert.equal(picked.ok, true);

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "save_name.h"
+
 namespace tamsel::platform {
 
 namespace {
@@ -52,6 +54,46 @@ void show(GtkFileChooserNative* dialog, DialogDone done) {
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }
 
+std::vector<std::string> offered_extensions(const SaveDialogOptions& options) {
+  std::vector<std::string> extensions;
+  for (const auto& filter : options.filters)
+    extensions.insert(extensions.end(), filter.extensions.begin(), filter.extensions.end());
+  return extensions;
+}
+
+struct PendingSave {
+  GtkWindow* parent;
+  SaveDialogOptions options;
+  std::filesystem::path path;
+  DialogDone done;
+};
+
+// GTK asked about replacing only the name as typed; a file that the added
+// extension names is asked about here. Declining opens the chooser again.
+void on_replace_response(GtkDialog* question, gint response, gpointer data) {
+  std::unique_ptr<PendingSave> pending(static_cast<PendingSave*>(data));
+  gtk_widget_destroy(GTK_WIDGET(question));
+  if (response == GTK_RESPONSE_ACCEPT) return pending->done(pending->path.string());
+  SaveDialogOptions again = std::move(pending->options);
+  again.default_path = pending->path.string();
+  show_save_dialog(pending->parent, again, std::move(pending->done));
+}
+
+void confirm_replace(std::unique_ptr<PendingSave> pending) {
+  GtkWidget* question = gtk_message_dialog_new(
+      pending->parent, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+      GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "名为“%s”的文件已存在。要替换它吗？",
+      pending->path.filename().c_str());
+  gtk_window_set_title(GTK_WINDOW(question), "替换文件");
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(question), "它在“%s”中，替换会覆盖原有内容。",
+                                           pending->path.parent_path().c_str());
+  gtk_dialog_add_buttons(GTK_DIALOG(question), "取消(_C)", GTK_RESPONSE_CANCEL, "替换(_R)", GTK_RESPONSE_ACCEPT,
+                         nullptr);
+  gtk_dialog_set_default_response(GTK_DIALOG(question), GTK_RESPONSE_ACCEPT);
+  g_signal_connect(question, "response", G_CALLBACK(on_replace_response), pending.release());
+  gtk_widget_show(question);
+}
+
 }  // namespace
 
 void show_save_dialog(GtkWindow* parent, const SaveDialogOptions& options, DialogDone done) {
@@ -74,7 +116,13 @@ void show_save_dialog(GtkWindow* parent, const SaveDialogOptions& options, Dialo
       gtk_file_filter_add_pattern(file_filter, extension == "*" ? "*" : case_blind_pattern(extension).c_str());
     gtk_file_chooser_add_filter(chooser, file_filter);  // takes the floating reference
   }
-  show(dialog, std::move(done));
+  show(dialog, [parent, options, done = std::move(done)](std::optional<std::string> typed) mutable {
+    if (!typed) return done(std::nullopt);
+    const std::filesystem::path path = with_offered_extension(*typed, offered_extensions(options));
+    std::error_code error;
+    if (path == std::filesystem::path(*typed) || !std::filesystem::exists(path, error)) return done(path.string());
+    confirm_replace(std::make_unique<PendingSave>(PendingSave{parent, options, path, std::move(done)}));
+  });
 }
 
 void show_open_dialog(GtkWindow* parent, const OpenDialogOptions& options, DialogDone done) {

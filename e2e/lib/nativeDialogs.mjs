@@ -1,0 +1,47 @@
+// The host's own GTK dialogs on the test display, answered with the keyboard
+// as a writer would: find the dialog's window by its title, then type.
+import { execFileSync } from 'node:child_process';
+import { mkdirSync } from 'node:fs';
+import path from 'node:path';
+import { findWindows, outDir } from './app.mjs';
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// The window once it is mapped and has taken its first layout.
+export async function waitForWindow(title, timeoutMs = 10_000) {
+  const deadline = Date.now() + timeoutMs;
+  while (Date.now() < deadline) {
+    const [win] = findWindows(title);
+    if (win) {
+      await sleep(300);
+      return win;
+    }
+    await sleep(100);
+  }
+  throw new Error(`no window titled ${title}`);
+}
+
+// Keys go through XTEST to the focused window: `{ type: text }` types text,
+// any other step is a key name for xdotool ("Return", "ctrl+a").
+export function keyboard(windowId, ...steps) {
+  execFileSync('xdotool', ['windowfocus', '--sync', windowId]);
+  for (const step of steps) {
+    if (step.type) execFileSync('xdotool', ['type', '--delay', '5', step.type]);
+    else execFileSync('xdotool', ['key', '--delay', '50', step]);
+  }
+}
+
+// Answers the open save dialog with `path` (replacing the proposed name).
+export async function answerSaveDialog(title, path) {
+  const dialog = await waitForWindow(title);
+  keyboard(dialog.id, 'ctrl+a', { type: path }, 'Return');
+}
+
+// The whole test display as PNG in e2e/out/ (the web view's own screenshot
+// does not show the host's dialogs).
+export function screenshotDisplay(name) {
+  mkdirSync(outDir, { recursive: true });
+  const file = path.join(outDir, `${name}.png`);
+  execFileSync('import', ['-window', 'root', file]);
+  return file;
+}
