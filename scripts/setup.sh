@@ -12,6 +12,7 @@ APT_PACKAGES=(
   libbrotli-dev libsqlite3-dev sqlite3 libgtest-dev
   xvfb xauth x11-utils xdotool dbus dbus-x11 gnome-keyring libsecret-tools
   fonts-noto-cjk imagemagick ripgrep
+  pandoc libreoffice-writer poppler-utils unzip  # the export tests read Word files with these
   nodejs npm
 )
 

@@ -3,12 +3,12 @@
 import { isDesktopHost, saveDialog, writeFile } from '../host';
 import { pickText } from '../i18n/language';
 
-export type SaveStatus = 'saved' | 'cancelled' | 'started';
+export type SaveResultStatus = 'saved' | 'cancelled' | 'started';
 export type SaveMethod = 'native' | 'browser';
 
 export interface SaveResult {
   /** `saved`: written where the writer chose; `cancelled`: nothing written; `started`: a download began. */
-  status: SaveStatus;
+  status: SaveResultStatus;
   method: SaveMethod;
 }
 

@@ -10,12 +10,12 @@ function foldCase(text: string): string {
   return text.toLocaleLowerCase(localeForLanguage(getInterfaceLanguage()));
 }
 
-// Characters no folder name may hold on the platforms we write to (control characters among them).
+/** Characters no file or folder name may hold on the platforms we write to (control characters among them). */
 // eslint-disable-next-line no-control-regex
-const forbiddenFolderCharacters = /[\\/:*?"<>|\u0000-\u001F]/g;
+export const forbiddenFileNameCharacters = /[\\/:*?"<>|\u0000-\u001F]/g;
 
 export function cleanFolderName(name: string): string {
-  let cleaned = trimWhitespace(String(name ?? '').replace(forbiddenFolderCharacters, ''));
+  let cleaned = trimWhitespace(String(name ?? '').replace(forbiddenFileNameCharacters, ''));
   cleaned = trimWhitespace(cleaned.replace(/^\.+|\.+$/g, ''));
   cleaned = cutUtf16(cleaned, FOLDER_NAME_LENGTH);
   return cleaned === '' ? pickText('未命名小说', 'Untitled Novel') : cleaned;
