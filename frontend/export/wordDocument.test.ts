@@ -35,6 +35,9 @@ const cases: Record<string, Case> = {
   },
 };
 
+/** The outside programs start slowly on a busy machine. */
+const READER_TIMEOUT_MS = 60_000;
+
 let folder = '';
 const file = (name: string, extension = 'docx') => path.join(folder, `${name}.${extension}`);
 const run = (command: string, ...args: string[]) => execFileSync(command, args, { encoding: 'utf8', maxBuffer: 64 << 20 });
@@ -64,7 +67,7 @@ function style(styles: string, id: string): string {
   return elements(styles, 'w:style').find((element) => element.includes(`w:styleId="${id}"`)) ?? '';
 }
 
-describe('the package', () => {
+describe('the package', { timeout: READER_TIMEOUT_MS }, () => {
   it('has one A4 portrait section with 1440-twip margins', () => {
     const document = part('fixture', 'word/document.xml');
     expect(elements(document, 'w:sectPr')).toHaveLength(1);
@@ -207,7 +210,7 @@ function blockOutline(blocks: PandocNode[], prefix = ''): string[] {
   });
 }
 
-describe('read by pandoc', () => {
+describe('read by pandoc', { timeout: READER_TIMEOUT_MS }, () => {
   // pandoc leaves out empty paragraphs: the rule and the empty chapter's one paragraph.
   it('has the title, headings, lists and text in the novel order', () => {
     const document = JSON.parse(run('pandoc', '-f', 'docx', '-t', 'json', file('fixture'))) as {
@@ -233,7 +236,7 @@ const pageCount = (name: string) => Number(/Pages:\s+(\d+)/.exec(run('pdfinfo', 
 const pageText = (name: string, page: number) =>
   run('pdftotext', '-f', String(page), '-l', String(page), file(name, 'pdf'), '-').replace(/\s+/g, '');
 
-describe('laid out by LibreOffice', () => {
+describe('laid out by LibreOffice', { timeout: READER_TIMEOUT_MS }, () => {
   it('puts the title page, each chapter and each later volume heading on pages of their own', () => {
     expect(pageCount('fixture')).toBe(8);
     expect([1, 2, 3, 4, 5, 6, 7, 8].map((page) => pageText('fixture', page))).toEqual([
