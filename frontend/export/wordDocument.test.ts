@@ -1,6 +1,7 @@
 // The Word export read by programs that are not ours: its package with unzip, its structure with
 // pandoc, its pages with LibreOffice (one conversion for all cases: it takes many seconds).
-import { execFileSync } from 'node:child_process';
+import { execFile, execFileSync } from 'node:child_process';
+import { promisify } from 'node:util';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -48,10 +49,11 @@ beforeAll(async () => {
   for (const [name, { novel, chapters, volumes, language }] of Object.entries(cases)) {
     writeFileSync(file(name), await novelDocxBytes(novel, chapters, volumes, language));
   }
-  execFileSync('soffice', [
+  // Not synchronous: the test worker must keep answering the runner while LibreOffice works.
+  await promisify(execFile)('soffice', [
     `-env:UserInstallation=file://${path.join(folder, 'profile')}`, '--headless', '--convert-to', 'pdf',
     '--outdir', folder, ...Object.keys(cases).map((name) => file(name)),
-  ], { stdio: 'ignore', timeout: 240_000 });
+  ], { timeout: 240_000 });
 }, 300_000);
 
 afterAll(() => {
