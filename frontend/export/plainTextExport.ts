@@ -8,9 +8,9 @@ import { isBlockElement, readHtml, topLevelBlocks, type HtmlNode } from './htmlR
 import { novelSummaryLine } from './novelSummary';
 import { saveExportText, type SaveResult } from './saveExportFile';
 
-/** Stands where a nested block begins or ends until the block's text is finished. */
-const BLOCK_EDGE = '\u0000';
-const BLOCK_EDGES = /\s*\u0000[\u0000\s]*/g;
+/** Stands where a nested block begins or ends until the block's text is finished (a noncharacter: never in text). */
+const BLOCK_EDGE = '\uFDD0';
+const BLOCK_EDGES = /\s*\uFDD0[\uFDD0\s]*/g;
 
 function nodeText(node: HtmlNode): string {
   if (node.kind === 'text') return node.text.replace(/\u00A0/g, ' ');
