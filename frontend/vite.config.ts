@@ -72,6 +72,6 @@ export default defineConfig({
     // The default 5 s is too tight for the DOM tests when the machine is busy; a hang still fails.
     testTimeout: 30_000,
     include: ['**/*.test.ts', '**/*.test.tsx'],
-    exclude: ['node_modules/**', 'dist/**'],
+    exclude: ['node_modules/**', 'dist/**', 'dist-cloud/**'],
   },
 });
