@@ -9,7 +9,7 @@ APT_PACKAGES=(
   build-essential cmake pkg-config
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver
   libsecret-1-dev libcurl4-openssl-dev nlohmann-json3-dev
-  libbrotli-dev libsqlite3-dev sqlite3 libgtest-dev
+  libbrotli-dev libsqlite3-dev sqlite3 libgtest-dev ca-certificates openssl
   xvfb xauth x11-utils xdotool dbus dbus-x11 gnome-keyring libsecret-tools
   fonts-noto-cjk imagemagick ripgrep
   pandoc libreoffice-writer poppler-utils unzip  # the export tests read Word files with these
