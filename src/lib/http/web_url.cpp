@@ -435,7 +435,7 @@ std::optional<WebUrl> parse_web_url(std::string_view raw) {
 }
 
 bool is_loopback_host(const std::string& host) {
-  if (host == "localhost" || host == "localhost.") return true;
+  if (host == "localhost") return true;
   if (host == "[::1]") return true;
   return host.rfind("127.", 0) == 0 && parse_ipv4(host).value_or("") == host;
 }
