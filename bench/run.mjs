@@ -37,6 +37,7 @@ async function makeTemplate(file) {
 const { startFigures } = await import('./figures/start.mjs');
 const { longNovelFigures, structureFigures, typingFigures } = await import('./figures/desk.mjs');
 const { searchFigures } = await import('./figures/search.mjs');
+const { proofreadingFigures } = await import('./figures/proofreading.mjs');
 
 // The figures in print order, each reference right after its figure.
 const ORDER = [
@@ -44,7 +45,7 @@ const ORDER = [
   'open_novel_to_first_paint', 'open_novel_repository_load', 'open_novel_sqlite3_cli',
   'chapter_switch', 'autosave_round_trip_10k_chapter', 'move_chapter_3000_shown', 'move_chapter_3000_saved',
   'keystroke_latency_100k_chapter', 'keystroke_latency_2k_chapter',
-  'search_keystroke_5m', 'search_ripgrep_5m',
+  'search_keystroke_5m', 'search_ripgrep_5m', 'proofreading_pass_100k_chapter',
   'memory_rss_app', 'memory_rss_bare_webkit', 'memory_pss_app', 'memory_pss_bare_webkit',
 ];
 
@@ -62,6 +63,7 @@ try {
       run: (deadline) => longNovelFigures(ctx, figures, bigHome(), deadline) },
     { name: 'structure', share: 0.7, figures: ['move_chapter_3000_shown', 'move_chapter_3000_saved'], run: (deadline) => structureFigures(ctx, figures, deadline) },
     { name: 'search', share: 0.5, figures: ['search_keystroke_5m', 'search_ripgrep_5m'], run: (deadline) => searchFigures(ctx, figures, bigHome(), deadline) },
+    { name: 'proofreading', share: 0.5, figures: ['proofreading_pass_100k_chapter'], run: (deadline) => proofreadingFigures(ctx, figures, deadline) },
     { name: 'typing', share: 1, figures: ['keystroke_latency_100k_chapter', 'keystroke_latency_2k_chapter'], run: (deadline) => typingFigures(ctx, figures, deadline) },
   ];
   // `bench/run.sh start novel` runs only the groups named.

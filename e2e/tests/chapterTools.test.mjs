@@ -51,13 +51,24 @@ const editorText = () => b.execute(() => document.querySelector('.tamsel-editor'
 const chapterTitles = () =>
   b.execute(() => [...document.querySelectorAll('[data-chapter-row] .line-clamp-2')].map((row) => row.textContent));
 
-/** Types into the open chapter at its end and waits until tamsel.db holds the text. */
+/**
+ * Types into the open chapter at its end and waits until tamsel.db holds the text. The driver types
+ * a character repeated within one call only once, so each repeat goes in a call of its own.
+ */
 async function typeIntoChapter(text) {
   const editor = await b.$('.ProseMirror.tamsel-editor');
   await editor.click();
   await b.keys(['Control', 'End']);
-  await b.keys(text);
-  await waitFor(`“${text}” in tamsel.db`, () => query('SELECT content FROM chapters').some((row) => row.content.includes(text)));
+  const pieces = [];
+  for (const character of text) {
+    if (pieces.length > 0 && !pieces[pieces.length - 1].endsWith(character)) pieces[pieces.length - 1] += character;
+    else pieces.push(character);
+  }
+  for (const piece of pieces) await b.keys(piece);
+  await waitFor(`“${text}” in tamsel.db`, () => query('SELECT content FROM chapters').some((row) => row.content.includes(text)))
+    .catch(async (error) => {
+      throw new Error(`${error.message}; the editor shows “${await editorText()}”, the rows: ${JSON.stringify(query('SELECT content FROM chapters'))}`);
+    });
 }
 
 await waitFor('the writing desk', () => b.execute(() => Boolean(document.querySelector('.ProseMirror.tamsel-editor[contenteditable="true"]'))), 30_000);
@@ -113,4 +124,49 @@ test('a keyword search opens the chapter that holds the words and selects the ma
   await waitFor('the first chapter with the longer word selected', async () =>
     (await editorText()).includes('第一章写下的开头') && (await b.execute(() => window.getSelection()?.toString())) === '第一章');
   await screenshot('search-revealed');
+}, { timeoutMs: 60_000 });
+
+const underlined = () => b.execute(() => [...document.querySelectorAll('.tamsel-editor [data-proofreading-id]')].map((element) => element.textContent));
+
+test('a proofreading finding is underlined, replaced from its card, and the replacement undone', async () => {
+  await (await b.$('button=新建一章')).click();
+  await waitFor('the third chapter', async () => (await chapterTitles()).includes('第三章：未命名'));
+  await typeIntoChapter('她按装好了灯,转身离开，，没有回头。');
+  await waitFor('the local check 3 s after typing', async () => (await underlined()).length === 3, 10_000);
+  assert.deepEqual(await underlined(), ['按装', ',', '，，']);
+  await screenshot('proofreading-underlines');
+
+  await (await b.$('button*=错别字')).click();
+  const panel = await b.$('[data-proofreading-panel]');
+  await panel.waitForExist({ timeout: 5000 });
+  await screenshot('proofreading-panel');
+  const card = await panel.$('[data-proofreading-card*="-1-"]');
+  await (await card.$('button=替换')).click();
+  await waitFor('the replaced word', async () => (await editorText()).includes('她安装好了灯'));
+  assert.equal((await underlined()).includes('按装'), false);
+
+  await (await b.$('button[aria-label="撤销"]')).click();
+  await waitFor('the word back after undo', async () => (await editorText()).includes('她按装好了灯'));
+  await waitFor('tamsel.db to hold the text as it was', () => query('SELECT content FROM chapters').some((row) => row.content.includes('她按装好了灯')));
+}, { timeoutMs: 60_000 });
+
+test('find and replace all in the chapter, then read it in the preview', async () => {
+  await b.keys(['Control', 'f']);
+  const bar = await b.$('[data-find-bar]');
+  await bar.waitForExist({ timeout: 5000 });
+  await b.keys('灯');
+  await waitFor('one match counted', async () => (await bar.getText()).includes('共 1 处'));
+  const [, replacement] = await bar.$$('input');
+  await replacement.setValue('门');
+  await screenshot('find-bar');
+  await (await bar.$('button=全部替换')).click();
+  await waitFor('the replaced text', async () => (await editorText()).includes('好了门,'));
+
+  await (await b.$('button=阅读预览')).click();
+  await waitFor('the read-only preview', () => b.execute(() => document.querySelector('.tamsel-editor')?.getAttribute('contenteditable') === 'false'));
+  assert.equal(await b.$('[data-find-bar]').isExisting(), false);
+  assert.deepEqual(await underlined(), []);
+  await screenshot('reading-preview');
+  await (await b.$('button=返回编辑')).click();
+  await waitFor('editable again', () => b.execute(() => document.querySelector('.tamsel-editor')?.getAttribute('contenteditable') === 'true'));
 }, { timeoutMs: 60_000 });

@@ -26,6 +26,7 @@ import { FormattingToolbar } from './FormattingToolbar';
 import { storeEditorLibrary } from './libraryBinding';
 import { readToolbarCollapsed, readWritingGuideDismissed, writeToolbarCollapsed, dismissWritingGuide } from './editorPreferences';
 import { manualIndentNoticeText } from './manualIndentNotice';
+import { useChapterTools } from './useChapterTools';
 
 export interface ChapterEditorProps {
   focusMode?: boolean;
@@ -59,9 +60,10 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
   const { focusMode, style } = props;
   const richEditorEnabled = props.richEditorEnabled ?? true;
   const shortStoryMode = props.shortStoryMode ?? false;
-  const { t, language } = useI18n();
+  const { t, language, locale } = useI18n();
   const text = (chinese: string, english: string) => pickText(chinese, english, language);
   const account = useDeskAccount();
+  const proofreadingOffered = !account.cloudBeta || account.features.proofreadingV1;
 
   const chapter = useLibraryStore((state) => state.chapters.find((candidate) => candidate.id === state.currentChapterId));
   const novel = useLibraryStore((state) => state.novels.find((candidate) => candidate.id === state.currentNovelId));
@@ -78,7 +80,7 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
 
   const editor = useEditor(
     {
-      extensions: chapterExtensions({ placeholder: () => translate('editor.placeholder') }),
+      extensions: chapterExtensions({ placeholder: () => translate('editor.placeholder'), proofreading: proofreadingOffered }),
       editorProps: { attributes: { class: 'tamsel-editor', spellcheck: 'true' } },
       immediatelyRender: true,
       shouldRerenderOnTransaction: false,
@@ -134,6 +136,19 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
   useEffect(() => setTitleIdeasOpen(false), [novel?.id]);
   useEffect(() => setHistoryOpen(false), [chapterId]);
 
+  const tools = useChapterTools({
+    editor,
+    session,
+    snapshot,
+    chapterId: chapterId ?? '',
+    language,
+    locale,
+    findReplaceEnabled: props.findReplaceEnabled ?? true,
+    richEditorEnabled,
+    proofreadingOffered,
+  });
+  const { preview } = tools;
+
   if (!chapter || !editor) return <main className={paneClass(focusMode)} style={style} />;
 
   const title = shortStoryMode ? novel?.name || chapter.title : chapter.title;
@@ -173,6 +188,7 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
   const composing = snapshot.composing;
   const actions = (
     <>
+      {tools.proofreadingButton}
       <ReviewButton
         wordCount={wordCount}
         score={chapter.review ? chapter.review.totalScore : null}
@@ -230,15 +246,18 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
             editor={editor}
             richEditorEnabled={richEditorEnabled}
             shortStoryMode={shortStoryMode}
-            preview={false}
+            preview={preview}
             isComposing={() => session?.isComposing() ?? false}
             paragraphIndent={novel ? paragraphIndent : null}
             onParagraphIndentChange={(enabled) => void changeParagraphIndent(enabled)}
             onCollapse={() => setToolbarCollapsed(true)}
+            previewToggle={tools.previewToggle}
+            findButton={tools.findButton}
             actions={actions}
           />
         )}
-        {!guideDismissed && (
+        {tools.findBar}
+        {!guideDismissed && !preview && (
           <div className="flex items-start gap-3 rounded-2xl border border-saffel-200 bg-saffel-50 px-4 py-3">
             <BrandMark className="h-9 w-9 shrink-0 rounded-xl" />
             <div className="min-w-0 flex-1">
@@ -273,20 +292,24 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
         {paragraphError && <p className="px-1 text-sm text-red-700">{paragraphError}</p>}
       </div>
 
-      <div
-        className="writing-editor-scroll min-h-0 flex-1 overflow-y-auto"
-        style={{ padding: `28px ${focusMode ? 40 : 32}px` }}
-        onMouseDown={(event) => {
-          // A click below the text puts the cursor at the end instead of doing nothing.
-          if (event.target === event.currentTarget) {
-            event.preventDefault();
-            editor.commands.focus('end');
-          }
-        }}
-      >
-        <div className={paragraphClassName(language, paragraphIndent === true)}>
-          <EditorContent editor={editor} />
+      {/* The proofreading panel floats over the right edge of the scroll area. */}
+      <div className="relative flex min-h-0 flex-1 flex-col">
+        <div
+          className={`writing-editor-scroll min-h-0 flex-1 overflow-y-auto${preview ? ' tamsel-editor-preview-shell' : ''}`}
+          style={{ padding: `28px ${focusMode ? 40 : 32}px` }}
+          onMouseDown={(event) => {
+            // A click below the text puts the cursor at the end instead of doing nothing.
+            if (event.target === event.currentTarget) {
+              event.preventDefault();
+              editor.commands.focus('end');
+            }
+          }}
+        >
+          <div className={paragraphClassName(language, paragraphIndent === true)}>
+            <EditorContent editor={editor} />
+          </div>
         </div>
+        {tools.proofreadingPanel}
       </div>
 
       <ChapterHistorySlot open={historyOpen} novelId={novel?.id ?? null} chapterId={chapter.id} onClose={() => setHistoryOpen(false)} />

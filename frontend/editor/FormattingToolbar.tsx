@@ -83,6 +83,10 @@ export interface FormattingToolbarProps {
   paragraphIndent: boolean | null;
   onParagraphIndentChange: (enabled: boolean) => void;
   onCollapse: () => void;
+  /** The reading preview's toggle, after the paragraph control (none without the rich editor). */
+  previewToggle?: ReactNode;
+  /** The find and replace button, last before the action group. */
+  findButton?: ReactNode;
   actions: ReactNode;
 }
 
@@ -186,6 +190,7 @@ export function FormattingToolbar(props: FormattingToolbarProps) {
         </>
       )}
       <ParagraphControl indent={props.paragraphIndent} onChange={props.onParagraphIndentChange} />
+      {props.previewToggle}
       {props.shortStoryMode && showFormatting && (
         <button
           type="button"
@@ -196,6 +201,7 @@ export function FormattingToolbar(props: FormattingToolbarProps) {
           {text(['插入小节', 'Insert section'])}
         </button>
       )}
+      {props.findButton}
       <div className="writing-editor-toolbar-actions ml-auto flex items-center gap-2">{props.actions}</div>
       <button
         type="button"

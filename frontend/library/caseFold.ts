@@ -6,6 +6,8 @@ export interface FoldedText {
   folded: string;
   /** The original range of the folded range [from, to); a match on part of a grown character covers all of it. */
   originalRange(from: number, to: number): { from: number; to: number };
+  /** The original range of the folded range, or null when it starts or ends inside a grown character. */
+  wholeRange(from: number, to: number): { from: number; to: number } | null;
 }
 
 /** Only these languages lower-case differently from the root rules (dotted and dotless i, Lithuanian dots). */
@@ -26,7 +28,7 @@ function identity(from: number, to: number) {
 export function foldText(text: string, locale: string): FoldedText {
   const folded = lowerCase(text, locale);
   // No character changed length: indexes agree (lower-casing never shortens a character).
-  if (folded.length === text.length) return { folded, originalRange: identity };
+  if (folded.length === text.length) return { folded, originalRange: identity, wholeRange: identity };
 
   // For each folded code unit, where its original character starts; one more entry for the end.
   const starts: number[] = [];
@@ -41,8 +43,11 @@ export function foldText(text: string, locale: string): FoldedText {
   starts.push(offset);
   const last = starts.length - 1;
   const at = (index: number) => starts[Math.min(Math.max(index, 0), last)] as number;
+  /** A folded index where an original character starts (or the end). */
+  const boundary = (index: number) => index <= 0 || index >= last || at(index) !== at(index - 1);
   return {
     folded: built,
+    wholeRange: (from, to) => (boundary(from) && boundary(to) ? { from: at(from), to: at(to) } : null),
     originalRange(from, to) {
       let end = Math.min(Math.max(to, 0), last);
       // Rounded up to the end of the character the range's last unit belongs to.

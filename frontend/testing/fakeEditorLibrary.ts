@@ -72,8 +72,8 @@ export class FakeLibrary implements EditorLibrary {
   }
 }
 
-export function createTestEditor(content = ''): Editor {
-  return new Editor({ extensions: chapterExtensions(), content });
+export function createTestEditor(content = '', options: { proofreading?: boolean } = {}): Editor {
+  return new Editor({ extensions: chapterExtensions({ proofreading: options.proofreading }), content });
 }
 
 /** Types text at the end of the document, as one transaction like a keystroke. */

@@ -4,6 +4,7 @@ import { Link } from '@tiptap/extension-link';
 import { OrderedList } from '@tiptap/extension-list';
 import { Placeholder } from '@tiptap/extensions';
 import { StarterKit } from '@tiptap/starter-kit';
+import { tamselProofreading } from '../proofreading/proofreadingExtension';
 import { blockLineHeight } from './blockLineHeight';
 import { inlineTextFormatting } from './inlineTextFormatting';
 import { paragraphTextSize } from './paragraphTextSize';
@@ -49,6 +50,8 @@ const chapterOrderedList = OrderedList.extend({
 export interface ChapterExtensionOptions {
   /** The empty-document hint, asked for each time the surface is drawn (so it follows the language). */
   placeholder?: () => string;
+  /** Proofreading is offered: its underlines are part of the surface. */
+  proofreading?: boolean;
 }
 
 export function chapterExtensions(options: ChapterExtensionOptions = {}): AnyExtension[] {
@@ -66,6 +69,7 @@ export function chapterExtensions(options: ChapterExtensionOptions = {}): AnyExt
     blockLineHeight,
     inlineTextFormatting,
   ];
+  if (options.proofreading) extensions.push(tamselProofreading);
   if (options.placeholder) {
     const text = options.placeholder;
     extensions.push(Placeholder.configure({ placeholder: () => text(), showOnlyWhenEditable: true }));
