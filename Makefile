@@ -24,7 +24,7 @@ else
 $(error MODE must be local or cloud, not "$(MODE)")
 endif
 
-.PHONY: setup build frontend host run test test-host test-frontend test-e2e bench clean cloud-test-build run-test-cloud
+.PHONY: setup build frontend host run test test-host test-frontend test-fakes test-e2e bench clean cloud-test-build run-test-cloud
 
 setup:
 	@bash scripts/setup.sh
@@ -51,6 +51,10 @@ test-host:
 test-frontend:
 	@if [ -f frontend/package.json ]; then cd frontend && npm run --silent test; fi
 
+# The loopback cloud service and AI provider that the other tests run against.
+test-fakes:
+	node --test tests/fakes/test/*.test.mjs
+
 test-e2e:
 	@if [ -x e2e/run.sh ]; then TAMSEL_BINARY=$(BUILD_DIR)/tamsel \
 	  TAMSEL_CLOUD_TEST_BINARY=$(BUILD_DIR)/tamsel-cloud-test bash e2e/run.sh; fi
@@ -67,7 +71,7 @@ run-test-cloud: cloud-test-build
 	bash scripts/run-test-cloud.sh $(BUILD_DIR)/tamsel-cloud-test
 
 test: build cloud-test-build
-	@$(MAKE) --no-print-directory test-host test-frontend test-e2e
+	@$(MAKE) --no-print-directory test-fakes test-host test-frontend test-e2e
 
 bench: build
 	@if [ -x bench/run.sh ]; then TAMSEL_BINARY=$(BUILD_DIR)/tamsel bash bench/run.sh; else echo "no benchmarks yet"; fi
