@@ -14,11 +14,21 @@ function signIn(state, user) {
   return { ...state.sessionAnswer(user), desktopSessionToken: state.openSession(user) };
 }
 
-function throttled(code, message, waitSeconds, state) {
-  return new ApiError(429, code, message, {
-    retryAfterSeconds: waitSeconds,
-    expiresAt: new Date(state.now() + waitSeconds * 1000).toISOString(),
-  });
+/** Starts the 60 s wait before another message of this kind to this address, or refuses with 429. */
+function startResendWait(state, kind, to, code, message) {
+  const wait = state.resendWait(kind, to);
+  if (wait > 0) {
+    throw new ApiError(429, code, message, { retryAfterSeconds: wait, expiresAt: new Date(state.now() + wait * 1000).toISOString() });
+  }
+  state.noteSent(kind, to);
+}
+
+/** The account of a usable mailed link, or the refusal for a link that is not. */
+function linkedUser(state, kind, parts, code, message) {
+  const entry = state.findLink(kind, parts);
+  const user = entry ? state.users.get(entry.userId) : null;
+  if (!user) throw new ApiError(400, code, message);
+  return { entry, user };
 }
 
 function requireCapability(state, name) {
@@ -62,9 +72,7 @@ function sendPhoneCode({ state, body }) {
   const phone = requirePhone(body.phone);
   const existing = state.userByPhone(phone);
   if (purpose === 'register' && existing) throw new ApiError(409, 'PHONE_ALREADY_REGISTERED', '该手机号已注册，请直接登录。');
-  const wait = state.resendWait(`sms:${purpose}`, phoneDigest(phone));
-  if (wait > 0) throw throttled('SMS_CODE_THROTTLED', '验证码发送太频繁，请稍后再试。', wait, state);
-  state.noteSent(`sms:${purpose}`, phoneDigest(phone));
+  startResendWait(state, `sms:${purpose}`, phoneDigest(phone), 'SMS_CODE_THROTTLED', '验证码发送太频繁，请稍后再试。');
   // A reset code goes only to a registered number; the answer is the same either way.
   if (purpose === 'register' || existing) state.sendSmsCode(phone, purpose, existing?.id ?? null);
   return { phoneMasked: maskPhone(phone), resendAfterSeconds: RESEND_SECONDS, expiresInSeconds: SMS_CODE_SECONDS };
@@ -103,9 +111,8 @@ function resetByPhone({ state, body }) {
 
 function verifyEmail({ state, body }) {
   const { emailKey, verificationId, token } = requireStrings(body, ['emailKey', 'verificationId', 'token']);
-  const entry = state.findLink('verify_email', { emailKey, linkId: verificationId, token });
-  const user = entry ? state.users.get(entry.userId) : null;
-  if (!user) throw new ApiError(400, 'EMAIL_VERIFICATION_INVALID', '验证链接无效或已过期，请重新发送验证邮件。');
+  const { entry, user } = linkedUser(state, 'verify_email', { emailKey, linkId: verificationId, token },
+    'EMAIL_VERIFICATION_INVALID', '验证链接无效或已过期，请重新发送验证邮件。');
   state.markUsed(entry);
   user.emailVerified = true;
   return signIn(state, user);
@@ -113,9 +120,7 @@ function verifyEmail({ state, body }) {
 
 function resendVerification({ state, body }) {
   const email = requireEmail(body.email);
-  const wait = state.resendWait('verify_email', email);
-  if (wait > 0) throw throttled('EMAIL_VERIFICATION_RESEND_THROTTLED', '验证邮件发送太频繁，请稍后再试。', wait, state);
-  state.noteSent('verify_email', email);
+  startResendWait(state, 'verify_email', email, 'EMAIL_VERIFICATION_RESEND_THROTTLED', '验证邮件发送太频繁，请稍后再试。');
   const user = state.userByEmail(email);
   if (user && !user.emailVerified) state.mailLink('verify_email', user);
   return ok();
@@ -123,9 +128,7 @@ function resendVerification({ state, body }) {
 
 function requestPasswordReset({ state, body }) {
   const email = requireEmail(body.email);
-  const wait = state.resendWait('reset_password', email);
-  if (wait > 0) throw throttled('PASSWORD_RESET_THROTTLED', '重置邮件发送太频繁，请稍后再试。', wait, state);
-  state.noteSent('reset_password', email);
+  startResendWait(state, 'reset_password', email, 'PASSWORD_RESET_THROTTLED', '重置邮件发送太频繁，请稍后再试。');
   const user = state.userByEmail(email);
   if (user) state.mailLink('reset_password', user);
   return ok();
@@ -133,9 +136,8 @@ function requestPasswordReset({ state, body }) {
 
 function confirmPasswordReset({ state, body }) {
   const { emailKey, resetId, token } = requireStrings(body, ['emailKey', 'resetId', 'token']);
-  const entry = state.findLink('reset_password', { emailKey, linkId: resetId, token });
-  const user = entry ? state.users.get(entry.userId) : null;
-  if (!user) throw new ApiError(400, 'PASSWORD_RESET_INVALID', '重置链接无效或已过期，请重新申请。');
+  const { entry, user } = linkedUser(state, 'reset_password', { emailKey, linkId: resetId, token },
+    'PASSWORD_RESET_INVALID', '重置链接无效或已过期，请重新申请。');
   const password = requireStrongPassword(body.password);
   state.markUsed(entry);
   state.setPassword(user, password);

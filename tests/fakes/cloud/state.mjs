@@ -60,6 +60,11 @@ export const phoneDigest = (phone) => hashSecret(PHONE_KEY, phone).toString('hex
 
 export const emailKeyOf = (email) => createHash('sha256').update(email).digest('base64url').slice(0, 16);
 
+function perUser(map, userId, make) {
+  if (!map.has(userId)) map.set(userId, make());
+  return map.get(userId);
+}
+
 export class CloudState {
   constructor() {
     this.reset();
@@ -191,30 +196,16 @@ export class CloudState {
     this.lastSentAt.set(`${kind}:${to}`, this.now());
   }
 
-  #supersede(kind, to) {
+  /** Puts a message in the outbox; older usable ones of its kind, address and purpose stop working. */
+  #post(fields, seconds) {
     for (const entry of this.outbox) {
-      if (entry.kind === kind && entry.to === to && !entry.usedAt && !entry.supersededAt) entry.supersededAt = this.nowIso();
+      if (entry.kind === fields.kind && entry.to === fields.to && entry.purpose === fields.purpose && this.#usable(entry)) {
+        entry.supersededAt = this.nowIso();
+      }
     }
-  }
-
-  /** Mails a verification or reset link; older unused links of the same kind stop working. */
-  mailLink(kind, user) {
-    this.#supersede(kind, user.email);
-    const emailKey = emailKeyOf(user.email);
-    const linkId = `${kind === 'verify_email' ? 'ver' : 'rst'}${this.#serial()}${randomToken(6).replace(/[^A-Za-z0-9]/g, '')}`;
-    const token = randomToken(24);
-    const value = `${emailKey}.${linkId}.${token}`;
-    const seconds = kind === 'verify_email' ? VERIFICATION_LINK_SECONDS : RESET_LINK_SECONDS;
     const entry = {
-      id: `mail-${this.#serial()}`,
-      kind,
-      to: user.email,
-      userId: user.id,
-      emailKey,
-      linkId,
-      token,
-      value,
-      fragment: `#${kind}=${encodeURIComponent(value)}`,
+      id: `${fields.kind === 'sms' ? 'sms' : 'mail'}-${this.#serial()}`,
+      ...fields,
       createdAt: this.nowIso(),
       expiresAt: new Date(this.now() + seconds * 1000).toISOString(),
       usedAt: null,
@@ -224,6 +215,17 @@ export class CloudState {
     return entry;
   }
 
+  /** Mails a verification or reset link. */
+  mailLink(kind, user) {
+    const emailKey = emailKeyOf(user.email);
+    const linkId = `${kind === 'verify_email' ? 'ver' : 'rst'}${this.#serial()}${randomToken(6).replace(/[^A-Za-z0-9]/g, '')}`;
+    const token = randomToken(24);
+    const value = `${emailKey}.${linkId}.${token}`;
+    return this.#post({
+      kind, to: user.email, userId: user.id, emailKey, linkId, token, value, fragment: `#${kind}=${encodeURIComponent(value)}`,
+    }, kind === 'verify_email' ? VERIFICATION_LINK_SECONDS : RESET_LINK_SECONDS);
+  }
+
   /** The usable link with these parts, or null. */
   findLink(kind, { emailKey, linkId, token }) {
     return this.outbox.find((entry) => entry.kind === kind && entry.emailKey === emailKey && entry.linkId === linkId
@@ -231,24 +233,8 @@ export class CloudState {
   }
 
   sendSmsCode(phone, purpose, userId) {
-    const to = phone;
-    for (const entry of this.outbox) {
-      if (entry.kind === 'sms' && entry.to === to && entry.purpose === purpose && this.#usable(entry)) entry.supersededAt = this.nowIso();
-    }
-    const entry = {
-      id: `sms-${this.#serial()}`,
-      kind: 'sms',
-      to,
-      purpose,
-      userId,
-      code: String(randomInt(0, 1000000)).padStart(6, '0'),
-      createdAt: this.nowIso(),
-      expiresAt: new Date(this.now() + SMS_CODE_SECONDS * 1000).toISOString(),
-      usedAt: null,
-      supersededAt: null,
-    };
-    this.outbox.push(entry);
-    return entry;
+    const code = String(randomInt(0, 1000000)).padStart(6, '0');
+    return this.#post({ kind: 'sms', to: phone, purpose, userId, code }, SMS_CODE_SECONDS);
   }
 
   findSmsCode(phone, purpose, code) {
@@ -267,29 +253,14 @@ export class CloudState {
   // Libraries, messages, events
 
   libraryOf(userId) {
-    let library = this.libraries.get(userId);
-    if (!library) {
-      library = new Library();
-      this.libraries.set(userId, library);
-    }
-    return library;
+    return perUser(this.libraries, userId, () => new Library());
   }
 
   readsOf(userId) {
-    let reads = this.messageReads.get(userId);
-    if (!reads) {
-      reads = new Map();
-      this.messageReads.set(userId, reads);
-    }
-    return reads;
+    return perUser(this.messageReads, userId, () => new Map());
   }
 
   eventsOf(userId) {
-    let events = this.events.get(userId);
-    if (!events) {
-      events = [];
-      this.events.set(userId, events);
-    }
-    return events;
+    return perUser(this.events, userId, () => []);
   }
 }
