@@ -6,7 +6,7 @@ import http from 'node:http';
 import { StallTracker, sendScripted } from '../lib/answers.mjs';
 import { cannedReply } from '../lib/cannedAi.mjs';
 import { ControlError, commonControlRoutes, controlHandler } from '../lib/control.mjs';
-import { readBody, sleep, splitPath } from '../lib/http.mjs';
+import { guarded, readBody, sleep, splitPath } from '../lib/http.mjs';
 import { RequestLog } from '../lib/requestLog.mjs';
 import { LoopbackListener, announce, followStarter, parseOptions } from '../lib/service.mjs';
 import { SCENARIOS } from './scenarios.mjs';
@@ -80,14 +80,14 @@ const controlRoutes = {
 };
 const control = controlHandler('ai fake', controlRoutes);
 
-const listener = new LoopbackListener(http.createServer(async (req, res) => {
+const listener = new LoopbackListener(http.createServer(guarded('ai fake', async (req, res) => {
   if (splitPath(req.url).path.startsWith('/control/')) return control(req, res);
   const bytes = await readBody(req);
   const entry = log.record(req, bytes);
   res.on('finish', () => { entry.status = res.statusCode; });
   const answer = await answerCompletion(req, res, bytes, entry);
   await sendScripted(req, res, answer, stalls);
-}), options.host);
+})), options.host);
 
 let stopping = false;
 async function stop() {

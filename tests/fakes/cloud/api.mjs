@@ -1,7 +1,7 @@
 // The cloud service's request pipeline: log the request, apply an injected fault, find the route,
 // read the JSON body and the bearer session, run the handler and answer JSON.
 import { sendScripted } from '../lib/answers.mjs';
-import { readBody, sendJson, splitPath } from '../lib/http.mjs';
+import { guarded, readBody, sendJson, splitPath } from '../lib/http.mjs';
 import { authRoutes } from './authRoutes.mjs';
 import { otherRoutes } from './otherRoutes.mjs';
 import { ApiError, compileRoutes, findRoute } from './router.mjs';
@@ -55,7 +55,7 @@ function answerRoute(state, req, bytes, path, logEntry) {
 
 /** The request handler of the service's HTTPS port. */
 export function apiHandler({ state, log, faults, stalls }) {
-  return async (req, res) => {
+  return guarded('cloud fake', async (req, res) => {
     const bytes = await readBody(req);
     const entry = log.record(req, bytes);
     res.on('finish', () => { entry.status = res.statusCode; });
@@ -74,5 +74,5 @@ export function apiHandler({ state, log, faults, stalls }) {
       return;
     }
     sendJson(res, answer.status, answer.body, { 'Cache-Control': 'no-store', ...answer.headers });
-  };
+  });
 }

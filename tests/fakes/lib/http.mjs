@@ -58,3 +58,16 @@ export function splitPath(url) {
 }
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+/**
+ * Wraps an async request handler so that a failure (a client that went away mid-body, a bug)
+ * drops that one connection and is written to stderr, instead of ending the whole fake.
+ */
+export function guarded(name, handler) {
+  return (req, res) => {
+    handler(req, res).catch((error) => {
+      process.stderr.write(`${name}: ${error.stack ?? error}\n`);
+      req.socket.destroy();
+    });
+  };
+}

@@ -1,6 +1,8 @@
 // Fault injection, the request log and the service's refusals, over real TLS sockets.
 import assert from 'node:assert/strict';
+import { once } from 'node:events';
 import { after, before, beforeEach, describe, test } from 'node:test';
+import tls from 'node:tls';
 import { startCloud } from '../client.mjs';
 import { signedInAccount, untilLogged } from './support.mjs';
 
@@ -131,5 +133,14 @@ describe('refusals', () => {
       assert.deepEqual([answer.status, answer.json.code, typeof answer.json.error], [status, code, 'string'], `${method} ${path}`);
     }
     assert.equal((await cloud.request('DELETE', '/api/auth/session')).headers.allow, 'GET');
+  });
+
+  test('a client that goes away in the middle of its body leaves the service running', async () => {
+    const socket = tls.connect({ host: '127.0.0.1', port: cloud.port, ca: cloud.ca, servername: 'localhost' });
+    await once(socket, 'secureConnect');
+    socket.write('POST /api/auth/login HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n{"identifier":');
+    await cloud.control('GET', '/control/health');
+    socket.destroy();
+    assert.deepEqual((await session()).json, { user: null });
   });
 });
