@@ -66,7 +66,9 @@ export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 export function guarded(name, handler) {
   return (req, res) => {
     handler(req, res).catch((error) => {
-      process.stderr.write(`${name}: ${error.stack ?? error}\n`);
+      // A client that hangs up mid-request is ordinary for a fault-injection service.
+      const clientLeft = error?.code === 'ECONNRESET' || error?.message === 'aborted';
+      if (!clientLeft) process.stderr.write(`${name}: ${error.stack ?? error}\n`);
       req.socket.destroy();
     });
   };
