@@ -26,8 +26,9 @@ export function followStarter(options, stop) {
     const timer = setInterval(() => {
       try {
         process.kill(options.parentPid, 0);
-      } catch {
-        stop();
+      } catch (error) {
+        // EPERM means the process exists but belongs to someone else.
+        if (error.code === 'ESRCH') stop();
       }
     }, 500);
     timer.unref();
