@@ -13,7 +13,7 @@ APT_PACKAGES=(
   xvfb xauth x11-utils xdotool dbus dbus-x11 gnome-keyring libsecret-tools
   fonts-noto-cjk imagemagick ripgrep
   pandoc libreoffice-writer poppler-utils unzip  # the export tests read Word files with these
-  openssl
+  openssl  # the loopback cloud service of the tests makes its certificates with it
   nodejs npm
 )
 
