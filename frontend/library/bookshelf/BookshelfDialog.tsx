@@ -1,21 +1,21 @@
 import { Lightbulb, Plus, Search, X } from 'lucide-react';
-import { useCallback, useEffect, useMemo, useRef, useState, type ChangeEvent } from 'react';
+import { useCallback, useEffect, useMemo, useState } from 'react';
 import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
 import type { BookshelfSortMode, Novel, ProjectType } from '../records';
 import { trimWhitespace } from '../text';
-import { compressCoverImage, CoverImageError } from './coverImage';
-import { DeleteWorkDialog } from './DeleteWorkDialog';
 import { alertDialog, confirmDialog } from '../../ui/appDialogs';
 import { actionFailureMessage } from '../../ui/failureMessage';
 import { ModalDialog } from '../../ui/ModalDialog';
 import { SelectBox } from '../../ui/SelectBox';
-import { InspirationTile } from './InspirationTile';
 import { useLibraryStore } from '../store';
+import { DeleteWorkDialog } from '../works/DeleteWorkDialog';
+import { nameRequestKey, useWorkActions, type NameRequest } from '../works/useWorkActions';
+import { WorkNameDialog } from '../works/WorkNameDialog';
+import { InspirationTile } from './InspirationTile';
 import { openInspirationCard } from './openInspirationCard';
 import { initialShelfTab, isShortStory, lastEditedAtOf, shelfCards, shelfWorks, togglePinnedIds, type ShelfTab } from './shelfOrder';
 import { WorkCard } from './WorkCard';
-import { WorkNameDialog, type NameRequest } from './WorkNameDialog';
 
 export interface BookshelfDialogProps {
   open: boolean;
@@ -48,47 +48,20 @@ export function BookshelfDialog({
   const [tab, setTab] = useState<ShelfTab>('novel');
   const [search, setSearch] = useState('');
   const [openMenuId, setOpenMenuId] = useState<string | null>(null);
-  // The ids (or "new") that an action runs for; several works may be busy at once.
-  const [busy, setBusy] = useState<ReadonlySet<string>>(new Set());
-  const [nameRequest, setNameRequest] = useState<NameRequest | null>(null);
-  const [nameText, setNameText] = useState('');
-  const [nameError, setNameError] = useState('');
-  const [deleteTarget, setDeleteTarget] = useState<Novel | null>(null);
-  const [deleteText, setDeleteText] = useState('');
-  const coverInput = useRef<HTMLInputElement>(null);
-  const coverTarget = useRef<string | null>(null);
-
-  const markBusy = useCallback((key: string, on: boolean) => {
-    setBusy((previous) => {
-      const next = new Set(previous);
-      if (on) next.add(key);
-      else next.delete(key);
-      return next;
-    });
-  }, []);
-
-  /** Runs one action with its work or card marked busy; a failure is shown as a blocking message. */
-  const runBusy = useCallback(
-    async (key: string, action: () => Promise<void>, fallback?: string): Promise<boolean> => {
-      markBusy(key, true);
-      try {
-        await action();
-        return true;
-      } catch (error) {
-        void alertDialog(actionFailureMessage(error, language, fallback));
-        return false;
-      } finally {
-        markBusy(key, false);
-      }
-    },
-    [language, markBusy],
-  );
 
   const refreshSummaries = useCallback(() => {
     actions()
       .refreshLibrarySummaries()
       .catch(() => undefined);
   }, [actions]);
+
+  const works = useWorkActions({
+    texts: { enterName: tx('请输入小说名。', 'Enter a novel name.'), saveFailed: tx('小说保存失败。', 'Could not save the novel.') },
+    onRenamed: refreshSummaries,
+    onCreated: onClose,
+    onDeleted: refreshSummaries,
+  });
+  const { busy, anyBusy, run: runBusy, naming, deletion, cover } = works;
 
   useEffect(() => {
     if (!open) return;
@@ -107,7 +80,7 @@ export function BookshelfDialog({
   }, [open, openMenuId]);
 
   const shortStoriesOffered = creatorLabEnabled;
-  const works = useMemo(
+  const shownWorks = useMemo(
     () =>
       shelfWorks(novels, {
         tab,
@@ -124,7 +97,6 @@ export function BookshelfDialog({
 
   if (!open) return null;
 
-  const anyBusy = busy.size > 0;
   const longFormCount = novels.filter((novel) => !isShortStory(novel)).length;
   const shortCount = novels.length - longFormCount;
   const searchBlank = trimWhitespace(search) === '';
@@ -156,86 +128,19 @@ export function BookshelfDialog({
   };
 
   const openNameDialog = (request: NameRequest) => {
-    setNameRequest(request);
-    setNameText(
+    naming.open(
+      request,
       request.kind === 'rename'
         ? request.novel.name
         : request.projectType === 'shortStory'
           ? tx('未命名短篇', 'Untitled short story')
           : tx('未命名小说', 'Untitled novel'),
     );
-    setNameError('');
     setOpenMenuId(null);
   };
 
-  const confirmName = async () => {
-    if (!nameRequest) return;
-    const name = trimWhitespace(nameText);
-    if (name === '') {
-      setNameError(tx('请输入小说名。', 'Enter a novel name.'));
-      return;
-    }
-    const key = nameRequest.kind === 'rename' ? nameRequest.novel.id : 'new';
-    markBusy(key, true);
-    setNameError('');
-    try {
-      if (nameRequest.kind === 'rename') {
-        await actions().renameNovel(nameRequest.novel.id, name);
-        setNameRequest(null);
-        refreshSummaries();
-      } else {
-        await actions().addNovel(name, nameRequest.projectType);
-        setNameRequest(null);
-        onClose();
-      }
-    } catch (error) {
-      setNameError(actionFailureMessage(error, language, tx('小说保存失败。', 'Could not save the novel.')));
-    } finally {
-      markBusy(key, false);
-    }
-  };
-
-  const confirmDelete = async () => {
-    const target = deleteTarget;
-    if (!target) return;
-    const deleted = await runBusy(target.id, () => actions().deleteNovel(target.id));
-    if (deleted) {
-      setDeleteTarget(null);
-      setDeleteText('');
-      refreshSummaries();
-    }
-  };
-
-  const startCoverUpload = (novel: Novel) => {
-    coverTarget.current = novel.id;
-    coverInput.current?.click();
-  };
-
-  const onCoverChosen = async (event: ChangeEvent<HTMLInputElement>) => {
-    const file = event.target.files?.[0];
-    // Reset at once, so that choosing the same file again starts another upload.
-    event.target.value = '';
-    const novelId = coverTarget.current;
-    if (!file || !novelId) return;
-    markBusy(novelId, true);
-    try {
-      const dataUrl = await compressCoverImage(file);
-      await actions().setNovelCover(novelId, dataUrl);
-      setOpenMenuId(null);
-    } catch (error) {
-      const tooLarge = error instanceof CoverImageError && error.reason === 'source-too-large';
-      void alertDialog(
-        tooLarge
-          ? tx('原图不能超过 12MB。', 'The source image must be 12MB or smaller.')
-          : tx('封面处理失败，请换一张 JPG、PNG 或 WebP 图片。', 'Could not process this cover. Try another JPG, PNG, or WebP image.'),
-      );
-    } finally {
-      markBusy(novelId, false);
-    }
-  };
-
-  const restoreCover = async (novel: Novel) => {
-    if (await runBusy(novel.id, () => actions().setNovelCover(novel.id, null))) setOpenMenuId(null);
+  const closeMenuIf = (done: boolean) => {
+    if (done) setOpenMenuId(null);
   };
 
   const openCard = (cardId: string | null) => {
@@ -397,7 +302,7 @@ export function BookshelfDialog({
                 ))}
               </div>
             )
-          ) : works.length === 0 ? (
+          ) : shownWorks.length === 0 ? (
             <EmptyShelf
               heading={
                 !searchBlank
@@ -426,7 +331,7 @@ export function BookshelfDialog({
             />
           ) : (
             <div className="grid grid-cols-1 gap-5 sm:grid-cols-2 lg:grid-cols-3 xl:grid-cols-4">
-              {works.map((novel) => (
+              {shownWorks.map((novel) => (
                 <WorkCard
                   key={novel.id}
                   novel={novel}
@@ -441,12 +346,11 @@ export function BookshelfDialog({
                   onTogglePin={() => void togglePin(novel)}
                   onToggleMenu={() => setOpenMenuId((id) => (id === novel.id ? null : novel.id))}
                   onRename={() => openNameDialog({ kind: 'rename', novel })}
-                  onUploadCover={() => startCoverUpload(novel)}
-                  onRestoreCover={() => void restoreCover(novel)}
+                  onUploadCover={() => cover.choose(novel)}
+                  onRestoreCover={() => void cover.restore(novel).then(closeMenuIf)}
                   onDelete={() => {
                     setOpenMenuId(null);
-                    setDeleteTarget(novel);
-                    setDeleteText('');
+                    deletion.open(novel);
                   }}
                 />
               ))}
@@ -456,39 +360,40 @@ export function BookshelfDialog({
       </ModalDialog>
 
       <input
-        ref={coverInput}
+        ref={cover.inputRef}
         type="file"
         accept="image/jpeg,image/png,image/webp"
         className="hidden"
         data-cover-input=""
-        onChange={(event) => void onCoverChosen(event)}
+        onChange={(event) => void cover.chosen(event).then(closeMenuIf)}
       />
 
-      {nameRequest && (
+      {naming.form && (
         <WorkNameDialog
-          request={nameRequest}
-          name={nameText}
-          error={nameError}
-          busy={busy.has(nameRequest.kind === 'rename' ? nameRequest.novel.id : 'new')}
+          request={naming.form.request}
+          name={naming.form.text}
+          error={naming.form.error}
+          busy={busy.has(nameRequestKey(naming.form.request))}
           anyBusy={anyBusy}
           language={language}
-          onNameChange={setNameText}
-          onConfirm={() => void confirmName()}
-          onCancel={() => setNameRequest(null)}
+          onNameChange={naming.setText}
+          onConfirm={() => void naming.confirm()}
+          onCancel={naming.close}
         />
       )}
-      {deleteTarget && (
+      {deletion.form && (
         <DeleteWorkDialog
-          novel={deleteTarget}
-          chapterCount={summaries[deleteTarget.id]?.chapterCount ?? 0}
+          place="bookshelf"
+          novel={deletion.form.novel}
+          chapterCount={summaries[deletion.form.novel.id]?.chapterCount ?? 0}
           onlyWork={novels.length === 1}
-          typed={deleteText}
-          busy={busy.has(deleteTarget.id)}
+          typed={deletion.form.typed}
+          busy={busy.has(deletion.form.novel.id)}
           anyBusy={anyBusy}
           language={language}
-          onTypedChange={setDeleteText}
-          onConfirm={() => void confirmDelete()}
-          onCancel={() => setDeleteTarget(null)}
+          onTypedChange={deletion.setTyped}
+          onConfirm={() => void deletion.confirm()}
+          onCancel={deletion.close}
         />
       )}
     </>

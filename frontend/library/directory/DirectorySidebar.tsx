@@ -11,7 +11,6 @@ import { trimWhitespace } from '../text';
 import { bucketKey, directoryBuckets, type DirectoryBucket } from './buckets';
 import { ChapterManagerDialog } from './ChapterManagerDialog';
 import { ChapterRow } from './ChapterRow';
-import { DeleteNovelDialog } from './DeleteNovelDialog';
 import { deleteVolumeConfirmation } from './directoryTexts';
 import { DirectorySection } from './DirectorySection';
 import { bucketSections, flatSection, sectionHeadKey, type DirectoryLayout } from './directoryLayout';
@@ -22,6 +21,8 @@ import { useChapterDrag } from './useChapterDrag';
 import { useDirectoryWindow } from './useDirectoryWindow';
 import { windowedItems } from './windowedItems';
 import { cachedWordCount, totalWordCount } from './wordCountCache';
+import { DeleteWorkDialog } from '../works/DeleteWorkDialog';
+import { useWorkActions } from '../works/useWorkActions';
 
 export interface DirectorySidebarProps {
   structureEnabled?: boolean;
@@ -61,11 +62,18 @@ export function DirectorySidebar({
 
   const [openMenu, setOpenMenu] = useState<OpenMenu>(null);
   const [editing, setEditing] = useState<Editing>(null);
-  const [novelForm, setNovelForm] = useState<{ mode: NovelFormMode; text: string; error: string } | null>(null);
-  const [novelBusy, setNovelBusy] = useState(false);
+  const works = useWorkActions({
+    texts: {
+      enterName: t('sidebar.enterNovelName'),
+      saveFailed: t('sidebar.novelSaveError'),
+      deleteFailed: tx('小说删除失败，请稍后重试。', 'The novel could not be deleted.'),
+    },
+  });
+  const { naming, deletion } = works;
+  // One busy flag for every novel operation: the list and its buttons wait for it.
+  const novelBusy = works.anyBusy;
   const [newVolumeText, setNewVolumeText] = useState<string | null>(null);
   const [collapsed, setCollapsed] = useState<ReadonlySet<string>>(new Set());
-  const [deleteNovelTarget, setDeleteNovelTarget] = useState<{ id: string; typed: string } | null>(null);
   const [bookshelfOpen, setBookshelfOpen] = useState(false);
   const [managerOpen, setManagerOpen] = useState(false);
 
@@ -140,52 +148,11 @@ export function DirectorySidebar({
   const toggleMenu = (kind: 'chapter' | 'volume', id: string) =>
     setOpenMenu((open) => (open?.kind === kind && open.id === id ? null : { kind, id }));
 
-  const chooseNovel = async (novelId: string) => {
-    setNovelBusy(true);
-    try {
-      await actions().selectNovel(novelId);
-    } catch (error) {
-      void alertDialog(actionFailureMessage(error, language, t('sidebar.openNovelError')));
-    } finally {
-      setNovelBusy(false);
-    }
-  };
+  const chooseNovel = (novelId: string) => works.run(novelId, () => actions().selectNovel(novelId), t('sidebar.openNovelError'));
 
-  const submitNovelForm = async () => {
-    if (!novelForm) return;
-    const name = trimWhitespace(novelForm.text);
-    if (name === '') {
-      setNovelForm({ ...novelForm, error: t('sidebar.enterNovelName') });
-      return;
-    }
-    setNovelBusy(true);
-    setNovelForm({ ...novelForm, error: '' });
-    try {
-      if (novelForm.mode === 'rename') {
-        if (currentNovelId) await actions().renameNovel(currentNovelId, name);
-      } else {
-        await actions().addNovel(name, 'novel');
-      }
-      setNovelForm(null);
-    } catch (error) {
-      const message = actionFailureMessage(error, language, t('sidebar.novelSaveError'));
-      setNovelForm((form) => (form ? { ...form, error: message } : form));
-    } finally {
-      setNovelBusy(false);
-    }
-  };
-
-  const deleteOpenNovel = async () => {
-    if (!deleteNovelTarget) return;
-    setNovelBusy(true);
-    try {
-      await actions().deleteNovel(deleteNovelTarget.id);
-      setDeleteNovelTarget(null);
-    } catch (error) {
-      void alertDialog(actionFailureMessage(error, language, tx('小说删除失败，请稍后重试。', 'The novel could not be deleted.')));
-    } finally {
-      setNovelBusy(false);
-    }
+  const openNovelForm = (mode: NovelFormMode) => {
+    if (mode === 'new') naming.open({ kind: 'new', projectType: 'novel' }, t('sidebar.unnamedNovel'));
+    else if (current) naming.open({ kind: 'rename', novel: current }, current.name);
   };
 
   const commitRename = () => {
@@ -267,16 +234,14 @@ export function DirectorySidebar({
         previewToolsEnabled={previewToolsEnabled}
         creatorLabEnabled={creatorLabEnabled}
         busy={novelBusy}
-        form={novelForm}
+        form={naming.form && { mode: naming.form.request.kind, text: naming.form.text, error: naming.form.error }}
         onChooseNovel={(novelId) => void chooseNovel(novelId)}
         onOpenBookshelf={() => setBookshelfOpen(true)}
-        onOpenForm={(mode) =>
-          setNovelForm({ mode, text: mode === 'new' ? t('sidebar.unnamedNovel') : (current?.name ?? ''), error: '' })
-        }
-        onFormText={(text) => setNovelForm((form) => (form ? { ...form, text } : form))}
-        onSubmitForm={() => void submitNovelForm()}
-        onCloseForm={() => setNovelForm(null)}
-        onDeleteCurrent={() => currentNovelId && setDeleteNovelTarget({ id: currentNovelId, typed: '' })}
+        onOpenForm={openNovelForm}
+        onFormText={naming.setText}
+        onSubmitForm={() => void naming.confirm()}
+        onCloseForm={naming.close}
+        onDeleteCurrent={() => current && deletion.open(current)}
       />
 
       {structureEnabled && (
@@ -456,16 +421,19 @@ export function DirectorySidebar({
         />
       )}
       <ChapterManagerDialog open={managerOpen} onClose={() => setManagerOpen(false)} />
-      {deleteNovelTarget && current && current.id === deleteNovelTarget.id && (
-        <DeleteNovelDialog
+      {deletion.form && current && current.id === deletion.form.novel.id && (
+        <DeleteWorkDialog
+          place="sidebar"
           novel={current}
           chapterCount={chapters.length}
-          onlyNovel={novels.length === 1}
-          typed={deleteNovelTarget.typed}
+          onlyWork={novels.length === 1}
+          typed={deletion.form.typed}
           busy={novelBusy}
-          onTypedChange={(typed) => setDeleteNovelTarget((target) => (target ? { ...target, typed } : target))}
-          onConfirm={() => void deleteOpenNovel()}
-          onCancel={() => setDeleteNovelTarget(null)}
+          anyBusy={novelBusy}
+          language={language}
+          onTypedChange={deletion.setTyped}
+          onConfirm={() => void deletion.confirm()}
+          onCancel={deletion.close}
         />
       )}
     </aside>

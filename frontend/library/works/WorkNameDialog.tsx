@@ -1,10 +1,8 @@
 import { LoaderCircle } from 'lucide-react';
 import { pickText, type InterfaceLanguage } from '../../i18n/language';
-import type { Novel, ProjectType } from '../records';
-import { trimWhitespace } from '../text';
 import { fieldClass, primaryButtonClass, secondaryButtonClass, SmallDialog } from '../../ui/SmallDialog';
-
-export type NameRequest = { kind: 'new'; projectType: ProjectType } | { kind: 'rename'; novel: Novel };
+import { trimWhitespace } from '../text';
+import type { NameRequest } from './useWorkActions';
 
 interface WorkNameDialogProps {
   request: NameRequest;
