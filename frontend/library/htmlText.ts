@@ -5,8 +5,11 @@
 // tags left out and the references decoded. Anything else (comments, raw-text elements, tables,
 // other references, bare "<" or "&") answers null and is left to the real HTML parser.
 
-/** A tag's name and then its attributes, quoted values taken whole (they may hold "<" or ">"). */
-const TAG_NAME_AND_REST = String.raw`([A-Za-z][A-Za-z0-9-]*)(?:[^<>"']|"[^"]*"|'[^']*')*>`;
+/** The rest of a tag after its name: its attributes, quoted values taken whole (they may hold "<" or ">"). */
+export const TAG_ATTRIBUTES_AND_END = String.raw`(?:[^<>"']|"[^"]*"|'[^']*')*>`;
+
+/** A tag's name and then its attributes. */
+const TAG_NAME_AND_REST = String.raw`([A-Za-z][A-Za-z0-9-]*)${TAG_ATTRIBUTES_AND_END}`;
 
 const TOKEN = new RegExp(
   String.raw`<\/?${TAG_NAME_AND_REST}|&(amp|lt|gt|quot|apos|nbsp|#[0-9]{1,7}|#[xX][0-9A-Fa-f]{1,6});|[^<&\0\r]+|[^]`,

@@ -27,6 +27,9 @@ describe('countWords', () => {
     ['<p>line<br>break</p><ul><li>a</li><li>b</li></ul>', 11, 4],
     ['<P CLASS="x">A</P><DIV>B</DIV>', 2, 2],
     ['<p>カタカナ ひらがな 한국어</p>', 11, 11],
+    // A quoted ">" belongs to the attribute, not to the end of the tag.
+    ['<p title="a>b">x</p>', 1, 1],
+    ["<p title='a>b'>x</p><p data-x=\"<y>\">z</p>", 2, 2],
   ])('%j counts %i in Chinese and %i in English', (html, chinese, english) => {
     expect(countWords(html, 'zh-CN')).toBe(chinese);
     expect(countWords(html, 'en')).toBe(english);

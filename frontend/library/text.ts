@@ -1,6 +1,6 @@
 // Plain text, word counts, summaries and content signatures of chapter HTML.
 import type { InterfaceLanguage } from '../i18n/language';
-import { simpleHtmlText } from './htmlText';
+import { simpleHtmlText, TAG_ATTRIBUTES_AND_END } from './htmlText';
 
 /** The whitespace set of every text rule of the library. */
 const WHITESPACE_CLASS = '\\u0009-\\u000D\\u0020\\u00A0\\u1680\\u2000-\\u200A\\u2028\\u2029\\u202F\\u205F\\u3000\\uFEFF';
@@ -45,6 +45,9 @@ function asHtml(html: unknown): string {
   return typeof html === 'string' ? html : '';
 }
 
+/** A start or end tag, its quoted attribute values taken whole. */
+const anyTag = new RegExp(String.raw`<\/?[A-Za-z][A-Za-z0-9-]*${TAG_ATTRIBUTES_AND_END}`, 'g');
+
 let parser: DOMParser | null | undefined;
 
 function htmlParser(): DOMParser | null {
@@ -59,13 +62,13 @@ export function plainText(html: unknown): string {
   const simple = simpleHtmlText(source);
   if (simple !== null) return trimWhitespace(simple.replace(/\u00A0/g, ' '));
   const domParser = htmlParser();
-  if (!domParser) return collapseWhitespace(source.replace(/<[^>]*>/g, ' '));
+  if (!domParser) return collapseWhitespace(source.replace(anyTag, ' '));
   const body = domParser.parseFromString(source, 'text/html').body;
   return trimWhitespace((body?.textContent ?? '').replace(/\u00A0/g, ' '));
 }
 
-const blockTags = /<\/?(?:p|div|li|blockquote|h[1-6]|pre|section|article)(?=[\s/>])[^>]*>/gi;
-const breakTags = /<(?:br|hr)(?=[\s/>])[^>]*>/gi;
+const blockTags = new RegExp(String.raw`<\/?(?:p|div|li|blockquote|h[1-6]|pre|section|article)(?=[\s/>])${TAG_ATTRIBUTES_AND_END}`, 'gi');
+const breakTags = new RegExp(String.raw`<(?:br|hr)(?=[\s/>])${TAG_ATTRIBUTES_AND_END}`, 'gi');
 const cjkCharacter = /[\p{Script=Han}\p{Script=Hiragana}\p{Script=Katakana}\p{Script=Hangul}]/gu;
 const englishWord = /[\p{L}\p{N}]+(?:['’-][\p{L}\p{N}]+)*/gu;
 

@@ -1,5 +1,6 @@
-import { useState } from 'react';
-import { act } from 'react';
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
+import { act, useState } from 'react';
 import { afterEach, describe, expect, it } from 'vitest';
 import { fire, render, type Rendered } from '../testing/domTesting';
 import { unreadBadgeText } from './DeskHeader';
@@ -60,6 +61,25 @@ describe('the pane separator', () => {
     expect(view.container.querySelector('output')?.textContent).toBe('300');
     fire(separator, 'dblclick');
     expect(view.container.querySelector('output')?.textContent).toBe('260');
+  });
+
+  it('dragging one separator lights only its own handle', () => {
+    view = render(
+      <>
+        <Harness side="left" start={260} />
+        <Harness side="right" start={286} />
+      </>,
+    );
+    const [left, right] = [...view.container.querySelectorAll('[role="separator"]')];
+    fire(left, 'pointerdown', { button: 0, clientX: 300, pointerId: 1 });
+    expect(left?.hasAttribute('data-dragging')).toBe(true);
+    expect(right?.hasAttribute('data-dragging')).toBe(false);
+    fire(left, 'pointerup', { pointerId: 1 });
+    expect(left?.hasAttribute('data-dragging')).toBe(false);
+    // The handle is lit by the dragged separator's own mark, never by the page-wide class.
+    const css = readFileSync(path.resolve(__dirname, 'shell.css'), 'utf8');
+    expect(css).toContain('.desk-separator[data-dragging]::after');
+    expect(css).not.toMatch(/sidebar-resizing[^{]*desk-separator/);
   });
 });
 

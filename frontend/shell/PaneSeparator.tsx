@@ -1,5 +1,5 @@
 // The draggable, keyboard-operable edge between a side pane and the editor column.
-import { useEffect, useRef, type KeyboardEvent, type PointerEvent } from 'react';
+import { useEffect, useRef, useState, type KeyboardEvent, type PointerEvent } from 'react';
 import { useI18n } from '../i18n/LanguageProvider';
 import { MIN_WIDTH, widthAfterKey, widthAfterMove, type PaneSide } from './paneLayout';
 
@@ -15,9 +15,12 @@ interface PaneSeparatorProps {
 export function PaneSeparator({ side, width, onWidth, onReset }: PaneSeparatorProps) {
   const { t } = useI18n();
   const drag = useRef<{ startX: number; startWidth: number } | null>(null);
+  // Lights this separator's handle only; the page-wide class gives the cursor during a drag.
+  const [dragging, setDragging] = useState(false);
 
   const endDrag = () => {
     drag.current = null;
+    setDragging(false);
     document.body.classList.remove(RESIZING_CLASS);
   };
   // A drag never outlives the separator.
@@ -27,6 +30,7 @@ export function PaneSeparator({ side, width, onWidth, onReset }: PaneSeparatorPr
     if (event.button !== 0) return;
     event.preventDefault();
     drag.current = { startX: event.clientX, startWidth: width };
+    setDragging(true);
     document.body.classList.add(RESIZING_CLASS);
     event.currentTarget.setPointerCapture?.(event.pointerId);
   };
@@ -53,6 +57,7 @@ export function PaneSeparator({ side, width, onWidth, onReset }: PaneSeparatorPr
       title={t('app.resizeHint')}
       tabIndex={0}
       className={`desk-separator desk-separator-${side}`}
+      data-dragging={dragging || undefined}
       onPointerDown={onPointerDown}
       onPointerMove={onPointerMove}
       onPointerUp={endDrag}
