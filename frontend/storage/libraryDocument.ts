@@ -34,6 +34,11 @@ function listOf<T>(value: unknown): T[] {
   return Array.isArray(value) ? (value as T[]) : [];
 }
 
+/** The records of a stored list: a field that is not a list reads as empty, an element that is not a record is left out. */
+function recordsOf<T>(value: unknown): T[] {
+  return listOf<unknown>(value).filter(isStoredObject) as T[];
+}
+
 function mapOf<T>(value: unknown): Record<string, T> {
   return isStoredObject(value) ? (value as Record<string, T>) : {};
 }
@@ -59,9 +64,8 @@ function normalizeTerms(value: unknown): string[] {
 /** Brings a stored document into shape; never fails. */
 export function normalizeLibraryState(stored: unknown): LibraryState {
   const state: LibraryState = { ...emptyLibraryState(), ...(isStoredObject(stored) ? (stored as Partial<LibraryState>) : {}) };
-  // Lists that are not lists cannot be read as records (the damaged document is set aside before any write).
-  let novels = listOf<Novel>(state.novels).filter(isStoredObject);
-  let chapters = listOf<Chapter>(state.chapters);
+  let novels = recordsOf<Novel>(state.novels);
+  let chapters = recordsOf<Chapter>(state.chapters);
   let currentNovelId = state.currentNovelId;
   if (novels.length === 0) {
     novels = [defaultNovel(chapters)];
@@ -92,12 +96,12 @@ export function normalizeLibraryState(stored: unknown): LibraryState {
     chapters,
     currentNovelId,
     inspirationCards: normalizeInspirationCards(state.inspirationCards),
-    volumes: listOf(state.volumes),
-    creativeData: listOf(state.creativeData),
+    volumes: recordsOf(state.volumes),
+    creativeData: recordsOf(state.creativeData),
     structureRevisions: mapOf<number>(state.structureRevisions),
     currentChapterIds,
-    characters: listOf(state.characters),
-    writingRecords: listOf(state.writingRecords),
+    characters: recordsOf(state.characters),
+    writingRecords: recordsOf(state.writingRecords),
     aiModelMode: normalizeAiModelMode(state.aiModelMode),
     aiConfiguration: normalizeAiConfiguration(state.aiConfiguration),
     proofreadingTermsByNovel,
@@ -106,21 +110,27 @@ export function normalizeLibraryState(stored: unknown): LibraryState {
   };
 }
 
-/** Whether the parsed text is a document we can read without dropping anything the writer wrote. */
-function isReadableDocument(parsed: unknown): boolean {
-  if (!isStoredObject(parsed)) return false;
-  const lists = ['novels', 'chapters', 'volumes', 'creativeData', 'inspirationCards', 'writingRecords', 'characters'];
-  return lists.every((field) => parsed[field] === undefined || Array.isArray(parsed[field]));
+/**
+ * Whether reading the parsed document keeps every work and chapter. Any other field of the wrong
+ * type reads as its default and loses nothing the writer wrote; works or chapters that are not a
+ * list are lost to the reading, so the text is kept aside before anything replaces it.
+ */
+function keepsWorks(parsed: Record<string, unknown>): boolean {
+  return ['novels', 'chapters'].every((field) => parsed[field] === undefined || Array.isArray(parsed[field]));
 }
 
+/**
+ * `sound`: read through the normalisers. `damaged`: set aside before it is replaced; read through
+ * the normalisers when it parsed as a document, else as the empty library.
+ */
 type DocumentStatus = 'absent' | 'sound' | 'damaged' | 'unreadable';
 
 interface DocumentReading {
   status: DocumentStatus;
   /** The stored text (null when absent or unreadable). */
   text: string | null;
-  /** The parsed, not yet normalised value of a sound document. */
-  parsed?: unknown;
+  /** The parsed, not yet normalised document, when the text is a JSON object. */
+  parsed?: Record<string, unknown>;
 }
 
 // Texts known to be sound documents, by key: what this page last wrote or read. Lets a whole-document
@@ -150,7 +160,8 @@ function readRaw(key: string, storage: KeyValueStorage | null, parse: boolean): 
   if (!parse && memoOf(knownSound, storage).get(key) === text) return { status: 'sound', text };
   try {
     const parsed: unknown = JSON.parse(text);
-    if (isReadableDocument(parsed)) {
+    if (isStoredObject(parsed)) {
+      if (!keepsWorks(parsed)) return { status: 'damaged', text, parsed };
       memoOf(knownSound, storage).set(key, text);
       return { status: 'sound', text, parsed };
     }
@@ -161,7 +172,7 @@ function readRaw(key: string, storage: KeyValueStorage | null, parse: boolean): 
 }
 
 function stateOf(reading: DocumentReading): LibraryState {
-  return normalizeLibraryState(reading.status === 'sound' ? reading.parsed : emptyLibraryState());
+  return normalizeLibraryState(reading.parsed ?? emptyLibraryState());
 }
 
 function unreadableStorageError(): Error {
@@ -203,7 +214,7 @@ function storeDocument(key: string, storage: KeyValueStorage | null, state: Libr
   memoOf(knownSound, storage).set(key, text);
 }
 
-/** The normalised library under the key; an absent, unreadable or damaged document reads as the empty library. */
+/** The normalised library under the key (the local library, or a cloud cache); a document that is absent, unreadable or not a JSON object reads as the empty library. */
 export function readLibraryDocument(key: string = LIBRARY_STORAGE_KEY, storage: KeyValueStorage | null = deviceStorage()): LibraryState {
   return stateOf(readRaw(key, storage, true));
 }

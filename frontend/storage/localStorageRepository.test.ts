@@ -3,7 +3,8 @@ import { setCurrentLanguage } from '../i18n/language';
 import { createChapterRecord, createNovelRecord } from '../library/constructors';
 import { chapterStructureEntries } from '../library/order';
 import type { InspirationCard, Novel } from '../library/records';
-import { LIBRARY_STORAGE_KEY } from './libraryDocument';
+import { LIBRARY_STORAGE_KEY, readLibraryDocument } from './libraryDocument';
+import { cloudCacheKey } from './repositoryUser';
 import { createLocalStorageRepository } from './localStorageRepository';
 import { StructureConflictError, type NovelRepository } from './repository';
 import { FakeStorage } from '../testing/testStorage';
@@ -195,6 +196,37 @@ describe('structure saves', () => {
       [ids[0], 'volume-1', 1],
       [ids[1], null, 0],
     ]);
+  });
+});
+
+describe('a document with one field of the wrong type', () => {
+  const works = {
+    novels: [{ id: 'a', name: '雪中' }],
+    chapters: [{ id: 'a1', novelId: 'a', title: '第一章', content: '<p>雪</p>' }],
+    currentNovelId: 'a',
+  };
+
+  it.each([
+    ['inspirationCards', {}],
+    ['volumes', 'bad'],
+    ['writingRecords', null],
+    ['creativeData', [null, 7]],
+    ['currentChapterIds', []],
+  ])('%s: %j reads as its default, the works are kept, and a write keeps them with no copy aside', async (field, value) => {
+    store({ ...works, [field]: value });
+    const library = await repository.load();
+    expect(library?.novels.map((novel) => novel.name)).toEqual(['雪中']);
+    expect(library?.chapters.map((chapter) => chapter.title)).toEqual(['第一章']);
+    await repository.saveCurrentNovelId('a');
+    expect(stored().novels).toMatchObject([{ id: 'a', name: '雪中' }]);
+    expect(stored().chapters).toMatchObject([{ id: 'a1', content: '<p>雪</p>' }]);
+    expect([...storage.items.keys()]).toEqual([LIBRARY_STORAGE_KEY]);
+  });
+
+  it('a cloud cache is read through the same rules', async () => {
+    const key = cloudCacheKey('user-1');
+    storage.items.set(key, JSON.stringify({ ...works, inspirationCards: {} }));
+    expect(readLibraryDocument(key, storage).novels.map((novel) => novel.name)).toEqual(['雪中']);
   });
 });
 
