@@ -4,6 +4,7 @@ import { createRoot } from 'react-dom/client';
 import 'lxgw-wenkai-screen-webfont/lxgwwenkaigbscreen.css';
 import './styles/index.css';
 import { App } from './App';
+import { startAfterBrandMark } from './ui/brandMarkReady';
 import { installChapterHistory } from './library/history/pageHistory';
 
 // The theme goes on the root element before React draws anything (theme-init.js did the same
@@ -14,9 +15,11 @@ installChapterHistory();
 
 const rootElement = document.getElementById('root');
 if (rootElement) {
-  createRoot(rootElement).render(
-    <StrictMode>
-      <App />
-    </StrictMode>,
+  void startAfterBrandMark(() =>
+    createRoot(rootElement).render(
+      <StrictMode>
+        <App />
+      </StrictMode>,
+    ),
   );
 }

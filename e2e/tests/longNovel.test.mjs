@@ -9,7 +9,7 @@ import path from 'node:path';
 import { afterAll, test } from '../lib/harness.mjs';
 import { waitFor } from '../lib/waiting.mjs';
 import { startApp } from '../lib/app.mjs';
-import { dragWithMouse } from '../lib/pointer.mjs';
+import { dragAndHold, dragWithMouse } from '../lib/pointer.mjs';
 
 const CHAPTERS = 400;
 const TYPED = '灯下又添了一行';
@@ -91,4 +91,21 @@ test('a long directory builds the rows on screen; scrolling reaches the last cha
     list.scrollTop = list.scrollHeight;
   });
   await waitFor('the last rows of the manager', async () => (await managerRows()).includes(`long-${CHAPTERS - 1}`));
+  await app.browser.keys('Escape');
+  await waitFor('the manager to close', async () => (await managerRows()).length === 0);
+
+  // A chapter held near the bottom edge of the directory scrolls it down to the rows below the fold.
+  const sidebarScroll = () => app.browser.execute(() => document.querySelector('[data-directory-sidebar]').scrollTop);
+  await app.browser.execute(() => {
+    document.querySelector('[data-directory-sidebar]').scrollTop = 0;
+  });
+  await waitFor('the top rows', async () => (await builtRows()).includes('long-1'));
+  const box = await app.browser.execute(() => {
+    const rect = document.querySelector('[data-directory-sidebar]').getBoundingClientRect();
+    return { x: rect.left + rect.width / 2, bottom: rect.bottom };
+  });
+  const release = await dragAndHold(app.browser, await app.browser.$('[aria-label="拖动“第2章”"]'), box.x, box.bottom - 6, 1500);
+  const scrolled = await sidebarScroll();
+  await release();
+  assert.ok(scrolled > 300, `the directory scrolled ${scrolled} px while the chapter was held at its edge`);
 });

@@ -5,7 +5,8 @@ import { ChapterEditor } from '../editor/ChapterEditor';
 import { useI18n } from '../i18n/LanguageProvider';
 import { pickText } from '../i18n/language';
 import { chapterHistory } from '../library/history/pageHistory';
-import { flushEditorSave, useLibraryStore } from '../library/store';
+import { flushEditorSave, listenToStorageNotices, useLibraryStore } from '../library/store';
+import { alertDialog } from '../ui/appDialogs';
 import { useDeskAccount } from './account';
 import { installCloseGuard } from './closeGuard';
 import { DeskHeader } from './DeskHeader';
@@ -117,8 +118,13 @@ function WritingDesk() {
       }
     };
     for (const type of deskEventTypes) window.addEventListener(type, onEvent);
+    const stopStorageNotices = listenToStorageNotices((notice) => {
+      if (notice.lasting) void alertDialog(notice.message);
+      else notices.show(notice.message);
+    });
     return () => {
       for (const type of deskEventTypes) window.removeEventListener(type, onEvent);
+      stopStorageNotices();
       notices.dispose();
     };
   }, []);

@@ -11,18 +11,22 @@ export function LoadingScreen({ failed = false }: { failed?: boolean }) {
       <div aria-hidden="true" className="pointer-events-none absolute -left-24 -top-24 h-96 w-96 rounded-full bg-[#ffe58a]/50 blur-3xl" />
       <div aria-hidden="true" className="pointer-events-none absolute -bottom-32 -right-20 h-[28rem] w-[28rem] rounded-full bg-[#c9dcb8]/45 blur-3xl" />
       <div className="relative flex flex-col items-center gap-5 px-6 text-center">
-        <BrandMark className="h-24 w-24 rounded-[28px] shadow-soft" />
+        <BrandMark firstFrame className="h-24 w-24 rounded-[28px] shadow-soft" />
         <div className="flex items-baseline gap-3">
           <span className="text-3xl font-semibold tracking-wide text-[#4c463b]">{text('塔姆塞', 'Tamsel')}</span>
           <span className="text-xs font-semibold uppercase tracking-[0.3em] text-[#a08a5c]">Tamsel</span>
         </div>
         <p className="text-base text-[#6f6656]">{text('让写作这件事，轻松一点，舒服一点', 'Make writing feel easier, and a little more comfortable.')}</p>
-        <span aria-hidden="true" className="h-7 w-7 animate-spin rounded-full border-[3px] border-[#f8c94a]/35 border-t-[#e6ac2f]" />
-        <p className="text-sm text-[#8a7f6c]">{text('正在打开你的写作空间…', 'Opening your writing space…')}</p>
-        {failed && (
-          <p className="max-w-md text-sm text-[#b4232f]">
+        {failed ? (
+          // Nothing is opening any more: the failure takes the place of the spinner.
+          <p role="alert" className="max-w-md text-sm text-[#b4232f]">
             {text('塔姆塞初始化失败，作品没有改动。请关闭后重新打开塔姆塞。', 'Tamsel could not start. Nothing was changed. Please close and reopen Tamsel.')}
           </p>
+        ) : (
+          <>
+            <span data-loading-spinner="" aria-hidden="true" className="h-7 w-7 animate-spin rounded-full border-[3px] border-[#f8c94a]/35 border-t-[#e6ac2f]" />
+            <p className="text-sm text-[#8a7f6c]">{text('正在打开你的写作空间…', 'Opening your writing space…')}</p>
+          </>
         )}
       </div>
     </div>

@@ -9,7 +9,9 @@ import { asError, type SqlStatements } from './libraryDatabase';
 import { sendInOrder } from './sendInOrder';
 import { SerialLock } from './serialLock';
 import { SQL } from './sqlStatements';
+import { reportStorageNotice } from './storageNotices';
 import type { ChapterRow } from './storedText';
+import { pickText } from '../i18n/language';
 
 export const MIRROR_WARNING = {
   novelFolder: '无法创建小说文件夹：',
@@ -21,6 +23,19 @@ export const MIRROR_WARNING = {
 } as const;
 
 export type NovelRow = Parameters<typeof normalizeNovel>[0];
+
+// The writer hears of a failing mirror once per session: it usually fails for one reason (a folder
+// replaced by a file, a full disk), and the saves themselves go on.
+let failureShown = false;
+
+function mirrorFailureNotice(error: unknown): string {
+  const reason = asError(error).message.trim();
+  const detail = reason === '' ? '' : pickText(`（${reason}）`, ` (${reason})`);
+  return pickText(
+    `章节的 Markdown 文件没能写入${detail}。作品已保存在 tamsel.db 中；Markdown 文件要等问题解决后才会更新。`,
+    `The chapters' Markdown files could not be written${detail}. Your work is saved in tamsel.db; the Markdown files will catch up once the problem is solved.`,
+  );
+}
 
 /** What the catch-up after a load mirrors: every novel's folder, the open novel's chapter files. */
 export interface MirroredLibrary {
@@ -125,5 +140,8 @@ export class MarkdownMirror {
 
   private warn(message: string, error: unknown): void {
     console.warn(message, error);
+    if (failureShown) return;
+    failureShown = true;
+    reportStorageNotice({ message: mirrorFailureNotice(error), lasting: false });
   }
 }

@@ -289,6 +289,39 @@ describe('drag and drop', () => {
     expect(actions.moveChapter).toHaveBeenCalledWith('A', null, 1);
   });
 
+  it('holding a dragged chapter near the bottom or top edge scrolls the directory, faster nearer the edge', () => {
+    vi.useFakeTimers({ toFake: ['requestAnimationFrame', 'cancelAnimationFrame'] });
+    show();
+    const list = document.querySelector<HTMLElement>('[data-directory-sidebar]')!;
+    vi.spyOn(list, 'getBoundingClientRect').mockReturnValue(new DOMRect(0, 100, 260, 600));
+    const frames = (count: number) => act(() => vi.advanceTimersByTime(16 * count));
+    const transfer = dataTransfer();
+    fire(document, 'dragover', { clientY: 690 });
+    frames(5);
+    // No drag, no scrolling.
+    expect(list.scrollTop).toBe(0);
+
+    fire(handle('A'), 'dragstart', { dataTransfer: transfer });
+    fire(document, 'dragover', { clientY: 400 });
+    frames(5);
+    expect(list.scrollTop).toBe(0);
+    fire(document, 'dragover', { clientY: 680 });
+    frames(5);
+    const slowly = list.scrollTop;
+    expect(slowly).toBeGreaterThan(0);
+    fire(document, 'dragover', { clientY: 699 });
+    frames(5);
+    expect(list.scrollTop - slowly).toBeGreaterThan(slowly);
+    fire(document, 'dragover', { clientY: 101 });
+    frames(5);
+    expect(list.scrollTop).toBeLessThan(slowly * 2);
+
+    fire(handle('A'), 'dragend', { dataTransfer: transfer });
+    const after = list.scrollTop;
+    frames(5);
+    expect(list.scrollTop).toBe(after);
+  });
+
   it('mouse: onto an empty volume, and a drag that ends elsewhere moves nothing', async () => {
     show();
     const transfer = dataTransfer();

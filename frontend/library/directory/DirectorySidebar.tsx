@@ -1,5 +1,5 @@
 import { FilePlus2, FolderPlus, ListTree, RefreshCw, Users, X, LayoutList } from 'lucide-react';
-import { useCallback, useEffect, useMemo, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
 import { BookshelfDialog } from '../bookshelf/BookshelfDialog';
@@ -19,6 +19,7 @@ import { moveIndexForDrop, type DropTarget } from './dropIndex';
 import { NovelBox, type NovelFormMode } from './NovelBox';
 import { useChapterDrag } from './useChapterDrag';
 import { useDirectoryWindow } from './useDirectoryWindow';
+import { useEdgeScroll } from './useEdgeScroll';
 import { windowedItems } from './windowedItems';
 import { cachedWordCount, totalWordCount } from './wordCountCache';
 import { DeleteWorkDialog } from '../works/DeleteWorkDialog';
@@ -133,6 +134,16 @@ export function DirectorySidebar({
   // A long directory builds only the rows near what is on screen (and the rows in use wherever they are).
   const windowed = !shortStoryLayout && chapters.length >= WINDOW_FROM_CHAPTERS;
   const directoryWindow = useDirectoryWindow(windowed);
+  const scroller = useRef<HTMLElement | null>(null);
+  const { scrollRef } = directoryWindow;
+  const setScroller = useCallback(
+    (element: HTMLElement | null) => {
+      scroller.current = element;
+      scrollRef(element);
+    },
+    [scrollRef],
+  );
+  useEdgeScroll(scroller, drag.draggedId !== null, drag.followTouch);
   const layout: DirectoryLayout = {
     heightOf: directoryWindow.heightOf,
     rowsInUse: new Set([
@@ -218,7 +229,7 @@ export function DirectorySidebar({
   const firstChapter = chapters[0];
 
   return (
-    <aside ref={directoryWindow.scrollRef} data-directory-sidebar="" className="flex h-full min-h-0 flex-col gap-3 overflow-y-auto rounded-3xl border border-stone-200 bg-white/70 p-3 text-ink">
+    <aside ref={setScroller} data-directory-sidebar="" className="flex h-full min-h-0 flex-col gap-3 overflow-y-auto rounded-3xl border border-stone-200 bg-white/70 p-3 text-ink">
       <div className="flex items-baseline justify-between px-1">
         <h2 className="text-sm font-semibold">{shortStoryLayout ? tx('短篇书架', 'Short fiction') : t('sidebar.bookshelf')}</h2>
         <span className="text-xs text-stone-400">{headerCount}</span>

@@ -24,6 +24,8 @@ export interface ChapterDrag {
     onDragOver: (event: DragEvent) => void;
     onDrop: (event: DragEvent) => void;
   };
+  /** A touch drag takes the drop zone under (x, y) as its target (also after the list scrolled under the finger). */
+  followTouch(x: number, y: number): void;
 }
 
 /** `onMove` receives the zone the chapter was dropped on, as the zone counts it. */
@@ -42,17 +44,27 @@ export function useChapterDrag(onMove: (chapterId: string, target: DropTarget) =
     dragged.current = id;
     setDraggedId(id);
   };
-  const setDropTarget = (next: DropTarget | null) => {
+  const setDropTarget = useCallback((next: DropTarget | null) => {
     const previous = dropTarget.current;
     dropTarget.current = next;
     if (previous?.volumeId !== next?.volumeId || previous?.index !== next?.index) setTarget(next);
-  };
+  }, []);
+
+  const followTouch = useCallback(
+    (x: number, y: number) => {
+      if (!touchDragging.current) return;
+      const zone = document.elementFromPoint(x, y)?.closest('[data-drop-volume]');
+      const found = zone ? readDropZone(zone) : null;
+      if (found) setDropTarget(found);
+    },
+    [setDropTarget],
+  );
 
   const clear = useCallback(() => {
     setDragged(null);
     setDropTarget(null);
     touchDragging.current = false;
-  }, []);
+  }, [setDropTarget]);
 
   const endWithMove = useCallback(() => {
     const chapterId = dragged.current;
@@ -90,9 +102,7 @@ export function useChapterDrag(onMove: (chapterId: string, target: DropTarget) =
     onPointerMove: (event) => {
       if (!touchDragging.current) return;
       event.preventDefault();
-      const zone = document.elementFromPoint(event.clientX, event.clientY)?.closest('[data-drop-volume]');
-      const found = zone ? readDropZone(zone) : null;
-      if (found) setDropTarget(found);
+      followTouch(event.clientX, event.clientY);
     },
     onPointerUp: () => {
       stopTimer();
@@ -118,5 +128,5 @@ export function useChapterDrag(onMove: (chapterId: string, target: DropTarget) =
     },
   });
 
-  return { draggedId, target, handleProps, zoneProps };
+  return { draggedId, target, handleProps, zoneProps, followTouch };
 }

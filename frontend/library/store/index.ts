@@ -12,6 +12,8 @@ export const flushEditorSave = library.flushEditorSave;
 export { createLibraryStore, type LibraryStoreOptions } from './createLibraryStore';
 export { FLUSH_SAVE_EVENT, type FlushSaveDetail } from './flushEvent';
 export { PENDING_DRAFT_NOTICE_EVENT } from './initialize';
+// What storage tells the writer reaches the desk through the store's module, as everything else does.
+export { listenToStorageNotices, type StorageNotice } from '../../storage/storageNotices';
 export {
   installLibraryStoreHooks,
   type ChapterHistoryHooks,
