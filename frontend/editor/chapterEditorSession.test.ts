@@ -125,6 +125,60 @@ describe('autosave', () => {
   });
 });
 
+describe('the maximum wait of the autosave', () => {
+  /** A keystroke every 500 ms for `ms`: never a pause of 2 s. */
+  async function typeSteadily(ms: number, text = '字') {
+    for (let elapsed = 0; elapsed < ms; elapsed += 500) {
+      typeAtEnd(editor, text);
+      await vi.advanceTimersByTimeAsync(500);
+    }
+  }
+
+  it('steady typing is saved at least every 10 s, each save with everything typed until then', async () => {
+    start();
+    await typeSteadily(9_500);
+    expect(library.saves).toEqual([]);
+    await typeSteadily(1_000);
+    expect(library.saves).toHaveLength(1);
+    // Twenty keystrokes in the first 10 s.
+    expect(library.saves[0]?.html).toBe(`<p>第一章${'字'.repeat(20)}</p>`);
+    await typeSteadily(10_000);
+    expect(library.saves).toHaveLength(2);
+    // The pause at the end still saves 2 s after the last keystroke, with the whole text.
+    await vi.advanceTimersByTimeAsync(AUTOSAVE_DELAY_MS);
+    expect(library.saves).toHaveLength(3);
+    expect(library.saves[2]?.html).toBe(editor.getHTML());
+  });
+
+  it('one save at a time: a due save waits for a slow one to finish, then runs at once', async () => {
+    start();
+    let release!: () => void;
+    library.holdSaves = () => new Promise<void>((resolve) => (release = resolve));
+    await typeSteadily(10_500);
+    expect(library.saves).toHaveLength(1);
+    await typeSteadily(15_000);
+    expect(library.saves).toHaveLength(1);
+    library.holdSaves = null;
+    release();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(library.saves).toHaveLength(2);
+    expect(library.saves[1]?.html).toBe(editor.getHTML());
+  });
+
+  it('an open composition holds a due save until it ends, then saves its committed text', async () => {
+    start();
+    await typeSteadily(9_000);
+    editor.view.dom.dispatchEvent(new Event('compositionstart'));
+    typeAtEnd(editor, '字');
+    // The maximum wait runs out at 10 s, inside the composition.
+    await vi.advanceTimersByTimeAsync(1_200);
+    expect(library.saves).toEqual([]);
+    editor.view.dom.dispatchEvent(new Event('compositionend'));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(library.saves).toEqual([{ chapterId: 'a', html: `<p>第一章${'字'.repeat(19)}</p>` }]);
+  });
+});
+
 describe('flushing', () => {
   it('with nothing changed resolves at once without saving', async () => {
     start();

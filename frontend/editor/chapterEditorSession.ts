@@ -18,6 +18,8 @@ import {
 } from './editorEvents';
 
 export const AUTOSAVE_DELAY_MS = 2000;
+/** Unsaved text waits at most this long for a pause: a long burst of typing is saved meanwhile. */
+export const AUTOSAVE_MAX_WAIT_MS = 10_000;
 export const DRAFT_STAGING_DELAY_MS = 250;
 /** Each pass picks up what was typed while the previous save ran; three is enough to catch up. */
 export const FLUSH_PASSES = 3;
@@ -83,6 +85,11 @@ export class ChapterEditorSession {
 
   private readonly autosave = new QuietTimer(AUTOSAVE_DELAY_MS);
   private readonly staging = new QuietTimer(DRAFT_STAGING_DELAY_MS);
+  // The maximum wait: armed when text first differs from the stored text, due when it runs out.
+  // A due save waits for a composition's end and for the save this session has running.
+  private maxWaitTimer: ReturnType<typeof setTimeout> | null = null;
+  private maxWaitDue = false;
+  private autosaveRunning = false;
 
   private readonly detachers: Array<() => void> = [];
 
@@ -136,6 +143,7 @@ export class ChapterEditorSession {
     }
     this.autosave.clear();
     this.staging.clear();
+    this.stopMaxWait();
     for (const detach of this.detachers.splice(0)) detach();
   }
 
@@ -286,12 +294,46 @@ export class ChapterEditorSession {
 
   private syncTimers(): void {
     const pending = this.pendingText();
-    this.autosave.follow(pending, ({ record, content }) => {
-      if (this.library.getCurrentChapterId() !== record.id) return;
-      // A failure shows through the store's save status; the next change starts a new save.
-      this.library.saveChapterContent(record.id, content).catch(() => {});
-    });
+    this.autosave.follow(pending, (text) => this.autosaveNow(text));
     if (this.stageDraft) this.staging.follow(pending, ({ record, content }) => this.stage(record, content));
+    if (!pending) this.stopMaxWait();
+    else if (this.maxWaitTimer === null && !this.maxWaitDue) {
+      this.maxWaitTimer = setTimeout(() => {
+        this.maxWaitTimer = null;
+        this.maxWaitDue = true;
+        this.saveWhenDue();
+      }, AUTOSAVE_MAX_WAIT_MS);
+    }
+    this.saveWhenDue();
+  }
+
+  private autosaveNow({ record, content }: PendingText): void {
+    if (this.library.getCurrentChapterId() !== record.id) return;
+    this.autosaveRunning = true;
+    // A failure shows through the store's save status; the next change starts a new save.
+    this.library
+      .saveChapterContent(record.id, content)
+      .catch(() => {})
+      .finally(() => {
+        this.autosaveRunning = false;
+        this.saveWhenDue();
+      });
+  }
+
+  /** Saves the unsaved text now if the maximum wait has run out, once nothing holds it back. */
+  private saveWhenDue(): void {
+    if (!this.maxWaitDue || this.autosaveRunning || this.isComposing() || this.editor.isDestroyed) return;
+    const pending = this.pendingText();
+    this.maxWaitDue = false;
+    if (!pending) return;
+    this.autosave.clear();
+    this.autosaveNow(pending);
+  }
+
+  private stopMaxWait(): void {
+    if (this.maxWaitTimer !== null) clearTimeout(this.maxWaitTimer);
+    this.maxWaitTimer = null;
+    this.maxWaitDue = false;
   }
 
   private stage(record: Chapter, content: string): void {
