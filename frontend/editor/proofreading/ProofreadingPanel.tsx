@@ -1,5 +1,6 @@
 // The proofreading panel floating over the right edge of the text, and its toolbar button.
 import { ArrowRight, BookMarked, LoaderCircle, Plus, SpellCheck, Sparkles, X } from 'lucide-react';
+import { CloseButton } from '../../ui/DialogControls';
 import type { LocatedIssue } from './proofreadingIssue';
 import { proofreadingText } from './proofreadingTexts';
 import { TERM_LENGTH, type Proofreading } from './useProofreading';
@@ -45,15 +46,7 @@ export function ProofreadingPanel({ proofreading, terms, onRemoveTerm }: Proofre
           <h3 className="text-sm font-semibold text-ink">{proofreadingText.title()}</h3>
           <p className="mt-0.5 text-xs text-stone-500">{proofreadingText.subtitle()}</p>
         </div>
-        <button
-          type="button"
-          aria-label={proofreadingText.close()}
-          title={proofreadingText.close()}
-          className="flex h-7 w-7 shrink-0 items-center justify-center rounded-lg text-stone-400 hover:bg-stone-100 hover:text-stone-600"
-          onClick={proofreading.closePanel}
-        >
-          <X aria-hidden="true" className="h-4 w-4" />
-        </button>
+        <CloseButton small label={proofreadingText.close()} onClose={proofreading.closePanel} />
       </header>
 
       <div className="flex flex-wrap gap-2 px-4 pt-3">

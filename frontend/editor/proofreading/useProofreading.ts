@@ -7,6 +7,7 @@ import type { Mapping } from '@tiptap/pm/transform';
 import { TextSelection } from '@tiptap/pm/state';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import type { InterfaceLanguage } from '../../i18n/language';
+import { actionFailureMessage } from '../../ui/failureMessage';
 import { textBetweenBlocks } from '../documentText';
 import { runAiProofreading } from './aiProofreading';
 import { collectParagraphs } from './collectParagraphs';
@@ -290,7 +291,7 @@ export function useProofreading(input: ProofreadingInput): Proofreading {
       setFindings({ ...findings.current, ai: located });
       setNotice(located.length > 0 ? proofreadingText.found(located.length) : proofreadingText.nothingFound());
     } catch (failure) {
-      setError(failure instanceof Error && failure.message ? failure.message : proofreadingText.failed());
+      setError(actionFailureMessage(failure, latest.current.language, proofreadingText.failed()));
     } finally {
       setAiRunning(false);
     }

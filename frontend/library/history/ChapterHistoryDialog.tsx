@@ -1,14 +1,17 @@
 // The chapter history dialog: versions of the open chapter and the work's recently deleted chapters,
 // each with a preview, copy and restore.
-import { Archive, Check, Copy, History, LoaderCircle, RotateCcw, Save, X } from 'lucide-react';
+import { Archive, Check, Copy, History, LoaderCircle, RotateCcw, Save } from 'lucide-react';
 import { useCallback, useEffect, useState } from 'react';
 import { useI18n } from '../../i18n/LanguageProvider';
+import { getInterfaceLanguage } from '../../i18n/language';
 import { useLibraryStore } from '../store';
 import { countWords, plainText } from '../text';
 import type { ChapterHistory } from './chapterHistory';
 import type { ChapterHistoryEntry } from './historyEntries';
 import { historyText, historyTime, kindLabel } from './historyTexts';
 import { confirmDialog } from '../../ui/appDialogs';
+import { CloseButton, TabButton } from '../../ui/DialogControls';
+import { actionFailureMessage } from '../../ui/failureMessage';
 import { ModalPanel } from '../../ui/ModalPanel';
 import { copyText } from './copyText';
 
@@ -27,7 +30,7 @@ type Busy = 'save' | 'restore' | null;
 const COPIED_MARK_MS = 1800;
 
 function messageOf(error: unknown, fallback: string): string {
-  return error instanceof Error && error.message ? error.message : fallback;
+  return actionFailureMessage(error, getInterfaceLanguage(), fallback);
 }
 
 export function ChapterHistoryDialog(props: ChapterHistoryDialogProps) {
@@ -129,15 +132,9 @@ function OpenHistoryDialog({ onClose, chapterId, novelId, history }: ChapterHist
   };
 
   const tabButton = (value: HistoryTab, label: string) => (
-    <button
-      type="button"
-      role="tab"
-      aria-selected={tab === value}
-      className={`rounded-xl px-3 py-1.5 text-sm ${tab === value ? 'bg-saffel-100 font-medium text-saffel-900' : 'text-stone-500 hover:bg-stone-100'}`}
-      onClick={() => switchTab(value)}
-    >
+    <TabButton selected={tab === value} onSelect={() => switchTab(value)}>
       {label}
-    </button>
+    </TabButton>
   );
 
   return (
@@ -167,15 +164,7 @@ function OpenHistoryDialog({ onClose, chapterId, novelId, history }: ChapterHist
               {historyText.saveNow()}
             </button>
           )}
-          <button
-            type="button"
-            aria-label={historyText.close()}
-            title={historyText.close()}
-            className="flex h-9 w-9 items-center justify-center rounded-xl text-stone-500 hover:bg-stone-100"
-            onClick={onClose}
-          >
-            <X aria-hidden="true" className="h-5 w-5" />
-          </button>
+          <CloseButton label={historyText.close()} onClose={onClose} />
         </div>
       </header>
 

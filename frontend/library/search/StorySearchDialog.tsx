@@ -1,8 +1,8 @@
 // The story search dialog: keyword search over the open novel, and the AI story search beside it.
-import { X } from 'lucide-react';
 import { useEffect, useId } from 'react';
 import { REVEAL_SEARCH_MATCH_EVENT, type RevealSearchMatchDetail } from '../../editor/editorEvents';
 import { useI18n } from '../../i18n/LanguageProvider';
+import { CloseButton, TabButton } from '../../ui/DialogControls';
 import { ModalPanel } from '../../ui/ModalPanel';
 import { useLibraryStore } from '../store';
 import { isBlank } from '../text';
@@ -49,15 +49,9 @@ function OpenStorySearch({ onClose }: { onClose: () => void }) {
   };
 
   const tabButton = (value: StorySearchTab, label: string) => (
-    <button
-      type="button"
-      role="tab"
-      aria-selected={tab === value}
-      className={`rounded-xl px-3.5 py-1.5 text-sm ${tab === value ? 'bg-saffel-100 font-medium text-saffel-900' : 'text-stone-500 hover:bg-stone-100'}`}
-      onClick={() => setTab(value)}
-    >
+    <TabButton selected={tab === value} onSelect={() => setTab(value)}>
       {label}
-    </button>
+    </TabButton>
   );
 
   return (
@@ -71,15 +65,7 @@ function OpenStorySearch({ onClose }: { onClose: () => void }) {
             {t('search.subtitle', { novel: novelName ?? t('common.currentNovel'), count: chapters.length })}
           </p>
         </div>
-        <button
-          type="button"
-          aria-label={t('search.close')}
-          title={t('search.close')}
-          className="flex h-9 w-9 shrink-0 items-center justify-center rounded-xl text-stone-500 hover:bg-stone-100"
-          onClick={onClose}
-        >
-          <X aria-hidden="true" className="h-5 w-5" />
-        </button>
+        <CloseButton label={t('search.close')} onClose={onClose} />
       </header>
       <div role="tablist" className="flex gap-1 border-b border-stone-100 px-6 py-2">
         {tabButton('keyword', t('search.keywordTab'))}
