@@ -83,6 +83,8 @@ export function useFindReplace({ editor, offered, preview, locale, isComposing }
     if (!offered) return undefined;
     const onKey = (event: KeyboardEvent) => {
       if (!(event.ctrlKey || event.metaKey) || event.altKey || event.key.toLowerCase() !== 'f') return;
+      // Not behind a modal dialog, which keeps the keyboard to itself.
+      if (document.querySelector('[data-modal-panel]')) return;
       event.preventDefault();
       openAndFocus();
     };
