@@ -148,6 +148,8 @@ test('a proofreading finding is underlined, replaced from its card, and the repl
   await (await b.$('button[aria-label="撤销"]')).click();
   await waitFor('the word back after undo', async () => (await editorText()).includes('她按装好了灯'));
   await waitFor('tamsel.db to hold the text as it was', () => query('SELECT content FROM chapters').some((row) => row.content.includes('她按装好了灯')));
+  await (await panel.$('button[aria-label="关闭"]')).click();
+  await panel.waitForExist({ reverse: true, timeout: 5000 });
 }, { timeoutMs: 60_000 });
 
 test('find and replace all in the chapter, then read it in the preview', async () => {
@@ -169,4 +171,24 @@ test('find and replace all in the chapter, then read it in the preview', async (
   await screenshot('reading-preview');
   await (await b.$('button=返回编辑')).click();
   await waitFor('editable again', () => b.execute(() => document.querySelector('.tamsel-editor')?.getAttribute('contenteditable') === 'true'));
+}, { timeoutMs: 60_000 });
+
+test('an older version restored in place stays in the editor and in tamsel.db after the next autosave', async () => {
+  const [first] = query(`SELECT id FROM chapters WHERE content LIKE '%又添一句%'`);
+  await (await b.$('[data-chapter-row]*=第一章：未命名')).click();
+  await waitFor('the first chapter open', async () => (await editorText()).includes('又添一句'));
+  await (await b.$('button=历史')).click();
+  const dialog = await b.$('[role="dialog"][aria-label="章节历史与恢复"]');
+  await dialog.waitForExist({ timeout: 5000 });
+  await waitFor('the automatic version', async () => (await dialog.getText()).includes('自动版本'));
+  await (await dialog.$('button=恢复此版本')).click();
+  assert.match(await acceptConfirm(), /恢复后会替换当前章节的标题和正文/);
+  await dialog.waitForExist({ reverse: true, timeout: 10_000 });
+  await waitFor('the older text in the editor', async () => (await editorText()) === '第一章写下的开头。');
+  // An edit after the restore saves on top of the restored text, never the text from before it.
+  await typeIntoChapter('再续。');
+  const content = () => query(`SELECT content FROM chapters WHERE id = '${first.id}'`)[0]?.content ?? '';
+  assert.match(content(), /第一章写下的开头。再续。/);
+  assert.doesNotMatch(content(), /又添一句/);
+  await screenshot('history-version-restored');
 }, { timeoutMs: 60_000 });
