@@ -124,7 +124,9 @@ Result Client::send(const Request& request, const ProxySettings& proxy) {
   // No "Expect: 100-continue" pause before a body, and no form content type
   // on a request without one.
   headers = curl_slist_append(headers, "Expect:");
-  if (!request.body) headers = curl_slist_append(headers, "Content-Type:");
+  bool has_content_type = false;
+  for (const auto& header : request.headers) has_content_type = has_content_type || header.first == "Content-Type";
+  if (!has_content_type) headers = curl_slist_append(headers, "Content-Type:");
 
   curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
