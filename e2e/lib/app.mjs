@@ -2,6 +2,7 @@
 // and gives tests a webdriverio browser plus a few helpers around it.
 //
 //   const app = await startApp();          // fresh HOME
+//   await startApp({ binary, env });        // another build, extra environment
 //   await app.call('plugin:app|version');   // one bridge call, {ok, value|error}
 //   await app.screenshot('main-page');      // e2e/out/main-page.png
 //   await app.restart();                     // same HOME, new process
@@ -87,9 +88,10 @@ export function environmentFor(home) {
 }
 
 class App {
-  constructor(home) {
+  constructor(home, { binary = appBinary, env = {} } = {}) {
     this.home = home;
-    this.env = environmentFor(home);
+    this.binary = binary;
+    this.env = { ...environmentFor(home), ...env };
     this.dataDir = path.join(this.env.XDG_DATA_HOME, appDataDirName);
     this.openedUrlsFile = installRecordingOpener(home, this.env);
     this.driver = null;
@@ -111,7 +113,7 @@ class App {
     this.browser = await remote({
       hostname: '127.0.0.1', port: this.port, path: '/', logLevel: 'error',
       connectionRetryCount: 0,
-      capabilities: { 'webkitgtk:browserOptions': { binary: appBinary, args: [] } },
+      capabilities: { 'webkitgtk:browserOptions': { binary: this.binary, args: [] } },
     });
     await this.waitForPage();
   }
@@ -160,7 +162,7 @@ class App {
     const browser = this.browser;
     this.browser = null;
     try { await browser.deleteSession(); } catch { /* the app may be gone already */ }
-    await waitForExit(this.home, 15_000);
+    await waitForExit(this.home, this.binary, 15_000);
   }
 
   // Ends the app and starts it again with the same HOME.
@@ -183,8 +185,8 @@ class App {
   }
 }
 
-export async function startApp({ home } = {}) {
-  const app = new App(home ?? mkdtempSync(path.join(os.tmpdir(), 'tamsel-e2e-')));
+export async function startApp({ home, binary, env } = {}) {
+  const app = new App(home ?? mkdtempSync(path.join(os.tmpdir(), 'tamsel-e2e-')), { binary, env });
   await app.startDriver();
   try {
     await app.openSession();
@@ -221,13 +223,13 @@ export function screenSize() {
 
 // The app processes started for this HOME (the driver starts them, so their
 // ids are found through /proc).
-export function appProcesses(home) {
+export function appProcesses(home, binary = appBinary) {
   const pids = [];
   for (const entry of readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
     try {
       const argv0 = readFileSync(`/proc/${entry}/cmdline`, 'utf8').split('\0')[0];
-      if (path.resolve(argv0) !== path.resolve(appBinary)) continue;
+      if (path.resolve(argv0) !== path.resolve(binary)) continue;
       const environ = readFileSync(`/proc/${entry}/environ`, 'utf8').split('\0');
       if (environ.includes(`HOME=${home}`)) pids.push(Number(entry));
     } catch { /* gone meanwhile */ }
@@ -235,10 +237,10 @@ export function appProcesses(home) {
   return pids;
 }
 
-async function waitForExit(home, timeoutMs) {
+async function waitForExit(home, binary, timeoutMs) {
   const deadline = Date.now() + timeoutMs;
   while (Date.now() < deadline) {
-    if (appProcesses(home).length === 0) return;
+    if (appProcesses(home, binary).length === 0) return;
     await sleep(100);
   }
   throw new Error('the app did not exit after its session ended');

@@ -1,0 +1,75 @@
+// The cloud edition's test build against the loopback cloud service: the
+// page's own cloud_api_request calls go through the real host command over
+// TLS, and the session lives in the keyring, never in the page.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import path from 'node:path';
+import { afterAll, test } from '../lib/harness.mjs';
+import { repoRoot, startApp } from '../lib/app.mjs';
+import { startCloud } from '../../tests/fakes/client.mjs';
+
+const binary = path.resolve(process.env.TAMSEL_CLOUD_TEST_BINARY ?? path.join(repoRoot, 'build', 'tamsel-cloud-test'));
+if (!existsSync(binary)) throw new Error(`${binary} is missing: run 'make cloud-test-build' first`);
+
+const cloud = await startCloud();
+const app = await startApp({
+  binary,
+  env: { TAMSEL_TEST_CLOUD_ORIGIN: cloud.origin, TAMSEL_TEST_CLOUD_CA: cloud.caFile },
+});
+afterAll(async () => {
+  await app.close();
+  await cloud.stop();
+});
+
+const request = (path, method, body) => app.call('cloud_api_request', body === undefined ? { path, method } : { path, method, body });
+
+// The session entry as any other program of the desktop session sees it.
+function storedSession() {
+  try {
+    return execFileSync('secret-tool', ['lookup', 'service', 'com.tamsel.writer', 'account', 'cloud-session'],
+      { encoding: 'utf8', env: app.env });
+  } catch {
+    return null;  // no such entry
+  }
+}
+
+test('register, session, bootstrap null and logout through the page', async () => {
+  await cloud.control('PUT', '/control/config', { requireEmailVerification: false });
+  const registered = await request('/api/auth/register', 'POST', {
+    email: 'cloud-writer@example.cn', password: 'quiet2026', nickname: '云端写作者',
+    legalConsent: { accepted: true, termsVersion: '2026-07-24', privacyVersion: '2026-08-01' },
+  });
+  assert.equal(registered.ok, true, JSON.stringify(registered));
+  assert.equal(registered.value.status, 200);
+  assert.ok(!('desktopSessionToken' in registered.value.body), 'the page never sees the session token');
+  const [{ token }] = await cloud.sessions();
+  assert.equal(storedSession(), token);
+
+  const session = await request('/api/auth/session', ' get ');
+  assert.equal(session.value.body.user.email, 'cloud-writer@example.cn');
+  const sent = (await cloud.requests()).at(-1);
+  assert.equal(sent.headers.authorization, `Bearer ${token}`);
+  assert.equal(sent.headers['x-tamsel-native-build'], 'domestic-production');
+
+  await app.restart();  // the sign-in survives a restart of the program
+  const bootstrap = await request('/api/sync/bootstrap', 'GET');
+  assert.deepEqual(bootstrap, { ok: true, value: { status: 200, body: { data: null } } });
+
+  const logout = await request('/api/auth/logout', 'POST');
+  assert.equal(logout.value.status, 200);
+  assert.equal(storedSession(), null);
+  const after = await request('/api/auth/session', 'GET');
+  assert.equal(after.value.body.user, null);
+  assert.ok(!('authorization' in (await cloud.requests()).at(-1).headers));
+  await app.screenshot('cloud-edition-after-logout');
+});
+
+test('a refused path and an unreachable service answer {code, message}', async () => {
+  const refused = await request('/api/../etc', 'GET');
+  assert.deepEqual(refused, { ok: false, error: { code: 'CLOUD_CLIENT_ERROR', message: '云端接口路径不正确。' } });
+  await cloud.refuseConnections(true);
+  const unreachable = await request('/api/auth/session', 'GET');
+  await cloud.refuseConnections(false);
+  assert.equal(unreachable.error.code, 'CLOUD_CONNECTION_FAILED');
+});
