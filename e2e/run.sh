@@ -4,6 +4,8 @@
 # Prints "N passed, N failed" last; exits non-zero when anything failed.
 set -euo pipefail
 binary=$(realpath -m "${TAMSEL_BINARY:-$(dirname "$0")/../build/tamsel}")
+# The cloud edition's test build, for the tests that need one.
+export TAMSEL_CLOUD_TEST_BINARY=$(realpath -m "${TAMSEL_CLOUD_TEST_BINARY:-$(dirname "$binary")/tamsel-cloud-test}")
 cd "$(dirname "$0")"
 
 if [[ ! -x $binary ]]; then
