@@ -10,7 +10,7 @@ APT_PACKAGES=(
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver
   libsecret-1-dev libcurl4-openssl-dev nlohmann-json3-dev
   libbrotli-dev libsqlite3-dev sqlite3 libgtest-dev ca-certificates openssl
-  xvfb xauth x11-utils xdotool dbus dbus-x11 gnome-keyring libsecret-tools
+  xvfb xauth x11-utils xdotool dbus dbus-x11 gnome-keyring libsecret-tools libglib2.0-bin
   fonts-noto-cjk imagemagick ripgrep
   pandoc libreoffice-writer poppler-utils unzip  # the export tests read Word files with these
   openssl  # the loopback cloud service of the tests makes its certificates with it
