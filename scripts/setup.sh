@@ -13,7 +13,6 @@ APT_PACKAGES=(
   xvfb xauth x11-utils xdotool dbus dbus-x11 gnome-keyring libsecret-tools libglib2.0-bin
   fonts-noto-cjk imagemagick ripgrep
   pandoc libreoffice-writer poppler-utils unzip  # the export tests read Word files with these
-  openssl  # the loopback cloud service of the tests makes its certificates with it
   nodejs npm
 )
 
