@@ -202,7 +202,7 @@ export async function startApp({ home, binary, env } = {}) {
 
 // The top-level windows titled `title`: [{id, width, height, x, y}].
 export function findWindows(title = '塔姆塞') {
-  const tree = execFileSync('xwininfo', ['-root', '-tree'], { encoding: 'utf8' });
+  const tree = windowTree();
   const windows = [];
   for (const line of tree.split('\n')) {
     const m = line.match(/^\s*(0x[0-9a-f]+) "(.*)": .*?(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s+\+(-?\d+)\+(-?\d+)/);
@@ -210,6 +210,18 @@ export function findWindows(title = '塔姆塞') {
       windows.push({ id: m[1], width: +m[3], height: +m[4], x: +m[7], y: +m[8] });
   }
   return windows;
+}
+
+// xwininfo fails when a window closes while it walks the tree (a dialog going
+// away, a menu closing); the next walk sees a settled tree.
+function windowTree() {
+  for (let attempt = 1; ; attempt++) {
+    try {
+      return execFileSync('xwininfo', ['-root', '-tree'], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+    } catch (error) {
+      if (attempt >= 5) throw error;
+    }
+  }
 }
 
 export function windowProperties(id) {
