@@ -24,4 +24,4 @@ fi
 
 rm -rf out && mkdir -p out
 # The bus daemon reports each service it starts; only the tests' output matters.
-timeout --kill-after=30 900 dbus-run-session -- bash lib/session.sh "$@" 2> >(grep -v '^dbus-daemon\[' >&2)
+timeout --kill-after=30 "${TAMSEL_E2E_TIMEOUT:-900}" dbus-run-session -- bash lib/session.sh "$@" 2> >(grep -v '^dbus-daemon\[' >&2)
