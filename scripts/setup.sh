@@ -11,7 +11,7 @@ APT_PACKAGES=(
   libsecret-1-dev libcurl4-openssl-dev nlohmann-json3-dev
   libbrotli-dev libsqlite3-dev sqlite3 libgtest-dev ca-certificates openssl
   xvfb xauth x11-utils xdotool dbus dbus-x11 gnome-keyring libsecret-tools libglib2.0-bin
-  fonts-noto-cjk imagemagick ripgrep
+  fonts-noto-cjk fonts-noto-color-emoji imagemagick ripgrep
   pandoc libreoffice-writer poppler-utils unzip  # the export tests read Word files with these
   nodejs npm
 )

@@ -2,10 +2,10 @@
 // and pictures of the desk in light and night themes, in Chinese and English.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { afterAll, test } from '../lib/harness.mjs';
-import { appProcesses, findWindows, outDir, repoRoot, startApp } from '../lib/app.mjs';
+import { appProcesses, findWindows, repoRoot, startApp } from '../lib/app.mjs';
+import { waitForDesk as waitForDeskOf, windowPicture } from '../lib/desk.mjs';
 
 const app = await startApp();
 afterAll(() => app.close());
@@ -13,33 +13,9 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 const LINE = '灯下的人把信又读了一遍。';
 
-async function waitForDesk() {
-  await app.browser.waitUntil(
-    () => app.browser.execute(() => Boolean(document.querySelector('.ProseMirror.tamsel-editor[contenteditable="true"]'))),
-    { timeout: 20_000, interval: 100, timeoutMsg: 'the writing desk did not open' },
-  );
-}
-
+const waitForDesk = () => waitForDeskOf(app);
 const editorText = () => app.browser.execute(() => document.querySelector('.tamsel-editor')?.textContent ?? '');
 const openPanes = () => app.browser.execute(() => document.querySelectorAll('.desk-pane-wrapper').length);
-
-// The window as the display shows it (the driver's own screenshots leave out decoded images).
-// The display can lag behind the page, so the picture is taken again until two in a row agree.
-async function windowPicture(name) {
-  mkdirSync(outDir, { recursive: true });
-  const [win] = findWindows('塔姆塞');
-  assert.ok(win, 'the window is open');
-  const file = path.join(outDir, `${name}.png`);
-  let previous = null;
-  for (let attempt = 0; attempt < 15; attempt += 1) {
-    await sleep(300);
-    execFileSync('import', ['-window', win.id, file]);
-    const picture = readFileSync(file);
-    if (previous && picture.equals(previous)) return file;
-    previous = picture;
-  }
-  throw new Error(`the window did not settle for the picture ${name}`);
-}
 
 test('text typed into the editor is still there after a restart', async () => {
   await waitForDesk();

@@ -3,17 +3,11 @@ import { Clock, LoaderCircle, PanelTopOpen, Sparkles } from 'lucide-react';
 import { useI18n } from '../i18n/LanguageProvider';
 import { localeForLanguage, pickText, type InterfaceLanguage } from '../i18n/language';
 import { translate, type MessageKey } from '../i18n/translate';
+import { isCountingStatus, timerStatusTextKey, type TimerStatus } from '../statistics/timerStatus';
 
 export type SaveStatus = 'idle' | 'saving' | 'saved' | 'error';
 
-export type TimerStatus = 'ready' | 'recording' | 'paused' | 'focus';
-
-const timerTextKeys: Record<TimerStatus, MessageKey> = {
-  focus: 'floating.focusRecording',
-  recording: 'floating.recording',
-  paused: 'floating.autoPaused',
-  ready: 'floating.autoReady',
-};
+export type { TimerStatus };
 
 export const FORMAT_TOOLBAR_ID = 'writing-editor-format-toolbar';
 
@@ -29,7 +23,7 @@ interface MetaRowProps {
 
 export function EditorMetaRow(props: MetaRowProps) {
   const { t, language, locale } = useI18n();
-  const running = props.timerStatus === 'recording' || props.timerStatus === 'focus';
+  const running = isCountingStatus(props.timerStatus);
   const number = (value: number) => value.toLocaleString(locale);
   return (
     <div className="writing-editor-meta flex flex-wrap items-center gap-x-2 gap-y-1 text-sm text-stone-500">
@@ -56,7 +50,7 @@ export function EditorMetaRow(props: MetaRowProps) {
         }`}
       >
         <span aria-hidden="true" className={`h-1.5 w-1.5 rounded-full ${running ? 'animate-pulse bg-emerald-500' : 'bg-stone-400'}`} />
-        {t(timerTextKeys[props.timerStatus])}
+        {t(timerStatusTextKey(props.timerStatus))}
       </span>
       {props.toolbarCollapsed && (
         <button

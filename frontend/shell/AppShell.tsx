@@ -16,7 +16,6 @@ import { DirectorySidebar } from '../library/directory/DirectorySidebar';
 import {
   AssistantPanelSlot,
   ChapterReviewDialogSlot,
-  FloatingCompanionSlot,
   InspirationCardDialogSlot,
   MessagesDialogSlot,
   MusicPanelSlot,
@@ -24,9 +23,10 @@ import {
   StoryReferenceDockSlot,
   StorySearchDialogSlot,
   StoryWorkspaceDialogSlot,
-  useWritingTimer,
-  WritingCalendarSlot,
 } from './deskSlots';
+import { FloatingCompanion } from '../statistics/FloatingCompanion';
+import { useWritingTimer } from '../statistics/useWritingTimer';
+import { WritingCalendar } from '../statistics/WritingCalendar';
 import { LoadingScreen } from './LoadingScreen';
 import { createNoticeController } from './notice';
 import { isFocusMode, gridTemplateColumns } from './paneLayout';
@@ -239,7 +239,7 @@ function WritingDesk() {
       </div>
 
       {layout.floatingVisible && (
-        <FloatingCompanionSlot
+        <FloatingCompanion
           timerStatus={timer.status}
           onToggleFocusTimer={timer.toggleFocusTimer}
           onClose={() => pane.update({ floatingVisible: false })}
@@ -247,7 +247,7 @@ function WritingDesk() {
       )}
       <MusicPanelSlot open={layout.musicOpen} onClose={() => pane.update({ musicOpen: false })} />
       <StorySearchDialogSlot open={searchOpen} onClose={() => setSearchOpen(false)} />
-      <WritingCalendarSlot open={calendarOpen} onClose={() => setCalendarOpen(false)} />
+      <WritingCalendar open={calendarOpen} onClose={() => setCalendarOpen(false)} />
       <SettingsDialogSlot open={settingsOpen} onClose={() => setSettingsOpen(false)} />
       <ChapterReviewDialogSlot open={reviewOpen} onClose={() => setReviewOpen(false)} shortStoryMode={shortStoryMode} />
       <InspirationCardDialogSlot request={inspirationRequest} onClose={() => setInspirationRequest(null)} />

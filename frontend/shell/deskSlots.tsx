@@ -1,10 +1,7 @@
 // Where the panes and dialogs of later features mount on the writing desk. Each slot renders nothing
 // (or an empty pane) until its feature arrives; its props are what the shell hands over.
-import type { TimerStatus } from '../editor/EditorStatus';
 import { StorySearchDialog } from '../library/search/StorySearchDialog';
 import type { CreativeAiReference, WorkspaceTab } from './deskEvents';
-
-export type { TimerStatus };
 
 export interface AssistantPanelProps {
   creativeBridgeEnabled: boolean;
@@ -31,29 +28,6 @@ export function StoryReferenceDockSlot(_props: StoryReferenceDockProps) {
   return null;
 }
 
-export interface WritingTimer {
-  status: TimerStatus;
-  noteWritingActivity: () => void;
-  toggleFocusTimer: () => void;
-}
-
-const idleTimer: WritingTimer = { status: 'ready', noteWritingActivity: () => {}, toggleFocusTimer: () => {} };
-
-/** The writing timer of the statistics feature; until it arrives no time is counted. */
-export function useWritingTimer(): WritingTimer {
-  return idleTimer;
-}
-
-export interface FloatingCompanionProps {
-  timerStatus: TimerStatus;
-  onToggleFocusTimer: () => void;
-  onClose: () => void;
-}
-
-export function FloatingCompanionSlot(_props: FloatingCompanionProps) {
-  return null;
-}
-
 export interface MusicPanelProps {
   open: boolean;
   onClose: () => void;
@@ -70,10 +44,6 @@ export interface DialogProps {
 
 export function StorySearchDialogSlot(props: DialogProps) {
   return <StorySearchDialog {...props} />;
-}
-
-export function WritingCalendarSlot(_props: DialogProps) {
-  return null;
 }
 
 export function SettingsDialogSlot(_props: DialogProps) {

@@ -22,7 +22,7 @@ export {
   type StoryMemoryContext,
   type StoryMemoryHooks,
 } from './hooks';
-export { getTodayRecord } from './writingRecords';
+export { getMonthWords, getTodayRecord } from './writingRecords';
 export type {
   AiHistoryInput,
   ChapterHistoryEntry,

@@ -11,3 +11,9 @@ export function getTodayRecord(records: readonly WritingRecord[], today: string 
 export function replaceWritingRecord(records: readonly WritingRecord[], record: WritingRecord): WritingRecord[] {
   return [...records.filter((candidate) => candidate.id !== record.id), record];
 }
+
+/** The words of the records dated in the current local month. */
+export function getMonthWords(records: readonly WritingRecord[], today: string = localDateKey()): number {
+  const month = today.slice(0, 7);
+  return records.reduce((sum, record) => (record.date.startsWith(month) ? sum + record.words : sum), 0);
+}
