@@ -22,11 +22,12 @@ export async function waitForWindow(title, timeoutMs = 10_000) {
 }
 
 // Keys go through XTEST to the focused window: `{ type: text }` types text,
-// any other step is a key name for xdotool ("Return", "ctrl+a").
+// any other step is a key name for xdotool ("Return", "ctrl+a"). A character outside
+// ASCII is typed through a key remapped for it, which drops characters when they come too fast.
 export function keyboard(windowId, ...steps) {
   execFileSync('xdotool', ['windowfocus', '--sync', windowId]);
   for (const step of steps) {
-    if (step.type) execFileSync('xdotool', ['type', '--delay', '5', step.type]);
+    if (step.type) execFileSync('xdotool', ['type', '--delay', /^[\x20-\x7e]*$/.test(step.type) ? '5' : '80', step.type]);
     else execFileSync('xdotool', ['key', '--delay', '50', step]);
   }
 }
@@ -35,6 +36,20 @@ export function keyboard(windowId, ...steps) {
 export async function answerSaveDialog(title, path) {
   const dialog = await waitForWindow(title);
   keyboard(dialog.id, 'ctrl+a', { type: path }, 'Return');
+}
+
+// Answers the folder picker titled `title` with `folder`, typed into its location field, and
+// waits until the picker has gone.
+export async function pickFolder(title, folder) {
+  const dialog = await waitForWindow(title);
+  // Keys typed before the chooser has drawn itself can be lost.
+  await sleep(500);
+  keyboard(dialog.id, 'ctrl+l', { type: `${folder}/` }, 'Return');
+  const deadline = Date.now() + 10_000;
+  while (findWindows(title).length > 0) {
+    if (Date.now() > deadline) throw new Error(`the folder picker did not take ${folder}`);
+    await sleep(100);
+  }
 }
 
 // The whole test display as PNG in e2e/out/ (the web view's own screenshot

@@ -19,7 +19,6 @@ import {
   InspirationCardDialogSlot,
   MessagesDialogSlot,
   MusicPanelSlot,
-  SettingsDialogSlot,
   StoryReferenceDockSlot,
   StorySearchDialogSlot,
   StoryWorkspaceDialogSlot,
@@ -27,6 +26,7 @@ import {
 import { FloatingCompanion } from '../statistics/FloatingCompanion';
 import { useWritingTimer } from '../statistics/useWritingTimer';
 import { WritingCalendar } from '../statistics/WritingCalendar';
+import { SettingsDialog } from '../settings/SettingsDialog';
 import { LoadingScreen } from './LoadingScreen';
 import { createNoticeController } from './notice';
 import { isFocusMode, gridTemplateColumns } from './paneLayout';
@@ -248,7 +248,7 @@ function WritingDesk() {
       <MusicPanelSlot open={layout.musicOpen} onClose={() => pane.update({ musicOpen: false })} />
       <StorySearchDialogSlot open={searchOpen} onClose={() => setSearchOpen(false)} />
       <WritingCalendar open={calendarOpen} onClose={() => setCalendarOpen(false)} />
-      <SettingsDialogSlot open={settingsOpen} onClose={() => setSettingsOpen(false)} />
+      <SettingsDialog open={settingsOpen} onClose={() => setSettingsOpen(false)} />
       <ChapterReviewDialogSlot open={reviewOpen} onClose={() => setReviewOpen(false)} shortStoryMode={shortStoryMode} />
       <InspirationCardDialogSlot request={inspirationRequest} onClose={() => setInspirationRequest(null)} />
       {isCloudMode && cloudUser && (

@@ -46,10 +46,6 @@ export function StorySearchDialogSlot(props: DialogProps) {
   return <StorySearchDialog {...props} />;
 }
 
-export function SettingsDialogSlot(_props: DialogProps) {
-  return null;
-}
-
 export function ChapterReviewDialogSlot(_props: DialogProps & { shortStoryMode: boolean }) {
   return null;
 }

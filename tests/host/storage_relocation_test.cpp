@@ -184,12 +184,18 @@ TEST_F(RelocationTest, DatabasesThatCannotBeMovedSafely) {
   }
 }
 
-TEST_F(RelocationTest, AFolderInsideTheNovelsFolderIsNotCopiedIntoItself) {
-  const fs::path inside = app() / "小说" / "书";
-  move(inside.string());
-  EXPECT_EQ(read_bytes(data(inside) / "tamsel.db"), kDatabaseBytes);
-  EXPECT_TRUE(fs::exists(data(inside) / "小说" / "书" / "章节" / "001-a.md"));
-  EXPECT_FALSE(fs::exists(data(inside) / "小说" / "书" / "塔姆塞数据" / "小说"));
+TEST_F(RelocationTest, AFolderInsideTheNovelsFolderIsRefused) {
+  fs::create_symlink(app() / "小说" / "书", picked() / "another-name");
+  for (const fs::path& inside : {app() / "小说", app() / "小说" / "书", app() / "小说" / "书" / "章节",
+                                 picked() / "another-name"}) {
+    EXPECT_EQ(refusal(inside.string()), "不能把数据迁移到当前的“小说”文件夹里面，请选择它以外的文件夹。") << inside;
+    EXPECT_FALSE(fs::exists(data(inside))) << inside;
+  }
+  EXPECT_FALSE(fs::is_symlink(default_db()));
+  EXPECT_EQ(stamped_names_in(app() / "小说" / "书"), (std::set<std::string>{"小说信息.md", "章节"}));
+  // Beside the novels folder is fine.
+  move(app().string());
+  EXPECT_EQ(read_bytes(data(app()) / "小说" / "书" / "章节" / "001-a.md"), "# a\n\n正文\n");
 }
 
 TEST_F(RelocationTest, PipesInTheNovelsFolderAreSkipped) {

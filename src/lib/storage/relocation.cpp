@@ -1,7 +1,9 @@
 #include "relocation.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <system_error>
 #include <vector>
 
 #include "file_ops.h"
@@ -47,6 +49,19 @@ std::optional<fs::path> picked_folder(const std::string& destination) {
   if (folder.empty() || !folder.is_absolute()) return std::nullopt;
   if (kind_at(folder, true) != EntryKind::kDirectory) return std::nullopt;
   return folder;
+}
+
+// A data folder inside the novels folder would be copied into itself and then
+// written into by the mirror, so such a folder is refused. Links are followed,
+// so another name for a folder inside is refused too.
+bool inside_novels_folder(const fs::path& folder, const fs::path& effective) {
+  if (!effective.has_parent_path()) return false;
+  std::error_code error;
+  const fs::path novels = fs::weakly_canonical(effective.parent_path() / std::string(kNovelsRootName), error);
+  if (error) return false;
+  const fs::path picked = fs::weakly_canonical(folder, error);
+  if (error) return false;
+  return std::mismatch(novels.begin(), novels.end(), picked.begin(), picked.end()).first == novels.end();
 }
 
 // A write-ahead log with content beside the database means the copy would
@@ -204,6 +219,8 @@ LocationResult relocate_database(const std::optional<std::string>& destination_d
   if (destination_directory) {
     const auto folder = picked_folder(*destination_directory);
     if (!folder) return LocationResult::fail("请选择一个有效的文件夹。");
+    if (inside_novels_folder(*folder, e))
+      return LocationResult::fail("不能把数据迁移到当前的“小说”文件夹里面，请选择它以外的文件夹。");
     const fs::path data_folder = *folder / std::string(kDataFolderName);
     if (int err = make_directories(data_folder))
       return LocationResult::fail("无法在所选位置创建“塔姆塞数据”文件夹：" + os_error_text(err));

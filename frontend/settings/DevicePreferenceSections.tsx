@@ -1,0 +1,99 @@
+// The settings kept on this device: the interface language, the colour theme and the editor font.
+// Each takes effect at once and is remembered by its provider.
+import { Languages, Palette, Type } from 'lucide-react';
+import { editorFonts, setEditorFont, useEditorFontId } from '../appearance/editorFonts';
+import { useTheme } from '../appearance/ThemeProvider';
+import { interfaceThemes, type InterfaceTheme } from '../appearance/themes';
+import { useI18n } from '../i18n/LanguageProvider';
+import type { InterfaceLanguage } from '../i18n/language';
+import { CheckBadge, choiceCardClass, SettingsHint, SettingsSection } from './SettingsSection';
+
+const languages: { id: InterfaceLanguage; labelKey: 'settings.chinese' | 'settings.english' }[] = [
+  { id: 'zh-CN', labelKey: 'settings.chinese' },
+  { id: 'en', labelKey: 'settings.english' },
+];
+
+export function LanguageSection() {
+  const { t, language, setLanguage } = useI18n();
+  return (
+    <SettingsSection icon={<Languages />} heading={t('settings.language')}>
+      <div className="grid grid-cols-2 gap-2">
+        {languages.map((option) => (
+          <button
+            key={option.id}
+            type="button"
+            aria-pressed={language === option.id}
+            className={`rounded-xl border px-3 py-2 text-sm font-medium ${
+              language === option.id ? 'border-saffel-400 bg-saffel-100 text-saffel-900' : 'border-stone-200 bg-white text-stone-600 hover:border-saffel-300'
+            }`}
+            onClick={() => setLanguage(option.id)}
+          >
+            {t(option.labelKey)}
+          </button>
+        ))}
+      </div>
+      <SettingsHint>{t('settings.languageHint')}</SettingsHint>
+    </SettingsSection>
+  );
+}
+
+/** The theme drawn small from its preview colours. */
+function ThemeMiniature({ preview }: { preview: InterfaceTheme['preview'] }) {
+  return (
+    <span aria-hidden="true" className="relative block h-14 overflow-hidden rounded-xl" style={{ background: preview.background }}>
+      <span className="absolute top-3 right-3 bottom-0 left-3 rounded-t-lg" style={{ background: preview.surface }}>
+        <span className="absolute top-2 left-2 h-2 w-10 rounded-full" style={{ background: preview.accentSoft }} />
+        <span className="absolute bottom-2 left-2 h-4 w-4 rounded" style={{ background: preview.accent }} />
+        <span className="absolute bottom-[13px] left-8 h-1.5 w-12 rounded-full opacity-45" style={{ background: preview.ink }} />
+      </span>
+    </span>
+  );
+}
+
+export function ThemeSection() {
+  const { t } = useI18n();
+  const { theme, setTheme } = useTheme();
+  return (
+    <SettingsSection icon={<Palette />} heading={t('settings.appearance')} ruled>
+      <div className="grid grid-cols-2 gap-3">
+        {interfaceThemes.map((option) => {
+          const chosen = theme === option.id;
+          return (
+            <button key={option.id} type="button" aria-pressed={chosen} className={choiceCardClass(chosen)} onClick={() => setTheme(option.id)} data-theme-card={option.id}>
+              <ThemeMiniature preview={option.preview} />
+              {chosen && <CheckBadge className="absolute top-1.5 right-1.5" />}
+              <span className="text-sm font-medium text-ink">{t(option.nameKey)}</span>
+              <span className="text-xs leading-snug text-stone-500">{t(option.descriptionKey)}</span>
+            </button>
+          );
+        })}
+      </div>
+      <SettingsHint>{t('settings.appearanceHint')}</SettingsHint>
+    </SettingsSection>
+  );
+}
+
+export function FontSection() {
+  const { t } = useI18n();
+  const current = useEditorFontId();
+  return (
+    <SettingsSection icon={<Type />} heading={t('settings.editorFont')} ruled>
+      <div className="grid grid-cols-2 gap-3">
+        {editorFonts.map((font) => {
+          const chosen = current === font.id;
+          return (
+            <button key={font.id} type="button" aria-pressed={chosen} className={choiceCardClass(chosen)} onClick={() => setEditorFont(font.id)} data-font-card={font.id}>
+              <span className="block truncate pr-6 text-base text-ink" style={{ fontFamily: font.fontFamily }}>
+                {t('settings.editorFontPreview')}
+              </span>
+              {chosen && <CheckBadge className="absolute top-2.5 right-2.5" />}
+              <span className="text-sm font-medium text-ink">{t(font.labelKey)}</span>
+              <span className="text-xs leading-snug text-stone-500">{t(font.descriptionKey)}</span>
+            </button>
+          );
+        })}
+      </div>
+      <SettingsHint>{t('settings.editorFontHint')}</SettingsHint>
+    </SettingsSection>
+  );
+}
