@@ -38,6 +38,7 @@ const { startFigures } = await import('./figures/start.mjs');
 const { longNovelFigures, structureFigures, typingFigures } = await import('./figures/desk.mjs');
 const { searchFigures } = await import('./figures/search.mjs');
 const { proofreadingFigures } = await import('./figures/proofreading.mjs');
+const { relocateFigures } = await import('./figures/relocate.mjs');
 
 // The figures in print order, each reference right after its figure.
 const ORDER = [
@@ -47,6 +48,7 @@ const ORDER = [
   'keystroke_latency_100k_chapter', 'keystroke_latency_2k_chapter',
   'search_keystroke_5m', 'search_ripgrep_5m', 'proofreading_pass_100k_chapter',
   'memory_rss_app', 'memory_rss_bare_webkit', 'memory_pss_app', 'memory_pss_bare_webkit',
+  'relocate_5m_2000_files', 'relocate_cp_r_reference',
 ];
 
 const figures = new Figures();
@@ -64,7 +66,8 @@ try {
     { name: 'structure', share: 0.7, figures: ['move_chapter_3000_shown', 'move_chapter_3000_saved'], run: (deadline) => structureFigures(ctx, figures, deadline) },
     { name: 'search', share: 0.5, figures: ['search_keystroke_5m', 'search_ripgrep_5m'], run: (deadline) => searchFigures(ctx, figures, bigHome(), deadline) },
     { name: 'proofreading', share: 0.5, figures: ['proofreading_pass_100k_chapter'], run: (deadline) => proofreadingFigures(ctx, figures, deadline) },
-    { name: 'typing', share: 1, figures: ['keystroke_latency_100k_chapter', 'keystroke_latency_2k_chapter'], run: (deadline) => typingFigures(ctx, figures, deadline) },
+    { name: 'typing', share: 0.8, figures: ['keystroke_latency_100k_chapter', 'keystroke_latency_2k_chapter'], run: (deadline) => typingFigures(ctx, figures, deadline) },
+    { name: 'relocate', share: 1, figures: ['relocate_5m_2000_files', 'relocate_cp_r_reference'], run: (deadline) => relocateFigures(ctx, figures, deadline) },
   ];
   // `bench/run.sh start novel` runs only the groups named.
   const chosen = process.argv.slice(2);
@@ -84,7 +87,12 @@ try {
     }
   }
 } finally {
-  rmSync(runDir, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+  // The web view's helpers may still be writing their caches; the figures matter more than the clean-up.
+  try {
+    rmSync(runDir, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+  } catch (error) {
+    log(`could not remove ${runDir}: ${errorText(error)}`);
+  }
 }
 figures.print(ORDER);
 log(`benchmarks took ${((Date.now() - startedAt) / 1000).toFixed(0)} s`);
