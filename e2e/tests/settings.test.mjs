@@ -73,15 +73,12 @@ async function waitForReloadedDesk() {
   await waitForDesk(app, 30_000);
 }
 
+/** Agrees to the app's own confirmation; answers its text. */
 async function acceptConfirmation() {
-  const text = await waitFor('the confirmation', async () => {
-    try {
-      return await app.browser.getAlertText();
-    } catch {
-      return null;
-    }
-  });
-  await app.browser.acceptAlert();
+  const box = await app.browser.$('[data-app-dialog="confirm"]');
+  await box.waitForExist({ timeout: 5000 });
+  const text = await app.browser.execute(() => document.querySelector('[data-app-dialog] p')?.textContent ?? '');
+  await (await box.$('button=确定')).click();
   return text;
 }
 

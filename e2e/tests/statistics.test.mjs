@@ -63,7 +63,7 @@ test('the calendar shows today\'s words in the week and the month', async () => 
   assert.match(await cell.getAttribute('title'), new RegExp(`${date} · ${LINE_WORDS}字`));
   await pagePicture(app, 'calendar-week');
   await (await dialog.$('button=月历')).click();
-  await waitFor('the month view', async () => (await dialog.getAttribute('data-calendar-view')) === 'month');
+  await waitFor('the month view', async () => (await (await dialog.$('[data-calendar-view]')).getAttribute('data-calendar-view')) === 'month');
   await pagePicture(app, 'calendar-month');
   await app.browser.keys('Escape');
   await waitFor('the calendar to close', async () => !(await dialog.isExisting()));

@@ -2,12 +2,13 @@
 // the account and AI sections that their features supply. Every choice takes effect when it is
 // made or saved; there is no overall Save. While closed it draws nothing.
 import { HardDrive, Settings, X } from 'lucide-react';
-import { useEffect, useRef, useState } from 'react';
+import { useState } from 'react';
 import { isCloudMode } from '../config/build';
 import { isDesktopHost } from '../host/invoke';
 import { useI18n } from '../i18n/LanguageProvider';
 import { useLibraryStore } from '../library/store';
 import { useDeskAccount } from '../shell/account';
+import { ModalDialog } from '../ui/ModalDialog';
 import { FontSection, LanguageSection, ThemeSection } from './DevicePreferenceSections';
 import { ExportBlock } from './ExportBlock';
 import { GoalsSection } from './GoalsSection';
@@ -36,26 +37,10 @@ export function SettingsDialog({ open, onClose }: SettingsDialogProps) {
   const [moving, setMoving] = useState(false);
   const [deletingAccount, setDeletingAccount] = useState(false);
   const sheet = useSheetLayout();
-  const panel = useRef<HTMLDivElement>(null);
 
   // A database move or an account deletion must run to its end.
   const locked = moving || deletingAccount;
-  const close = () => {
-    if (!locked) onClose();
-  };
-
-  useEffect(() => {
-    if (open) panel.current?.focus();
-  }, [open]);
-
-  useEffect(() => {
-    if (!open || locked) return;
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') onClose();
-    };
-    window.addEventListener('keydown', onKey);
-    return () => window.removeEventListener('keydown', onKey);
-  }, [open, locked, onClose]);
+  const close = locked ? undefined : onClose;
 
   if (!open) return null;
 
@@ -70,59 +55,51 @@ export function SettingsDialog({ open, onClose }: SettingsDialogProps) {
     );
 
   return (
-    <div
-      className={`fixed inset-0 z-[90] flex bg-stone-950/25 backdrop-blur-sm ${sheet ? 'items-end justify-center' : 'items-center justify-center p-6'}`}
-      onPointerDown={(event) => {
-        if (event.target === event.currentTarget) close();
-      }}
-      data-settings-layout={sheet ? 'sheet' : 'panel'}
+    // Above every other layer of the page but the app's own confirmations, which a move asks.
+    <ModalDialog
+      labelledBy={TITLE_ID}
+      onClose={close}
+      backdropClassName={`fixed inset-0 z-[70] flex bg-stone-950/25 backdrop-blur-sm ${sheet ? 'items-end justify-center' : 'items-center justify-center p-6'}`}
+      backdropAttributes={{ 'data-settings-layout': sheet ? 'sheet' : 'panel' }}
+      panelClassName={`flex w-full flex-col overflow-hidden border border-stone-200 bg-white text-ink shadow-float ${
+        sheet ? 'max-h-[calc(100vh-env(safe-area-inset-top))] rounded-t-3xl border-b-0' : 'max-h-[88vh] max-w-[560px] rounded-3xl'
+      }`}
     >
-      <div
-        ref={panel}
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby={TITLE_ID}
-        tabIndex={-1}
-        className={`flex w-full flex-col overflow-hidden border border-stone-200 bg-white text-ink shadow-float outline-none ${
-          sheet ? 'max-h-[calc(100vh-env(safe-area-inset-top))] rounded-t-3xl border-b-0' : 'max-h-[88vh] max-w-[560px] rounded-3xl'
-        }`}
-      >
-        <header className="flex items-start gap-3 border-b border-stone-100 px-6 pt-5 pb-4">
-          <span aria-hidden="true" className="inline-flex h-10 w-10 shrink-0 items-center justify-center rounded-2xl bg-saffel-100 text-saffel-800">
-            <Settings className="h-5 w-5" />
-          </span>
-          <div className="min-w-0 flex-1">
-            <h2 id={TITLE_ID} className="text-lg font-semibold">
-              {t('common.settings')}
-            </h2>
-            <p className="mt-0.5 text-xs text-stone-500">{t('settings.subtitle')}</p>
-          </div>
-          <button
-            type="button"
-            disabled={locked}
-            className="inline-flex h-9 w-9 items-center justify-center rounded-xl text-stone-500 hover:bg-stone-100 hover:text-ink disabled:cursor-not-allowed disabled:opacity-40"
-            aria-label={t('settings.close')}
-            title={t('settings.close')}
-            onClick={close}
-          >
-            <X aria-hidden="true" className="h-5 w-5" />
-          </button>
-        </header>
-
-        <div className="min-h-0 flex-1 overflow-y-auto px-6 pb-4" data-settings-sections="">
-          {signedInToCloud && <AccountSection resetKey={resetKey} onBusyChange={setDeletingAccount} />}
-          <LanguageSection />
-          <ThemeSection />
-          <FontSection />
-          <ParagraphSection resetKey={resetKey} />
-          <GoalsSection resetKey={resetKey} />
-          <SettingsSection icon={<HardDrive />} heading={t('settings.storage')} ruled>
-            {storageBlock}
-            <ExportBlock resetKey={resetKey} markdownEnabled={!isCloudMode || account.features.richEditorV1} />
-          </SettingsSection>
-          <AiSection resetKey={resetKey} onBusyChange={() => {}} />
+      <header className="flex items-start gap-3 border-b border-stone-100 px-6 pt-5 pb-4">
+        <span aria-hidden="true" className="inline-flex h-10 w-10 shrink-0 items-center justify-center rounded-2xl bg-saffel-100 text-saffel-800">
+          <Settings className="h-5 w-5" />
+        </span>
+        <div className="min-w-0 flex-1">
+          <h2 id={TITLE_ID} className="text-lg font-semibold">
+            {t('common.settings')}
+          </h2>
+          <p className="mt-0.5 text-xs text-stone-500">{t('settings.subtitle')}</p>
         </div>
+        <button
+          type="button"
+          disabled={locked}
+          className="inline-flex h-9 w-9 items-center justify-center rounded-xl text-stone-500 hover:bg-stone-100 hover:text-ink disabled:cursor-not-allowed disabled:opacity-40"
+          aria-label={t('settings.close')}
+          title={t('settings.close')}
+          onClick={onClose}
+        >
+          <X aria-hidden="true" className="h-5 w-5" />
+        </button>
+      </header>
+
+      <div className="min-h-0 flex-1 overflow-y-auto px-6 pb-4" data-settings-sections="">
+        {signedInToCloud && <AccountSection resetKey={resetKey} onBusyChange={setDeletingAccount} />}
+        <LanguageSection />
+        <ThemeSection />
+        <FontSection />
+        <ParagraphSection resetKey={resetKey} />
+        <GoalsSection resetKey={resetKey} />
+        <SettingsSection icon={<HardDrive />} heading={t('settings.storage')} ruled>
+          {storageBlock}
+          <ExportBlock resetKey={resetKey} markdownEnabled={!isCloudMode || account.features.richEditorV1} />
+        </SettingsSection>
+        <AiSection resetKey={resetKey} onBusyChange={() => {}} />
       </div>
-    </div>
+    </ModalDialog>
   );
 }

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ThemeProvider } from '../appearance/ThemeProvider';
 import { setCurrentLanguage } from '../i18n/language';
 import { FLUSH_SAVE_EVENT, useLibraryStore, type FlushSaveDetail } from '../library/store';
-import { byName, click, fire, press, render, settle, type Rendered } from '../testing/domTesting';
+import { answerAppDialog, appDialogMessage, byName, click, fire, press, render, settle, type Rendered } from '../testing/domTesting';
 import { testNovel } from '../testing/testRecords';
 import { SettingsDialog } from './SettingsDialog';
 
@@ -60,8 +60,6 @@ beforeEach(() => {
   };
   installHost();
   useLibraryStore.setState({ ...initial, novels: [testNovel('novel-a', '雪夜')], currentNovelId: 'novel-a' });
-  vi.spyOn(window, 'confirm').mockReturnValue(true);
-  vi.spyOn(window, 'alert').mockImplementation(() => {});
 });
 afterEach(() => {
   rendered?.unmount();
@@ -131,7 +129,6 @@ describe('the database location block', () => {
   });
 
   it('does nothing when the writer refuses the confirmation', async () => {
-    vi.mocked(window.confirm).mockReturnValue(false);
     show();
     await settle();
     click(byName(block(), '选择文件夹'));
@@ -139,8 +136,10 @@ describe('the database location block', () => {
     steps.length = 0;
     click(byName(block(), '迁移并使用'));
     await settle();
-    expect(window.confirm).toHaveBeenCalledWith('确定把本地数据库迁移到这里吗？\n\n/mnt/备份盘/塔姆塞数据/tamsel.db\n\n迁移完成后应用会自动重新载入。');
+    expect(appDialogMessage()).toBe('确定把本地数据库迁移到这里吗？\n\n/mnt/备份盘/塔姆塞数据/tamsel.db\n\n迁移完成后应用会自动重新载入。');
+    await answerAppDialog(false);
     expect(steps).toEqual([]);
+    expect(byName(dialog(), '关闭设置')?.hasAttribute('disabled')).toBe(false);
   });
 
   it('flushes the editor, closes the database, moves it and reloads; the dialog stays open meanwhile', async () => {
@@ -162,6 +161,7 @@ describe('the database location block', () => {
     steps.length = 0;
     click(byName(block(), '迁移并使用'));
     await settle();
+    await answerAppDialog(true);
     expect(steps).toEqual(['flush editor', 'close database', 'relocate_database']);
     expect(flushes).toEqual(['saved']);
 
@@ -174,7 +174,7 @@ describe('the database location block', () => {
     finish({ ok: true, value: custom });
     await settle();
     expect(steps.at(-1)).toBe('reload');
-    expect(window.alert).not.toHaveBeenCalled();
+    expect(appDialogMessage()).toBeNull();
     window.removeEventListener(FLUSH_SAVE_EVENT, onFlush);
   });
 
@@ -188,8 +188,11 @@ describe('the database location block', () => {
     await settle();
     click(byName(block(), '恢复默认位置'));
     await settle();
-    expect(window.confirm).toHaveBeenCalledWith('确定恢复应用默认保存位置吗？当前自定义位置中的数据库副本会保留。');
-    expect(window.alert).toHaveBeenCalledWith('保存位置修改失败：恢复默认保存位置失败：设备忙\n\n应用将重新载入，原数据不会丢失。');
+    expect(appDialogMessage()).toBe('确定恢复应用默认保存位置吗？当前自定义位置中的数据库副本会保留。');
+    await answerAppDialog(true);
+    expect(appDialogMessage()).toBe('保存位置修改失败：恢复默认保存位置失败：设备忙\n\n应用将重新载入，原数据不会丢失。');
+    expect(steps.at(-1)).not.toBe('reload');
+    await answerAppDialog(true);
     expect(steps.at(-1)).toBe('reload');
   });
 });

@@ -15,6 +15,7 @@ import {
   reloadPage,
   type StorageLocation,
 } from '../storage/databaseLocation';
+import { alertDialog, confirmDialog } from '../ui/appDialogs';
 import { actionFailureMessage } from '../ui/failureMessage';
 import { primaryButtonClass, secondaryButtonClass } from '../ui/SmallDialog';
 import { SettingsHint } from './SettingsSection';
@@ -82,7 +83,7 @@ export function StorageLocationBlock({ resetKey, onMovingChange }: StorageLocati
       destination === null
         ? text('确定恢复应用默认保存位置吗？当前自定义位置中的数据库副本会保留。', 'Restore the app’s default save location? A database copy will remain in the current custom location.')
         : `${text('确定把本地数据库迁移到这里吗？', 'Move the local database here?')}\n\n${destination}${MOVED_DATABASE_SUFFIX}\n\n${text('迁移完成后应用会自动重新载入。', 'The app will reload after the move.')}`;
-    if (!window.confirm(question)) return;
+    if (!(await confirmDialog(question))) return;
     setMoving(true);
     onMovingChange(true);
     setError('');
@@ -91,7 +92,7 @@ export function StorageLocationBlock({ resetKey, onMovingChange }: StorageLocati
       await relocateDatabase(destination);
     } catch (failure) {
       const reason = failure instanceof Error ? failure.message : String(failure);
-      window.alert(
+      await alertDialog(
         text(`保存位置修改失败：${reason}\n\n应用将重新载入，原数据不会丢失。`, `Could not change the save location: ${reason}\n\nThe app will reload. Your original data is safe.`),
       );
     }

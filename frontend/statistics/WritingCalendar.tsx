@@ -1,11 +1,12 @@
 // The writing calendar: a week or a month of daily words and writing time, from the writing records.
 import { ChevronLeft, ChevronRight, X } from 'lucide-react';
-import { useEffect, useMemo, useState, type ReactNode } from 'react';
+import { useMemo, useState, type ReactNode } from 'react';
 import { useI18n } from '../i18n/LanguageProvider';
 import { pickText } from '../i18n/language';
 import { formatCount } from '../i18n/numbers';
 import { localDateKey } from '../library/ids';
 import { useLibraryStore } from '../library/store';
+import { ModalPanel } from '../ui/ModalPanel';
 import {
   barHeightPercent,
   buildCalendarPeriod,
@@ -40,14 +41,6 @@ function CalendarDialog({ onClose }: { onClose: () => void }) {
   const period = useMemo(() => buildCalendarPeriod(view, anchor, records), [view, anchor, records]);
   const number = (value: number) => formatCount(value, locale);
 
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') onClose();
-    };
-    window.addEventListener('keydown', onKey);
-    return () => window.removeEventListener('keydown', onKey);
-  }, [onClose]);
-
   const cards = [
     { label: text('总码字', 'Total words'), value: number(period.totals.words) },
     { label: text('总时长', 'Writing time'), value: formatDuration(period.totals.minutes, language, locale) },
@@ -56,19 +49,8 @@ function CalendarDialog({ onClose }: { onClose: () => void }) {
   ];
 
   return (
-    <div
-      className="fixed inset-0 z-50 flex items-center justify-center bg-stone-950/40 p-4 backdrop-blur-sm"
-      onPointerDown={(event) => {
-        if (event.target === event.currentTarget) onClose();
-      }}
-    >
-      <div
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby={TITLE_ID}
-        className="flex max-h-[92vh] w-full max-w-[920px] flex-col overflow-hidden rounded-3xl border border-stone-200 bg-white text-ink shadow-float"
-        data-calendar-view={view}
-      >
+    <ModalPanel labelledBy={TITLE_ID} onClose={onClose} className="max-h-[92vh] max-w-[920px]">
+      <div className="flex min-h-0 flex-1 flex-col" data-calendar-view={view}>
         <header className="flex items-start gap-3 border-b border-stone-100 px-6 pt-5 pb-4">
           <div className="min-w-0 flex-1">
             <h2 id={TITLE_ID} className="text-lg font-semibold">
@@ -156,7 +138,7 @@ function CalendarDialog({ onClose }: { onClose: () => void }) {
           </p>
         </div>
       </div>
-    </div>
+    </ModalPanel>
   );
 }
 
