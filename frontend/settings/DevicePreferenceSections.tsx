@@ -6,7 +6,7 @@ import { useTheme } from '../appearance/ThemeProvider';
 import { interfaceThemes, type InterfaceTheme } from '../appearance/themes';
 import { useI18n } from '../i18n/LanguageProvider';
 import type { InterfaceLanguage } from '../i18n/language';
-import { CheckBadge, choiceCardClass, SettingsHint, SettingsSection } from './SettingsSection';
+import { ChoiceCard, SettingsHint, SettingsSection } from './SettingsSection';
 
 const languages: { id: InterfaceLanguage; labelKey: 'settings.chinese' | 'settings.english' }[] = [
   { id: 'zh-CN', labelKey: 'settings.chinese' },
@@ -56,17 +56,18 @@ export function ThemeSection() {
   return (
     <SettingsSection icon={<Palette />} heading={t('settings.appearance')} ruled>
       <div className="grid grid-cols-2 gap-3">
-        {interfaceThemes.map((option) => {
-          const chosen = theme === option.id;
-          return (
-            <button key={option.id} type="button" aria-pressed={chosen} className={choiceCardClass(chosen)} onClick={() => setTheme(option.id)} data-theme-card={option.id}>
-              <ThemeMiniature preview={option.preview} />
-              {chosen && <CheckBadge className="absolute top-1.5 right-1.5" />}
-              <span className="text-sm font-medium text-ink">{t(option.nameKey)}</span>
-              <span className="text-xs leading-snug text-stone-500">{t(option.descriptionKey)}</span>
-            </button>
-          );
-        })}
+        {interfaceThemes.map((option) => (
+          <ChoiceCard
+            key={option.id}
+            chosen={theme === option.id}
+            onChoose={() => setTheme(option.id)}
+            preview={<ThemeMiniature preview={option.preview} />}
+            badgeClassName="top-1.5 right-1.5"
+            name={t(option.nameKey)}
+            description={t(option.descriptionKey)}
+            cardId={{ 'data-theme-card': option.id }}
+          />
+        ))}
       </div>
       <SettingsHint>{t('settings.appearanceHint')}</SettingsHint>
     </SettingsSection>
@@ -79,19 +80,21 @@ export function FontSection() {
   return (
     <SettingsSection icon={<Type />} heading={t('settings.editorFont')} ruled>
       <div className="grid grid-cols-2 gap-3">
-        {editorFonts.map((font) => {
-          const chosen = current === font.id;
-          return (
-            <button key={font.id} type="button" aria-pressed={chosen} className={choiceCardClass(chosen)} onClick={() => setEditorFont(font.id)} data-font-card={font.id}>
+        {editorFonts.map((font) => (
+          <ChoiceCard
+            key={font.id}
+            chosen={current === font.id}
+            onChoose={() => setEditorFont(font.id)}
+            preview={
               <span className="block truncate pr-6 text-base text-ink" style={{ fontFamily: font.fontFamily }}>
                 {t('settings.editorFontPreview')}
               </span>
-              {chosen && <CheckBadge className="absolute top-2.5 right-2.5" />}
-              <span className="text-sm font-medium text-ink">{t(font.labelKey)}</span>
-              <span className="text-xs leading-snug text-stone-500">{t(font.descriptionKey)}</span>
-            </button>
-          );
-        })}
+            }
+            name={t(font.labelKey)}
+            description={t(font.descriptionKey)}
+            cardId={{ 'data-font-card': font.id }}
+          />
+        ))}
       </div>
       <SettingsHint>{t('settings.editorFontHint')}</SettingsHint>
     </SettingsSection>

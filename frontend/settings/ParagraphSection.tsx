@@ -6,7 +6,7 @@ import { indentFromParagraphStyle, paragraphStyleFromIndent, type ParagraphStyle
 import { useI18n } from '../i18n/LanguageProvider';
 import { useLibraryStore } from '../library/store';
 import { actionFailureMessage } from '../ui/failureMessage';
-import { CheckBadge, choiceCardClass, MessageLine, SettingsSection } from './SettingsSection';
+import { ChoiceCard, MessageLine, SettingsSection } from './SettingsSection';
 
 const styles: { id: ParagraphStyle; labelKey: 'settings.paragraphStyleWeb' | 'settings.paragraphStyleManuscript'; descriptionKey: 'settings.paragraphStyleWebDescription' | 'settings.paragraphStyleManuscriptDescription' }[] = [
   { id: 'web', labelKey: 'settings.paragraphStyleWeb', descriptionKey: 'settings.paragraphStyleWebDescription' },
@@ -45,18 +45,14 @@ export function ParagraphSection({ resetKey }: { resetKey: number }) {
         </div>
         <div className="grid grid-cols-2 gap-3">
           {styles.map((style) => (
-            <button
+            <ChoiceCard
               key={style.id}
-              type="button"
+              chosen={chosen === style.id}
               disabled={disabled}
-              aria-pressed={chosen === style.id}
-              className={choiceCardClass(chosen === style.id)}
-              onClick={() => void save(indentFromParagraphStyle(style.id))}
-            >
-              {chosen === style.id && <CheckBadge className="absolute top-2.5 right-2.5" />}
-              <span className="pr-6 text-sm font-medium text-ink">{t(style.labelKey)}</span>
-              <span className="text-xs leading-snug text-stone-500">{t(style.descriptionKey)}</span>
-            </button>
+              onChoose={() => void save(indentFromParagraphStyle(style.id))}
+              name={t(style.labelKey)}
+              description={t(style.descriptionKey)}
+            />
           ))}
         </div>
         {novelLine}

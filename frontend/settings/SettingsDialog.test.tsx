@@ -1,19 +1,17 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { ThemeProvider } from '../appearance/ThemeProvider';
 import { settingsExports, type SaveOutcome } from '../export/settingsExports';
 import { setCurrentLanguage } from '../i18n/language';
 import { useLibraryStore } from '../library/store';
 import { byName, click, fire, press, render, settle, typeInto, type Rendered } from '../testing/domTesting';
 import { testNovel } from '../testing/testRecords';
+import { renderSettingsDialog, setSettingsDialogOpen, settingsDialog as dialog } from '../testing/settingsDialog';
 import { ExportBlock } from './ExportBlock';
-import { SettingsDialog } from './SettingsDialog';
 import { isSheetLayout } from './sheetLayout';
 
 let rendered: Rendered | null = null;
 const initial = useLibraryStore.getState();
 const updateParagraphIndent = vi.fn(async (_novelId: string, _enabled: boolean) => {});
 
-const dialog = () => document.querySelector<HTMLElement>('[role="dialog"]')!;
 const headings = () => [...document.querySelectorAll('[data-settings-sections] h3')].map((heading) => heading.textContent);
 const field = (id: string) => document.getElementById(id) as HTMLInputElement;
 const message = (kind: 'success' | 'error') => dialog().querySelector(`[data-message="${kind}"]`)?.textContent ?? null;
@@ -25,11 +23,7 @@ function setWindow(width: number, height: number) {
 }
 
 function show(onClose = vi.fn()) {
-  rendered = render(
-    <ThemeProvider>
-      <SettingsDialog open onClose={onClose} />
-    </ThemeProvider>,
-  );
+  rendered = renderSettingsDialog(onClose).rendered;
   return onClose;
 }
 
@@ -57,11 +51,7 @@ afterEach(() => {
 
 describe('the settings dialog', () => {
   it('draws nothing while closed, and its sections in order when open', () => {
-    rendered = render(
-      <ThemeProvider>
-        <SettingsDialog open={false} onClose={() => {}} />
-      </ThemeProvider>,
-    );
+    rendered = renderSettingsDialog(vi.fn(), false).rendered;
     expect(document.querySelector('[role="dialog"]')).toBeNull();
     rendered.unmount();
     show();
@@ -112,11 +102,7 @@ describe('the settings dialog', () => {
     click(dialog().querySelector('[data-font-card="wenkai"]'));
     expect(dialog().querySelector('[data-theme-card="matcha"]')?.getAttribute('aria-pressed')).toBe('true');
     expect(dialog().querySelector('[data-font-card="wenkai"]')?.getAttribute('aria-pressed')).toBe('true');
-    rendered!.rerender(
-      <ThemeProvider>
-        <SettingsDialog open={false} onClose={() => {}} />
-      </ThemeProvider>,
-    );
+    setSettingsDialogOpen(rendered!, false);
     expect(document.documentElement.dataset.theme).toBe('matcha');
     expect([localStorage.getItem('tamsel-interface-theme'), localStorage.getItem('tamsel-editor-font-v1')]).toEqual(['matcha', 'wenkai']);
   });

@@ -38,19 +38,44 @@ export function MessageLine({ text, error }: { text: string | null; error: boole
   );
 }
 
-/** The round check badge of the chosen card. */
-export function CheckBadge({ className = '' }: { className?: string }) {
-  return (
-    <span
-      aria-hidden="true"
-      className={`inline-flex h-5 w-5 items-center justify-center rounded-full bg-saffel-500 text-white shadow-sm ${className}`}
-    >
-      <Check className="h-3.5 w-3.5" strokeWidth={3} />
-    </span>
-  );
+interface ChoiceCardProps {
+  chosen: boolean;
+  disabled?: boolean;
+  onChoose: () => void;
+  /** What the card shows above its name: a miniature, a sample line. */
+  preview?: ReactNode;
+  name: string;
+  description: string;
+  /** The check badge sits on the preview's corner when there is one. */
+  badgeClassName?: string;
+  /** A data attribute naming the card, for the tests. */
+  cardId?: Record<`data-${string}`, string>;
 }
 
-export const choiceCardClass = (chosen: boolean) =>
-  `relative flex flex-col gap-2 rounded-2xl border p-3 text-left transition-colors disabled:cursor-not-allowed disabled:opacity-50 ${
-    chosen ? 'border-saffel-400 bg-saffel-50 ring-2 ring-saffel-200' : 'border-stone-200 bg-white hover:border-saffel-300'
-  }`;
+/** One of a set of options shown as cards: the chosen one is highlighted, checked and pressed. */
+export function ChoiceCard({ chosen, disabled, onChoose, preview, name, description, badgeClassName = 'top-2.5 right-2.5', cardId }: ChoiceCardProps) {
+  return (
+    <button
+      type="button"
+      disabled={disabled}
+      aria-pressed={chosen}
+      className={`relative flex flex-col gap-2 rounded-2xl border p-3 text-left transition-colors disabled:cursor-not-allowed disabled:opacity-50 ${
+        chosen ? 'border-saffel-400 bg-saffel-50 ring-2 ring-saffel-200' : 'border-stone-200 bg-white hover:border-saffel-300'
+      }`}
+      onClick={onChoose}
+      {...cardId}
+    >
+      {preview}
+      {chosen && (
+        <span
+          aria-hidden="true"
+          className={`absolute inline-flex h-5 w-5 items-center justify-center rounded-full bg-saffel-500 text-white shadow-sm ${badgeClassName}`}
+        >
+          <Check className="h-3.5 w-3.5" strokeWidth={3} />
+        </span>
+      )}
+      <span className="pr-6 text-sm font-medium text-ink">{name}</span>
+      <span className="text-xs leading-snug text-stone-500">{description}</span>
+    </button>
+  );
+}

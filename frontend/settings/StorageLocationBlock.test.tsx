@@ -1,10 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { ThemeProvider } from '../appearance/ThemeProvider';
 import { setCurrentLanguage } from '../i18n/language';
 import { FLUSH_SAVE_EVENT, useLibraryStore, type FlushSaveDetail } from '../library/store';
-import { answerAppDialog, appDialogMessage, byName, click, fire, press, render, settle, type Rendered } from '../testing/domTesting';
+import { answerAppDialog, appDialogMessage, byName, click, fire, press, settle, type Rendered } from '../testing/domTesting';
 import { testNovel } from '../testing/testRecords';
-import { SettingsDialog } from './SettingsDialog';
+import { renderSettingsDialog, settingsDialog as dialog } from '../testing/settingsDialog';
 
 const steps: string[] = [];
 
@@ -42,12 +41,18 @@ const pathLine = () => block().querySelector('[data-location-path]')?.textConten
 const errorLine = () => block().querySelector('[role="alert"]')?.textContent ?? null;
 
 function show(onClose = vi.fn()) {
-  rendered = render(
-    <ThemeProvider>
-      <SettingsDialog open onClose={onClose} />
-    </ThemeProvider>,
-  );
+  rendered = renderSettingsDialog(onClose).rendered;
   return onClose;
+}
+
+/** Picks the folder the host's picker answers, then asks to move there. */
+async function pickAndAskToMove() {
+  await settle();
+  click(byName(block(), '选择文件夹'));
+  await settle();
+  steps.length = 0;
+  click(byName(block(), '迁移并使用'));
+  await settle();
 }
 
 beforeEach(() => {
@@ -130,12 +135,7 @@ describe('the database location block', () => {
 
   it('does nothing when the writer refuses the confirmation', async () => {
     show();
-    await settle();
-    click(byName(block(), '选择文件夹'));
-    await settle();
-    steps.length = 0;
-    click(byName(block(), '迁移并使用'));
-    await settle();
+    await pickAndAskToMove();
     expect(appDialogMessage()).toBe('确定把本地数据库迁移到这里吗？\n\n/mnt/备份盘/塔姆塞数据/tamsel.db\n\n迁移完成后应用会自动重新载入。');
     await answerAppDialog(false);
     expect(steps).toEqual([]);
@@ -155,12 +155,7 @@ describe('the database location block', () => {
       return new Promise((resolve) => (finish = resolve));
     };
     const onClose = show();
-    await settle();
-    click(byName(block(), '选择文件夹'));
-    await settle();
-    steps.length = 0;
-    click(byName(block(), '迁移并使用'));
-    await settle();
+    await pickAndAskToMove();
     await answerAppDialog(true);
     expect(steps).toEqual(['flush editor', 'close database', 'relocate_database']);
     expect(flushes).toEqual(['saved']);
@@ -196,7 +191,3 @@ describe('the database location block', () => {
     expect(steps.at(-1)).toBe('reload');
   });
 });
-
-function dialog() {
-  return document.querySelector<HTMLElement>('[role="dialog"]')!;
-}
