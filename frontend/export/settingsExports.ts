@@ -2,13 +2,13 @@
 // (after flushing the editor) and shows the answer; the exports themselves write the files.
 // Until the export feature is built each one answers that it is not available yet.
 import { getInterfaceLanguage, pickText, type InterfaceLanguage } from '../i18n/language';
-import type { BookshelfPreferences, Chapter, CreativeData, LegacyCharacter, Novel, Volume, WritingRecord } from '../library/records';
+import type { Chapter, CreativeData, Novel, Volume } from '../library/records';
+import type { AllWorksBackupInput, BackupNovelEntry } from './backups';
+import type { SaveResult } from './saveExportFile';
 
 /** How a save ended: written where the writer picked, cancelled in the save dialog, or handed to the browser. */
-export interface SaveOutcome {
-  status: 'saved' | 'cancelled' | 'started';
-  method: 'native' | 'browser';
-}
+export type SaveOutcome = SaveResult;
+export type { AllWorksBackupInput, BackupNovelEntry };
 
 /** The current novel as the store holds it. */
 export interface NovelExportInput {
@@ -18,27 +18,6 @@ export interface NovelExportInput {
   language: InterfaceLanguage;
   structureRevision: number;
   creativeData: CreativeData;
-}
-
-/** One novel of the all-works backup, as the repository loaded it. */
-export interface BackupNovelEntry {
-  novel: Novel;
-  chapters: Chapter[];
-  volumes: Volume[];
-  structureRevision: number;
-  creativeData: CreativeData | null;
-}
-
-export interface AllWorksBackupInput {
-  currentNovelId: string | null;
-  novels: BackupNovelEntry[];
-  writingRecords: WritingRecord[];
-  characters: LegacyCharacter[];
-  dailyWordGoal: number;
-  monthlyWordGoal: number;
-  proofreadingTermsByNovel: Record<string, string[]>;
-  paragraphIndentByNovel: Record<string, boolean>;
-  bookshelfPreferences: BookshelfPreferences;
 }
 
 export interface SettingsExports {

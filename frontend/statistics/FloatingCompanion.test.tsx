@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { rescueRequest } from '../ai/rescueRequest';
 import { setCurrentLanguage } from '../i18n/language';
-import { byName, click, render, settle, type Rendered } from '../testing/domTesting';
+import { byName, click, fire, render, settle, type Rendered } from '../testing/domTesting';
 import { localDateKey } from '../library/ids';
 import { useLibraryStore } from '../library/store';
 import { POSITION_STORAGE_KEY } from './companionPosition';
@@ -113,10 +113,35 @@ describe('the floating companion', () => {
     expect(byName(panel, '窗口置顶')).toBeDefined();
   });
 
+  it('lets the window go when the panel closes while pinned', async () => {
+    const post = installHost(() => ({ ok: true, value: null }));
+    const { panel } = show();
+    click(byName(panel, '窗口置顶'));
+    await settle();
+    rendered!.unmount();
+    rendered = null;
+    await settle();
+    expect(post.mock.calls.map(([message]) => message.args)).toEqual([{ value: true }, { value: false }]);
+  });
+
   it('only changes its own state outside the desktop shell', () => {
     const { panel } = show();
     click(byName(panel, '窗口置顶'));
     expect(byName(panel, '取消窗口置顶')).toBeDefined();
+  });
+
+  it('follows a drag of its header, inside the window, and remembers where it was left', () => {
+    const { panel } = show();
+    const header = panel.querySelector('header')!;
+    expect([panel.style.left, panel.style.top]).toEqual(['880px', '550px']);
+    fire(header, 'pointerdown', { clientX: 900, clientY: 560 });
+    fire(header, 'pointermove', { clientX: 500, clientY: 300 });
+    expect([panel.style.left, panel.style.top]).toEqual(['480px', '290px']);
+    fire(header, 'pointermove', { clientX: -400, clientY: 5 });
+    expect([panel.style.left, panel.style.top]).toEqual(['8px', '72px']);
+    fire(header, 'pointerup');
+    fire(header, 'pointermove', { clientX: 700, clientY: 400 });
+    expect(JSON.parse(localStorage.getItem(POSITION_STORAGE_KEY)!)).toEqual({ x: 8, y: 72 });
   });
 
   it('pulls a stored place far outside a smaller window back inside, and stores where it stands', () => {

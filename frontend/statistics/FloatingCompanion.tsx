@@ -1,7 +1,7 @@
 // The floating companion: today's minutes and words, the timer's state, a little encouragement, and
 // (expanded) the goals, the focus timer and a shortcut to the assistant.
 import { ChevronDown, ChevronUp, Pin, PinOff, X } from 'lucide-react';
-import { useEffect, useState, type PointerEvent as ReactPointerEvent, type ReactNode } from 'react';
+import { useEffect, useRef, useState, type PointerEvent as ReactPointerEvent, type ReactNode } from 'react';
 import { requestAiAction, rescueRequest } from '../ai/rescueRequest';
 import { isMobilePlatform } from '../config/build';
 import { isDesktopHost } from '../host/invoke';
@@ -35,6 +35,8 @@ export function FloatingCompanion({ timerStatus, onToggleFocusTimer, onClose }: 
   const monthlyGoal = useLibraryStore((state) => state.monthlyWordGoal);
   const [expanded, setExpanded] = useState(false);
   const [pinned, setPinned] = useState(false);
+  // Whether the host keeps the window on top for this panel, for when the panel goes.
+  const hostPinned = useRef(false);
   const [feedback, setFeedback] = useState<FeedbackKey>('floating.feedback2');
   const [position, setPosition] = useState<PanelPosition>(() => startPosition(viewportSize()));
   const size = expanded ? EXPANDED_SIZE : COLLAPSED_SIZE;
@@ -51,6 +53,14 @@ export function FloatingCompanion({ timerStatus, onToggleFocusTimer, onClose }: 
 
   useEffect(() => storePosition(position), [position]);
 
+  // The pin starts off each time the panel is shown, so closing the panel lets the window go too.
+  useEffect(
+    () => () => {
+      if (hostPinned.current) setAlwaysOnTop(false).catch((error: unknown) => console.warn('Releasing the window from the top failed', error));
+    },
+    [],
+  );
+
   const today = getTodayRecord(records);
   const monthWords = getMonthWords(records);
   const encouragement = encouragementFor(today.words, dailyGoal);
@@ -65,6 +75,7 @@ export function FloatingCompanion({ timerStatus, onToggleFocusTimer, onClose }: 
     }
     try {
       await setAlwaysOnTop(next);
+      hostPinned.current = next;
       setPinned(next);
     } catch (error) {
       console.warn('Keeping the window on top failed', error);
