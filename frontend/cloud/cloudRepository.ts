@@ -1,9 +1,241 @@
-// The cloud repository of cloud mode, made for the current repository user.
+// The library of cloud mode: every change is written through to the cloud service's /sync/ routes, and
+// a copy of the whole library per signed-in user is kept on the device. Cache-first members store the
+// change on the device before the request goes out (a failed cache step sends nothing); cloud-first
+// members change the copy only once the cloud took the change, so it never shows what the cloud refused.
+import { normalizeAiConfiguration } from '../library/aiConfiguration';
+import { normalizeBookshelfPreferences } from '../library/normalize';
+import type { Chapter } from '../library/records';
+import {
+  emptyLibraryState,
+  updateLibraryDocument,
+  writeLibraryDocument,
+} from '../storage/libraryDocument';
+import { createLocalStorageRepository } from '../storage/localStorageRepository';
+import {
+  StructureConflictError,
+  type LibraryState,
+  type NovelPayload,
+  type NovelRepository,
+  type NovelStructureSaved,
+} from '../storage/repository';
 import { cloudCacheKey, getRepositoryUser } from '../storage/repositoryUser';
-import type { NovelRepository } from '../storage/repository';
+import { openCloudCache, type CloudCacheStorage } from './cloudCache';
+import { BetaApiError, callCloudApi, pathId } from './cloudApi';
+import { applyPendingDrafts, dropPendingDraft } from './pendingDrafts';
 
-export function CloudRepository(): NovelRepository {
-  // Without a signed-in user there is no cache to open; this error stays selected until the user changes.
-  cloudCacheKey(getRepositoryUser());
-  throw new Error('云端作品库尚未接入。');
+export const CLOUD_UNAVAILABLE_WARNING = '云端暂时不可用，已打开当前设备上的缓存副本。';
+export const CLOUD_NOVEL_READ_WARNING = '云端小说读取失败，已使用当前设备缓存。';
+
+function send(method: 'PUT' | 'DELETE', path: string, payload?: unknown): Promise<unknown> {
+  return callCloudApi(path, payload === undefined ? { method } : { method, body: JSON.stringify(payload) });
+}
+
+const putSettings = (group: Record<string, unknown>) => send('PUT', '/sync/settings', group);
+
+function revisionNumber(value: unknown): number {
+  return typeof value === 'number' && Number.isFinite(value) ? value : 0;
+}
+
+/** The repository over the signed-in user's cache; fails when nobody is signed in. */
+export async function CloudRepository(openCache: (key: string) => Promise<CloudCacheStorage> = openCloudCache): Promise<NovelRepository> {
+  const key = cloudCacheKey(getRepositoryUser());
+  const storage = await openCache(key);
+  const cache = createLocalStorageRepository(key, () => storage);
+  const hasDocument = () => storage.getItem(key) !== null;
+
+  /** A cache step: the change in memory, then stored on the device. */
+  async function cached(step: () => Promise<void> | void): Promise<void> {
+    await step();
+    await storage.flush();
+  }
+
+  async function cacheFirst(step: () => Promise<void>, request: () => Promise<unknown>): Promise<void> {
+    await cached(step);
+    await request();
+  }
+
+  async function cloudFirst(request: () => Promise<unknown>, step: () => Promise<void>): Promise<void> {
+    await request();
+    await cached(step);
+  }
+
+  function updateDocument(change: (state: LibraryState) => LibraryState): Promise<void> {
+    return cached(() => updateLibraryDocument(change, key, storage));
+  }
+
+  return {
+    kind: 'cloud',
+
+    async load() {
+      const existed = hasDocument();
+      try {
+        const answer = (await callCloudApi('/sync/bootstrap')) as { data?: unknown } | null;
+        const data = answer?.data;
+        if (data === undefined || data === null) return null;
+        const withDrafts = applyPendingDrafts(data as LibraryState);
+        await cached(() => writeLibraryDocument(withDrafts, key, storage));
+        return await cache.load();
+      } catch (error) {
+        if (!existed) throw error;
+        console.warn(CLOUD_UNAVAILABLE_WARNING, error);
+        return cache.load();
+      }
+    },
+
+    async loadNovel(novelId) {
+      try {
+        const answer = applyPendingDrafts((await callCloudApi(`/sync/novels/${pathId(novelId)}`)) as Partial<NovelPayload>);
+        const payload: NovelPayload = {
+          chapters: Array.isArray(answer.chapters) ? answer.chapters : [],
+          volumes: Array.isArray(answer.volumes) ? answer.volumes : [],
+          structureRevision: revisionNumber(answer.structureRevision),
+          creativeData: answer.creativeData ?? null,
+          currentChapterId: answer.currentChapterId ?? null,
+        };
+        await updateDocument((state) => {
+          const currentChapterIds = { ...state.currentChapterIds };
+          if (payload.currentChapterId) currentChapterIds[novelId] = payload.currentChapterId;
+          else delete currentChapterIds[novelId];
+          return {
+            ...state,
+            chapters: [...state.chapters.filter((chapter) => chapter.novelId !== novelId), ...payload.chapters],
+            volumes: [...state.volumes.filter((volume) => volume.novelId !== novelId), ...payload.volumes],
+            structureRevisions: { ...state.structureRevisions, [novelId]: payload.structureRevision },
+            creativeData: [
+              ...state.creativeData.filter((data) => data.novelId !== novelId),
+              ...(payload.creativeData ? [payload.creativeData] : []),
+            ],
+            currentChapterIds,
+          };
+        });
+        return { ...answer, ...payload };
+      } catch (error) {
+        console.warn(CLOUD_NOVEL_READ_WARNING, error);
+        return cache.loadNovel(novelId);
+      }
+    },
+
+    saveNovel(novel) {
+      const step = hasDocument()
+        ? () => cache.saveNovel(novel)
+        : () => writeLibraryDocument({ ...emptyLibraryState(), novels: [novel], currentNovelId: novel.id }, key, storage);
+      return cacheFirst(async () => step(), () => send('PUT', `/sync/novels/${pathId(novel.id)}`, { novel }));
+    },
+
+    renameNovel(novel) {
+      return cacheFirst(() => cache.renameNovel(novel), () => send('PUT', `/sync/novels/${pathId(novel.id)}`, { novel }));
+    },
+
+    deleteNovel(novel) {
+      return cloudFirst(() => send('DELETE', `/sync/novels/${pathId(novel.id)}`), () => cache.deleteNovel(novel));
+    },
+
+    loadLibrarySummaries(language) {
+      return cache.loadLibrarySummaries(language);
+    },
+
+    saveBookshelfPreferences(preferences) {
+      return cacheFirst(
+        () => cache.saveBookshelfPreferences(preferences),
+        () => putSettings({ bookshelfPreferences: normalizeBookshelfPreferences(preferences) }),
+      );
+    },
+
+    saveInspirationCard(card) {
+      return cloudFirst(() => send('PUT', `/sync/inspiration-cards/${pathId(card.id)}`, { card }), () => cache.saveInspirationCard(card));
+    },
+
+    deleteInspirationCard(cardId) {
+      return cloudFirst(() => send('DELETE', `/sync/inspiration-cards/${pathId(cardId)}`), () => cache.deleteInspirationCard(cardId));
+    },
+
+    saveCurrentNovelId(novelId) {
+      return cacheFirst(() => cache.saveCurrentNovelId(novelId), () => putSettings({ currentNovelId: novelId }));
+    },
+
+    async saveChapter(chapter: Chapter) {
+      await cacheFirst(() => cache.saveChapter(chapter), () => send('PUT', `/sync/chapters/${pathId(chapter.id)}`, { chapter }));
+      dropPendingDraft(chapter.id, chapter.content);
+    },
+
+    deleteChapter(chapterId) {
+      return cacheFirst(() => cache.deleteChapter(chapterId), () => send('DELETE', `/sync/chapters/${pathId(chapterId)}`));
+    },
+
+    async saveNovelStructure(update) {
+      let answer: NovelStructureSaved;
+      try {
+        answer = (await send('PUT', `/sync/novels/${pathId(update.novelId)}/structure`, update)) as NovelStructureSaved;
+      } catch (error) {
+        if (error instanceof BetaApiError && error.code === 'STRUCTURE_CONFLICT') throw new StructureConflictError(error.message);
+        throw error;
+      }
+      const entries = new Map(update.chapters.map((entry) => [entry.id, entry]));
+      await updateDocument((state) => ({
+        ...state,
+        volumes: [...state.volumes.filter((volume) => volume.novelId !== update.novelId), ...update.volumes],
+        chapters: state.chapters.map((chapter) => {
+          const entry = chapter.novelId === update.novelId ? entries.get(chapter.id) : undefined;
+          return entry ? { ...chapter, volumeId: entry.volumeId, position: entry.position } : chapter;
+        }),
+        structureRevisions: { ...state.structureRevisions, [update.novelId]: revisionNumber(answer?.revision) },
+      }));
+      return answer;
+    },
+
+    saveCreativeData(data) {
+      return cloudFirst(
+        () => send('PUT', `/sync/novels/${pathId(data.novelId)}/creative-data`, { creativeData: data }),
+        () => cache.saveCreativeData(data),
+      );
+    },
+
+    saveCharacters(characters) {
+      return cacheFirst(() => cache.saveCharacters(characters), () => send('PUT', '/sync/characters', { characters }));
+    },
+
+    saveCurrentChapterId(chapterId, novelId) {
+      return cacheFirst(
+        () => cache.saveCurrentChapterId(chapterId, novelId),
+        () => putSettings({ currentChapterId: chapterId, currentChapterNovelId: novelId }),
+      );
+    },
+
+    saveWritingRecord(record) {
+      return cacheFirst(() => cache.saveWritingRecord(record), () => send('PUT', `/sync/writing-records/${pathId(record.id)}`, { record }));
+    },
+
+    saveWritingGoals(dailyWordGoal, monthlyWordGoal) {
+      return cacheFirst(() => cache.saveWritingGoals(dailyWordGoal, monthlyWordGoal), () => putSettings({ dailyWordGoal, monthlyWordGoal }));
+    },
+
+    saveAiModelMode(mode) {
+      return cacheFirst(() => cache.saveAiModelMode(mode), () => putSettings({ aiModelMode: mode }));
+    },
+
+    saveAiConfiguration(configuration) {
+      return cacheFirst(
+        () => cache.saveAiConfiguration(configuration),
+        () => putSettings({ aiConfiguration: normalizeAiConfiguration(configuration) }),
+      );
+    },
+
+    saveProofreadingTerms(novelId, terms) {
+      return cacheFirst(
+        () => cache.saveProofreadingTerms(novelId, terms),
+        () => putSettings({ proofreadingNovelId: novelId, proofreadingTerms: terms }),
+      );
+    },
+
+    saveParagraphIndent(novelId, enabled) {
+      return cacheFirst(
+        () => cache.saveParagraphIndent(novelId, enabled),
+        () => putSettings({ paragraphIndentNovelId: novelId, paragraphIndentEnabled: enabled }),
+      );
+    },
+
+    async prepareForRelocation() {
+      // The cloud library does not move with the database.
+    },
+  };
 }

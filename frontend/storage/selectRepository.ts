@@ -1,5 +1,6 @@
 // Picks one repository per page and signed-in user, by the storage mode of the build.
 import { isCloudMode } from '../config/build';
+import { deleteCloudCache } from '../cloud/cloudCache';
 import { CloudRepository } from '../cloud/cloudRepository';
 import { isDesktopHost } from '../host/invoke';
 import { pickText } from '../i18n/language';
@@ -66,6 +67,11 @@ export function resetLibraryCaches(): void {
   selected = null;
 }
 
-// The names the cloud sync code uses for the same two operations.
 export const setCloudCacheUser = setRepositoryUser;
-export const clearCloudCache = resetLibraryCaches;
+
+/** After an account deletion: the user's cloud cache (kept in IndexedDB) and the plain library key go. */
+export async function clearCloudCache(): Promise<void> {
+  const user = getRepositoryUser();
+  resetLibraryCaches();
+  if (user !== null) await deleteCloudCache(cloudCacheKey(user));
+}

@@ -1,0 +1,213 @@
+import 'fake-indexeddb/auto';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { defaultAiConfiguration } from '../library/aiConfiguration';
+import type { Chapter } from '../library/records';
+import { emptyLibraryState, readLibraryDocument } from '../storage/libraryDocument';
+import { StructureConflictError, type NovelRepository } from '../storage/repository';
+import { replaceRepositoryUser } from '../storage/repositoryUser';
+import { installCloudHost, removeCloudHost, servicePath, type CloudCall, type CloudHostReply } from '../testing/cloudHost';
+import { testChapter, testNovel } from '../testing/testRecords';
+import { openCloudCache, type CloudCacheStorage } from './cloudCache';
+import { CloudRepository } from './cloudRepository';
+import { PENDING_DRAFTS_KEY, setPendingDraftUser, stagePendingDraft } from './pendingDrafts';
+
+const novel = testNovel('novel-a', '长夜');
+const chapter: Chapter = { ...testChapter('chapter-1', '第一章', null, 0, '<p>云端</p>'), updatedAt: '2026-01-01T00:00:00.000Z' };
+const cloudLibrary = () => ({ ...emptyLibraryState(), novels: [novel], chapters: [chapter], currentNovelId: 'novel-a' });
+
+let userCounter = 0;
+let user = '';
+let route: (call: CloudCall) => CloudHostReply;
+let host: ReturnType<typeof installCloudHost>;
+const ok = (body: unknown = { ok: true }): CloudHostReply => ({ status: 200, body });
+const offline: CloudHostReply = { error: { code: 'CLOUD_CONNECTION_FAILED', message: '无法连接云端服务，请检查网络后重试。' } };
+
+beforeEach(() => {
+  // A fresh user per test: each has its own cache document.
+  userCounter += 1;
+  user = `user/${userCounter} 甲`;
+  replaceRepositoryUser(user);
+  setPendingDraftUser(user);
+  localStorage.clear();
+  route = () => ok();
+  host = installCloudHost((call) => route(call));
+  vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+});
+afterEach(() => {
+  removeCloudHost();
+  replaceRepositoryUser(null);
+  setPendingDraftUser(null);
+  vi.restoreAllMocks();
+});
+
+const cacheKey = () => `tamsel-novel-v2:cloud:${encodeURIComponent(user)}`;
+
+async function cachedDocument() {
+  const storage = await openCloudCache(cacheKey());
+  return storage.getItem(cacheKey()) === null ? null : readLibraryDocument(cacheKey(), storage);
+}
+
+describe('the cache key and creation', () => {
+  it('percent-encodes the user id and fails without a user', async () => {
+    expect(cacheKey()).toMatch(/^tamsel-novel-v2:cloud:user%2F\d+%20%E7%94%B2$/);
+    replaceRepositoryUser('  ');
+    await expect(CloudRepository()).rejects.toThrow('登录状态尚未完成，无法打开云端作品缓存。');
+  });
+
+  it('two users never share a cache document', async () => {
+    route = (call) => (servicePath(call) === '/sync/bootstrap' ? ok({ data: cloudLibrary() }) : ok());
+    await (await CloudRepository()).load();
+    replaceRepositoryUser('someone else');
+    route = () => offline;
+    // The other user finds no copy to fall back on.
+    await expect((await CloudRepository()).load()).rejects.toThrow('无法连接云端服务');
+  });
+});
+
+describe('load', () => {
+  it('null data answers null and leaves the cache alone; saveNovel then starts the document', async () => {
+    route = (call) => (servicePath(call) === '/sync/bootstrap' ? ok({ data: null }) : ok());
+    const repository = await CloudRepository();
+    expect(await repository.load()).toBeNull();
+    expect(await cachedDocument()).toBeNull();
+    await repository.saveNovel(novel);
+    expect((await cachedDocument())?.novels.map((stored) => stored.id)).toEqual(['novel-a']);
+    expect((await cachedDocument())?.currentNovelId).toBe('novel-a');
+  });
+
+  it('offline opens the cached copy with a warning, and fails without one', async () => {
+    route = () => offline;
+    await expect((await CloudRepository()).load()).rejects.toMatchObject({ name: 'NativeApiError', code: 'CLOUD_CONNECTION_FAILED' });
+    route = (call) => (servicePath(call) === '/sync/bootstrap' ? ok({ data: cloudLibrary() }) : ok());
+    expect((await (await CloudRepository()).load())?.chapters.map((stored) => stored.content)).toEqual(['<p>云端</p>']);
+    route = () => offline;
+    const loaded = await (await CloudRepository()).load();
+    expect(loaded?.chapters.map((stored) => stored.content)).toEqual(['<p>云端</p>']);
+    expect(console.warn).toHaveBeenCalledWith('云端暂时不可用，已打开当前设备上的缓存副本。', expect.anything());
+  });
+
+  it('applies pending drafts before the copy is written', async () => {
+    stagePendingDraft({ novelId: 'novel-a', chapterId: 'chapter-1', content: '<p>本机</p>', baseUpdatedAt: chapter.updatedAt, stagedAt: '2026-01-02T00:00:00.000Z' });
+    route = (call) => (servicePath(call) === '/sync/bootstrap' ? ok({ data: cloudLibrary() }) : ok());
+    const loaded = await (await CloudRepository()).load();
+    expect(loaded?.chapters[0]?.content).toBe('<p>本机</p>');
+    expect((await cachedDocument())?.chapters[0]?.content).toBe('<p>本机</p>');
+  });
+});
+
+describe('loadNovel', () => {
+  it('fills the defaults, updates the copy, and falls back to the copy or an empty payload', async () => {
+    route = (call) => (servicePath(call) === '/sync/novels/novel-a' ? ok({ chapters: [chapter], structureRevision: '3' }) : ok());
+    const repository = await CloudRepository();
+    await repository.saveNovel(novel);
+    expect(await repository.loadNovel('novel-a')).toMatchObject({ chapters: [chapter], volumes: [], structureRevision: 0, creativeData: null, currentChapterId: null });
+    route = () => offline;
+    expect((await repository.loadNovel('novel-a')).chapters).toEqual([chapter]);
+    expect(await repository.loadNovel('novel-unknown')).toEqual({ chapters: [], volumes: [], structureRevision: 0, creativeData: null, currentChapterId: null });
+    expect(console.warn).toHaveBeenCalledWith('云端小说读取失败，已使用当前设备缓存。', expect.anything());
+  });
+});
+
+describe('saveNovelStructure', () => {
+  it('maps a refused revision to StructureConflictError and leaves the cached revision', async () => {
+    const repository = await CloudRepository();
+    await repository.saveNovel(novel);
+    route = () => ({ status: 409, body: { error: '小说目录已在另一台设备更新，请刷新后重试。', code: 'STRUCTURE_CONFLICT' } });
+    const update = { novelId: 'novel-a', expectedRevision: 0, volumes: [], chapters: [] };
+    const refused = await repository.saveNovelStructure(update).catch((error: unknown) => error);
+    expect(refused).toBeInstanceOf(StructureConflictError);
+    expect((refused as Error).message).toBe('小说目录已在另一台设备更新，请刷新后重试。');
+    route = () => ({ status: 500, body: { error: 'x', code: 'OTHER' } });
+    await expect(repository.saveNovelStructure(update)).rejects.toMatchObject({ name: 'BetaApiError' });
+    expect((await cachedDocument())?.structureRevisions['novel-a']).toBeUndefined();
+    route = () => ok({ revision: 4, updatedAt: '2026-01-01T00:00:00.000Z' });
+    await expect(repository.saveNovelStructure(update)).resolves.toEqual({ revision: 4, updatedAt: '2026-01-01T00:00:00.000Z' });
+    expect((await cachedDocument())?.structureRevisions['novel-a']).toBe(4);
+  });
+});
+
+describe('saveChapter and pending drafts', () => {
+  it('a failed PUT keeps the draft, a save of newer text keeps it, an exact save drops it', async () => {
+    const repository = await CloudRepository();
+    const stage = (content: string) =>
+      stagePendingDraft({ novelId: 'novel-a', chapterId: 'chapter-1', content, baseUpdatedAt: chapter.updatedAt });
+    const draftTexts = () => (JSON.parse(localStorage.getItem(PENDING_DRAFTS_KEY) ?? '{"entries":[]}') as { entries: { content: string }[] }).entries.map((entry) => entry.content);
+    stage('<p>a</p>');
+    route = () => offline;
+    await expect(repository.saveChapter({ ...chapter, content: '<p>a</p>' })).rejects.toThrow();
+    expect(draftTexts()).toEqual(['<p>a</p>']);
+    route = () => ok();
+    stage('<p>ab</p>');
+    await repository.saveChapter({ ...chapter, content: '<p>a</p>' });
+    expect(draftTexts()).toEqual(['<p>ab</p>']);
+    await repository.saveChapter({ ...chapter, content: '<p>ab</p>' });
+    expect(draftTexts()).toEqual([]);
+  });
+});
+
+type Case = [keyof NovelRepository, 'cache first' | 'cloud first', string, string, (repository: NovelRepository) => Promise<unknown>, unknown];
+const card = { id: 'card/1', title: 't', content: 'c', tags: [], createdAt: 'x', updatedAt: 'x' };
+const record = { id: 'writing-2026-01-01', date: '2026-01-01', words: 5, minutes: 0, updatedAt: 'x' };
+const members: Case[] = [
+  ['saveNovel', 'cache first', 'PUT', '/sync/novels/novel-a', (r) => r.saveNovel(novel), { novel }],
+  ['renameNovel', 'cache first', 'PUT', '/sync/novels/novel-a', (r) => r.renameNovel(novel), { novel }],
+  ['deleteNovel', 'cloud first', 'DELETE', '/sync/novels/novel-a', (r) => r.deleteNovel(novel), null],
+  ['saveBookshelfPreferences', 'cache first', 'PUT', '/sync/settings', (r) => r.saveBookshelfPreferences({ sortMode: 'recent', pinnedNovelIds: ['n1', 'n1'] } as never), { bookshelfPreferences: { sortMode: 'recent', pinnedNovelIds: ['n1'] } }],
+  ['saveInspirationCard', 'cloud first', 'PUT', '/sync/inspiration-cards/card%2F1', (r) => r.saveInspirationCard(card as never), { card }],
+  ['deleteInspirationCard', 'cloud first', 'DELETE', '/sync/inspiration-cards/card%2F1', (r) => r.deleteInspirationCard('card/1'), null],
+  ['saveCurrentNovelId', 'cache first', 'PUT', '/sync/settings', (r) => r.saveCurrentNovelId('novel-a'), { currentNovelId: 'novel-a' }],
+  ['saveChapter', 'cache first', 'PUT', '/sync/chapters/chapter-1', (r) => r.saveChapter(chapter), { chapter }],
+  ['deleteChapter', 'cache first', 'DELETE', '/sync/chapters/chapter-1', (r) => r.deleteChapter('chapter-1'), null],
+  ['saveNovelStructure', 'cloud first', 'PUT', '/sync/novels/novel-a/structure', (r) => r.saveNovelStructure({ novelId: 'novel-a', expectedRevision: 0, volumes: [], chapters: [] }), { novelId: 'novel-a', expectedRevision: 0, volumes: [], chapters: [] }],
+  ['saveCreativeData', 'cloud first', 'PUT', '/sync/novels/novel-a/creative-data', (r) => r.saveCreativeData({ novelId: 'novel-a' } as never), { creativeData: { novelId: 'novel-a' } }],
+  ['saveCharacters', 'cache first', 'PUT', '/sync/characters', (r) => r.saveCharacters([]), { characters: [] }],
+  ['saveCurrentChapterId', 'cache first', 'PUT', '/sync/settings', (r) => r.saveCurrentChapterId('chapter-1', 'novel-a'), { currentChapterId: 'chapter-1', currentChapterNovelId: 'novel-a' }],
+  ['saveWritingRecord', 'cache first', 'PUT', '/sync/writing-records/writing-2026-01-01', (r) => r.saveWritingRecord(record as never), { record }],
+  ['saveWritingGoals', 'cache first', 'PUT', '/sync/settings', (r) => r.saveWritingGoals(3000, 60000), { dailyWordGoal: 3000, monthlyWordGoal: 60000 }],
+  ['saveAiModelMode', 'cache first', 'PUT', '/sync/settings', (r) => r.saveAiModelMode('quality' as never), { aiModelMode: 'quality' }],
+  ['saveAiConfiguration', 'cache first', 'PUT', '/sync/settings', (r) => r.saveAiConfiguration(defaultAiConfiguration()), { aiConfiguration: defaultAiConfiguration() }],
+  ['saveProofreadingTerms', 'cache first', 'PUT', '/sync/settings', (r) => r.saveProofreadingTerms('novel-a', ['甲']), { proofreadingNovelId: 'novel-a', proofreadingTerms: ['甲'] }],
+  ['saveParagraphIndent', 'cache first', 'PUT', '/sync/settings', (r) => r.saveParagraphIndent('novel-a', true), { paragraphIndentNovelId: 'novel-a', paragraphIndentEnabled: true }],
+];
+
+/** A cache whose every write is refused, as a full device would. */
+async function refusingCache(key: string): Promise<CloudCacheStorage> {
+  const real = await openCloudCache(key);
+  return {
+    ...real,
+    setItem: () => {
+      throw new DOMException('full', 'QuotaExceededError');
+    },
+  };
+}
+
+describe('member order', () => {
+  it.each(members)('%s: %s, %s %s', async (_name, order, method, path, call, body) => {
+    route = (request) => (servicePath(request) === '/sync/novels/novel-a/structure' ? ok({ revision: 1, updatedAt: 'now' }) : ok());
+    const repository = await CloudRepository(refusingCache);
+    const outcome = await call(repository).then(
+      () => 'resolved',
+      () => 'rejected',
+    );
+    expect(outcome).toBe('rejected');
+    if (order === 'cache first') expect(host.calls).toEqual([]);
+    else expect(host.calls).toEqual([{ method, path: `/api${path}`, body }]);
+  });
+
+  it('a cloud-first member whose request fails leaves the copy unchanged', async () => {
+    const repository = await CloudRepository();
+    await repository.saveNovel(novel);
+    const before = await cachedDocument();
+    route = () => offline;
+    await expect(repository.deleteNovel(novel)).rejects.toThrow();
+    await expect(repository.saveInspirationCard(card as never)).rejects.toThrow();
+    expect(await cachedDocument()).toEqual(before);
+  });
+
+  it('summaries and relocation never reach the cloud', async () => {
+    const repository = await CloudRepository();
+    await repository.loadLibrarySummaries('zh-CN');
+    await repository.prepareForRelocation();
+    expect(host.calls).toEqual([]);
+  });
+});
