@@ -1,14 +1,17 @@
 import { ThemeProvider } from './appearance/ThemeProvider';
+import { AccountGate } from './cloud/AccountGate';
 import { LanguageProvider } from './i18n/LanguageProvider';
 import { AppShell } from './shell/AppShell';
 import { AppDialogs } from './ui/appDialogs';
 
-/** Providers outermost, then the writing desk. In local mode there is no account gate: the desk opens at once. */
+/** Providers outermost, then the account gate (in local mode it opens the desk at once), then the desk. */
 export function App() {
   return (
     <ThemeProvider>
       <LanguageProvider>
-        <AppShell />
+        <AccountGate>
+          <AppShell />
+        </AccountGate>
         <AppDialogs />
       </LanguageProvider>
     </ThemeProvider>

@@ -3,7 +3,6 @@
 // props: a key that changes at every reset of the dialog (fields and messages start again, statuses
 // are read again), and a way to keep the dialog open while something must not be interrupted.
 import { Bot } from 'lucide-react';
-import type { ReactNode } from 'react';
 import { isCloudMode } from '../config/build';
 import { useI18n } from '../i18n/LanguageProvider';
 import { pickText } from '../i18n/language';
@@ -15,10 +14,8 @@ export interface HostedSectionProps {
   onBusyChange: (busy: boolean) => void;
 }
 
-/** Shown only while a cloud account is signed in; none is in this build. */
-export function AccountSection(_props: HostedSectionProps): ReactNode {
-  return null;
-}
+/** Shown only while a cloud account is signed in. */
+export { AccountSection } from '../cloud/AccountSection';
 
 /** The AI provider and key settings arrive with the AI assistant; until then this says so. */
 export function AiSection(_props: HostedSectionProps) {

@@ -1,11 +1,16 @@
 // What the writing desk knows of the signed-in account. Local mode has no account: every desk feature is on.
 // The cloud account gate provides the real value through DeskAccountContext when it signs a writer in.
 import { createContext, useContext } from 'react';
+import type { AcquisitionRecord } from '../cloud/acquisition';
 
+/** The signed-in cloud account. */
 export interface DeskUser {
   id: string;
   nickname: string;
   email: string;
+  /** "phone" for an account registered with a phone number. */
+  authMethod?: string;
+  phoneMasked?: string;
 }
 
 export interface DeskFeatures {
@@ -27,9 +32,16 @@ export interface DeskAccount {
   cloudBeta: boolean;
   user: DeskUser | null;
   features: DeskFeatures;
+  /** The first-touch record (cloud mode). */
+  acquisition: AcquisitionRecord | null;
+  /** Sends the new pen name and answers the account as the service now holds it. */
+  updateNickname: (nickname: string) => Promise<DeskUser>;
   /** Flushes pending saves and reloads the page. */
   logout: () => Promise<void>;
 }
+
+export type CloudUser = DeskUser;
+export type AccountContextValue = DeskAccount;
 
 export const localFeatures: DeskFeatures = {
   novelStructureV2: true,
@@ -49,10 +61,20 @@ export const localAccount: DeskAccount = {
   cloudBeta: false,
   user: null,
   features: localFeatures,
+  acquisition: null,
+  updateNickname: async () => {
+    throw new Error('Sign in to update your pen name.');
+  },
   logout: async () => {},
 };
 
+/** The masked phone number of a phone account, else the e-mail address. */
+export function displayIdentity(user: DeskUser): string {
+  return user.authMethod === 'phone' && user.phoneMasked ? user.phoneMasked : user.email;
+}
+
 export const DeskAccountContext = createContext<DeskAccount>(localAccount);
+export const AccountContext = DeskAccountContext;
 
 export function useDeskAccount(): DeskAccount {
   return useContext(DeskAccountContext);

@@ -48,7 +48,6 @@ export const historyText = {
       '本机存放章节历史的空间已满，无法先把这一章存入“最近删除”，所以没有删除它。请清理磁盘空间后再试。',
       'There is no room left on this device to keep this chapter under Deleted, so it was not deleted. Free some disk space and try again.',
     ),
-  cloudUnavailable: () => pickText('云端章节历史尚未接入。', 'Cloud chapter history is not available yet.'),
 };
 
 export function kindLabel(entry: ChapterHistoryEntry): string {
