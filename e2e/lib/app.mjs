@@ -6,6 +6,7 @@
 //   await app.call('plugin:app|version');   // one bridge call, {ok, value|error}
 //   await app.screenshot('main-page');      // e2e/out/main-page.png
 //   await app.restart();                     // same HOME, new process
+//   await app.crashAndRestart();             // kill -9, then the same HOME again
 //   await app.close();
 import { spawn, execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync, chmodSync, existsSync, readFileSync, readdirSync } from 'node:fs';
@@ -163,6 +164,18 @@ class App {
     this.browser = null;
     try { await browser.deleteSession(); } catch { /* the app may be gone already */ }
     await waitForExit(this.home, this.binary, 15_000);
+  }
+
+  // Kills the app at once (SIGKILL: nothing is flushed or saved), then starts it again with the same HOME.
+  async crashAndRestart() {
+    for (const pid of appProcesses(this.home, this.binary)) {
+      try { process.kill(pid, 'SIGKILL'); } catch { /* gone meanwhile */ }
+    }
+    await waitForExit(this.home, this.binary, 15_000);
+    const browser = this.browser;
+    this.browser = null;
+    try { await browser?.deleteSession(); } catch { /* the session died with the app */ }
+    await this.openSession();
   }
 
   // Ends the app and starts it again with the same HOME.

@@ -34,6 +34,8 @@ export function SettingsDialog({ open, onClose }: SettingsDialogProps) {
   const monthlyWordGoal = useLibraryStore((state) => state.monthlyWordGoal);
   const aiConfiguration = useLibraryStore((state) => state.aiConfiguration);
   const resetKey = useDialogReset(open, [language, dailyWordGoal, monthlyWordGoal, aiConfiguration, account.user?.nickname ?? null]);
+  // The account forms start again only at an opening: a saved pen name keeps its success line.
+  const openingKey = useDialogReset(open, []);
   const [moving, setMoving] = useState(false);
   const [deletingAccount, setDeletingAccount] = useState(false);
   const sheet = useSheetLayout();
@@ -88,7 +90,7 @@ export function SettingsDialog({ open, onClose }: SettingsDialogProps) {
       </header>
 
       <div className="min-h-0 flex-1 overflow-y-auto px-6 pb-4" data-settings-sections="">
-        {signedInToCloud && <AccountSection resetKey={resetKey} onBusyChange={setDeletingAccount} />}
+        {signedInToCloud && <AccountSection resetKey={openingKey} onBusyChange={setDeletingAccount} />}
         <LanguageSection />
         <ThemeSection />
         <FontSection />

@@ -8,6 +8,7 @@ import { chapterHistory } from '../library/history/pageHistory';
 import { flushEditorSave, listenToStorageNotices, useLibraryStore } from '../library/store';
 import { alertDialog } from '../ui/appDialogs';
 import { useDeskAccount } from './account';
+import { useUnreadPoll } from '../cloud/messages';
 import { installCloseGuard } from './closeGuard';
 import { DeskHeader } from './DeskHeader';
 import { deskEventTypes, deskRequestFor, requestNewInspirationCard, type CreativeAiReference, type WorkspaceTab } from './deskEvents';
@@ -82,7 +83,7 @@ function WritingDesk() {
   const [workspaceTab, setWorkspaceTab] = useState<WorkspaceTab | null>(null);
   const [pinnedTab, setPinnedTab] = useState<WorkspaceTab | null>(null);
   const [aiReference, setAiReference] = useState<CreativeAiReference | null>(null);
-  const [unreadCount, setUnreadCount] = useState(0);
+  const [unreadCount, setUnreadCount] = useUnreadPoll(isCloudMode ? (cloudUser?.id ?? null) : null);
   const [notice, setNotice] = useState<string | null>(null);
   const [bookshelfEntryOpen, setBookshelfEntryOpen] = useState(false);
 

@@ -1,5 +1,6 @@
 // Where the panes and dialogs of later features mount on the writing desk. Each slot renders nothing
 // (or an empty pane) until its feature arrives; its props are what the shell hands over.
+import { MessagesDialog } from '../cloud/MessagesDialog';
 import { StorySearchDialog } from '../library/search/StorySearchDialog';
 import type { CreativeAiReference, WorkspaceTab } from './deskEvents';
 
@@ -60,8 +61,8 @@ export function InspirationCardDialogSlot(_props: InspirationCardDialogProps) {
   return null;
 }
 
-export function MessagesDialogSlot(_props: DialogProps & { onUnreadChange: (count: number) => void }) {
-  return null;
+export function MessagesDialogSlot(props: DialogProps & { onUnreadChange: (count: number) => void }) {
+  return <MessagesDialog {...props} />;
 }
 
 export interface StoryWorkspaceDialogProps {

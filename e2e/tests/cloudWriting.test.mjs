@@ -1,0 +1,180 @@
+// The cloud edition end to end: the test build against the loopback cloud service over TLS. A writer
+// registers, opens the mailed link, writes, and the text reaches the service; unsaved text survives a
+// kill -9, a chapter changed elsewhere is kept apart, an expired session loses nothing, and another
+// writer signing in sees nothing of the first.
+import assert from 'node:assert/strict';
+import { existsSync } from 'node:fs';
+import path from 'node:path';
+import { afterAll, test } from '../lib/harness.mjs';
+import { repoRoot, startApp } from '../lib/app.mjs';
+import { EDITOR_SELECTOR, pagePicture, waitForDesk } from '../lib/desk.mjs';
+import { sleep, waitFor } from '../lib/waiting.mjs';
+import { startCloud } from '../../tests/fakes/client.mjs';
+
+const binary = path.resolve(process.env.TAMSEL_CLOUD_TEST_BINARY ?? path.join(repoRoot, 'build', 'tamsel-cloud-test'));
+if (!existsSync(binary)) throw new Error(`${binary} is missing: run 'make cloud-test-build' first`);
+
+const EMAIL = 'qingshan@example.cn';
+const PASSWORD = 'quiet2026';
+const DRAFTS_KEY = 'tamsel-pending-chapter-drafts-v1';
+const EXPIRED_NOTICE = '登录已过期，本机未同步草稿已保留。请重新登录，系统会自动恢复并续传。';
+
+const cloud = await startCloud();
+const app = await startApp({ binary, env: { TAMSEL_TEST_CLOUD_ORIGIN: cloud.origin, TAMSEL_TEST_CLOUD_CA: cloud.caFile } });
+afterAll(async () => {
+  await app.close();
+  await cloud.stop();
+});
+
+const $ = (selector) => app.browser.$(selector);
+const pageText = () => app.browser.execute(() => document.body.innerText);
+const editorText = () => app.browser.execute((selector) => document.querySelector(selector)?.textContent ?? '', EDITOR_SELECTOR);
+const serviceChapters = async (user = EMAIL) => (await cloud.library(user)).chapters ?? [];
+const serviceHas = async (text, user = EMAIL) => (await serviceChapters(user)).some((chapter) => chapter.content.includes(text));
+const storedDrafts = () => app.browser.execute((key) => JSON.parse(localStorage.getItem(key) ?? '{"entries":[]}').entries, DRAFTS_KEY);
+
+async function fill(selector, value) {
+  const field = await $(selector);
+  await field.waitForExist({ timeout: 10_000 });
+  await field.setValue(value);
+}
+
+async function press(name) {
+  const button = await app.browser.$(`button=${name}`);
+  await button.waitForClickable({ timeout: 10_000 });
+  await button.click();
+}
+
+async function signIn(email, password = PASSWORD) {
+  await waitFor('the sign-in form', async () => (await pageText()).includes('登录塔姆塞'));
+  await fill('input[autocomplete="username"]', email);
+  await fill('input[type="password"]', password);
+  await press('登录塔姆塞');
+}
+
+/** The desk, past the bookshelf that opens once per sign-in (it asks for a work). */
+async function openDesk() {
+  await waitForDesk(app, 30_000);
+  await sleep(500);
+  if (await app.browser.execute(() => Boolean(document.querySelector('[data-bookshelf-entry-mode="true"]')))) {
+    await (await $('[data-work-card] button[aria-label^="打开小说"]')).click();
+    await waitFor('the bookshelf to close', async () => !(await app.browser.execute(() => Boolean(document.querySelector('[role="dialog"]')))));
+  }
+}
+
+async function typeLine(text) {
+  const editor = await $(EDITOR_SELECTOR);
+  await editor.click();
+  await app.browser.keys(['Control', 'End', 'Enter']);
+  await app.browser.keys(text);
+}
+
+/** Chapter saves hang at the service, so that the text typed stays unsaved. */
+const holdChapterSaves = () => cloud.injectFault({ method: 'PUT', pathPrefix: '/api/sync/chapters/', action: 'stall' });
+
+async function waitForDraft(text) {
+  await waitFor(`the draft holding "${text}"`, async () => (await storedDrafts()).some((entry) => entry.content.includes(text)));
+  // The web view writes its local storage to disk a moment later; a kill before that would lose it.
+  await sleep(1500);
+}
+
+test('registering by e-mail and the mailed link open the writing desk', async () => {
+  await waitFor('the sign-in screen', async () => (await pageText()).includes('欢迎回来'));
+  await pagePicture(app, 'cloud-sign-in');
+
+  await press('创建账号');
+  await fill('input[placeholder="希望塔姆塞怎么称呼你？"]', 'qingshan');
+  await fill('input[type="email"]', EMAIL);
+  await fill('input[type="password"]', PASSWORD);
+  await (await $('.signin-consent input[type="checkbox"]')).click();
+  await press('创建我的账号');
+  await waitFor('the verification panel', async () => (await pageText()).includes('只差最后一步啦'));
+  assert.match(await pageText(), /qi\*{6}@example\.cn/);
+  await pagePicture(app, 'cloud-verification');
+
+  const mail = await cloud.latestMessage(EMAIL, 'verify_email');
+  await app.browser.execute((fragment) => {
+    window.location.hash = fragment;
+  }, mail.fragment);
+  await openDesk();
+  assert.equal(await app.browser.execute(() => window.location.hash), '');
+}, { timeoutMs: 90_000 });
+
+test('what the writer types reaches the service', async () => {
+  await typeLine('春水初生，林间有鹿。');
+  await waitFor('the chapter in the service', () => serviceHas('春水初生，林间有鹿。'), 20_000);
+  await pagePicture(app, 'cloud-desk');
+}, { timeoutMs: 60_000 });
+
+test('text typed just before a kill -9 is restored and sent after the restart', async () => {
+  await holdChapterSaves();
+  await typeLine('夜半钟声到客船。');
+  await waitForDraft('夜半钟声到客船。');
+  assert.equal(await serviceHas('夜半钟声到客船。'), false);
+  await app.crashAndRestart();
+  await cloud.clearFaults();
+  await openDesk();
+  await waitFor('the restored text in the editor', async () => (await editorText()).includes('夜半钟声到客船。'));
+  await waitFor('the restored text in the service', () => serviceHas('夜半钟声到客船。'), 20_000);
+  await waitFor('the restore notice', async () => (await pageText()).includes('已自动恢复并同步 1 份本机未上传草稿。'));
+  await waitFor('the draft to go', async () => (await storedDrafts()).length === 0);
+}, { timeoutMs: 90_000 });
+
+test('a chapter changed on the service meanwhile is reported as a conflict, and both texts survive', async () => {
+  await holdChapterSaves();
+  await typeLine('本机写下的这一句。');
+  await waitForDraft('本机写下的这一句。');
+  await app.crashAndRestart();
+  const [chapter] = await serviceChapters();
+  await cloud.putRecord(EMAIL, 'chapter', {
+    ...chapter,
+    content: '<p>另一台设备改过的正文。</p>',
+    updatedAt: new Date(Date.now() + 60_000).toISOString(),
+  });
+  await cloud.clearFaults();
+  await openDesk();
+  await waitFor('the conflict notice', async () => (await pageText()).includes('已保留 1 份与云端有冲突的本机草稿'));
+  assert.match(await editorText(), /另一台设备改过的正文。/);
+  assert.ok((await storedDrafts()).some((entry) => entry.content.includes('本机写下的这一句。')), 'the device text is kept');
+  assert.ok(await serviceHas('另一台设备改过的正文。'), 'the service text is kept');
+  await pagePicture(app, 'cloud-conflict-notice');
+}, { timeoutMs: 90_000 });
+
+test('a session that expires while typing loses nothing and says so once', async () => {
+  await typeLine('风起于青萍之末。');
+  await cloud.revokeSessions({ all: true });
+  await waitFor('the sign-in screen with the expiry notice', async () => (await pageText()).includes(EXPIRED_NOTICE), 30_000);
+  const notices = (await pageText()).split(EXPIRED_NOTICE).length - 1;
+  assert.equal(notices, 1);
+  assert.ok((await storedDrafts()).some((entry) => entry.content.includes('风起于青萍之末。')), 'the text waits on the device');
+  await pagePicture(app, 'cloud-expired');
+
+  await signIn(EMAIL);
+  await openDesk();
+  await waitFor('the text in the service after the new sign-in', () => serviceHas('风起于青萍之末。'), 20_000);
+}, { timeoutMs: 90_000 });
+
+test('the account section shows the account and saves a new pen name', async () => {
+  await press('设置');
+  const section = await $('section[aria-label="账号与安全"]');
+  await section.waitForExist({ timeout: 10_000 });
+  assert.match(await section.getText(), new RegExp(EMAIL.replace('.', '\\.')));
+  await pagePicture(app, 'cloud-account-section');
+  const nickname = await $('input[aria-label="昵称／笔名"]');
+  await nickname.setValue('Lin   Qing');
+  await press('保存称呼');
+  await waitFor('the saved pen name', async () => (await section.getText()).includes('昵称／笔名已保存。'));
+  const users = await cloud.users();
+  assert.equal(users.find((user) => user.email === EMAIL)?.nickname, 'Lin Qing');
+  await app.browser.keys('Escape');
+}, { timeoutMs: 60_000 });
+
+test('after signing out, another writer sees nothing of the first', async () => {
+  await cloud.createUser({ email: 'other@example.cn', password: PASSWORD, nickname: '旁人' });
+  await press('Lin Qing');
+  await signIn('other@example.cn');
+  await openDesk();
+  const text = await pageText();
+  for (const line of ['春水初生', '夜半钟声', '另一台设备', '风起于青萍']) assert.ok(!text.includes(line), `nothing of "${line}"`);
+  assert.equal(await serviceHas('春水初生', 'other@example.cn'), false);
+}, { timeoutMs: 60_000 });
