@@ -4,6 +4,7 @@ import { createRoot } from 'react-dom/client';
 import 'lxgw-wenkai-screen-webfont/lxgwwenkaigbscreen.css';
 import './styles/index.css';
 import { App } from './App';
+import { installAiLayer } from './ai/installAiLayer';
 import { startAfterBrandMark } from './ui/brandMarkReady';
 import { installChapterHistory } from './library/history/pageHistory';
 
@@ -12,6 +13,8 @@ import { installChapterHistory } from './library/history/pageHistory';
 applyStoredTheme();
 // The store's save, delete and restore paths take their snapshots from the page's chapter history.
 installChapterHistory();
+// The model mode and provider the store loads reach every AI request.
+installAiLayer();
 
 const rootElement = document.getElementById('root');
 if (rootElement) {
