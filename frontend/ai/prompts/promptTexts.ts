@@ -1,0 +1,58 @@
+// Every fixed text of the assistant's prompts, one table per language (promptTexts.zh.ts and
+// promptTexts.en.ts). The builders pick the table of the interface language.
+import { getInterfaceLanguage, type InterfaceLanguage } from '../../i18n/language';
+import { englishPromptTexts } from './promptTexts.en';
+import { chinesePromptTexts } from './promptTexts.zh';
+
+export interface QuickActionText {
+  label: string;
+  request: string;
+}
+
+export type QuickActionId = 'plot' | 'next' | 'character' | 'continue' | 'twist' | 'feedback' | 'rescue' | 'polish' | 'optimize';
+
+export interface PromptTexts {
+  chapter: {
+    opening: string;
+    summariesHeader: string;
+    noSummary: string;
+    noSummaries: string;
+    chapterHeader: string;
+    emptyChapter: string;
+    workspaceHeader: string;
+    requestHeader: string;
+  };
+  conversation: {
+    header: string;
+    followUpHeader: string;
+    closing: string;
+    writer: string;
+    assistant: string;
+  };
+  draftFormat: {
+    instructions: string;
+    answerExample: string;
+  };
+  selectionEdit: {
+    opening: string;
+    instructionHeader: string;
+    selectedHeader: string;
+    rulesHeader: string;
+    rules: readonly string[];
+  };
+  workspace: {
+    opening: string;
+    outlineTextHeader: string;
+    beatsHeader: string;
+    charactersHeader: string;
+    plotCardsHeader: string;
+  };
+  quickActions: Readonly<Record<QuickActionId, QuickActionText>>;
+}
+
+export function promptTexts(language: InterfaceLanguage = getInterfaceLanguage()): PromptTexts {
+  return language === 'en' ? englishPromptTexts : chinesePromptTexts;
+}
+
+/** The name of the whole text outline as a context item, the same in both languages. */
+export const OUTLINE_TEXT_NAME = '总体文字大纲 / Full text outline';
