@@ -54,8 +54,10 @@ const resultLine = () =>
     return line ? `${line.getAttribute('data-message')}: ${line.textContent}` : null;
   }, SECTION);
 
+const sectionButton = async (text) => (await app.browser.$(SECTION)).$(`button=${text}`);
+
 async function pressInSection(text) {
-  const button = await app.browser.$(`${SECTION} button=${text}`);
+  const button = await sectionButton(text);
   await button.waitForEnabled({ timeout: 5000 });
   await button.click();
 }
@@ -77,7 +79,7 @@ test('configure the loopback provider and a key, test the connection, and find t
   await waitForDesk(app);
   await openAiSettings();
   await waitFor('the key status', async () => (await keyStatus()) === 'none');
-  assert.equal(await (await app.browser.$(`${SECTION} button=测试当前连接`)).isEnabled(), false, 'no test without a key');
+  assert.equal(await (await sectionButton('测试当前连接')).isEnabled(), false, 'no test without a key');
 
   await (await app.browser.$(`${SECTION} [data-ai-provider="custom"]`)).click();
   await fill('ai-base-url', ai.url);
@@ -94,7 +96,7 @@ test('configure the loopback provider and a key, test the connection, and find t
   await waitFor('the connection test', async () => (await resultLine()) === 'success: 连接成功，塔姆塞已经可以使用 AI 了。', 20_000);
   await pagePicture(app, 'ai-settings-connected');
 
-  const { requests } = await ai.requests();
+  const requests = await ai.requests();
   assert.equal(requests.length, 1, 'one request reached the provider');
   const [request] = requests;
   assert.equal(request.headers.authorization, `Bearer ${KEY}`);

@@ -1,7 +1,12 @@
-// The store applies the model mode and provider configuration it loads or changes to the request layer.
+// The AI layer's places in the library store: the model mode and provider configuration it loads or
+// changes reach every request, and story memory is made and refreshed in the background.
 import { installLibraryStoreHooks } from '../library/store';
 import { applyAiConfiguration, applyAiModelMode } from './aiRequest';
+import { generateStoryMemory, scheduleMemoryRefresh } from './storyMemory';
 
 export function installAiLayer(): void {
-  installLibraryStoreHooks({ ai: { applyAiModelMode, applyAiConfiguration } });
+  installLibraryStoreHooks({
+    ai: { applyAiModelMode, applyAiConfiguration },
+    storyMemory: { generateStoryMemory, scheduleStoryMemoryRefresh: scheduleMemoryRefresh },
+  });
 }

@@ -96,5 +96,27 @@ export const englishPromptTexts: PromptTexts = {
       label: 'Improve this selection',
       request: 'Precisely improve the selected text, focusing on clarity, rhythm, and repeated wording. Do not change the events, facts, or point of view.',
     },
+  },  storyMemory: {
+    opening:
+      'You are a careful, supportive fiction story editor. Extract only facts already present in the writing. Do not invent events that have not happened.',
+    previousHeader: '[Previous summaries — up to 5 chapters]',
+    noPrevious: 'This is the opening chapter. There are no previous summaries.',
+    noSummary: 'No summary yet',
+    currentChapter: (title) => `[Current chapter: ${title}]`,
+    omitted: '[Middle omitted for length]',
+    asks: [
+      'Generate:',
+      '1. A chapter summary of no more than 100 words that clearly names characters and events;',
+      '2. Three to six outline beats in the chapter’s actual narrative order;',
+      '3. Character event cards recording only what characters actually do or experience in this chapter and how it may affect relationships or later events. Return an empty array when there is no clear character event.',
+    ],
+    jsonOnly: 'Return one valid JSON object only. Do not use Markdown fences or add text outside the JSON:',
+    template: lines(
+      '{',
+      '  "summary": "chapter summary",',
+      '  "outline": [{"title": "short beat title", "detail": "what actually happens in this beat"}],',
+      '  "eventCards": [{"character": "character name", "event": "key action or experience", "type": "Action/Conflict/Discovery/Relationship change", "impact": "effect on relationships or later events"}]',
+      '}',
+    ),
   },
 };

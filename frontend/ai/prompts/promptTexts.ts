@@ -48,6 +48,17 @@ export interface PromptTexts {
     plotCardsHeader: string;
   };
   quickActions: Readonly<Record<QuickActionId, QuickActionText>>;
+  storyMemory: {
+    opening: string;
+    previousHeader: string;
+    noPrevious: string;
+    noSummary: string;
+    currentChapter: (title: string) => string;
+    omitted: string;
+    asks: readonly string[];
+    jsonOnly: string;
+    template: string;
+  };
 }
 
 export function promptTexts(language: InterfaceLanguage = getInterfaceLanguage()): PromptTexts {
