@@ -1,5 +1,6 @@
 // Where the panes and dialogs of later features mount on the writing desk. Each slot renders nothing
 // (or an empty pane) until its feature arrives; its props are what the shell hands over.
+import { AssistantPanel } from '../ai/assistant/AssistantPanel';
 import { MessagesDialog } from '../cloud/MessagesDialog';
 import { StorySearchDialog } from '../library/search/StorySearchDialog';
 import type { CreativeAiReference, WorkspaceTab } from './deskEvents';
@@ -13,8 +14,8 @@ export interface AssistantPanelProps {
 }
 
 /** The AI assistant, in the right column. */
-export function AssistantPanelSlot(_props: AssistantPanelProps) {
-  return <div className="h-full" />;
+export function AssistantPanelSlot(props: AssistantPanelProps) {
+  return <AssistantPanel {...props} />;
 }
 
 export interface StoryReferenceDockProps {

@@ -1,0 +1,16 @@
+// The text to show for a failed AI action: an error's own message, a text, or an object's message;
+// the given fallback otherwise. The messages of the request layer reach the writer unchanged.
+export function aiErrorMessage(error: unknown, fallback: string): string {
+  if (error instanceof Error && error.message.trim() !== '') return error.message;
+  if (typeof error === 'string' && error.trim() !== '') return error.trim();
+  if (typeof error === 'object' && error !== null && 'message' in error) {
+    const message = String((error as { message?: unknown }).message ?? '').trim();
+    if (message !== '') return message;
+  }
+  return fallback;
+}
+
+/** An error about the provider, a binding or a key offers the way to the AI settings. */
+export function mentionsAiSettings(text: string): boolean {
+  return /api|绑定|密钥|key/i.test(text);
+}

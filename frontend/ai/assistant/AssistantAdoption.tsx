@@ -1,0 +1,7 @@
+// Adopting a draft of the assistant into the story workspace. The adopt dialog comes with the story
+// workspace; until it is on the desk, a draft stays in the conversation and nothing is adopted.
+import type { AssistantModel } from './useAssistant';
+
+export function AssistantAdoption(_props: { model: AssistantModel }) {
+  return null;
+}

@@ -1,0 +1,166 @@
+import { act } from 'react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { AI_EDIT_EVENT, EDITOR_SELECTION_EVENT, type AiEditRequest } from '../../editor/editorEvents';
+import { setCurrentLanguage } from '../../i18n/language';
+import { AiProviderPresets } from '../../library/aiConfiguration';
+import { createChapterRecord, emptyCreativeData } from '../../library/constructors';
+import type { Chapter } from '../../library/records';
+import { useLibraryStore } from '../../library/store';
+import { OPEN_SETTINGS_EVENT } from '../../shell/deskEvents';
+import { byName, click, press, render, settle, typeInto, type Rendered } from '../../testing/domTesting';
+import { applyAiConfiguration } from '../aiRequest';
+import { requestAiAction } from '../rescueRequest';
+import { AssistantPanel } from './AssistantPanel';
+import { setConversation } from './conversations';
+
+const chapter = (id: string, content: string): Chapter => ({ ...createChapterRecord(`章${id}`, 'n'), id, content });
+const initial = useLibraryStore.getState();
+const appendAiHistory = vi.fn(async (..._args: unknown[]) => null);
+let rendered: Rendered | null = null;
+let prompts: string[] = [];
+let answers: ((value: string) => void)[] = [];
+
+function installHost() {
+  const postMessage = ({ args }: { args: { prompt: string } }) =>
+    new Promise<string>((resolve) => {
+      prompts.push(args.prompt);
+      answers.push((value) => resolve(JSON.stringify(value.startsWith('!') ? { ok: false, error: value.slice(1) } : { ok: true, value })));
+    });
+  (window as unknown as { webkit: unknown }).webkit = { messageHandlers: { tamsel: { postMessage } } };
+}
+
+async function answer(value: string) {
+  answers.shift()?.(value);
+  await settle();
+  await settle();
+}
+
+const panel = () => document.querySelector<HTMLElement>('[data-assistant-panel]')!;
+const action = (id: string) => panel().querySelector(`[data-quick-action="${id}"]`);
+const replyArea = () => panel().querySelector('[data-reply-area]')?.textContent ?? null;
+
+function show() {
+  rendered = render(<AssistantPanel creativeBridgeEnabled characterCardsEnabled plotCardsEnabled externalReference={null} onExternalReferenceHandled={() => {}} />);
+}
+
+beforeEach(() => {
+  setCurrentLanguage('zh-CN');
+  prompts = [];
+  answers = [];
+  installHost();
+  applyAiConfiguration(AiProviderPresets.ollama);
+  appendAiHistory.mockClear();
+  setConversation('a', []);
+  setConversation('b', []);
+  useLibraryStore.setState({
+    ...initial,
+    chapters: [chapter('a', '<p>雪夜里她推开门。</p>'), chapter('b', '<p>第二章的开头。</p>')],
+    currentChapterId: 'a',
+    currentNovelId: 'n',
+    creativeData: emptyCreativeData('n'),
+    appendAiHistory: appendAiHistory as never,
+  });
+});
+afterEach(() => {
+  rendered?.unmount();
+  rendered = null;
+  delete (window as unknown as { webkit?: unknown }).webkit;
+  applyAiConfiguration(AiProviderPresets.deepseek);
+});
+
+describe('the assistant panel', () => {
+  it('a question belongs to the chapter it was asked in, even when the writer has moved on', async () => {
+    show();
+    typeInto(panel().querySelector('[data-question]'), '  她为什么回来？ ');
+    press('Enter', panel().querySelector('[data-question]')!);
+    await settle();
+    expect(prompts[0]).toContain('【用户请求】\n她为什么回来？');
+    expect(prompts[0]).toContain('【当前章节内容（最多2000字）】\n雪夜里她推开门。');
+    act(() => useLibraryStore.setState({ currentChapterId: 'b' }));
+    await answer('<b>因为</b>她放不下。');
+    expect(replyArea()).toBeNull();
+    expect(appendAiHistory).toHaveBeenCalledWith('a', expect.objectContaining({ kind: 'question', label: '我的问题', content: '<b>因为</b>她放不下。' }));
+    act(() => useLibraryStore.setState({ currentChapterId: 'a' }));
+    await settle();
+    expect(replyArea()).toContain('她为什么回来？');
+    // Model output is text, never markup.
+    expect(panel().querySelector('[data-conversation] b')).toBeNull();
+    expect(replyArea()).toContain('<b>因为</b>她放不下。');
+  });
+
+  it('a chapter action asks for its draft kinds and offers the draft; a malformed reply still shows its text', async () => {
+    show();
+    click(action('next'));
+    await settle();
+    expect(prompts[0]).toContain('"draft":{"outline":[{"title":"Short beat title"');
+    expect(action('plot')?.hasAttribute('disabled')).toBe(true);
+    await answer('{"answer":"下一章让雪停。","draft":{"outline":[{"title":"雪停","detail":"清晨"}],"plotCards":[]}}');
+    expect(replyArea()).toContain('下一章让雪停。');
+    expect(byName(panel(), '预览并采用 · 1 项')).toBeDefined();
+    click(action('twist'));
+    await settle();
+    await answer('{"answer": 断掉的');
+    expect(replyArea()).toContain('{"answer": 断掉的');
+    expect([...panel().querySelectorAll('button')].some((button) => button.textContent?.startsWith('预览并采用'))).toBe(false);
+  });
+
+  it('a failure shows its message, with the way to the AI settings when it is about the key', async () => {
+    const opened = vi.fn();
+    window.addEventListener(OPEN_SETTINGS_EVENT, opened);
+    show();
+    click(action('feedback'));
+    await settle();
+    await answer('!当前模型服务需要 API Key，请点击右上角“设置”。');
+    expect(panel().querySelector('[data-ai-error]')?.textContent).toContain('AI 请求不会修改正文');
+    click(byName(panel(), '打开 AI 设置'));
+    expect(opened).toHaveBeenCalledTimes(1);
+    click(action('feedback'));
+    await settle();
+    await answer('!无法连接 AI 服务（ollama）：Connection refused');
+    expect(byName(panel(), '打开 AI 设置')).toBeUndefined();
+    window.removeEventListener(OPEN_SETTINGS_EVENT, opened);
+  });
+
+  it('a selection edit needs a selection of this chapter, then goes through the editor', async () => {
+    show();
+    click(action('polish'));
+    expect(replyArea()).toContain('请先在中间编辑器里选中要处理的一段文字');
+    expect(prompts).toHaveLength(0);
+    act(() => {
+      window.dispatchEvent(new CustomEvent(EDITOR_SELECTION_EVENT, { detail: { chapterId: 'a', from: 1, to: 9, text: '雪夜里她推开门。' } }));
+    });
+    click(action('polish'));
+    await settle();
+    expect(prompts[0]).toContain('【选中文本】\n雪夜里她推开门。');
+    await answer('```text\n雪夜里，她轻轻推开门。\n```');
+    expect(appendAiHistory).toHaveBeenCalledWith('a', expect.objectContaining({ kind: 'polish', content: '雪夜里，她轻轻推开门。' }));
+
+    click(byName(panel(), '替换选中文字'));
+    expect(replyArea()).toContain('没有找到当前编辑器');
+    const edits: AiEditRequest[] = [];
+    const onEdit = (event: Event) => {
+      const request = (event as CustomEvent<AiEditRequest>).detail;
+      edits.push(request);
+      request.respond(true);
+    };
+    window.addEventListener(AI_EDIT_EVENT, onEdit);
+    // The error hides the pending edit; the saved edit comes back once it is cleared by a new selection edit.
+    click(action('optimize'));
+    await settle();
+    await answer('雪夜，她推门。');
+    click(byName(panel(), '替换选中文字'));
+    window.removeEventListener(AI_EDIT_EVENT, onEdit);
+    expect(edits).toEqual([expect.objectContaining({ chapterId: 'a', from: 1, to: 9, text: '雪夜里她推开门。', replacement: '雪夜，她推门。' })]);
+    expect(replyArea()).toContain('已替换选中的文字。');
+  });
+
+  it('the companion\'s request runs as a fresh rescue conversation', async () => {
+    show();
+    act(() => requestAiAction('我卡住了，帮帮我'));
+    await settle();
+    expect(prompts[0]).toContain('【用户请求】\n我卡住了，帮帮我');
+    await answer('先让她说一句谎话。');
+    expect(panel().querySelector('[data-reply-label]')?.textContent).toBe('卡文急救');
+    expect(appendAiHistory).toHaveBeenCalledWith('a', expect.objectContaining({ kind: 'rescue' }));
+  });
+});
