@@ -1,7 +1,9 @@
 // The AI layer's places in the library store: the model mode and provider configuration it loads or
-// changes reach every request, and story memory is made and refreshed in the background.
+// changes reach every request, story memory is made and refreshed in the background, and the
+// proofreading panel's AI check asks the model.
 import { installLibraryStoreHooks } from '../library/store';
 import { applyAiConfiguration, applyAiModelMode } from './aiRequest';
+import { installProofreadingCheck } from './proofreading';
 import { generateStoryMemory, scheduleMemoryRefresh } from './storyMemory';
 
 export function installAiLayer(): void {
@@ -9,4 +11,5 @@ export function installAiLayer(): void {
     ai: { applyAiModelMode, applyAiConfiguration },
     storyMemory: { generateStoryMemory, scheduleStoryMemoryRefresh: scheduleMemoryRefresh },
   });
+  installProofreadingCheck();
 }

@@ -118,5 +118,21 @@ export const englishPromptTexts: PromptTexts = {
       '  "eventCards": [{"character": "character name", "event": "key action or experience", "type": "Action/Conflict/Discovery/Relationship change", "impact": "effect on relationships or later events"}]',
       '}',
     ),
+  },  proofreading: {
+    opening:
+      'You are a careful fiction proofreader. Find spelling, wrong-word, homophone, and clearly incorrect punctuation issues only. Do not rewrite, polish, or change the story.',
+    termsLine: (terms) => `Protected character names and invented terms (never flag these): ${terms}`,
+    noTerms: '(none)',
+    jsonOnly: 'Return JSON only:',
+    example: '{"issues":[{"paragraph":1,"original":"exact substring","suggestion":"replacement","reason":"short reason","confidence":"high|medium"}]}',
+    rulesHeader: 'Rules:',
+    rules: [
+      '- original must be an exact, continuous substring of that numbered paragraph.',
+      '- Report only definite or strongly suspected errors; do not report stylistic preferences.',
+      "- Keep each replacement minimal and preserve the author's voice.",
+      '- Return {"issues":[]} when there are no issues.',
+      '- At most 80 issues.',
+    ],
+    textHeader: 'Text:',
   },
 };

@@ -59,6 +59,16 @@ export interface PromptTexts {
     jsonOnly: string;
     template: string;
   };
+  proofreading: {
+    opening: string;
+    termsLine: (terms: string) => string;
+    noTerms: string;
+    jsonOnly: string;
+    example: string;
+    rulesHeader: string;
+    rules: readonly string[];
+    textHeader: string;
+  };
 }
 
 export function promptTexts(language: InterfaceLanguage = getInterfaceLanguage()): PromptTexts {

@@ -85,5 +85,20 @@ export const chinesePromptTexts: PromptTexts = {
       '  ]',
       '}',
     ),
+  },  proofreading: {
+    opening: '你是一位谨慎的小说校对编辑。只检查错别字、同音误字、明显用词错误和确定性的标点错误，不润色、不改写、不改变剧情。',
+    termsLine: (terms) => `本书人物名和专有词（绝对不要提示）：${terms}`,
+    noTerms: '（无）',
+    jsonOnly: '只返回以下 JSON，不要添加解释或 Markdown：',
+    example: '{"issues":[{"paragraph":1,"original":"段落中的连续原文","suggestion":"建议替换文字","reason":"简短原因","confidence":"high|medium"}]}',
+    rulesHeader: '要求：',
+    rules: [
+      '- original 必须是对应编号段落中完全一致、连续存在的原文。',
+      '- 只报告确定或高度可疑的问题，不报告个人风格偏好。',
+      '- 只做最小范围修改，保留作者语气。',
+      '- 没有问题时返回 {"issues":[]}。',
+      '- 最多返回 80 项。',
+    ],
+    textHeader: '待检查正文：',
   },
 };
