@@ -1,0 +1,115 @@
+// The AI assistant of the real app against the loopback AI provider: quick actions, a selection edit
+// applied and undone, story memory, AI proofreading; a malformed reply shows an error text, never a
+// blank panel.
+import assert from 'node:assert/strict';
+import { startAi } from '../../tests/fakes/client.mjs';
+import { afterAll, test } from '../lib/harness.mjs';
+import { startApp } from '../lib/app.mjs';
+import { EDITOR_SELECTOR, pagePicture, waitForDesk } from '../lib/desk.mjs';
+import { sleep, waitFor } from '../lib/waiting.mjs';
+
+const ai = await startAi();
+const app = await startApp();
+afterAll(async () => {
+  await app.close();
+  await ai.stop();
+});
+
+const PANEL = '[data-assistant-panel]';
+const CHAPTER_TEXT = '雪夜里，林枫推开山门，看见师姐站在石阶下。她说宗门以经没有退路，明天一早就要下山去找失踪的掌门。林枫握紧手里的旧剑，心里明白这一去再也回不到从前的日子。风把灯笼吹得摇摇晃晃，远处传来钟声，他们都没有再说话。';
+
+const inPanel = async (selector) => (await app.browser.$(PANEL)).$(selector);
+const panelText = () => app.browser.execute((selector) => document.querySelector(selector)?.textContent ?? '', PANEL);
+const replyText = () => app.browser.execute(() => document.querySelector('[data-reply-area]')?.textContent ?? '');
+const idle = () => app.browser.execute(() => !document.querySelector('[data-thinking]'));
+
+async function configureLoopbackProvider() {
+  await (await app.browser.$('button[aria-label="设置"]')).click();
+  const section = await app.browser.$('[data-settings-sections] section[aria-label="AI 模型与 API"]');
+  await section.waitForExist({ timeout: 5000 });
+  await (await section.$('[data-ai-provider="ollama"]')).click();
+  await app.browser.execute((url) => {
+    const field = document.getElementById('ai-base-url');
+    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(field, url);
+    field.dispatchEvent(new Event('input', { bubbles: true }));
+  }, ai.url);
+  await (await section.$('button=保存模型设置')).click();
+  await waitFor('the models to be saved', async () => (await section.getText()).includes('已启用本地 Ollama'));
+  await app.browser.keys('Escape');
+  await waitFor('the dialog to close', async () => !(await app.browser.$('[role="dialog"]').isExisting()));
+}
+
+async function runQuickAction(id) {
+  await ai.clearRequests();
+  await (await inPanel(`[data-quick-action="${id}"]`)).click();
+  await waitFor(`the answer to ${id}`, async () => (await idle()) && (await ai.requests()).length > 0 && (await replyText()) !== '', 20_000);
+}
+
+test('quick actions answer from the provider, and a selection edit is applied and undone', async () => {
+  await waitForDesk(app);
+  await configureLoopbackProvider();
+  // The floating companion would sit over the lower part of the panel.
+  const companion = await app.browser.$('button[aria-label="关闭悬浮助手"]');
+  if (await companion.isExisting()) await companion.click();
+  const editor = await app.browser.$(EDITOR_SELECTOR);
+  await editor.click();
+  await app.browser.keys(CHAPTER_TEXT);
+  await waitFor('the typed text', async () => (await editor.getText()).includes('钟声'));
+  // The assistant works on the saved chapter: the autosave follows two seconds after typing.
+  await sleep(3000);
+
+  for (const id of ['plot', 'next', 'character', 'continue', 'twist', 'feedback', 'rescue']) {
+    await runQuickAction(id);
+    const prompts = (await ai.requests()).map((request) => JSON.parse(request.body).messages[1].content);
+    assert.ok(prompts.some((prompt) => /【当前章节内容（最多2000字）】\n雪夜里/.test(prompt)), `${id} carries the chapter: ${prompts.join('\n---\n')}`);
+    assert.doesNotMatch(await replyText(), /^\s*$/);
+  }
+  await pagePicture(app, 'ai-assistant-quick-action');
+  assert.match(await panelText(), /预览并采用 · \d+ 项/, 'the rescue answer offers its plot cards');
+
+  // Select the first sentence and polish it.
+  await app.browser.execute((selector) => {
+    const editorElement = document.querySelector(selector);
+    const text = editorElement.querySelector('p').firstChild;
+    const range = document.createRange();
+    range.setStart(text, 0);
+    range.setEnd(text, 10);
+    const selection = window.getSelection();
+    selection.removeAllRanges();
+    selection.addRange(range);
+  }, EDITOR_SELECTOR);
+  await sleep(500);
+  await runQuickAction('polish');
+  assert.match(await panelText(), /修改预览/);
+  assert.match(await replyText(), /雪夜里，林枫推开山门（润色版）/);
+  await pagePicture(app, 'ai-assistant-selection-edit');
+  await (await inPanel('button=替换选中文字')).click();
+  await waitFor('the replacement', async () => (await editor.getText()).includes('（润色版）'));
+  assert.match(await replyText(), /已替换选中的文字/);
+  await editor.click();
+  await app.browser.keys(['Control', 'z']);
+  await waitFor('the undo', async () => !(await editor.getText()).includes('（润色版）'));
+});
+
+test('a malformed reply and a failing provider show an error text, never a blank panel', async () => {
+  await ai.script(['html-502']);
+  await runQuickAction('feedback');
+  assert.match(await replyText(), /无法解析 AI 服务回复/);
+  assert.match(await replyText(), /AI 请求不会修改正文/);
+  await pagePicture(app, 'ai-assistant-error');
+  await ai.script(['blank-content']);
+  await runQuickAction('plot');
+  assert.match(await replyText(), /AI 服务暂时没有返回内容/);
+});
+
+test('story memory is generated from the story tab', async () => {
+  await ai.clearRequests();
+  await (await inPanel('[data-assistant-tab="story"]')).click();
+  const refresh = await inPanel('[data-refresh-memory]');
+  await refresh.waitForEnabled({ timeout: 10_000 });
+  await refresh.click();
+  await waitFor('the story memory', async () => (await app.browser.$$('[data-event-card]')).length > 0, 20_000);
+  assert.match(await panelText(), /章节大纲/);
+  await pagePicture(app, 'ai-assistant-story-memory');
+  await (await inPanel('[data-assistant-tab="assistant"]')).click();
+});
