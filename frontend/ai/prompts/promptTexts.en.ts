@@ -134,5 +134,58 @@ export const englishPromptTexts: PromptTexts = {
       '- At most 80 issues.',
     ],
     textHeader: 'Text:',
+  },  review: {
+    dimensions: ['Plot Progression', 'Characterization', 'Prose and Flow', 'Reader Hook', 'Chapter Completeness'],
+    shortStoryCompleteness: 'Story Completeness',
+    platforms: {
+      original: [
+        { name: 'Wattpad', criterion: 'accessible voice, emotional immediacy, relationships, and momentum' },
+        { name: 'Royal Road', criterion: 'clear genre promise, progression, worldbuilding, and serial hooks' },
+        { name: 'Inkitt', criterion: 'reader accessibility, emotional engagement, commercial premise, and binge potential' },
+        { name: 'Tapas', criterion: 'mobile-friendly pacing, concise episodes, visual clarity, and strong hooks' },
+        { name: 'Webnovel', criterion: 'frequent conflict, progression, clear stakes, and continuous-reading momentum' },
+      ],
+      fanfic: [
+        { name: 'AO3', criterion: 'fandom and relationship tags, archive warnings, transformative angle, character interpretation, and summary clarity' },
+        { name: 'FanFiction.net', criterion: 'canon familiarity, category or crossover clarity, readable summary, and chapter serialization' },
+        { name: 'Wattpad', criterion: 'accessible voice, emotional immediacy, relationships, tags, and mobile-reading momentum' },
+        { name: 'LOFTER', criterion: 'fandom tags, short-form impact, emotional density, pairing appeal, and shareability' },
+        { name: 'pixiv Novels', criterion: 'fandom tags, ACG audience fit, mobile readability, pairing appeal, and optional illustration context' },
+      ],
+    },
+    opening: 'You are a warm but rigorous senior fiction editor familiar with digital fiction platforms.',
+    evaluate: (shortStory) =>
+      `Evaluate ${shortStory ? 'the complete short story as a self-contained work' : 'the current chapter'} to help the writer revise it. Be specific and constructive; do not offer empty praise.`,
+    direction: (fanfic) =>
+      `This is a ${fanfic ? 'fanfiction' : 'original-fiction'} platform-fit review. Platform fit assesses content style and common reader expectations. It is not an official review and does not promise acceptance, promotion, or earnings.`,
+    fanficLine:
+      'Do not make a copyright or permission determination. The writer must confirm source-work rights, platform rules, fandom tags, relationship tags, and content warnings before publishing.',
+    shortStoryLine:
+      'Pay special attention to compression, overall structure, character arc, ending impact, and whether the story delivers a complete emotional experience.',
+    previousHeader: '[Previous summaries — up to 5 chapters]',
+    noPrevious: 'This is the opening chapter. There are no previous summaries.',
+    noSummary: 'No summary yet',
+    currentHeader: (shortStory, title) => `[${shortStory ? 'Complete short story' : 'Current chapter'}: ${title}]`,
+    wholeNote: 'The full chapter follows.',
+    excerptNote: 'This chapter exceeds 12,000 characters. The first and last 6,000 are included; be cautious about unseen middle details.',
+    omitted: '[Middle omitted for length]',
+    scoringHeader: '[Scoring — 20 points each]',
+    scoringLine: (position, name) => `${position}. ${name}`,
+    platformHeader: '[Platform fit]',
+    jsonOnly: 'Return one valid JSON object only. Do not use Markdown fences or add text outside the JSON. Keep every platform name exactly as provided:',
+    placeholders: {
+      totalScore: 'integer from 0 to 100',
+      oneLine: 'one-sentence overall assessment',
+      dimensionScore: 'integer from 0 to 20',
+      comment: 'specific feedback',
+      strength: 'three specific strengths',
+      improvementTitle: 'issue name',
+      improvementSuggestion: 'a concrete revision that preserves the core plot',
+      platformScore: 'integer from 0 to 100',
+      fit: 'Excellent fit/Good fit/Moderate fit/Needs adaptation',
+      reason: 'specific reason',
+      advice: 'specific adaptation',
+      nextStep: 'the single most valuable next revision',
+    },
   },
 };

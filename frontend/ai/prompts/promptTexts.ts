@@ -69,6 +69,48 @@ export interface PromptTexts {
     rules: readonly string[];
     textHeader: string;
   };
+  review: ReviewPromptTexts;
+}
+
+export interface ReviewPlatform {
+  name: string;
+  criterion: string;
+}
+
+export interface ReviewPromptTexts {
+  dimensions: readonly [string, string, string, string, string];
+  shortStoryCompleteness: string;
+  platforms: { original: readonly ReviewPlatform[]; fanfic: readonly ReviewPlatform[] };
+  opening: string;
+  evaluate: (shortStory: boolean) => string;
+  direction: (fanfic: boolean) => string;
+  fanficLine: string;
+  shortStoryLine: string;
+  previousHeader: string;
+  noPrevious: string;
+  noSummary: string;
+  currentHeader: (shortStory: boolean, title: string) => string;
+  wholeNote: string;
+  excerptNote: string;
+  omitted: string;
+  scoringHeader: string;
+  scoringLine: (position: number, name: string) => string;
+  platformHeader: string;
+  jsonOnly: string;
+  placeholders: {
+    totalScore: string;
+    oneLine: string;
+    dimensionScore: string;
+    comment: string;
+    strength: string;
+    improvementTitle: string;
+    improvementSuggestion: string;
+    platformScore: string;
+    fit: string;
+    reason: string;
+    advice: string;
+    nextStep: string;
+  };
 }
 
 export function promptTexts(language: InterfaceLanguage = getInterfaceLanguage()): PromptTexts {
