@@ -39,10 +39,14 @@ async function configureLoopbackProvider() {
   await waitFor('the dialog to close', async () => !(await app.browser.$('[role="dialog"]').isExisting()));
 }
 
-async function runQuickAction(id) {
+/** The prompts the provider received since the log was last cleared. */
+const prompts = async () => (await ai.requests()).map((request) => JSON.parse(request.body).messages?.[1]?.content ?? '');
+
+/** Runs one quick action; the background story memory may ask the provider meanwhile, so its own request is waited for. */
+async function runQuickAction(id, marker = /【用户请求】|【选中文本】/) {
   await ai.clearRequests();
   await (await inPanel(`[data-quick-action="${id}"]`)).click();
-  await waitFor(`the answer to ${id}`, async () => (await idle()) && (await ai.requests()).length > 0 && (await replyText()) !== '', 20_000);
+  await waitFor(`the answer to ${id}`, async () => (await prompts()).some((prompt) => marker.test(prompt)) && (await idle()) && (await replyText()) !== '', 20_000);
 }
 
 test('quick actions answer from the provider, and a selection edit is applied and undone', async () => {
@@ -60,8 +64,8 @@ test('quick actions answer from the provider, and a selection edit is applied an
 
   for (const id of ['plot', 'next', 'character', 'continue', 'twist', 'feedback', 'rescue']) {
     await runQuickAction(id);
-    const prompts = (await ai.requests()).map((request) => JSON.parse(request.body).messages[1].content);
-    assert.ok(prompts.some((prompt) => /【当前章节内容（最多2000字）】\n雪夜里/.test(prompt)), `${id} carries the chapter: ${prompts.join('\n---\n')}`);
+    const sent = await prompts();
+    assert.ok(sent.some((prompt) => /【当前章节内容（最多2000字）】\n雪夜里/.test(prompt)), `${id} carries the chapter: ${sent.join('\n---\n')}`);
     assert.doesNotMatch(await replyText(), /^\s*$/);
   }
   await pagePicture(app, 'ai-assistant-quick-action');
@@ -112,4 +116,31 @@ test('story memory is generated from the story tab', async () => {
   assert.match(await panelText(), /章节大纲/);
   await pagePicture(app, 'ai-assistant-story-memory');
   await (await inPanel('[data-assistant-tab="assistant"]')).click();
+});
+
+test('a chapter review, reviewed again, keeps its earlier version to look at', async () => {
+  const REVIEW = '[role="dialog"][aria-labelledby="chapter-review-title"]';
+  await (await app.browser.$('button*=AI 章节评分')).click();
+  const dialog = await app.browser.$(REVIEW);
+  await dialog.waitForExist({ timeout: 5000 });
+  await (await dialog.$('button=开始评分')).click();
+  await waitFor('the review', async () => (await app.browser.$('[data-review-total]')).isExisting(), 20_000);
+  assert.equal(await (await app.browser.$('[data-review-total]')).getText(), '78');
+  assert.equal((await app.browser.$$('[data-platform-fit]')).length, 6);
+  await pagePicture(app, 'ai-chapter-review');
+
+  await (await dialog.$('button=重新评分')).click();
+  await waitFor('the second review', async () => (await app.browser.$('[data-review-versions]')).isExisting(), 20_000);
+  const options = await app.browser.execute(() => [...document.querySelectorAll('[data-review-versions] option')].map((option) => option.textContent));
+  assert.equal(options.length, 2);
+  assert.match(options[1], /^历史 · .+ · 78$/);
+  await app.browser.execute(() => {
+    const select = document.querySelector('[data-review-versions]');
+    select.value = select.options[1].value;
+    select.dispatchEvent(new Event('change', { bubbles: true }));
+  });
+  await waitFor('the earlier review', async () => (await app.browser.$('[data-review-read-only]')).isExisting());
+  await pagePicture(app, 'ai-chapter-review-earlier');
+  await app.browser.keys('Escape');
+  await waitFor('the dialog to close', async () => !(await app.browser.$(REVIEW).isExisting()));
 });

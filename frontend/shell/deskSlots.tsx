@@ -1,6 +1,7 @@
 // Where the panes and dialogs of later features mount on the writing desk. Each slot renders nothing
 // (or an empty pane) until its feature arrives; its props are what the shell hands over.
 import { AssistantPanel } from '../ai/assistant/AssistantPanel';
+import { ChapterReviewDialog } from '../ai/review/ChapterReviewDialog';
 import { MessagesDialog } from '../cloud/MessagesDialog';
 import { StorySearchDialog } from '../library/search/StorySearchDialog';
 import type { CreativeAiReference, WorkspaceTab } from './deskEvents';
@@ -48,8 +49,8 @@ export function StorySearchDialogSlot(props: DialogProps) {
   return <StorySearchDialog {...props} />;
 }
 
-export function ChapterReviewDialogSlot(_props: DialogProps & { shortStoryMode: boolean }) {
-  return null;
+export function ChapterReviewDialogSlot(props: DialogProps & { shortStoryMode: boolean }) {
+  return <ChapterReviewDialog {...props} />;
 }
 
 export interface InspirationCardDialogProps {

@@ -102,7 +102,7 @@ describe('parseChapterReview', () => {
       content,
       original,
     );
-    expect(review.dimensions.map((dimension) => [dimension.name, dimension.score, dimension.comment])).toEqual([
+    expect(review.dimensions!.map((dimension) => [dimension.name, dimension.score, dimension.comment])).toEqual([
       ['剧情推进', 18, '本项暂无具体点评。'],
       ['人物塑造', 20, '鲜明'],
       ['文笔流畅', 10, '本项暂无具体点评。'],
@@ -134,7 +134,7 @@ describe('parseChapterReview', () => {
       original,
     );
     expect(review.totalScore).toBe(100);
-    expect(review.platformFits.map((fit) => [fit.platform, fit.score, fit.fit])).toEqual([
+    expect(review.platformFits!.map((fit) => [fit.platform, fit.score, fit.fit])).toEqual([
       ['Wattpad', 90, 'Excellent fit'],
       ['Royal Road', 75, 'Good fit'],
       ['Inkitt', 0, 'Needs adaptation'],
@@ -143,14 +143,14 @@ describe('parseChapterReview', () => {
     ]);
     setCurrentLanguage('zh-CN');
     const chinese = parseChapterReview('{"platformFits":[{"platform":"起点","score":"88"}]}', content, original);
-    expect(chinese.platformFits[0]).toMatchObject({ platform: '起点中文网', score: 88 });
+    expect(chinese.platformFits![0]).toMatchObject({ platform: '起点中文网', score: 88 });
   });
 
   it('a JSON object without any key still gives a review of defaults; other replies fail with their message', () => {
     const review = parseChapterReview('{}', content, original);
     expect(review.totalScore).toBe(0);
-    expect(review.platformFits).toHaveLength(6);
-    expect(review.platformFits[5]).toMatchObject({ platform: '豆瓣阅读', score: 0, fit: '需要调整', advice: '可根据平台读者偏好进一步调整节奏和钩子。' });
+    expect(review.platformFits!).toHaveLength(6);
+    expect(review.platformFits![5]).toMatchObject({ platform: '豆瓣阅读', score: 0, fit: '需要调整', advice: '可根据平台读者偏好进一步调整节奏和钩子。' });
     expect(() => parseChapterReview('好的', content, original)).toThrow('AI 点评格式不完整，请重新评分。');
     expect(() => parseChapterReview('{"totalScore": }', content, original)).toThrow('AI 点评格式解析失败，请重新评分。');
     expect(() => parseChapterReview(null, content, original)).toThrow('AI 点评格式不完整，请重新评分。');
