@@ -165,8 +165,6 @@ export function useAssistant({ creativeBridgeEnabled, externalReference, onExter
         setBusy(false);
       }
     },
-    // workspaceContext reads refs only.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
     [appendAiHistory],
   );
 
