@@ -144,3 +144,35 @@ test('a chapter review, reviewed again, keeps its earlier version to look at', a
   await app.browser.keys('Escape');
   await waitFor('the dialog to close', async () => !(await app.browser.$(REVIEW).isExisting()));
 });
+
+test('story search answers from the archive with a quick jump, and title ideas rename the work', async () => {
+  await (await app.browser.$('button*=剧情检索')).click();
+  const search = await app.browser.$('[role="dialog"]');
+  await search.waitForExist({ timeout: 5000 });
+  await (await search.$('button=AI 剧情搜索')).click();
+  await app.browser.execute(() => {
+    const field = document.querySelector('[data-story-question]');
+    Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set.call(field, '林枫什么时候下山？');
+    field.dispatchEvent(new Event('input', { bubbles: true }));
+  });
+  await (await search.$('button=搜索剧情')).click();
+  await waitFor('the story search answer', async () => (await app.browser.$('[data-story-answer]')).isExisting(), 20_000);
+  await pagePicture(app, 'ai-story-search');
+  const jumps = await app.browser.$$('[data-story-jumps] button');
+  assert.ok(jumps.length >= 1, 'the answer names a chapter');
+  await jumps[0].click();
+  await waitFor('the dialog to close', async () => !(await app.browser.$('[role="dialog"]').isExisting()));
+
+  await (await app.browser.$('button[aria-label="AI取名"]')).click();
+  const ideas = await app.browser.$('[role="dialog"][aria-label="AI 作品取名"]');
+  await ideas.waitForExist({ timeout: 5000 });
+  await (await ideas.$('button*=生成 6 个书名')).click();
+  await waitFor('the title ideas', async () => (await app.browser.$$('[data-title-ideas] button')).length === 6, 20_000);
+  await pagePicture(app, 'ai-title-ideas');
+  const chip = (await app.browser.$$('[data-title-ideas] button'))[0];
+  const chosen = await chip.getText();
+  await chip.click();
+  await (await ideas.$('button=确认改名')).click();
+  await waitFor('the renamed work', async () => !(await app.browser.$('[role="dialog"]').isExisting()));
+  assert.ok((await app.browser.execute(() => document.body.textContent)).includes(chosen), 'the desk shows the new name');
+});

@@ -5,7 +5,8 @@ import type { Chapter } from '../library/records';
 import { computeContentSignature } from '../library/text';
 import { applyAiConfiguration } from './aiRequest';
 import { AiProviderPresets } from '../library/aiConfiguration';
-import { buildStoryMemoryPrompt, generateStoryMemory, memoryExcerpt, memoryRefreshDelay, memoryRefreshDue, parseStoryMemory, scheduleMemoryRefresh } from './storyMemory';
+import { chapterExcerpt } from './prompts/chapterExcerpts';
+import { buildStoryMemoryPrompt, generateStoryMemory, memoryRefreshDelay, memoryRefreshDue, parseStoryMemory, scheduleMemoryRefresh } from './storyMemory';
 
 const html = (text: string) => `<p>${text}</p>`;
 const chapter = (id: string, title: string, summary: string, content = ''): Chapter => ({ ...createChapterRecord(title, 'n'), id, title, summary, content });
@@ -72,8 +73,8 @@ describe('the story-memory prompt', () => {
   });
 
   it('sends 12000 units whole and 12001 as both ends around the marker', () => {
-    expect(memoryExcerpt('字'.repeat(12000), 'M')).toBe('字'.repeat(12000));
-    expect(memoryExcerpt(`${'头'.repeat(6000)}中${'尾'.repeat(6000)}`, 'M')).toBe(`${'头'.repeat(6000)}\n\nM\n\n${'尾'.repeat(6000)}`);
+    expect(chapterExcerpt('字'.repeat(12000), 'M')).toBe('字'.repeat(12000));
+    expect(chapterExcerpt(`${'头'.repeat(6000)}中${'尾'.repeat(6000)}`, 'M')).toBe(`${'头'.repeat(6000)}\n\nM\n\n${'尾'.repeat(6000)}`);
   });
 });
 

@@ -9,12 +9,10 @@ import { computeContentSignature, countWords, plainText, removeWhitespace, signa
 import { requestAi } from './aiRequest';
 import { parseJsonObjectSpan, removeFences } from './prompts/assistantReply';
 import { promptTexts } from './prompts/promptTexts';
-import { cutUtf16, isPlainObject, lastUtf16 } from './prompts/textCuts';
+import { chapterExcerpt, previousSummaryLines } from './prompts/chapterExcerpts';
+import { cutUtf16, isPlainObject } from './prompts/textCuts';
 
 export const MEMORY_MINIMUM_WORDS = 100;
-const EXCERPT_WHOLE = 12000;
-const EXCERPT_PART = 6000;
-const PREVIOUS_CHAPTERS = 5;
 const SUMMARY_LENGTH = 120;
 const FIRST_DELAY_MS = 8000;
 const REFRESH_INTERVAL_MS = 300000;
@@ -30,19 +28,10 @@ export const storyMemoryText = {
 
 type MemoryChapter = Pick<Chapter, 'id' | 'title' | 'summary' | 'content'>;
 
-/** The chapter text as the prompt carries it: whole up to 12000 units, else its two ends. */
-export function memoryExcerpt(text: string, omitted: string): string {
-  if (text.length <= EXCERPT_WHOLE) return text;
-  return `${cutUtf16(text, EXCERPT_PART)}\n\n${omitted}\n\n${lastUtf16(text, EXCERPT_PART)}`;
-}
-
 export function buildStoryMemoryPrompt(chapters: readonly MemoryChapter[], index: number): string {
   const texts = promptTexts().storyMemory;
   const chapter = chapters[index]!;
-  const previous = chapters
-    .slice(Math.max(0, index - PREVIOUS_CHAPTERS), index)
-    .map((entry) => `${entry.title}: ${entry.summary || texts.noSummary}`)
-    .join('\n');
+  const previous = previousSummaryLines(chapters, index, texts.noSummary);
   return [
     texts.opening,
     '',
@@ -50,7 +39,7 @@ export function buildStoryMemoryPrompt(chapters: readonly MemoryChapter[], index
     previous || texts.noPrevious,
     '',
     texts.currentChapter(chapter.title),
-    memoryExcerpt(plainText(chapter.content), texts.omitted),
+    chapterExcerpt(plainText(chapter.content), texts.omitted),
     '',
     ...texts.asks,
     '',

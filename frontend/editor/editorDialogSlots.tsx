@@ -1,5 +1,6 @@
 // Where the editor's dialogs of later features mount. Each renders nothing until its feature arrives;
 // the props are what the editor hands over.
+import { TitleIdeasDialog } from '../ai/naming/TitleIdeasDialog';
 import { ChapterHistoryDialog } from '../library/history/ChapterHistoryDialog';
 import { chapterHistory } from '../library/history/pageHistory';
 
@@ -22,6 +23,6 @@ export interface TitleIdeasSlotProps {
 }
 
 /** The AI title ideas dialog for the current work. */
-export function TitleIdeasSlot(_props: TitleIdeasSlotProps) {
-  return null;
+export function TitleIdeasSlot(props: TitleIdeasSlotProps) {
+  return <TitleIdeasDialog {...props} />;
 }

@@ -70,6 +70,30 @@ export interface PromptTexts {
     textHeader: string;
   };
   review: ReviewPromptTexts;
+  naming: {
+    titleRequest: (shortStory: boolean) => string;
+    workingTitle: string;
+    outline: string;
+    characters: string;
+    summaries: string;
+    characterFallback: string;
+    characterRequest: string;
+    characterLabels: readonly [string, string, string, string, string, string, string, string, string, string, string, string];
+  };
+  storySearch: {
+    opening: string;
+    archiveHeader: string;
+    noArchive: string;
+    questionHeader: string;
+    rulesHeader: string;
+    rules: readonly string[];
+    entryTitle: (position: number, title: string) => string;
+    summary: string;
+    outline: string;
+    events: string;
+    event: (character: string, type: string, event: string, impact: string) => string;
+    noText: string;
+  };
 }
 
 export interface ReviewPlatform {

@@ -7,14 +7,12 @@ import { computeContentSignature, countWords, plainText } from '../../library/te
 import { requestAi } from '../aiRequest';
 import { removeFences } from '../prompts/assistantReply';
 import { promptTexts, type ReviewPlatform } from '../prompts/promptTexts';
-import { cutUtf16, isPlainObject, lastUtf16 } from '../prompts/textCuts';
+import { chapterExcerpt, isWholeExcerpt, previousSummaryLines } from '../prompts/chapterExcerpts';
+import { isPlainObject } from '../prompts/textCuts';
 
 export type ReviewDirection = 'original' | 'fanfic';
 export const REVIEW_DIRECTION_KEY = 'tamsel-review-platform-mode';
 export const REVIEW_MINIMUM_WORDS = 100;
-const EXCERPT_WHOLE = 12000;
-const EXCERPT_PART = 6000;
-const PREVIOUS_CHAPTERS = 5;
 const DIMENSION_MAX = 20;
 
 export interface ReviewOptions {
@@ -91,14 +89,9 @@ export function buildChapterReviewPrompt(chapters: readonly ReviewChapter[], ind
   const { dimensions, platforms } = reviewCriteria(options);
   const chapter = chapters[index]!;
   const text = plainText(chapter.content);
-  const whole = text.length <= EXCERPT_WHOLE;
-  const excerpt = whole ? text : `${cutUtf16(text, EXCERPT_PART)}\n\n${texts.omitted}\n\n${lastUtf16(text, EXCERPT_PART)}`;
-  const previous = options.shortStory
-    ? ''
-    : chapters
-        .slice(Math.max(0, index - PREVIOUS_CHAPTERS), index)
-        .map((entry) => `${entry.title}: ${entry.summary || texts.noSummary}`)
-        .join('\n');
+  const whole = isWholeExcerpt(text);
+  const excerpt = chapterExcerpt(text, texts.omitted);
+  const previous = options.shortStory ? '' : previousSummaryLines(chapters, index, texts.noSummary);
   return [
     texts.opening,
     '',

@@ -1,4 +1,5 @@
 import { LoaderCircle } from 'lucide-react';
+import { WorkNameIdeas } from '../../ai/naming/WorkNameIdeas';
 import { pickText, type InterfaceLanguage } from '../../i18n/language';
 import { fieldClass, primaryButtonClass, secondaryButtonClass, SmallDialog } from '../../ui/SmallDialog';
 import { trimWhitespace } from '../text';
@@ -42,6 +43,7 @@ export function WorkNameDialog(props: WorkNameDialogProps) {
           }}
         />
       </label>
+      <WorkNameIdeas request={request} name={props.name} onPick={props.onNameChange} />
       {newShortStory && (
         <p className="mt-3 text-xs leading-relaxed text-stone-500">
           {tx(

@@ -1,0 +1,78 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { setCurrentLanguage } from '../../i18n/language';
+import { AiProviderPresets } from '../../library/aiConfiguration';
+import { emptyCreativeData } from '../../library/constructors';
+import { useLibraryStore } from '../../library/store';
+import { byName, click, render, settle, typeInto, type Rendered } from '../../testing/domTesting';
+import { testNovel } from '../../testing/testRecords';
+import { applyAiConfiguration } from '../aiRequest';
+import { TitleIdeasDialog } from './TitleIdeasDialog';
+
+const initial = useLibraryStore.getState();
+const renameNovel = vi.fn(async (_id: string, _name: string) => {});
+let rendered: Rendered | null = null;
+let reply: { ok: boolean; value?: string; error?: string };
+const prompts: string[] = [];
+const dialog = () => document.querySelector<HTMLElement>('[role="dialog"][aria-label="AI 作品取名"]')!;
+const draft = () => dialog().querySelector<HTMLInputElement>('[data-title-draft]')!;
+
+beforeEach(() => {
+  setCurrentLanguage('zh-CN');
+  prompts.length = 0;
+  renameNovel.mockReset().mockResolvedValue(undefined);
+  applyAiConfiguration(AiProviderPresets.ollama);
+  useLibraryStore.setState({ ...initial, novels: [testNovel('n', '雪夜')], currentNovelId: 'n', creativeData: emptyCreativeData('n'), chapters: [], renameNovel });
+  const postMessage = async ({ args }: { args: { prompt: string } }) => {
+    prompts.push(args.prompt);
+    return JSON.stringify(reply);
+  };
+  (window as unknown as { webkit: unknown }).webkit = { messageHandlers: { tamsel: { postMessage } } };
+});
+afterEach(() => {
+  rendered?.unmount();
+  rendered = null;
+  delete (window as unknown as { webkit?: unknown }).webkit;
+  applyAiConfiguration(AiProviderPresets.deepseek);
+});
+
+describe('the title ideas dialog', () => {
+  it('proposes six titles from an answer of eight, and renames only on confirmation', async () => {
+    const onClose = vi.fn();
+    rendered = render(<TitleIdeasDialog open novelId="n" onClose={onClose} />);
+    expect(draft().value).toBe('雪夜');
+    reply = { ok: true, value: '["甲","乙","丙","丁","戊","己","庚","辛"]' };
+    click(byName(dialog(), '生成 6 个书名 · 消耗 1 次'));
+    await settle();
+    await settle();
+    expect(prompts[0]).toContain('当前暂定名：雪夜\n故事大纲：\n人物：\n章节摘要：');
+    const chips = [...dialog().querySelectorAll('[data-title-ideas] button')];
+    expect(chips.map((chip) => chip.textContent)).toEqual(['甲', '乙', '丙', '丁', '戊', '己']);
+    click(chips[1]);
+    expect(draft().value).toBe('乙');
+    expect(renameNovel).not.toHaveBeenCalled();
+    click(byName(dialog(), '确认改名'));
+    await settle();
+    expect(renameNovel).toHaveBeenCalledWith('n', '乙');
+    expect(onClose).toHaveBeenCalled();
+  });
+
+  it('says so when nothing usable comes back, and keeps the dialog open on a refused rename', async () => {
+    const onClose = vi.fn();
+    rendered = render(<TitleIdeasDialog open novelId="n" onClose={onClose} />);
+    reply = { ok: true, value: '  ' };
+    click(byName(dialog(), '生成 6 个书名 · 消耗 1 次'));
+    await settle();
+    await settle();
+    expect(dialog().querySelector('[role="alert"]')?.textContent).toContain('AI 没有返回可用书名，请重试。');
+    typeInto(draft(), '雨巷');
+    expect(dialog().querySelector('[role="alert"]')).toBeNull();
+    renameNovel.mockRejectedValueOnce(new Error('已经有一本同名小说了。'));
+    click(byName(dialog(), '确认改名'));
+    await settle();
+    expect(dialog().querySelector('[role="alert"]')?.textContent).toContain('已经有一本同名小说了。');
+    expect(onClose).not.toHaveBeenCalled();
+    typeInto(draft(), ' 雪夜 ');
+    click(byName(dialog(), '确认改名'));
+    expect(onClose).toHaveBeenCalledTimes(1);
+  });
+});

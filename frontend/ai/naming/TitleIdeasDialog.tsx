@@ -1,0 +1,187 @@
+// The editor's title ideas for the open work: six AI proposals from its outline, characters and
+// chapter summaries; the work takes a new name only when the writer confirms one.
+import { LoaderCircle, Sparkles, X } from 'lucide-react';
+import { useEffect, useState } from 'react';
+import { pickText } from '../../i18n/language';
+import { useLibraryStore } from '../../library/store';
+import { ModalDialog } from '../../ui/ModalDialog';
+import { fieldClass, primaryButtonClass, secondaryButtonClass } from '../../ui/SmallDialog';
+import { aiErrorMessage } from '../aiErrors';
+import { AiErrorBoundary } from '../ui/AiErrorBoundary';
+import { AiErrorNote } from '../ui/AiErrorNote';
+import { askForNames, buildTitlePrompt, titleMaterial } from './namingPrompts';
+
+export interface TitleIdeasDialogProps {
+  open: boolean;
+  novelId: string;
+  onClose: () => void;
+}
+
+const TITLE_LENGTH = 120;
+const TITLE_ID = 'title-ideas-title';
+
+export const titleIdeasText = {
+  label: () => pickText('AI 作品取名', 'AI title ideas'),
+  heading: () => pickText('AI 帮作品取名', 'AI title ideas'),
+  subtitle: () => pickText('会参考这本作品的大纲、人物和章节摘要，只在确认后改名。', 'Based on this work’s outline, characters, and chapter summaries.'),
+  close: () => pickText('关闭', 'Close'),
+  field: () => pickText('作品名称', 'Work title'),
+  generate: () => pickText('生成 6 个书名 · 消耗 1 次', 'Generate 6 title ideas · uses 1 request'),
+  generating: () => pickText('正在想名字…', 'Thinking…'),
+  hint: () => pickText('点击采用一个名字，再确认保存。', 'Choose one, then confirm.'),
+  cancel: () => pickText('取消', 'Cancel'),
+  apply: () => pickText('确认改名', 'Apply title'),
+  blank: () => pickText('作品名称不能为空。', 'The work title cannot be empty.'),
+  noIdeas: () => pickText('AI 没有返回可用书名，请重试。', 'AI did not return usable titles. Please try again.'),
+  failed: () => pickText('AI 取名失败，请稍后重试。', 'AI naming failed. Please try again later.'),
+  renameFailed: () => pickText('作品改名失败，请稍后再试。', 'Could not rename this work.'),
+};
+
+function Dialog({ open, novelId, onClose }: TitleIdeasDialogProps) {
+  const novel = useLibraryStore((state) => state.novels.find((entry) => entry.id === novelId) ?? null);
+  const renameNovel = useLibraryStore((state) => state.renameNovel);
+  const [draft, setDraft] = useState('');
+  const [ideas, setIdeas] = useState<string[]>([]);
+  const [generating, setGenerating] = useState(false);
+  const [saving, setSaving] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+
+  useEffect(() => {
+    if (!open) return;
+    setDraft(useLibraryStore.getState().novels.find((entry) => entry.id === novelId)?.name ?? '');
+    setIdeas([]);
+    setError(null);
+  }, [open, novelId]);
+
+  if (!open || !novel) return null;
+  const busy = generating || saving;
+
+  async function generate() {
+    if (busy || !novel) return;
+    setGenerating(true);
+    setError(null);
+    try {
+      const { creativeData, chapters } = useLibraryStore.getState();
+      const prompt = buildTitlePrompt(draft, novel.projectType === 'shortStory', titleMaterial(creativeData, chapters));
+      setIdeas(await askForNames(prompt, titleIdeasText.noIdeas(), titleIdeasText.failed()));
+    } catch (failure) {
+      setError(aiErrorMessage(failure, titleIdeasText.failed()));
+    } finally {
+      setGenerating(false);
+    }
+  }
+
+  async function apply() {
+    if (busy || !novel) return;
+    const title = draft.trim();
+    if (title === '') {
+      setError(titleIdeasText.blank());
+      return;
+    }
+    if (title === novel.name) {
+      onClose();
+      return;
+    }
+    setSaving(true);
+    setError(null);
+    try {
+      await renameNovel(novel.id, title);
+      onClose();
+    } catch (failure) {
+      setError(aiErrorMessage(failure, titleIdeasText.renameFailed()));
+    } finally {
+      setSaving(false);
+    }
+  }
+
+  return (
+    <ModalDialog
+      label={titleIdeasText.label()}
+      onClose={busy ? undefined : onClose}
+      backdropClassName="fixed inset-0 z-[80] flex items-center justify-center bg-stone-950/30 p-4 backdrop-blur-sm"
+      panelClassName="flex w-full max-w-[520px] flex-col gap-4 rounded-3xl border border-stone-200 bg-white p-6 text-ink shadow-float"
+    >
+      <header className="flex items-start gap-3">
+        <div className="min-w-0 flex-1">
+          <h2 id={TITLE_ID} className="text-lg font-semibold">
+            {titleIdeasText.heading()}
+          </h2>
+          <p className="mt-0.5 text-xs text-stone-500">{titleIdeasText.subtitle()}</p>
+        </div>
+        <button
+          type="button"
+          disabled={busy}
+          aria-label={titleIdeasText.close()}
+          className="inline-flex h-9 w-9 items-center justify-center rounded-xl text-stone-500 hover:bg-stone-100 disabled:opacity-40"
+          onClick={onClose}
+        >
+          <X aria-hidden="true" className="h-5 w-5" />
+        </button>
+      </header>
+      <label className="flex flex-col gap-1.5 text-xs font-medium text-stone-600">
+        {titleIdeasText.field()}
+        <input
+          className={fieldClass}
+          value={draft}
+          maxLength={TITLE_LENGTH}
+          data-title-draft=""
+          onChange={(event) => {
+            setDraft(event.target.value);
+            setError(null);
+          }}
+          onKeyDown={(event) => {
+            if (event.key === 'Enter' && !event.nativeEvent.isComposing) {
+              event.preventDefault();
+              void apply();
+            }
+          }}
+        />
+      </label>
+      <div>
+        <button type="button" className={secondaryButtonClass} disabled={busy} onClick={() => void generate()}>
+          {generating ? <LoaderCircle aria-hidden="true" className="h-4 w-4 animate-spin" /> : <Sparkles aria-hidden="true" className="h-4 w-4" />}
+          {generating ? titleIdeasText.generating() : titleIdeasText.generate()}
+        </button>
+      </div>
+      {ideas.length > 0 && (
+        <div className="flex flex-col gap-2">
+          <p className="text-xs text-stone-500">{titleIdeasText.hint()}</p>
+          <div className="flex flex-wrap gap-2" data-title-ideas="">
+            {ideas.map((idea) => (
+              <button
+                key={idea}
+                type="button"
+                aria-pressed={idea === draft}
+                className={`rounded-full border px-3 py-1 text-sm ${idea === draft ? 'border-saffel-400 bg-saffel-50 text-saffel-800' : 'border-stone-200 hover:bg-stone-50'}`}
+                onClick={() => {
+                  setDraft(idea);
+                  setError(null);
+                }}
+              >
+                {idea}
+              </button>
+            ))}
+          </div>
+        </div>
+      )}
+      {error && <AiErrorNote text={error} />}
+      <footer className="flex justify-end gap-2">
+        <button type="button" className={secondaryButtonClass} disabled={busy} onClick={onClose}>
+          {titleIdeasText.cancel()}
+        </button>
+        <button type="button" className={primaryButtonClass} disabled={busy || draft.trim() === ''} onClick={() => void apply()}>
+          {saving && <LoaderCircle aria-hidden="true" className="h-4 w-4 animate-spin" />}
+          {titleIdeasText.apply()}
+        </button>
+      </footer>
+    </ModalDialog>
+  );
+}
+
+export function TitleIdeasDialog(props: TitleIdeasDialogProps) {
+  return (
+    <AiErrorBoundary fallback={() => null}>
+      <Dialog {...props} />
+    </AiErrorBoundary>
+  );
+}

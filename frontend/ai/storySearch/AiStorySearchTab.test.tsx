@@ -1,0 +1,69 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { setCurrentLanguage } from '../../i18n/language';
+import { AiProviderPresets } from '../../library/aiConfiguration';
+import { createChapterRecord } from '../../library/constructors';
+import type { Chapter } from '../../library/records';
+import { useStorySearchState } from '../../library/search/storySearchState';
+import { byName, click, press, render, settle, typeInto, type Rendered } from '../../testing/domTesting';
+import { applyAiConfiguration } from '../aiRequest';
+import { AiStorySearchTab } from './AiStorySearchTab';
+
+const chapter = (id: string, title: string): Chapter => ({ ...createChapterRecord(title, 'n'), id, title, summary: `${title}的摘要` });
+const chapters = [chapter('a', '第一章 雪夜'), chapter('b', '第二章 渡口'), chapter('c', '')];
+let rendered: Rendered | null = null;
+let reply: { ok: boolean; value?: string; error?: string };
+const prompts: string[] = [];
+
+beforeEach(() => {
+  setCurrentLanguage('zh-CN');
+  prompts.length = 0;
+  applyAiConfiguration(AiProviderPresets.ollama);
+  useStorySearchState.setState({ ai: { question: '', answer: '', error: null, busy: false } });
+  const postMessage = async ({ args }: { args: { prompt: string } }) => {
+    prompts.push(args.prompt);
+    return JSON.stringify(reply);
+  };
+  (window as unknown as { webkit: unknown }).webkit = { messageHandlers: { tamsel: { postMessage } } };
+});
+afterEach(() => {
+  rendered?.unmount();
+  rendered = null;
+  delete (window as unknown as { webkit?: unknown }).webkit;
+  applyAiConfiguration(AiProviderPresets.deepseek);
+});
+
+describe('the AI story search tab', () => {
+  it('asks with the archive, shows the answer as text and jumps to the chapters it names', async () => {
+    const onJump = vi.fn();
+    rendered = render(<AiStorySearchTab chapters={chapters} onJump={onJump} />);
+    const box = rendered.container.querySelector('[data-story-question]')!;
+    typeInto(box, ' 钥匙在哪？ ');
+    reply = { ok: true, value: '在<b>第二章 渡口</b>里。' };
+    press('Enter', box);
+    await settle();
+    expect(prompts).toHaveLength(0);
+    (box as HTMLElement).dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', ctrlKey: true, bubbles: true }));
+    await settle();
+    await settle();
+    expect(prompts[0]).toContain('【2. 第二章 渡口】\n摘要：第二章 渡口的摘要');
+    expect(prompts[0]).toContain('【作者要查的问题】\n钥匙在哪？\n');
+    const answer = rendered.container.querySelector('[data-story-answer]')!;
+    expect(answer.textContent).toContain('在<b>第二章 渡口</b>里。');
+    expect(answer.querySelector('b')).toBeNull();
+    const jumps = [...rendered.container.querySelectorAll('[data-story-jumps] button')].map((button) => button.textContent);
+    expect(jumps).toEqual(['第二章 渡口']);
+    click(byName(rendered.container, '第二章 渡口'));
+    expect(onJump).toHaveBeenCalledWith('b');
+  });
+
+  it('shows a failure with the way to the AI settings when it is about the key', async () => {
+    rendered = render(<AiStorySearchTab chapters={chapters} onJump={() => {}} />);
+    typeInto(rendered.container.querySelector('[data-story-question]'), '问');
+    reply = { ok: false, error: '当前模型服务需要 API Key，请点击右上角“设置”。' };
+    click(byName(rendered.container, '搜索剧情'));
+    await settle();
+    await settle();
+    expect(rendered.container.querySelector('[role="alert"]')?.textContent).toContain('当前模型服务需要 API Key');
+    expect(byName(rendered.container, '打开 AI 设置')).toBeDefined();
+  });
+});
