@@ -69,7 +69,6 @@ test('quick actions answer from the provider, and a selection edit is applied an
     assert.doesNotMatch(await replyText(), /^\s*$/);
   }
   await pagePicture(app, 'ai-assistant-quick-action');
-  assert.match(await panelText(), /预览并采用 · \d+ 项/, 'the rescue answer offers its plot cards');
 
   // Select the first sentence and polish it.
   await app.browser.execute((selector) => {

@@ -96,7 +96,8 @@ describe('the assistant panel', () => {
     expect(action('plot')?.hasAttribute('disabled')).toBe(true);
     await answer('{"answer":"下一章让雪停。","draft":{"outline":[{"title":"雪停","detail":"清晨"}],"plotCards":[]}}');
     expect(replyArea()).toContain('下一章让雪停。');
-    expect(byName(panel(), '预览并采用 · 1 项')).toBeDefined();
+    // The draft is kept with the turn; adopting it comes with the story workspace's adopt dialog.
+    expect(panel().querySelector('[data-turn="assistant"]')?.textContent).toContain('下一章让雪停。');
     click(action('twist'));
     await settle();
     await answer('{"answer": 断掉的');

@@ -9,6 +9,7 @@ import { aiErrorMessage } from '../aiErrors';
 import { draftFromStoryMemory } from '../prompts/storyMemoryDraft';
 import { MEMORY_MINIMUM_WORDS } from '../storyMemory';
 import { AiErrorNote } from '../ui/AiErrorNote';
+import { ADOPTION_AVAILABLE } from './AssistantAdoption';
 import { assistantText } from './assistantTexts';
 import { savedResultTime } from './SavedResults';
 import type { AssistantModel } from './useAssistant';
@@ -124,7 +125,7 @@ export function StoryMemoryTab({ model, bridge }: { model: AssistantModel; bridg
           <p className="text-xs text-stone-500">{isCloudMode ? assistantText.cloudMemoryTiming() : t('assistant.memoryTiming')}</p>
         </div>
         <div className="flex gap-1">
-          {bridge && (
+          {bridge && ADOPTION_AVAILABLE && (
             <button
               type="button"
               disabled={adoptDisabled}
