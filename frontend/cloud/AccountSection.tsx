@@ -200,7 +200,9 @@ function DeletionForm({ user, onBusyChange }: { user: DeskUser; onBusyChange: (b
   const [error, setError] = useState('');
   const matches = deletionConfirmed(user, confirmation);
 
-  useEffect(() => onBusyChange(deleting), [deleting, onBusyChange]);
+  useEffect(() => {
+    onBusyChange(deleting);
+  }, [deleting, onBusyChange]);
 
   const close = () => {
     setOpen(false);
