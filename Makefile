@@ -73,7 +73,7 @@ run-test-cloud: cloud-test-build
 test: build cloud-test-build
 	@$(MAKE) --no-print-directory test-fakes test-host test-frontend test-e2e
 
-bench: build
+bench: build cloud-test-build
 	@if [ -x bench/run.sh ]; then TAMSEL_BINARY=$(BUILD_DIR)/tamsel bash bench/run.sh; else echo "no benchmarks yet"; fi
 
 clean:

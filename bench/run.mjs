@@ -39,6 +39,7 @@ const { longNovelFigures, structureFigures, typingFigures } = await import('./fi
 const { searchFigures } = await import('./figures/search.mjs');
 const { proofreadingFigures } = await import('./figures/proofreading.mjs');
 const { relocateFigures } = await import('./figures/relocate.mjs');
+const { cloudFigures } = await import('./figures/cloud.mjs');
 
 // The figures in print order, each reference right after its figure.
 const ORDER = [
@@ -49,6 +50,7 @@ const ORDER = [
   'search_keystroke_5m', 'search_ripgrep_5m', 'proofreading_pass_100k_chapter',
   'memory_rss_app', 'memory_rss_bare_webkit', 'memory_pss_app', 'memory_pss_bare_webkit',
   'relocate_5m_2000_files', 'relocate_cp_r_reference',
+  'cloud_open_5m_chars', 'cloud_open_bootstrap_node', 'cloud_open_5m_offline_cache', 'cloud_save_round_trip', 'cloud_save_node_put',
 ];
 
 const figures = new Figures();
@@ -68,6 +70,7 @@ try {
     { name: 'proofreading', share: 0.5, figures: ['proofreading_pass_100k_chapter'], run: (deadline) => proofreadingFigures(ctx, figures, deadline) },
     { name: 'typing', share: 0.8, figures: ['keystroke_latency_100k_chapter', 'keystroke_latency_2k_chapter'], run: (deadline) => typingFigures(ctx, figures, deadline) },
     { name: 'relocate', share: 1, figures: ['relocate_5m_2000_files', 'relocate_cp_r_reference'], run: (deadline) => relocateFigures(ctx, figures, deadline) },
+    { name: 'cloud', share: 1, figures: ORDER.filter((name) => name.startsWith('cloud_')), run: (deadline) => cloudFigures(ctx, figures, deadline) },
   ];
   // `bench/run.sh start novel` runs only the groups named.
   const chosen = process.argv.slice(2);
