@@ -4,6 +4,8 @@
 // operation ("plugin:<group>|<op>"); every call gets one JSON text back.
 #include <webkit2/webkit2.h>
 
+#include <string>
+
 #include "bridge_routing.h"
 
 namespace tamsel::platform {
@@ -20,6 +22,7 @@ class Bridge {
   static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                              gpointer self);
   void handle(JSCValue* value, WebKitScriptMessageReply* reply);
+  std::string window_label() const;
 
   BridgeTargets targets_;
   WebKitWebView* view_ = nullptr;

@@ -94,6 +94,15 @@ TEST_F(BridgeRoutingTest, TheTableIsWhatThePageMayCall) {
   EXPECT_EQ(call("sql|load").value, "Command sql|load not found");
 }
 
+TEST_F(BridgeRoutingTest, HostOperationsAreGrantedToTheWindowMainOnly) {
+  for (const char* window : {"other", "", "Main", "main "}) {
+    EXPECT_TRUE(refused_as_not_granted(call("plugin:app|name", Json::object(), window))) << window;
+    EXPECT_TRUE(refused_as_not_granted(call("plugin:sql|load", Json{{"db", "sqlite:tamsel.db"}}, window)));
+  }
+  // Own commands are not among the grants.
+  EXPECT_TRUE(call("get_storage_location", Json::object(), "other").ok);
+}
+
 TEST_F(BridgeRoutingTest, OnlyTheAppsOwnPageIsAnswered) {
   for (const char* page : {"about:blank", "https://example.com/", "tamsel://other/", ""}) {
     const Outcome refused = send(Json{{"op", "plugin:app|name"}}, "main", page);
