@@ -11,7 +11,7 @@
 #include "storage/name_sanitizer.h"
 #include "storage/novel_folder.h"
 #include "storage/path_sameness.h"
-#include "storage/utf8_text.h"
+#include "utf8_text.h"
 
 namespace tamsel::storage {
 namespace {
@@ -44,6 +44,13 @@ TEST(SanitizeName, CleansIntoOneSafeComponent) {
       {"x. .", "x."},                                              // each trim runs once
       {". x", "x"},
       {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},                         // invalid UTF-8 reads as U+FFFD
+      // Bidirectional controls: "txt.exe" read right to left, an isolate,
+      // and the neighbours U+2029, U+202F, U+2065 and U+206A, which stay.
+      {"\xE2\x80\xAEtxt.exe", "txt.exe"},
+      {"a\xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAC\xE2\x80\xAD" "b", "ab"},
+      {"a\xE2\x81\xA6\xE2\x81\xA7\xE2\x81\xA8\xE2\x81\xA9" "b", "ab"},
+      {"a\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA" "b",
+       "a\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA" "b"},
   };
   for (const auto& c : cases) EXPECT_EQ(sanitize_name(c.name, "默认"), c.expected) << c.name;
 }

@@ -10,6 +10,9 @@ constexpr std::size_t kMaxNameChars = 80;
 
 bool is_forbidden(char32_t c) {
   if (c <= 0x1F || (c >= 0x7F && c <= 0x9F)) return true;
+  // Bidirectional embeddings, overrides and isolates: they can make a name
+  // read as another one (or with another extension) in a file manager.
+  if ((c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)) return true;
   switch (c) {
     case U'/': case U'\\': case U':': case U'*': case U'?':
     case U'"': case U'<': case U'>': case U'|':
