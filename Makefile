@@ -6,6 +6,8 @@
 MODE        ?= local
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# SETUP=done skips the set-up (CI runs it once, before make itself exists).
+SETUP       ?= run
 
 # The storage mode is fixed when the front end is built; the cloud edition
 # lives in its own build folder with its own built front end.
@@ -27,37 +29,46 @@ endif
 .PHONY: setup build frontend host run test test-host test-frontend test-fakes test-e2e bench clean cloud-test-build run-test-cloud
 
 setup:
+ifneq ($(SETUP),done)
 	@bash scripts/setup.sh
+endif
 
-frontend: setup
-	@if [ -f frontend/package.json ]; then \
-	  cd frontend && TAMSEL_STORAGE_MODE=$(MODE) npm run --silent build -- --outDir $(FRONTEND_DIST); \
-	fi
+define build_frontend
+	@cd frontend && TAMSEL_STORAGE_MODE=$(MODE) npm run --silent build -- --outDir $(FRONTEND_DIST)
+endef
 
-host: setup
+define build_host
 	@cmake -S . -B $(BUILD_DIR) $(MODE_FLAGS) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
+endef
 
-# The front end is built first: the host embeds it.
-build: frontend
-	@$(MAKE) --no-print-directory host
+frontend: setup
+	$(build_frontend)
+
+host: setup
+	$(build_host)
+
+# The front end is built first: the host embeds it. The set-up runs once.
+build: setup
+	$(build_frontend)
+	$(build_host)
 
 run: build
 	./$(BUILD_DIR)/tamsel
 
+# Each suite runs what is there: a missing one fails instead of being skipped.
 test-host:
-	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD_DIR) --output-on-failure --no-tests=error -j $(JOBS)
 
 test-frontend:
-	@if [ -f frontend/package.json ]; then cd frontend && npm run --silent test; fi
+	@cd frontend && npm run --silent test
 
 # The loopback cloud service and AI provider that the other tests run against.
 test-fakes:
 	node --test tests/fakes/test/*.test.mjs
 
 test-e2e:
-	@if [ -x e2e/run.sh ]; then TAMSEL_BINARY=$(BUILD_DIR)/tamsel \
-	  TAMSEL_CLOUD_TEST_BINARY=$(BUILD_DIR)/tamsel-cloud-test bash e2e/run.sh; fi
+	@TAMSEL_BINARY=$(BUILD_DIR)/tamsel TAMSEL_CLOUD_TEST_BINARY=$(BUILD_DIR)/tamsel-cloud-test bash e2e/run.sh
 
 # The test-only cloud edition (see CMakeLists.txt): the cloud-mode front end
 # in the same build folder, pointed at the loopback cloud service by the tests.
@@ -74,7 +85,7 @@ test: build cloud-test-build
 	@$(MAKE) --no-print-directory test-fakes test-host test-frontend test-e2e
 
 bench: build cloud-test-build
-	@if [ -x bench/run.sh ]; then TAMSEL_BINARY=$(BUILD_DIR)/tamsel bash bench/run.sh; else echo "no benchmarks yet"; fi
+	@TAMSEL_BINARY=$(BUILD_DIR)/tamsel bash bench/run.sh
 
 clean:
 	rm -rf build build-cloud frontend/dist frontend/dist-cloud
