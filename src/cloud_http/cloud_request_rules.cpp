@@ -1,6 +1,6 @@
 #include "cloud_request_rules.h"
 
-#include "storage/utf8_text.h"
+#include "utf8_text.h"
 
 namespace tamsel::cloud {
 
@@ -36,7 +36,7 @@ std::optional<std::string> ascii_upper(char32_t c) {
 CloudApiError make_cloud_client_error(const std::string& message) { return {"CLOUD_CLIENT_ERROR", message}; }
 
 CheckedPath check_cloud_path(const std::string& raw_path) {
-  std::string path(storage::trim_white_space(raw_path));
+  std::string path(trim_white_space(raw_path));
   const bool ok = path.rfind("/api/", 0) == 0 && path.find("..") == std::string::npos &&
                   path.find("//") == std::string::npos;
   if (!ok) return {path, make_cloud_client_error("云端接口路径不正确。")};
@@ -44,11 +44,11 @@ CheckedPath check_cloud_path(const std::string& raw_path) {
 }
 
 CheckedMethod check_cloud_method(const std::string& raw_method) {
-  const std::string_view trimmed = storage::trim_white_space(raw_method);
+  const std::string_view trimmed = trim_white_space(raw_method);
   std::string method;
   bool token = !trimmed.empty();
   for (std::size_t i = 0; i < trimmed.size() && token;) {
-    const auto decoded = storage::decode_utf8_at(trimmed, i);
+    const auto decoded = decode_utf8_at(trimmed, i);
     i += decoded.length;
     auto upper = decoded.valid ? ascii_upper(decoded.value) : std::nullopt;
     if (!upper) {

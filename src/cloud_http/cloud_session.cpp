@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "storage/utf8_text.h"
+#include "utf8_text.h"
 
 namespace tamsel::cloud {
 
@@ -33,7 +33,7 @@ std::optional<std::string> CloudSessionStore::load() {
   CredentialRead read = opened.entry->read();
   switch (read.kind) {
     case CredentialRead::Kind::found:
-      if (storage::trim_white_space(read.text).empty()) return std::nullopt;
+      if (trim_white_space(read.text).empty()) return std::nullopt;
       return adopt_read(generation_at_start, read.text);
     case CredentialRead::Kind::missing:
       return std::nullopt;

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <utility>
 
+#include "hex_digits.h"
+
 namespace tamsel {
 
 const EmbeddedFileEntry* find_embedded_entry(const EmbeddedFileTable& table, std::string_view path) {
@@ -19,15 +21,6 @@ const EmbeddedFileEntry* find_embedded_entry(const EmbeddedFileTable& table, std
   return found;
 }
 
-namespace {
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-}  // namespace
-
 std::string embedded_key_for_request_path(std::string_view request_path) {
   request_path = request_path.substr(0, request_path.find_first_of("?#"));
   std::string key;
@@ -35,7 +28,7 @@ std::string embedded_key_for_request_path(std::string_view request_path) {
   for (std::size_t i = 0; i < request_path.size(); ++i) {
     char c = request_path[i];
     if (c == '%' && i + 2 < request_path.size()) {
-      int hi = hex_value(request_path[i + 1]), lo = hex_value(request_path[i + 2]);
+      int hi = hex_digit_value(request_path[i + 1]), lo = hex_digit_value(request_path[i + 2]);
       if (hi >= 0 && lo >= 0) {
         key.push_back(static_cast<char>(hi * 16 + lo));
         i += 2;

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <map>
 
+#include "sqlite_statement.h"
+
 namespace tamsel {
 
 namespace {
@@ -20,16 +22,11 @@ void exec(sqlite3* db, const std::string& sql) {
   }
 }
 
-struct Statement {
-  sqlite3_stmt* stmt = nullptr;
-  Statement(sqlite3* db, const char* sql) {
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
-      throw MigrationError(sqlite_error(db));
-  }
-  ~Statement() { sqlite3_finalize(stmt); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-};
+SqliteStatement prepare(sqlite3* db, const char* sql) {
+  SqliteStatement statement;
+  if (sqlite3_prepare_v2(db, sql, -1, statement.out(), nullptr) != SQLITE_OK) throw MigrationError(sqlite_error(db));
+  return statement;
+}
 
 struct AppliedVersion {
   bool success;
@@ -38,33 +35,32 @@ struct AppliedVersion {
 
 std::map<std::int64_t, AppliedVersion> read_applied(sqlite3* db) {
   std::map<std::int64_t, AppliedVersion> applied;
-  Statement query(db, "SELECT version, success, checksum FROM _tamsel_migrations ORDER BY version");
+  SqliteStatement query = prepare(db, "SELECT version, success, checksum FROM _tamsel_migrations ORDER BY version");
   int rc;
-  while ((rc = sqlite3_step(query.stmt)) == SQLITE_ROW) {
-    const auto* checksum = reinterpret_cast<const char*>(sqlite3_column_text(query.stmt, 2));
-    applied[sqlite3_column_int64(query.stmt, 0)] = {sqlite3_column_int(query.stmt, 1) != 0,
-                                                   checksum ? checksum : ""};
+  while ((rc = sqlite3_step(query.get())) == SQLITE_ROW) {
+    const auto* checksum = reinterpret_cast<const char*>(sqlite3_column_text(query.get(), 2));
+    applied[sqlite3_column_int64(query.get(), 0)] = {sqlite3_column_int(query.get(), 1) != 0, checksum ? checksum : ""};
   }
   if (rc != SQLITE_DONE) throw MigrationError(sqlite_error(db));
   return applied;
 }
 
 void record_version(sqlite3* db, const SchemaMigration& m) {
-  Statement insert(db,
-                   "INSERT INTO _tamsel_migrations (version, description, success, checksum, "
-                   "execution_time) VALUES (?1, ?2, 1, ?3, -1)");
+  SqliteStatement insert = prepare(db,
+                                   "INSERT INTO _tamsel_migrations (version, description, success, checksum, "
+                                   "execution_time) VALUES (?1, ?2, 1, ?3, -1)");
   const std::string checksum = migration_checksum(m.script);
-  sqlite3_bind_int64(insert.stmt, 1, m.version);
-  sqlite3_bind_text(insert.stmt, 2, m.description.c_str(), -1, SQLITE_TRANSIENT);
-  sqlite3_bind_text(insert.stmt, 3, checksum.c_str(), -1, SQLITE_TRANSIENT);
-  if (sqlite3_step(insert.stmt) != SQLITE_DONE) throw MigrationError(sqlite_error(db));
+  sqlite3_bind_int64(insert.get(), 1, m.version);
+  sqlite3_bind_text(insert.get(), 2, m.description.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_text(insert.get(), 3, checksum.c_str(), -1, SQLITE_TRANSIENT);
+  if (sqlite3_step(insert.get()) != SQLITE_DONE) throw MigrationError(sqlite_error(db));
 }
 
 void record_execution_time(sqlite3* db, std::int64_t version, std::int64_t nanoseconds) {
-  Statement update(db, "UPDATE _tamsel_migrations SET execution_time = ?1 WHERE version = ?2");
-  sqlite3_bind_int64(update.stmt, 1, nanoseconds);
-  sqlite3_bind_int64(update.stmt, 2, version);
-  if (sqlite3_step(update.stmt) != SQLITE_DONE) throw MigrationError(sqlite_error(db));
+  SqliteStatement update = prepare(db, "UPDATE _tamsel_migrations SET execution_time = ?1 WHERE version = ?2");
+  sqlite3_bind_int64(update.get(), 1, nanoseconds);
+  sqlite3_bind_int64(update.get(), 2, version);
+  if (sqlite3_step(update.get()) != SQLITE_DONE) throw MigrationError(sqlite_error(db));
 }
 
 void run_version(sqlite3* db, const SchemaMigration& m) {

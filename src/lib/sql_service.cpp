@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "database_setup.h"
+#include "sqlite_statement.h"
 
 namespace tamsel {
 
@@ -18,19 +19,6 @@ int page_authorizer(void*, int action, const char* arg1, const char* arg2, const
     return SQLITE_DENY;
   return SQLITE_OK;
 }
-
-class Statement {
- public:
-  Statement() = default;
-  ~Statement() { sqlite3_finalize(stmt_); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-  sqlite3_stmt** out() { return &stmt_; }
-  sqlite3_stmt* get() const { return stmt_; }
-
- private:
-  sqlite3_stmt* stmt_ = nullptr;
-};
 
 std::string engine_error(sqlite3* db) { return sqlite3_errmsg(db); }
 
@@ -156,7 +144,7 @@ Outcome SqlService::run(const std::string& query, const Json& values, bool keep_
   const char* end = rest + query.size();
   try {
     while (rest < end) {
-      Statement stmt;
+      SqliteStatement stmt;
       const char* tail = nullptr;
       if (sqlite3_prepare_v2(db_, rest, static_cast<int>(end - rest), stmt.out(), &tail) != SQLITE_OK)
         throw std::runtime_error(engine_error(db_));

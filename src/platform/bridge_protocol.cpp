@@ -1,6 +1,7 @@
 #include "bridge_protocol.h"
 
-#include <cstdint>
+#include "hex_digits.h"
+#include "utf8_text.h"
 
 namespace tamsel::platform {
 
@@ -20,19 +21,12 @@ bool is_app_url(std::string_view uri) {
 
 namespace {
 
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // The code unit of a "\uXXXX" escape starting at text[i], or -1.
 int escaped_unit(std::string_view text, std::size_t i) {
   if (i + 6 > text.size() || text[i] != '\\' || text[i + 1] != 'u') return -1;
   int unit = 0;
   for (std::size_t k = i + 2; k < i + 6; ++k) {
-    int d = hex_digit(text[k]);
+    int d = hex_digit_value(text[k]);
     if (d < 0) return -1;
     unit = unit * 16 + d;
   }
@@ -41,27 +35,6 @@ int escaped_unit(std::string_view text, std::size_t i) {
 
 bool is_high(int unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool is_low(int unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
-// Length of the well-formed UTF-8 sequence at text[i], or 0.
-std::size_t utf8_sequence_length(std::string_view text, std::size_t i) {
-  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  unsigned char lead = byte(i);
-  if (lead < 0x80) return 1;
-  std::size_t length;
-  std::uint32_t min;
-  std::uint32_t cp;
-  if ((lead & 0xE0) == 0xC0) length = 2, min = 0x80, cp = lead & 0x1F;
-  else if ((lead & 0xF0) == 0xE0) length = 3, min = 0x800, cp = lead & 0x0F;
-  else if ((lead & 0xF8) == 0xF0) length = 4, min = 0x10000, cp = lead & 0x07;
-  else return 0;
-  if (i + length > text.size()) return 0;
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (byte(i + k) & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return length;
-}
 
 }  // namespace
 
@@ -89,14 +62,12 @@ std::string well_formed_json_text(std::string_view json) {
       }
       continue;
     }
-    std::size_t length = utf8_sequence_length(json, i);
-    if (length == 0) {
+    const DecodedChar decoded = decode_utf8_at(json, i);
+    if (decoded.valid)
+      out.append(json.substr(i, decoded.length));
+    else
       out.append(kReplacementUtf8);
-      ++i;
-    } else {
-      out.append(json.substr(i, length));
-      i += length;
-    }
+    i += decoded.length;
   }
   return out;
 }

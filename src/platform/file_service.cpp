@@ -1,14 +1,8 @@
 #include "file_service.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <random>
+
+#include "storage/file_ops.h"
 
 namespace tamsel::platform {
 
@@ -54,44 +48,9 @@ std::optional<std::string> decode_base64(std::string_view text) {
   return out;
 }
 
-namespace {
-std::string errno_text(const std::string& what) { return what + "：" + std::strerror(errno); }
-}  // namespace
-
 std::optional<std::string> write_file_replacing(const std::filesystem::path& path, std::string_view bytes) {
-  std::random_device random;
-  const auto temp = path.parent_path() / ("." + path.filename().string() + ".tamsel-" + std::to_string(random()));
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return errno_text("无法写入文件");
-  const char* data = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t written = ::write(fd, data, left);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      auto error = errno_text("无法写入文件");
-      ::close(fd);
-      ::unlink(temp.c_str());
-      return error;
-    }
-    data += written;
-    left -= static_cast<std::size_t>(written);
-  }
-  // A replaced file keeps its permissions.
-  struct stat existing{};
-  if (::stat(path.c_str(), &existing) == 0) ::fchmod(fd, existing.st_mode & 07777);
-  const int synced = ::fsync(fd);
-  const int closed = ::close(fd);
-  if (synced != 0 || closed != 0) {
-    auto error = errno_text("无法写入文件");
-    ::unlink(temp.c_str());
-    return error;
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    auto error = errno_text("无法写入文件");
-    ::unlink(temp.c_str());
-    return error;
-  }
+  const auto failed = storage::replace_file(path, path.filename().string(), bytes);
+  if (failed) return "无法写入文件：" + storage::os_error_text(failed->error);
   return std::nullopt;
 }
 

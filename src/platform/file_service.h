@@ -26,9 +26,9 @@ class SavePathGrants {
 // the text is not Base64.
 std::optional<std::string> decode_base64(std::string_view text);
 
-// Replaces `path` with `bytes`: written under a temporary name beside it and
-// renamed into place, so a failed write leaves the old file whole. Answers
-// the error text on failure.
+// Replaces `path` with `bytes` through the storage layer's durable replace
+// (a temporary file beside it, renamed into place, the folder flushed), so a
+// failed write leaves the old file whole. Answers the error text on failure.
 std::optional<std::string> write_file_replacing(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace tamsel::platform

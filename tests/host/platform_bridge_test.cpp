@@ -26,7 +26,7 @@ TEST(BridgeProtocol, LoneSurrogatesBecomeReplacementCharacters) {
       {"\"\xff\xfe\"", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
       {"\"\xED\xA0\x80\"", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // a surrogate coded as UTF-8
       {"\"塔姆塞\"", "\"塔姆塞\""},
-      {"\"\xE5\xA1\"", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},  // cut short
+      {"\"\xE5\xA1\"", "\"\xEF\xBF\xBD\""},  // a character cut short is one U+FFFD
   };
   for (const auto& [in, out] : cases) {
     EXPECT_EQ(well_formed_json_text(in), out) << in;

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "file_service.h"
+#include "storage/file_ops.h"
 #include "test_support.h"
 
 namespace tamsel::platform {
@@ -57,6 +58,19 @@ TEST(WriteFile, ReplacesTheFileWholeAndLeavesNoTemporaryFile) {
   std::size_t files = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(home.root())) ++files;
   EXPECT_EQ(files, 1u);
+}
+
+TEST(WriteFile, FlushesTheFolderOnceTheFileIsInPlace) {
+  testing_support::TempHome home;
+  const auto target = home.root() / "导出.txt";
+  std::vector<std::pair<std::filesystem::path, std::string>> flushes;
+  storage::set_directory_sync_observer(
+      [&](const std::filesystem::path& folder) { flushes.emplace_back(folder, read(target)); });
+  const auto error = write_file_replacing(target, "全文");
+  storage::set_directory_sync_observer({});
+  ASSERT_FALSE(error) << *error;
+  ASSERT_EQ(flushes.size(), 1u);
+  EXPECT_EQ(flushes[0], std::make_pair(home.root(), std::string("全文")));
 }
 
 TEST(WriteFile, AMissingFolderIsAnError) {

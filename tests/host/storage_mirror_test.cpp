@@ -19,6 +19,7 @@
 
 #include "command_dispatcher.h"
 #include "storage/chapter_files.h"
+#include "storage/file_ops.h"
 #include "storage/novel_folder.h"
 #include "storage_test_files.h"
 #include "test_support.h"
@@ -95,6 +96,20 @@ TEST_F(MirrorTest, SyncLeavesAnUpToDateFileAlone) {
 
   ASSERT_TRUE(sync_chapter_file("书", "书", "一", "改过的正文", 0));
   EXPECT_EQ(read_bytes(file), "# 一\n\n改过的正文\n");
+}
+
+// A rename reaches stable storage only with its folder: each written file's
+// folder is flushed once the new file is in place.
+TEST_F(MirrorTest, WritesFlushTheFolderAfterTheRename) {
+  std::vector<std::pair<fs::path, std::string>> flushes;  // folder, and the chapter file's text then
+  const fs::path file = chapters("书") / "001-一.md";
+  set_directory_sync_observer([&](const fs::path& folder) { flushes.emplace_back(folder, read_bytes(file)); });
+  const auto synced = sync_chapter_file("书", "书", "一", "正文", 0);
+  set_directory_sync_observer({});
+  ASSERT_TRUE(synced) << synced.error();
+  ASSERT_EQ(flushes.size(), 2u);
+  EXPECT_EQ(flushes[0].first, novels() / "书");  // the info file's folder
+  EXPECT_EQ(flushes[1], std::make_pair(chapters("书"), std::string("# 一\n\n正文\n")));
 }
 
 TEST_F(MirrorTest, SyncHeadingShowsTheTitleAsReceived) {

@@ -1,6 +1,6 @@
 #include "ai_key_store.h"
 
-#include "storage/utf8_text.h"
+#include "utf8_text.h"
 
 namespace tamsel::ai {
 
@@ -12,11 +12,11 @@ using credentials::open_credential_entry;
 
 const char* const kAccountsInLookupOrder[] = {kAiKeyAccount, kOlderAiKeyAccount};
 
-bool is_usable(const std::string& key) { return !storage::trim_white_space(key).empty(); }
+bool is_usable(const std::string& key) { return !trim_white_space(key).empty(); }
 
 bool is_valid_utf8(const std::string& text) {
   for (std::size_t i = 0; i < text.size();) {
-    const auto c = storage::decode_utf8_at(text, i);
+    const auto c = decode_utf8_at(text, i);
     if (!c.valid) return false;
     i += c.length;
   }
@@ -58,7 +58,7 @@ KeyLookup resolve_ai_api_key(credentials::CredentialStore& store, const Environm
 }
 
 Outcome save_ai_api_key_command(credentials::CredentialStore& store, const std::string& api_key) {
-  const std::string trimmed(storage::trim_white_space(api_key));
+  const std::string trimmed(trim_white_space(api_key));
   if (trimmed.empty()) return Outcome::failure_message("API Key 不能为空");
   auto opened = open_credential_entry(store, kAiKeyAccount);
   if (!opened.entry) return Outcome::failure_message(opened.error);

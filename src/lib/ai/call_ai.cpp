@@ -3,7 +3,7 @@
 #include "ai/ai_reply.h"
 #include "http/reason_phrase.h"
 #include "http/web_url.h"
-#include "storage/utf8_text.h"
+#include "utf8_text.h"
 
 namespace tamsel::ai {
 
@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char* kSystemPrompt = "你是“塔姆塞”，一位温柔、具体、不喧宾夺主的中文小说写作助手。";
 
-std::string trimmed(const std::string& text) { return std::string(storage::trim_white_space(text)); }
+std::string trimmed(const std::string& text) { return std::string(trim_white_space(text)); }
 
 std::string failed_status_message(int status) {
   auto phrase = http::registered_reason_phrase(status);

@@ -122,10 +122,11 @@ std::string unique_temp_name(std::string_view stem) {
          std::to_string(counter.fetch_add(1)) + ".tmp";
 }
 
-int write_new_file_durably(const fs::path& path, std::string_view bytes) {
+int write_new_file_durably(const fs::path& path, std::string_view bytes, std::optional<unsigned> permissions) {
   FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
   if (file.fd < 0) return errno;
-  int err = write_all(file.fd, bytes.data(), bytes.size());
+  int err = permissions && ::fchmod(file.fd, static_cast<mode_t>(*permissions)) != 0 ? errno : 0;
+  if (err == 0) err = write_all(file.fd, bytes.data(), bytes.size());
   if (err == 0 && ::fsync(file.fd) != 0) err = errno;
   const int close_err = file.close_now();
   return err ? err : close_err;
@@ -163,7 +164,10 @@ std::optional<ReplaceError> replace_file(const fs::path& target, std::string_vie
   // date are left alone instead of being written and flushed again.
   if (regular_file_holds(target, bytes)) return std::nullopt;
   const fs::path temp = target.parent_path() / unique_temp_name(temp_stem);
-  if (int err = write_new_file_durably(temp, bytes)) {
+  std::optional<unsigned> permissions;
+  struct stat existing {};
+  if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) permissions = existing.st_mode & 07777;
+  if (int err = write_new_file_durably(temp, bytes, permissions)) {
     ::unlink(temp.c_str());
     return ReplaceError{ReplaceError::Stage::kWrite, err};
   }
@@ -171,6 +175,7 @@ std::optional<ReplaceError> replace_file(const fs::path& target, std::string_vie
     ::unlink(temp.c_str());
     return ReplaceError{ReplaceError::Stage::kRename, err};
   }
+  sync_directory(target.parent_path());
   return std::nullopt;
 }
 
@@ -268,11 +273,26 @@ int add_hard_link(const fs::path& existing, const fs::path& new_name) {
   return ::link(existing.c_str(), new_name.c_str()) == 0 ? 0 : errno;
 }
 
+namespace {
+std::function<void(const fs::path&)>& directory_sync_observer() {
+  static std::function<void(const fs::path&)> observer;
+  return observer;
+}
+}  // namespace
+
 void sync_directory(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+  // An empty parent is the current folder (a bare file name).
+  const fs::path folder = path.empty() ? fs::path(".") : path;
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+  if (const auto& observer = directory_sync_observer()) observer(folder);
+}
+
+void set_directory_sync_observer(std::function<void(const fs::path& folder)> observer) {
+  directory_sync_observer() = std::move(observer);
 }
 
 }  // namespace tamsel::storage

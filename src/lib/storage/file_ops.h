@@ -40,13 +40,17 @@ DirectoryListing list_directory(const fs::path& path, const std::function<bool(s
 // same time: ".<stem>.<pid>-<counter>.tmp".
 std::string unique_temp_name(std::string_view stem);
 
-// Writes `bytes` to a new file, flushes it to stable storage and closes it.
-int write_new_file_durably(const fs::path& path, std::string_view bytes);
+// Writes `bytes` to a new file (with `permissions`, else 0644), flushes it to
+// stable storage and closes it.
+int write_new_file_durably(const fs::path& path, std::string_view bytes,
+                           std::optional<unsigned> permissions = std::nullopt);
 
-// Writes a file under a temporary name in the same folder, flushes it, then
-// renames it over `target`, so readers see the old or the new file, never a
-// part. A failed write or rename removes its temporary file again. A target
-// that already holds exactly these bytes is left as it is.
+// Writes a file under a temporary name in the same folder, flushes it,
+// renames it over `target` and flushes the folder, so readers see the old or
+// the new file, never a part, and a power cut after the answer cannot undo
+// the rename. A replaced file keeps its permissions. A failed write or rename
+// removes its temporary file again. A target that already holds exactly
+// these bytes is left as it is.
 struct ReplaceError {
   enum class Stage { kWrite, kRename } stage;
   int error;
@@ -89,5 +93,9 @@ int add_hard_link(const fs::path& existing, const fs::path& new_name);
 
 // Flushes a folder's entries (after a rename) to stable storage; best effort.
 void sync_directory(const fs::path& path);
+
+// Tests watch the folder flushes through this: called after each one with
+// the folder (nothing by default).
+void set_directory_sync_observer(std::function<void(const fs::path& folder)> observer);
 
 }  // namespace tamsel::storage

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace tamsel::storage {
+namespace tamsel {
 
 struct DecodedChar {
   char32_t value;       // U+FFFD for an invalid sequence
@@ -32,4 +32,4 @@ bool is_white_space(char32_t c);
 // Removes White_Space characters at both ends; the middle stays byte for byte.
 std::string_view trim_white_space(std::string_view text);
 
-}  // namespace tamsel::storage
+}  // namespace tamsel

@@ -1,6 +1,6 @@
 #include "utf8_text.h"
 
-namespace tamsel::storage {
+namespace tamsel {
 
 namespace {
 constexpr char32_t kReplacement = 0xFFFD;
@@ -99,4 +99,4 @@ std::string_view trim_white_space(std::string_view text) {
   return text.substr(begin, end - begin);
 }
 
-}  // namespace tamsel::storage
+}  // namespace tamsel
