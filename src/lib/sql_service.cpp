@@ -6,18 +6,44 @@
 
 #include "database_setup.h"
 #include "sqlite_statement.h"
+#include "utf8_text.h"
 
 namespace tamsel {
 
 namespace {
 
-// The page may not reach files beside the library database, nor load code.
+bool named(const char* name, const char* expected) { return name != nullptr && sqlite3_stricmp(name, expected) == 0; }
+
+// The page may not reach files beside the library database, load code, or
+// weaken the database: the schema stays read-only to it, the journal and its
+// flushing stay as the host set them, and no virtual table is made. The app
+// itself never sends any of these.
 int page_authorizer(void*, int action, const char* arg1, const char* arg2, const char*, const char*) {
-  (void)arg1;
-  if (action == SQLITE_ATTACH || action == SQLITE_DETACH) return SQLITE_DENY;
-  if (action == SQLITE_FUNCTION && arg2 != nullptr && sqlite3_stricmp(arg2, "load_extension") == 0)
-    return SQLITE_DENY;
-  return SQLITE_OK;
+  switch (action) {
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+    case SQLITE_CREATE_VTABLE:
+    case SQLITE_DROP_VTABLE: return SQLITE_DENY;
+    case SQLITE_FUNCTION: return named(arg2, "load_extension") ? SQLITE_DENY : SQLITE_OK;
+    case SQLITE_PRAGMA:
+      // arg1 is the pragma, arg2 its new value (none when only read).
+      if (named(arg1, "writable_schema")) return SQLITE_DENY;
+      if (arg2 != nullptr && (named(arg1, "journal_mode") || named(arg1, "synchronous"))) return SQLITE_DENY;
+      return SQLITE_OK;
+    default: return SQLITE_OK;
+  }
+}
+
+// Whether only blanks, comments and semicolons follow a statement.
+bool nothing_follows(sqlite3* db, const char* rest, const char* end) {
+  while (rest < end) {
+    SqliteStatement next;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db, rest, static_cast<int>(end - rest), next.out(), &tail) != SQLITE_OK) return false;
+    if (next.get() != nullptr || tail == rest) return false;
+    rest = tail;
+  }
+  return true;
 }
 
 std::string engine_error(sqlite3* db) { return sqlite3_errmsg(db); }
@@ -77,6 +103,7 @@ Json row_object(sqlite3_stmt* stmt) {
 void configure_page_connection(sqlite3* db) {
   sqlite3_busy_timeout(db, 5000);
   sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
   char* error = nullptr;
   if (sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, &error) != SQLITE_OK) {
     std::string message = error ? error : "journal_mode";
@@ -86,9 +113,19 @@ void configure_page_connection(sqlite3* db) {
   sqlite3_set_authorizer(db, page_authorizer, nullptr);
 }
 
-SqlService::SqlService(std::string key, std::vector<SchemaMigration> migrations, sqlite3* db)
-    : key_(std::move(key)), migrations_(std::move(migrations)), db_(db), thread_(1) {
-  if (db_ != nullptr) configure_page_connection(db_);
+SqlService::SqlService(std::string key, std::vector<SchemaMigration> migrations, sqlite3* db,
+                       std::chrono::milliseconds statement_limit)
+    : key_(std::move(key)), migrations_(std::move(migrations)), statement_limit_(statement_limit), db_(db), thread_(1) {
+  if (db_ != nullptr) take_connection(db_);
+}
+
+void SqlService::take_connection(sqlite3* db) {
+  configure_page_connection(db);
+  sqlite3_progress_handler(db, kProgressSteps, &SqlService::past_deadline, this);
+}
+
+int SqlService::past_deadline(void* self) {
+  return std::chrono::steady_clock::now() > static_cast<SqlService*>(self)->deadline_ ? 1 : 0;
 }
 
 SqlService::~SqlService() {
@@ -100,14 +137,14 @@ SqlService::~SqlService() {
 
 std::optional<Outcome> SqlService::refuse_name(const std::string& name) const {
   if (name == key_) return std::nullopt;
-  return Outcome::failure_message("无法打开数据库 " + name + "：只能使用 " + key_);
+  return Outcome::failure_message("无法打开数据库 " + text_excerpt(name) + "：只能使用 " + key_);
 }
 
 void SqlService::open_if_closed() {
   if (db_ != nullptr) return;
   sqlite3* db = open_and_migrate(key_, migrations_);
   try {
-    configure_page_connection(db);
+    take_connection(db);
   } catch (...) {
     sqlite3_close_v2(db);
     throw;
@@ -142,18 +179,25 @@ Outcome SqlService::run(const std::string& query, const Json& values, bool keep_
   const sqlite3_int64 changes_before = sqlite3_total_changes64(db_);
   const char* rest = query.c_str();
   const char* end = rest + query.size();
+  deadline_ = std::chrono::steady_clock::now() + statement_limit_;
   try {
-    while (rest < end) {
-      SqliteStatement stmt;
+    SqliteStatement stmt;
+    while (rest < end && stmt.get() == nullptr) {  // past leading blanks, comments and semicolons
       const char* tail = nullptr;
       if (sqlite3_prepare_v2(db_, rest, static_cast<int>(end - rest), stmt.out(), &tail) != SQLITE_OK)
         throw std::runtime_error(engine_error(db_));
+      if (tail == rest) break;
       rest = tail;
-      if (stmt.get() == nullptr) continue;  // only blanks or a comment
+    }
+    // One call is one statement: a call holding more is refused before any
+    // of them runs, so none is ever applied in part.
+    if (!nothing_follows(db_, rest, end)) return Outcome::failure_message("一次调用只能执行一条 SQL 语句");
+    if (stmt.get() != nullptr) {
       bind_values(db_, stmt.get(), bound);
       int rc;
       while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW)
         if (keep_rows) rows.push_back(row_object(stmt.get()));
+      if (rc == SQLITE_INTERRUPT) return Outcome::failure_message("SQL 语句运行时间过长，已被中止");
       if (rc != SQLITE_DONE) throw std::runtime_error(engine_error(db_));
     }
   } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 // to the reply callback on that thread; the shell posts it back to the page.
 #include <sqlite3.h>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,10 +20,16 @@ using SqlReply = std::function<void(Outcome)>;
 
 class SqlService {
  public:
+  static constexpr std::chrono::milliseconds kDefaultStatementLimit{30'000};
+
   // Takes over `db`, opened and migrated under `key` before the page exists.
   // `migrations` are applied again whenever the page loads the key after a
-  // close (the file may have been moved behind a link meanwhile).
-  SqlService(std::string key, std::vector<SchemaMigration> migrations, sqlite3* db);
+  // close (the file may have been moved behind a link meanwhile). A
+  // statement still running after `statement_limit` is interrupted and
+  // answered with an error, so one runaway query cannot hold up every
+  // later save.
+  SqlService(std::string key, std::vector<SchemaMigration> migrations, sqlite3* db,
+             std::chrono::milliseconds statement_limit = kDefaultStatementLimit);
   ~SqlService();  // finishes queued statements, then closes the connection
   SqlService(const SqlService&) = delete;
   SqlService& operator=(const SqlService&) = delete;
@@ -30,6 +37,7 @@ class SqlService {
   // Opens the database when closed and answers its name. Only the key given
   // at construction is accepted. A transaction left open is rolled back.
   void load(std::string name, SqlReply reply);
+  // Each call runs one statement (one holding more is refused).
   // Runs a statement returning no rows: {rowsAffected, lastInsertId}.
   void execute(std::string name, std::string query, Json values, SqlReply reply);
   // Runs a statement and answers its rows as objects keyed by column or alias.
@@ -40,6 +48,10 @@ class SqlService {
   void page_reset();
 
  private:
+  static constexpr int kProgressSteps = 10'000;  // engine steps between looks at the clock
+
+  void take_connection(sqlite3* db);
+  static int past_deadline(void* self);
   void open_if_closed();
   void rollback_open_transaction();
   std::optional<Outcome> refuse_name(const std::string& name) const;
@@ -47,12 +59,16 @@ class SqlService {
 
   const std::string key_;
   const std::vector<SchemaMigration> migrations_;
+  const std::chrono::milliseconds statement_limit_;
+  std::chrono::steady_clock::time_point deadline_{};  // of the statement running now
   sqlite3* db_;      // touched only on the service thread (after construction)
   WorkQueue thread_;  // last member: joined first, before the connection goes
 };
 
-// Applies the service's connection settings: WAL journal, busy time-out, and
-// an authorizer that refuses ATTACH, DETACH and extension loading.
+// Applies the service's connection settings: WAL journal, busy time-out,
+// SQLite's defensive mode, and an authorizer that refuses ATTACH, DETACH,
+// extension loading, virtual tables, writable_schema and changes of the
+// journal mode or of synchronous.
 void configure_page_connection(sqlite3* db);
 
 }  // namespace tamsel

@@ -127,6 +127,55 @@ TEST_F(SqlServiceTest, AttachDetachAndExtensionsAreRefused) {
   EXPECT_FALSE(std::filesystem::exists(other));
 }
 
+// Beyond ATTACH and extensions: what the app never sends and would weaken
+// the database. The schema, the journal and the settings stay as they were.
+TEST_F(SqlServiceTest, ThePageCannotWeakenTheDatabase) {
+  for (const char* query : {"PRAGMA writable_schema = ON", "PRAGMA writable_schema", "PRAGMA main.writable_schema=1",
+                            "PRAGMA journal_mode = DELETE", "PRAGMA journal_mode=OFF",
+                            "PRAGMA main.journal_mode = MEMORY", "PRAGMA synchronous = OFF", "PRAGMA synchronous=0",
+                            "CREATE VIRTUAL TABLE t USING fts5(x)", "CREATE VIRTUAL TABLE r USING rtree(id, a, b)"}) {
+    EXPECT_FALSE(execute(query).ok) << query;
+    EXPECT_FALSE(select(query).ok) << query;
+  }
+  EXPECT_EQ(rows("PRAGMA journal_mode"), Json::parse(R"([{"journal_mode":"wal"}])"));
+  EXPECT_EQ(rows("SELECT count(*) AS n FROM sqlite_master WHERE name IN ('t', 'r')"), Json::parse(R"([{"n":0}])"));
+  // The schema table itself is never written.
+  EXPECT_FALSE(execute("UPDATE sqlite_master SET sql = 'x' WHERE name = 'settings'").ok);
+  // What the app does send still runs.
+  EXPECT_TRUE(execute("PRAGMA wal_checkpoint(TRUNCATE)").ok);
+  EXPECT_TRUE(select("PRAGMA synchronous").ok);
+}
+
+TEST_F(SqlServiceTest, OneCallIsOneStatement) {
+  const Outcome two =
+      execute("INSERT INTO settings (key, value) VALUES ('first', '1'); INSERT INTO no_such_table VALUES (1)");
+  EXPECT_EQ(two.value, "一次调用只能执行一条 SQL 语句");
+  const Outcome both_fine = execute(
+      "INSERT INTO settings (key, value) VALUES ('first', '1'); INSERT INTO settings (key, value) VALUES ('b', '2')");
+  EXPECT_FALSE(both_fine.ok);
+  EXPECT_EQ(rows("SELECT key FROM settings WHERE key IN ('first', 'b')"), Json::array()) << "nothing was applied";
+  // Blanks, comments and extra semicolons around one statement are fine.
+  for (const char* one : {"SELECT 1;", "  ; SELECT 1 -- note", "SELECT 1; ;\n/* done */ ", "/* a */ SELECT 1"})
+    EXPECT_EQ(rows(one).size(), 1u) << one;
+  EXPECT_EQ(rows("  -- nothing"), Json::array());
+}
+
+TEST(SqlServiceLimit, ARunawayStatementIsInterruptedAndLaterOnesRun) {
+  testing_support::TempHome home;
+  SqlService sql(kKey, schema_migrations(), open_and_migrate(kKey, schema_migrations()),
+                 std::chrono::milliseconds(200));
+  auto run = [&](const std::string& query) {
+    std::promise<Outcome> answered;
+    sql.select(kKey, query, Json::array(), [&answered](Outcome outcome) { answered.set_value(std::move(outcome)); });
+    return answered.get_future().get();
+  };
+  const Outcome runaway = run("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT count(*) FROM n");
+  EXPECT_EQ(runaway.value, "SQL 语句运行时间过长，已被中止");
+  const Outcome next = run("SELECT 1 AS one");
+  ASSERT_TRUE(next.ok) << next.value;
+  EXPECT_EQ(next.value, Json::parse(R"([{"one":1}])"));
+}
+
 TEST_F(SqlServiceTest, TheJournalIsWriteAhead) {
   EXPECT_EQ(rows("PRAGMA journal_mode"), Json::parse(R"([{"journal_mode":"wal"}])"));
 }
