@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "utf8_text.h"
+
 namespace tamsel {
 
 std::string describe_json_value(const Json& value) {
@@ -11,7 +13,7 @@ std::string describe_json_value(const Json& value) {
     case Json::value_t::number_integer:
     case Json::value_t::number_unsigned: return "integer `" + value.dump() + "`";
     case Json::value_t::number_float: return "floating point `" + value.dump() + "`";
-    case Json::value_t::string: return "string " + value.dump();
+    case Json::value_t::string: return "string " + Json(text_excerpt(value.get_ref<const std::string&>())).dump();
     case Json::value_t::array: return "sequence";
     case Json::value_t::object: return "map";
     default: return "unknown value";

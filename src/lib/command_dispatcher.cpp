@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "utf8_text.h"
+
 namespace tamsel {
 
 namespace {
@@ -36,6 +38,8 @@ bool command_dispatcher(const CommandCall& call, CommandTable table, const Comma
   return true;
 }
 
-std::string command_not_found_message(const std::string& name) { return "Command " + name + " not found"; }
+std::string command_not_found_message(const std::string& name) {
+  return "Command " + text_excerpt(name) + " not found";
+}
 
 }  // namespace tamsel

@@ -99,4 +99,12 @@ std::string_view trim_white_space(std::string_view text) {
   return text.substr(begin, end - begin);
 }
 
+std::string text_excerpt(std::string_view text, std::size_t max_chars) {
+  std::size_t end = 0;
+  for (std::size_t chars = 0; end < text.size() && chars < max_chars; ++chars) end += decode_utf8_at(text, end).length;
+  std::string excerpt = to_valid_utf8(text.substr(0, end));
+  if (end < text.size()) excerpt += "…";
+  return excerpt;
+}
+
 }  // namespace tamsel

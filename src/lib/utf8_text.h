@@ -32,4 +32,9 @@ bool is_white_space(char32_t c);
 // Removes White_Space characters at both ends; the middle stays byte for byte.
 std::string_view trim_white_space(std::string_view text);
 
+// The first `max_chars` characters of `text` (made valid UTF-8), followed by
+// "…" when there is more: how a message shows input it names, so that a
+// huge input never comes back as a huge message.
+std::string text_excerpt(std::string_view text, std::size_t max_chars = 80);
+
 }  // namespace tamsel

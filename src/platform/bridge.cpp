@@ -1,11 +1,20 @@
 #include "bridge.h"
 
 #include <exception>
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include "bridge_protocol.h"
 #include "bridge_reply.h"
 
 namespace tamsel::platform {
+
+Bridge::Bridge(BridgeTargets targets) : targets_(targets) {
+  gchar* key = g_uuid_string_random();
+  frame_key_ = std::string("tamsel-frame-") + key + ":";
+  g_free(key);
+}
 
 void Bridge::attach(WebKitUserContentManager* content, WebKitWebView* view) {
   view_ = view;
@@ -31,14 +40,18 @@ void Bridge::handle(JSCValue* value, WebKitScriptMessageReply* reply) {
   const Reply respond = reply_on_main_loop(reply, jsc_value_get_context(value));
   const char* page = view_ ? webkit_web_view_get_uri(view_) : nullptr;
   const std::string label = window_label();
-  const BridgeSender sender{label, page ? page : ""};
 
-  gchar* json = jsc_value_to_json(value, 0);
-  if (json == nullptr) return respond(Outcome::failure_message("宿主收到的消息无效：应为 {op, args}"));
-  const std::string message(json);
-  g_free(json);
+  // The top frame's script posts a text; anything else came past it.
+  std::string posted;
+  if (jsc_value_is_string(value)) {
+    gchar* text = jsc_value_to_string(value);
+    posted = text ? text : "";
+    g_free(text);
+  }
+  const std::optional<std::string_view> message = main_frame_message(posted, frame_key_);
+  const BridgeSender sender{label, page ? page : "", message.has_value()};
   try {
-    route_bridge_message(sender, message, targets_, respond);
+    route_bridge_message(sender, message.value_or(""), targets_, respond);
   } catch (const std::exception& e) {
     // Nothing may escape into WebKit's signal emission.
     respond(Outcome::failure_message(std::string("内部错误：") + e.what()));

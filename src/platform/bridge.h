@@ -12,7 +12,11 @@ namespace tamsel::platform {
 
 class Bridge {
  public:
-  explicit Bridge(BridgeTargets targets) : targets_(targets) {}
+  explicit Bridge(BridgeTargets targets);
+
+  // What the page's top frame puts before each message (see page_scripts.h):
+  // random for each run, so no page can know it beforehand.
+  const std::string& frame_key() const { return frame_key_; }
 
   // Registers the handler; `view` is the window's web view, whose page must
   // be of the app's own origin for a call to be answered.
@@ -25,6 +29,7 @@ class Bridge {
   std::string window_label() const;
 
   BridgeTargets targets_;
+  std::string frame_key_;
   WebKitWebView* view_ = nullptr;
 };
 

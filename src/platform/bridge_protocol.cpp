@@ -33,6 +33,28 @@ int escaped_unit(std::string_view text, std::size_t i) {
   return unit;
 }
 
+// Whether the arrays and objects of a JSON text nest deeper than `limit`.
+bool nests_deeper_than(std::string_view json, std::size_t limit) {
+  std::size_t depth = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < json.size(); ++i) {
+    const char c = json[i];
+    if (in_string) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
+}
+
 bool is_high(int unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool is_low(int unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
@@ -72,7 +94,13 @@ std::string well_formed_json_text(std::string_view json) {
   return out;
 }
 
+std::optional<std::string_view> main_frame_message(std::string_view posted, std::string_view frame_key) {
+  if (frame_key.empty() || posted.substr(0, frame_key.size()) != frame_key) return std::nullopt;
+  return posted.substr(frame_key.size());
+}
+
 std::variant<BridgeMessage, std::string> parse_bridge_message(std::string_view json_text) {
+  if (nests_deeper_than(json_text, kMaxMessageNesting)) return std::string("宿主收到的消息嵌套过深，无法处理");
   Json message = Json::parse(well_formed_json_text(json_text), nullptr, false);
   if (message.is_discarded() || !message.is_object()) return std::string("宿主收到的消息无效：应为 {op, args}");
   auto op = message.find("op");
@@ -82,7 +110,7 @@ std::variant<BridgeMessage, std::string> parse_bridge_message(std::string_view j
   parsed.op = op->get<std::string>();
   auto args = message.find("args");
   if (args != message.end() && !args->is_null()) {
-    if (!args->is_object()) return "调用 " + parsed.op + " 的参数必须是对象";
+    if (!args->is_object()) return "调用 " + text_excerpt(parsed.op) + " 的参数必须是对象";
     parsed.args = *args;
   }
   return parsed;
@@ -95,8 +123,6 @@ std::string reply_text(const Outcome& outcome) {
 
 bool is_host_operation_name(std::string_view op) { return op.substr(0, 7) == "plugin:"; }
 
-std::string operation_not_granted_message(std::string_view op) {
-  return "不允许调用宿主操作：" + std::string(op);
-}
+std::string operation_not_granted_message(std::string_view op) { return "不允许调用宿主操作：" + text_excerpt(op); }
 
 }  // namespace tamsel::platform

@@ -1,6 +1,8 @@
 #pragma once
 // What travels over the page bridge, without any GTK: the page's message
 // {op, args} and the host's reply text.
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -23,12 +25,22 @@ bool is_app_url(std::string_view uri);
 // surrogate becomes \ufffd, a byte that is not UTF-8 becomes U+FFFD.
 std::string well_formed_json_text(std::string_view json);
 
+// The window's own page posts each message as the page's frame key followed
+// by the message's JSON text (the script that adds the key runs in the top
+// frame only). Answers that JSON text, or nothing for a message without the
+// key: one posted from a frame inside the page.
+std::optional<std::string_view> main_frame_message(std::string_view posted, std::string_view frame_key);
+
+// Deeper than this, a message is refused before it is parsed.
+inline constexpr std::size_t kMaxMessageNesting = 512;
+
 struct BridgeMessage {
   std::string op;
   Json args = Json::object();  // always an object
 };
 
-// Reads the page's message; answers the error text when it is not {op, args}.
+// Reads the page's message; answers the error text when it is not {op, args}
+// or nests its values deeper than kMaxMessageNesting.
 std::variant<BridgeMessage, std::string> parse_bridge_message(std::string_view json_text);
 
 // {"ok":true,"value":…} or {"ok":false,"error":…}; always valid UTF-8.

@@ -9,9 +9,11 @@ namespace tamsel::platform {
 
 void route_bridge_message(const BridgeSender& sender, std::string_view message_json, BridgeTargets& targets,
                           const Reply& reply) {
-  // Only the app's own page may reach the host. The shell never lets the
-  // window navigate elsewhere, and this holds even if it did.
-  if (!is_app_url(sender.page_uri)) return reply(Outcome::failure_message("只有塔姆塞自己的页面可以调用宿主"));
+  // Only the app's own page may reach the host: not a frame inside it, and
+  // not another page (the shell never lets the window navigate elsewhere,
+  // and this holds even if it did).
+  if (!sender.from_main_frame || !is_app_url(sender.page_uri))
+    return reply(Outcome::failure_message("只有塔姆塞自己的页面可以调用宿主"));
 
   auto parsed = parse_bridge_message(message_json);
   if (auto* error = std::get_if<std::string>(&parsed)) return reply(Outcome::failure_message(*error));

@@ -18,10 +18,12 @@ struct BridgeTargets {
 };
 
 // Where a message came from: the label of the window holding the web view
-// that received it, and the address of that view's page.
+// that received it, the address of that view's page, and whether it came
+// from that page itself rather than from a frame inside it.
 struct BridgeSender {
   std::string_view window_label;
   std::string_view page_uri;
+  bool from_main_frame = false;
 };
 
 // `message_json` is the page's message as JSON text, {op, args}.

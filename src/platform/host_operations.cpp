@@ -4,6 +4,8 @@
 #include <exception>
 #include <utility>
 
+#include "utf8_text.h"
+
 namespace tamsel::platform {
 
 namespace {
@@ -64,7 +66,7 @@ void fs_write_file(HostServices& host, ArgumentReader& args, const Reply& reply)
   std::string path = args.text("path");
   std::string contents = args.text("contents");  // Base64
   if (!host.save_paths.granted(path))
-    return reply(Outcome::failure_message("只能写入在保存对话框中选择的文件：" + path));
+    return reply(Outcome::failure_message("只能写入在保存对话框中选择的文件：" + text_excerpt(path)));
   // Decoding and writing a large export happens off the main loop.
   host.runtime.run_task([path = std::move(path), contents = std::move(contents), reply] {
     std::optional<std::string> bytes = decode_base64(contents);
@@ -144,7 +146,7 @@ void call_host_operation(const HostOperation& operation, HostServices& host, con
 
 void open_url(HostServices& host, const std::string& url, const Reply& reply) {
   if (!opener_allows_url(host.context, url))
-    return reply(Outcome::failure_message("不允许用系统程序打开此地址：" + url));
+    return reply(Outcome::failure_message("不允许用系统程序打开此地址：" + text_excerpt(url)));
   host.desktop.open_with_system(url, [reply](std::optional<std::string> error) {
     reply(error ? Outcome::failure_message(*error) : Outcome::success());
   });

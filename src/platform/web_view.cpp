@@ -96,11 +96,11 @@ bool started_by_web_driver() {
 WebKitWebView* create_app_web_view(GtkWindow* window, WebViewSetup& setup) {
   WebKitWebContext* web_context = create_web_context(setup.context, setup.automation);
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  WebKitUserScript* link_rule =
-      webkit_user_script_new(kLinkRuleScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content, link_rule);
-  webkit_user_script_unref(link_rule);
+  const std::string page_script = page_bridge_script(setup.bridge.frame_key());
+  WebKitUserScript* script = webkit_user_script_new(page_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
 
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_enable_javascript(settings, TRUE);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -52,6 +53,38 @@ TEST(BridgeProtocol, MessagesAreOpAndAnObjectOfArguments) {
                           R"({"op":"a","args":"x"})", "{broken"}) {
     EXPECT_TRUE(std::holds_alternative<std::string>(parse_bridge_message(bad))) << bad;
   }
+}
+
+TEST(BridgeProtocol, OnlyMessagesWithTheFrameKeyComeFromTheMainFrame) {
+  const std::string key = "tamsel-frame-1234:";
+  EXPECT_EQ(main_frame_message(key + R"({"op":"a"})", key), std::optional<std::string_view>(R"({"op":"a"})"));
+  for (const std::string& posted : {std::string(R"({"op":"a"})"), std::string("tamsel-frame-1235:{}"),
+                                    std::string("tamsel-frame-1234"), std::string()})
+    EXPECT_FALSE(main_frame_message(posted, key)) << posted;
+  EXPECT_FALSE(main_frame_message("{}", ""));  // no key, no caller
+}
+
+TEST(BridgeProtocol, DeepNestingIsRefusedBeforeParsing) {
+  const auto nested = [](std::size_t depth) {
+    return R"({"op":"a","args":{"v":)" + std::string(depth, '[') + std::string(depth, ']') + "}}";
+  };
+  EXPECT_TRUE(std::holds_alternative<BridgeMessage>(parse_bridge_message(nested(kMaxMessageNesting - 2))));
+  for (std::size_t depth : {kMaxMessageNesting, std::size_t{100000}}) {
+    auto refused = parse_bridge_message(nested(depth));
+    ASSERT_TRUE(std::holds_alternative<std::string>(refused)) << depth;
+    EXPECT_EQ(std::get<std::string>(refused), "宿主收到的消息嵌套过深，无法处理");
+  }
+  // Brackets inside texts are not nesting.
+  const std::string in_text = R"({"op":"a","args":{"v":")" + std::string(100000, '[') + R"("}})";
+  EXPECT_TRUE(std::holds_alternative<BridgeMessage>(parse_bridge_message(in_text)));
+}
+
+TEST(BridgeProtocol, RefusalsShowOnlyTheBeginningOfWhatTheyName) {
+  const std::string huge(10 * 1024 * 1024, 'x');
+  EXPECT_LT(operation_not_granted_message("plugin:" + huge).size(), 300u);
+  auto refused = parse_bridge_message(R"({"op":")" + huge + R"(","args":1})");
+  ASSERT_TRUE(std::holds_alternative<std::string>(refused));
+  EXPECT_LT(std::get<std::string>(refused).size(), 300u);
 }
 
 TEST(BridgeProtocol, RepliesAreOneJsonText) {

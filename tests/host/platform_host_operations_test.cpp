@@ -45,11 +45,12 @@ constexpr const char* kAppPage = "tamsel://app/index.html";
 class BridgeRoutingTest : public ::testing::Test {
  protected:
   // Routes one message and waits for its one answer.
-  Outcome send(const Json& message, std::string_view window = "main", std::string_view page = kAppPage) {
+  Outcome send(const Json& message, std::string_view window = "main", std::string_view page = kAppPage,
+               bool from_main_frame = true) {
     auto done = std::make_shared<std::promise<Outcome>>();
     auto answer = done->get_future();
     auto answers = std::make_shared<std::atomic<int>>(0);
-    route_bridge_message({window, page}, message.dump(), targets_, [done, answers](Outcome outcome) {
+    route_bridge_message({window, page, from_main_frame}, message.dump(), targets_, [done, answers](Outcome outcome) {
       if (answers->fetch_add(1) == 0) done->set_value(std::move(outcome));
     });
     Outcome outcome = answer.get();
@@ -108,6 +109,9 @@ TEST_F(BridgeRoutingTest, OnlyTheAppsOwnPageIsAnswered) {
     const Outcome refused = send(Json{{"op", "plugin:app|name"}}, "main", page);
     EXPECT_EQ(refused.value, "只有塔姆塞自己的页面可以调用宿主") << page;
   }
+  // A frame inside the app's page, for host operations and commands alike.
+  for (const char* op : {"plugin:app|name", "get_storage_location"})
+    EXPECT_EQ(send(Json{{"op", op}}, "main", kAppPage, false).value, "只有塔姆塞自己的页面可以调用宿主") << op;
   EXPECT_EQ(call("plugin:app|name").value, "塔姆塞");
   EXPECT_EQ(call("plugin:app|version").value, context_.version_text);
 }
