@@ -5,6 +5,7 @@
 #include <atomic>
 #include <future>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,132 @@ TEST_F(BridgeRoutingTest, OnlyTheAppsOwnPageIsAnswered) {
     EXPECT_EQ(send(Json{{"op", op}}, "main", kAppPage, false).value, "只有塔姆塞自己的页面可以调用宿主") << op;
   EXPECT_EQ(call("plugin:app|name").value, "塔姆塞");
   EXPECT_EQ(call("plugin:app|version").value, context_.version_text);
+}
+
+// The kinds of argument, with values of the wrong kind for each (null only
+// where the key is required).
+enum class Kind { kText, kOptionalText, kInteger, kBoolean, kOptionalBoolean, kList, kAnyJson };
+
+std::vector<Json> wrong_values(Kind kind) {
+  switch (kind) {
+    case Kind::kText: return {nullptr, 5, true, Json::object(), Json::array()};
+    case Kind::kOptionalText: return {5, false, Json{{"a", 1}}};
+    case Kind::kInteger: return {nullptr, "12", 2.5, Json::parse("9223372036854775808"), Json::object()};
+    case Kind::kBoolean: return {nullptr, "true", 1};
+    case Kind::kOptionalBoolean: return {"true", 0};
+    case Kind::kList: return {"x", Json{{"a", 1}}};
+    case Kind::kAnyJson: return {};
+  }
+  return {};
+}
+
+bool is_required(Kind kind) { return kind == Kind::kText || kind == Kind::kInteger || kind == Kind::kBoolean; }
+
+// Every host operation and own command: the keys it reads, and arguments
+// that are fine.
+struct Entry {
+  const char* op;
+  std::vector<std::pair<const char*, Kind>> keys;
+  Json valid;
+};
+
+std::vector<Entry> every_entry_point(const std::string& chosen_path) {
+  using K = Kind;
+  return {
+      {"plugin:app|name", {}, Json::object()},
+      {"plugin:app|version", {}, Json::object()},
+      {"plugin:dialog|save",
+       {{"title", K::kOptionalText}, {"defaultPath", K::kOptionalText}, {"filters", K::kList},
+        {"canCreateDirectories", K::kOptionalBoolean}},
+       {{"title", "导出"}, {"filters", Json::parse(R"([{"name":"TXT","extensions":["txt"]}])")}}},
+      {"plugin:dialog|open",
+       {{"title", K::kOptionalText}, {"defaultPath", K::kOptionalText}, {"directory", K::kOptionalBoolean},
+        {"canCreateDirectories", K::kOptionalBoolean}, {"multiple", K::kOptionalBoolean}},
+       {{"directory", true}}},
+      {"plugin:fs|write_file", {{"path", K::kText}, {"contents", K::kText}},
+       {{"path", chosen_path}, {"contents", "aGk="}}},
+      {"plugin:opener|open_url", {{"url", K::kText}}, {{"url", "https://example.com/"}}},
+      {"plugin:sql|load", {{"db", K::kText}}, {{"db", "sqlite:tamsel.db"}}},
+      {"plugin:sql|execute", {{"db", K::kText}, {"query", K::kText}, {"values", K::kList}},
+       {{"db", "sqlite:tamsel.db"}, {"query", "SELECT $1"}, {"values", {1}}}},
+      {"plugin:sql|select", {{"db", K::kText}, {"query", K::kText}, {"values", K::kList}},
+       {{"db", "sqlite:tamsel.db"}, {"query", "SELECT $1 AS v"}, {"values", {1}}}},
+      {"plugin:sql|close", {{"db", K::kOptionalText}}, {{"db", "sqlite:tamsel.db"}}},
+      {"plugin:window|set_always_on_top", {{"value", K::kBoolean}}, {{"value", true}}},
+      {"call_ai",
+       {{"prompt", K::kText}, {"provider", K::kText}, {"baseUrl", K::kText}, {"model", K::kText},
+        {"requiresApiKey", K::kBoolean}},
+       {{"prompt", "p"}, {"provider", "x"}, {"baseUrl", "u"}, {"model", "m"}, {"requiresApiKey", false}}},
+      {"save_ai_api_key", {{"apiKey", K::kText}}, {{"apiKey", "k"}}},
+      {"ai_api_key_status", {}, Json::object()},
+      {"delete_ai_api_key", {}, Json::object()},
+      {"cloud_api_request", {{"path", K::kText}, {"method", K::kText}, {"body", K::kAnyJson}},
+       {{"path", "/api/x"}, {"method", "GET"}}},
+      {"relocate_database", {{"destinationDirectory", K::kOptionalText}}, Json::object()},
+      {"sync_chapter_file",
+       {{"folderName", K::kText}, {"novelName", K::kText}, {"title", K::kText}, {"content", K::kText},
+        {"position", K::kInteger}},
+       {{"folderName", "桥"}, {"novelName", "桥"}, {"title", "章"}, {"content", "正文"}, {"position", 0}}},
+      {"ensure_novel_folder", {{"folderName", K::kText}, {"novelName", K::kText}},
+       {{"folderName", "桥"}, {"novelName", "桥"}}},
+      {"rename_novel_folder", {{"oldFolderName", K::kText}, {"newFolderName", K::kText}, {"novelName", K::kText}},
+       {{"oldFolderName", "桥"}, {"newFolderName", "桥"}, {"novelName", "桥"}}},
+      {"delete_chapter_file", {{"folderName", K::kText}, {"position", K::kInteger}},
+       {{"folderName", "桥"}, {"position", 5}}},
+      {"prune_chapter_files", {{"folderName", K::kText}, {"chapterCount", K::kInteger}},
+       {{"folderName", "桥"}, {"chapterCount", 1}}},
+      {"get_storage_location", {}, Json::object()},
+      {"archive_novel_folder", {{"folderName", K::kText}}, {{"folderName", "无此小说"}}},
+  };
+}
+
+// The table the bridge is held to: for every entry point, each required key
+// left out and each key given a value of the wrong kind is refused with a
+// text (and answered once, by `send`); an extra key changes nothing.
+TEST_F(BridgeRoutingTest, BadArgumentsToEveryEntryPointAreRefusedAndExtraKeysIgnored) {
+  const std::string chosen = (home_.root() / "导出.txt").string();
+  desktop_.chosen_path = chosen;
+  ASSERT_TRUE(call("plugin:dialog|save").ok);  // so that writing `chosen` is allowed
+
+  const std::vector<Entry> entries = every_entry_point(chosen);
+  std::set<std::string> covered;
+  for (const Entry& entry : entries) {
+    covered.insert(entry.op);
+    for (const auto& [key, kind] : entry.keys) {
+      std::vector<Json> cases;
+      if (is_required(kind)) {
+        Json without = entry.valid;
+        without.erase(key);
+        cases.push_back(without);
+      }
+      for (const Json& wrong : wrong_values(kind)) {
+        Json with_wrong = entry.valid;
+        with_wrong[key] = wrong;
+        cases.push_back(with_wrong);
+      }
+      for (const Json& args : cases) {
+        const Outcome refused = call(entry.op, args);
+        EXPECT_FALSE(refused.ok) << entry.op << " " << args.dump();
+        EXPECT_TRUE(refused.value.is_string()) << entry.op << " " << args.dump() << " " << refused.value.dump();
+      }
+    }
+    Json extra = entry.valid;
+    extra["app"] = "extra";
+    extra["额外"] = Json::array({1, 2});
+    const Outcome plain = call(entry.op, entry.valid);
+    const Outcome with_extra = call(entry.op, extra);
+    EXPECT_EQ(with_extra.ok, plain.ok) << entry.op;
+    EXPECT_EQ(with_extra.value, plain.value) << entry.op;
+    if (std::string(entry.op) == "plugin:sql|close") {
+      ASSERT_TRUE(call("plugin:sql|load", entry.valid).ok);  // the rows after it need the database
+    }
+  }
+  // The table above misses no entry point.
+  for (const HostOperation& operation : host_operations()) EXPECT_TRUE(covered.count(std::string(operation.name)));
+  for (const OwnCommand& command : own_commands()) EXPECT_TRUE(covered.count(std::string(command.name)));
+  // Nothing that was refused reached the desktop.
+  EXPECT_EQ(desktop_.saves.size(), 3u);
+  EXPECT_EQ(desktop_.opens.size(), 2u);
 }
 
 TEST_F(BridgeRoutingTest, TheDialogsWriteAndOpenerReachTheDesktop) {
