@@ -2,4 +2,4 @@
 #include "shell.h"
 #include "startup.h"
 
-int main() { return tamsel::run(tamsel::platform::run_application); }
+int main() { return tamsel::run({tamsel::platform::run_application, tamsel::platform::show_start_failure}); }

@@ -8,6 +8,8 @@
 #include <optional>
 
 #include "app_paths.h"
+#include "storage/storage_location.h"
+#include "utf8_text.h"
 
 namespace tamsel {
 
@@ -63,22 +65,34 @@ std::optional<AppContext> build_context_on_own_thread(const std::function<AppCon
   return std::move(job.context);
 }
 
+// The database start-up opens, for the writer to find it: the target of a
+// link standing at the default path, else the default path. Nothing is
+// created or changed to find it.
+std::string shown_database_path() {
+  try {
+    const auto effective = storage::resolve_database_path(default_database_path());
+    return effective ? path_text(effective.value()) : path_text(default_database_path());
+  } catch (const std::exception&) {
+    return "";  // no folder can be named (HOME unset)
+  }
+}
+
 }  // namespace
 
-int run(const ShellRunner& run_shell, const std::function<AppContext()>& make_context) {
+int run(const DesktopShell& shell, const std::function<AppContext()>& make_context) {
   ApplicationBuilder builder = make_builder();
   std::optional<AppContext> context = build_context_on_own_thread(make_context);
   std::optional<std::string> error;
   try {
-    error = run_shell(std::move(builder), std::move(*context));
+    error = shell.run(std::move(builder), std::move(*context));
   } catch (const std::exception& e) {
     error = e.what();
   }
-  if (error) {
-    std::cerr << "运行塔姆塞时发生错误: " << *error << '\n';
-    return kStartupFailureExit;
-  }
-  return 0;
+  if (!error) return 0;
+  const StartFailure failure{"运行塔姆塞时发生错误: " + *error, shown_database_path()};
+  std::cerr << failure.message << std::endl;  // written before the dialog, which waits for the writer
+  if (shell.show_start_failure) shell.show_start_failure(failure);
+  return kStartupFailureExit;
 }
 
 }  // namespace tamsel

@@ -24,9 +24,22 @@ struct ApplicationBuilder {
 using ShellRunner =
     std::function<std::optional<std::string>(ApplicationBuilder builder, AppContext context)>;
 
+// What the writer is told when the run fails before the window opens.
+struct StartFailure {
+  std::string message;        // the line written to standard error, without its line feed
+  std::string database_path;  // the library database start-up tried to open; empty when unknown
+};
+
+// The desktop shell as start-up uses it: `run` as above, and
+// `show_start_failure`, which shows a failure to the writer when it can (a
+// display is there) and returns once they closed it; it may be absent.
+struct DesktopShell {
+  ShellRunner run;
+  std::function<void(const StartFailure&)> show_start_failure;
+};
+
 // The start function. Returns the process exit code: 0 after a normal run,
-// 101 after any start-up failure (its message already written to stderr).
-int run(const ShellRunner& run_shell,
-        const std::function<AppContext()>& make_context = build_app_context);
+// 101 after any start-up failure (its message written to stderr, then shown).
+int run(const DesktopShell& shell, const std::function<AppContext()>& make_context = build_app_context);
 
 }  // namespace tamsel

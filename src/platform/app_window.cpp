@@ -23,15 +23,15 @@ GdkPixbuf* icon_from_table(const EmbeddedFileTable* icons, const char* key) {
   return pixbuf;
 }
 
-void set_icons(GtkWindow* window, const EmbeddedFileTable* icons) {
+}  // namespace
+
+void set_window_icons(GtkWindow* window, const EmbeddedFileTable* icons) {
   GList* list = nullptr;
   for (const char* key : {"/32x32.png", "/128x128.png", "/128x128@2x.png"})
     if (GdkPixbuf* pixbuf = icon_from_table(icons, key)) list = g_list_append(list, pixbuf);
   if (list != nullptr) gtk_window_set_icon_list(window, list);
   g_list_free_full(list, g_object_unref);
 }
-
-}  // namespace
 
 GtkWindow* create_main_window(const AppContext& context) {
   const WindowConfig& config = context.window;
@@ -45,7 +45,7 @@ GtkWindow* create_main_window(const AppContext& context) {
   hints.min_height = config.min_height;
   gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
   if (config.centered) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
-  set_icons(window, context.icons);
+  set_window_icons(window, context.icons);
   return window;
 }
 

@@ -13,4 +13,8 @@ namespace tamsel::platform {
 // it closes. Answers the error's diagnostic text when the run fails.
 std::optional<std::string> run_application(ApplicationBuilder builder, AppContext context);
 
+// Shows a start-up failure in a native dialog titled 塔姆塞 and returns once
+// the writer closed it; without a display it shows nothing and returns.
+void show_start_failure(const StartFailure& failure);
+
 }  // namespace tamsel::platform

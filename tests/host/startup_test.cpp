@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <filesystem>
 #include <thread>
+#include <vector>
+
+#include "test_support.h"
 
 namespace tamsel {
 namespace {
@@ -27,7 +31,7 @@ TEST(Startup, RegistersTheServicesInOrderAndBuildsTheContextOnItsOwnBigThread) {
     return std::nullopt;
   };
 
-  EXPECT_EQ(run(shell, make_context), 0);
+  EXPECT_EQ(run({shell, {}}, make_context), 0);
   EXPECT_EQ(seen.services, (std::vector<std::string>{"fs", "dialog", "opener", "sql"}));
   EXPECT_EQ(seen.sql_connection_key, "sqlite:tamsel.db");
   EXPECT_EQ(seen.sql_migrations.size(), 12u);
@@ -42,8 +46,31 @@ TEST(Startup, AFailedRunEndsWith101AndTheFixedMessage) {
     return std::string("database is locked");
   };
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(run(failing_shell), 101);
+  EXPECT_EQ(run({failing_shell, {}}), 101);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "运行塔姆塞时发生错误: database is locked\n");
+}
+
+// The writer is shown the same message, with the database it is about: the
+// default path, or where a link there points.
+TEST(Startup, AFailedRunIsShownWithTheDatabasePath) {
+  testing_support::TempHome home;
+  const auto folder = home.root() / "com.tamsel.writer.cn";
+  auto failing_shell = [](ApplicationBuilder, AppContext) -> std::optional<std::string> {
+    return std::string("file is not a database");
+  };
+  std::vector<StartFailure> shown;
+  const DesktopShell shell{failing_shell, [&](const StartFailure& failure) { shown.push_back(failure); }};
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(run(shell), 101);
+  std::filesystem::create_directories(folder);
+  std::filesystem::create_symlink(home.root() / "elsewhere" / "tamsel.db", folder / "tamsel.db");
+  EXPECT_EQ(run(shell), 101);
+  ::testing::internal::GetCapturedStderr();
+
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].message, "运行塔姆塞时发生错误: file is not a database");
+  EXPECT_EQ(shown[0].database_path, (folder / "tamsel.db").string());
+  EXPECT_EQ(shown[1].database_path, (home.root() / "elsewhere" / "tamsel.db").string());
 }
 
 TEST(StartupDeathTest, AContextThatFailsToBuildEndsTheProcessWith101) {
@@ -52,7 +79,7 @@ TEST(StartupDeathTest, AContextThatFailsToBuildEndsTheProcessWith101) {
     return std::nullopt;
   };
   auto broken_context = []() -> AppContext { throw std::runtime_error("bad constant"); };
-  EXPECT_EXIT(run(never_called, broken_context), ::testing::ExitedWithCode(101), "panicked");
+  EXPECT_EXIT(run({never_called, {}}, broken_context), ::testing::ExitedWithCode(101), "panicked");
 }
 
 }  // namespace

@@ -1,0 +1,89 @@
+// A start-up that fails on the library database: the writer sees a native
+// dialog titled 塔姆塞 with the message and the database path; the process
+// still ends with exit code 101 and its one line on standard error, and the
+// data folder is left exactly as it was.
+import assert from 'node:assert/strict';
+import { execFileSync, spawn } from 'node:child_process';
+import { createHash } from 'node:crypto';
+import { chmodSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { afterAll, test } from '../lib/harness.mjs';
+import { appBinary, appDataDirName, environmentFor, findWindows, outDir, repoRoot, windowProperties } from '../lib/app.mjs';
+import { waitFor } from '../lib/waiting.mjs';
+
+const scratch = mkdtempSync(path.join(os.tmpdir(), 'tamsel-start-failure-'));
+afterAll(() => {
+  for (const entry of readdirSync(scratch)) {
+    try { chmodSync(path.join(scratch, entry, '.local', 'share', appDataDirName), 0o755); } catch { /* not made */ }
+  }
+  rmSync(scratch, { recursive: true, force: true });
+});
+const closer = path.join(scratch, 'wm_delete_window');
+execFileSync('cc', ['-o', closer, path.join(repoRoot, 'e2e', 'tools', 'wm_delete_window.c'), '-lX11']);
+
+// Every entry below a folder with its kind, mode and (for files) a hash of its bytes.
+function snapshot(folder) {
+  const entries = {};
+  const walk = (dir) => {
+    for (const name of readdirSync(dir).sort()) {
+      const full = path.join(dir, name);
+      const info = statSync(full);
+      const key = path.relative(folder, full);
+      if (info.isDirectory()) {
+        entries[key] = `folder ${info.mode.toString(8)}`;
+        walk(full);
+      } else {
+        entries[key] = `file ${info.mode.toString(8)} ${createHash('sha256').update(readFileSync(full)).digest('hex')}`;
+      }
+    }
+  };
+  walk(folder);
+  return entries;
+}
+
+// Each case prepares the data folder of a fresh home.
+const cases = {
+  'damaged-database': (dir) => writeFileSync(path.join(dir, 'tamsel.db'), Buffer.from('这不是数据库。'.repeat(400))),
+  'newer-schema': (dir) => execFileSync('sqlite3', [path.join(dir, 'tamsel.db'), `
+    CREATE TABLE _tamsel_migrations (version INTEGER PRIMARY KEY, description TEXT NOT NULL,
+      installed_on TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP, success INTEGER NOT NULL, checksum TEXT NOT NULL,
+      execution_time INTEGER NOT NULL);
+    INSERT INTO _tamsel_migrations (version, description, success, checksum, execution_time)
+      VALUES (13, 'from_a_later_release', 1, '0000000000000000', 1);`]),
+  'database-is-a-folder': (dir) => mkdirSync(path.join(dir, 'tamsel.db')),
+  'read-only-data-folder': (dir) => chmodSync(dir, 0o555),
+};
+
+for (const [name, prepare] of Object.entries(cases)) {
+  test(`start-up failure (${name}): a dialog titled 塔姆塞, exit 101, the files untouched`, async () => {
+    const home = path.join(scratch, name);
+    const env = environmentFor(home);
+    const dataDir = path.join(env.XDG_DATA_HOME, appDataDirName);
+    mkdirSync(dataDir, { recursive: true });
+    prepare(dataDir);
+    const before = snapshot(dataDir);
+
+    // Root may write anywhere; without these capabilities it keeps to the modes, as a writer's account does.
+    const child = spawn('setpriv', ['--bounding-set=-dac_override,-dac_read_search', '--', appBinary], {
+      env, stdio: ['ignore', 'ignore', 'pipe'],
+    });
+    let stderr = '';
+    child.stderr.on('data', (chunk) => { stderr += chunk; });
+    const exited = new Promise((resolve) => child.once('exit', (code) => resolve(code)));
+
+    const dialog = await waitFor('the failure dialog', () => findWindows('塔姆塞')[0], 20_000);
+    assert.match(windowProperties(dialog.id), /_NET_WM_NAME\(UTF8_STRING\) = "塔姆塞"/);
+    assert.equal(findWindows('塔姆塞').length, 1, 'only the dialog, no app window');
+    mkdirSync(outDir, { recursive: true });
+    execFileSync('import', ['-window', dialog.id, path.join(outDir, `start-failure-${name}.png`)]);
+    // The line is written before the dialog shows.
+    await waitFor('the line on standard error', () => stderr.includes('\n'));
+    assert.ok(stderr.startsWith('运行塔姆塞时发生错误: '), stderr);
+
+    execFileSync(closer, [dialog.id]);
+    assert.equal(await exited, 101);
+    assert.equal(stderr.trim().split('\n').length, 1, stderr);
+    assert.deepEqual(snapshot(dataDir), before);
+  });
+}
