@@ -31,10 +31,17 @@ bool command_dispatcher(const CommandCall& call, CommandTable table, const Comma
   auto job = [command, call, &services, respond = std::move(respond)] {
     respond(run_guarded(*command, call, services));
   };
-  if (command->runs == CommandRuns::kTask)
-    runtime.run_task(std::move(job));
-  else
-    runtime.run_serial(std::move(job));
+  switch (command->runs) {
+    case CommandRuns::kInCall:
+      runtime.run_serial(std::move(job));
+      break;
+    case CommandRuns::kTask:
+      runtime.run_task(std::move(job));
+      break;
+    case CommandRuns::kAiCall:
+      runtime.run_ai_call(std::move(job));
+      break;
+  }
   return true;
 }
 

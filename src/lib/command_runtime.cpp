@@ -2,10 +2,7 @@
 
 namespace tamsel {
 
-WorkQueue::WorkQueue(std::size_t threads) {
-  if (threads == 0) threads = 1;
-  for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { worker_loop(); });
-}
+WorkQueue::WorkQueue(std::size_t max_threads) : max_threads_(max_threads == 0 ? 1 : max_threads) {}
 
 WorkQueue::~WorkQueue() {
   {
@@ -20,6 +17,11 @@ void WorkQueue::post(std::function<void()> job) {
   {
     std::lock_guard lock(mutex_);
     jobs_.push_back(std::move(job));
+    // Every waiting job beyond the idle threads gets a new thread, up to the cap.
+    if (jobs_.size() > idle_ && threads_.size() < max_threads_) {
+      threads_.emplace_back([this] { worker_loop(); });
+      return;
+    }
   }
   wake_.notify_one();
 }
@@ -29,7 +31,9 @@ void WorkQueue::worker_loop() {
     std::function<void()> job;
     {
       std::unique_lock lock(mutex_);
+      ++idle_;
       wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+      --idle_;
       if (jobs_.empty()) return;  // stopping and drained
       job = std::move(jobs_.front());
       jobs_.pop_front();

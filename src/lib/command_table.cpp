@@ -114,7 +114,7 @@ Outcome archive_novel_folder(ArgumentReader& args, const CommandServices&) {
 // argument with `args` first, in the order the command takes them, then
 // return what its body answers) and add its row here. Nothing else changes.
 constexpr std::array kOwnCommands = {
-    OwnCommand{"call_ai", CommandRuns::kTask, call_ai},
+    OwnCommand{"call_ai", CommandRuns::kAiCall, call_ai},
     OwnCommand{"save_ai_api_key", CommandRuns::kInCall, save_ai_api_key},
     OwnCommand{"ai_api_key_status", CommandRuns::kInCall, ai_api_key_status},
     OwnCommand{"delete_ai_api_key", CommandRuns::kInCall, delete_ai_api_key},

@@ -17,6 +17,7 @@ namespace tamsel {
 enum class CommandRuns {
   kInCall,  // on the serial worker, one after another in the order called
   kTask,    // as a task on the pool, answered when it ends (network work)
+  kAiCall,  // as a task on the AI calls' own pool: a slow model cannot hold up other tasks
 };
 
 // Sends one cloud request: the cloud module's command, which the shell

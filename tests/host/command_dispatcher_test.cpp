@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <future>
 #include <mutex>
 #include <set>
@@ -46,14 +53,17 @@ class OwnCommandTest : public ::testing::Test {
   }
 
   testing_support::TempHome home_;
-  CommandRuntime runtime_{2};
+  CommandRuntime runtime_;
 };
 
 TEST_F(OwnCommandTest, TheThirteenCommandsAndHowTheyRun) {
-  std::set<std::string> in_call, tasks;
-  for (const OwnCommand& command : own_commands())
-    (command.runs == CommandRuns::kTask ? tasks : in_call).insert(std::string(command.name));
-  EXPECT_EQ(tasks, (std::set<std::string>{"call_ai", "cloud_api_request"}));
+  std::set<std::string> in_call, tasks, ai_calls;
+  for (const OwnCommand& command : own_commands()) {
+    auto& kind = command.runs == CommandRuns::kTask ? tasks : command.runs == CommandRuns::kAiCall ? ai_calls : in_call;
+    kind.insert(std::string(command.name));
+  }
+  EXPECT_EQ(tasks, (std::set<std::string>{"cloud_api_request"}));
+  EXPECT_EQ(ai_calls, (std::set<std::string>{"call_ai"}));
   EXPECT_EQ(in_call, (std::set<std::string>{"save_ai_api_key", "ai_api_key_status", "delete_ai_api_key",
                                             "relocate_database", "sync_chapter_file", "ensure_novel_folder",
                                             "rename_novel_folder", "delete_chapter_file", "prune_chapter_files",
@@ -181,6 +191,79 @@ TEST_F(OwnCommandTest, KeyAndCloudCommandsReachTheServicesTheShellGave) {
             R"([["/api/messages","GET",null],["/api/events/batch","POST",{"events":[]}]])");
 }
 
+// A loopback provider that takes connections and never answers, as one
+// stuck on a slow model. Closing it resets the connections it holds.
+class SilentServer {
+ public:
+  SilentServer() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd_, 64) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+      ADD_FAILURE() << "cannot listen on the loopback interface";
+    port_ = ntohs(address.sin_port);
+  }
+  ~SilentServer() { close(); }
+  void close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/v1/chat/completions"; }
+
+ private:
+  int fd_;
+  int port_ = 0;
+};
+
+std::future<Outcome> start(const std::string& name, const Json& args, const CommandServices& services,
+                           CommandRuntime& runtime) {
+  auto done = std::make_shared<std::promise<Outcome>>();
+  auto answer = done->get_future();
+  EXPECT_TRUE(command_dispatcher({name, args}, own_commands(), services, runtime,
+                                 [done](Outcome o) { done->set_value(std::move(o)); }));
+  return answer;
+}
+
+// More AI calls than the pool had threads once, all waiting on a provider
+// that never answers: cloud requests, file writes and in-call commands
+// are still answered at once, while every AI call is still open.
+TEST_F(OwnCommandTest, StalledAiCallsHoldUpNoOtherCommand) {
+  SilentServer provider;
+  CommandServices services;
+  services.environment = [](const char*) { return std::optional<std::string>(); };  // no proxy
+  services.cloud_request = [](const std::string&, const std::string&, const Json&) {
+    return Outcome::success(Json{{"status", 200}, {"body", "ok"}});
+  };
+  CommandRuntime runtime;  // the shell's capacities
+  std::vector<std::future<Outcome>> ai_calls;
+  const Json ai_args = {{"prompt", "续写"}, {"provider", "本地"}, {"baseUrl", provider.url()}, {"model", "m"},
+                        {"requiresApiKey", false}};
+  for (int i = 0; i < 8; ++i) ai_calls.push_back(start("call_ai", ai_args, services, runtime));
+
+  auto cloud = start("cloud_api_request", {{"path", "/api/messages"}, {"method", "GET"}}, services, runtime);
+  auto location = start("get_storage_location", Json::object(), services, runtime);
+  std::promise<void> written;
+  runtime.run_task([&written] { written.set_value(); });  // as a file write does
+
+  // A generous bound only so that a fault fails instead of hanging.
+  const auto bound = std::chrono::seconds(60);
+  EXPECT_EQ(cloud.wait_for(bound), std::future_status::ready) << "a cloud request waited for AI calls";
+  EXPECT_EQ(written.get_future().wait_for(bound), std::future_status::ready) << "a task waited for AI calls";
+  EXPECT_EQ(location.wait_for(bound), std::future_status::ready);
+  for (auto& call : ai_calls) EXPECT_EQ(call.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+
+  // Once the provider goes away every AI call settles with a message.
+  provider.close();
+  for (auto& call : ai_calls) {
+    const Outcome outcome = call.get();
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_TRUE(outcome.value.is_string()) << outcome.value;
+  }
+  EXPECT_EQ(cloud.get().value.dump(), R"({"status":200,"body":"ok"})");
+}
+
 TEST_F(OwnCommandTest, WithoutACredentialStoreKeyCommandsSaySoAndCloudRequestsFail) {
   const std::string unreachable = "无法访问系统凭据库：";
   for (const char* name : {"ai_api_key_status", "delete_ai_api_key"})
@@ -252,7 +335,7 @@ class DispatcherTest : public ::testing::Test {
   ~DispatcherTest() override { g_recorded = nullptr; }
 
   Recorded recorded_;
-  CommandRuntime runtime_{2};
+  CommandRuntime runtime_;
 };
 
 TEST_F(DispatcherTest, InCallCommandsRunInOrderOffTheCallingThread) {
@@ -284,6 +367,36 @@ TEST_F(DispatcherTest, TasksDoNotWaitForOneAnother) {
   EXPECT_EQ(fast->value, "/fast");
   recorded_.release.set_value();
   EXPECT_EQ(slow.get().value, "/slow");
+}
+
+// Up to its cap, each job has a thread at once: rounds of jobs that can
+// only end together all end, also when the threads of an earlier round
+// are idle again (then they are reused, not joined by new ones).
+TEST(WorkQueueTest, JobsUpToTheCapRunSideBySide) {
+  constexpr int kCap = 5;
+  WorkQueue queue(kCap);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    std::mutex mutex;
+    std::condition_variable changed;
+    int arrived = 0;
+    std::atomic<int> met{0};
+    std::vector<std::future<void>> finished;
+    for (int i = 0; i < kCap; ++i) {
+      auto done = std::make_shared<std::promise<void>>();
+      finished.push_back(done->get_future());
+      queue.post([&, done] {
+        std::unique_lock lock(mutex);
+        ++arrived;
+        changed.notify_all();
+        // A generous bound only so that a fault fails instead of hanging.
+        if (changed.wait_for(lock, std::chrono::seconds(60), [&] { return arrived == kCap; })) ++met;
+        done->set_value();
+      });
+    }
+    for (auto& f : finished) f.wait();
+    EXPECT_EQ(met.load(), kCap);
+  }
 }
 
 TEST_F(DispatcherTest, ABodyThatThrowsStillAnswersOnce) {

@@ -67,7 +67,7 @@ class BridgeRoutingTest : public ::testing::Test {
   const AppContext context_ = build_app_context();
   FakeDesktop desktop_;
   SqlService sql_{"sqlite:tamsel.db", schema_migrations(), open_and_migrate("sqlite:tamsel.db", schema_migrations())};
-  CommandRuntime runtime_{2};
+  CommandRuntime runtime_;
   HostServices host_{context_, desktop_, sql_, runtime_};
   const CommandServices command_services_{};
   BridgeTargets targets_{host_, own_commands(), command_services_, runtime_};

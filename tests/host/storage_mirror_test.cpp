@@ -342,7 +342,7 @@ TEST_F(MirrorTest, DispatchedSyncsOfOneChapterRunInOrder) {
   std::mutex mutex;
   std::vector<Outcome> answers;
   std::promise<void> all_done;
-  CommandRuntime runtime{2};  // declared last: its workers are joined before the rest goes
+  CommandRuntime runtime;  // declared last: its workers are joined before the rest goes
   for (int i = 0; i < kCalls; ++i) {
     const Json args = {{"folderName", "书"}, {"novelName", "书"}, {"title", "题" + std::to_string(i)},
                        {"content", "第" + std::to_string(i) + "稿"}, {"position", 0}};
