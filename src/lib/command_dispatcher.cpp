@@ -35,6 +35,9 @@ bool command_dispatcher(const CommandCall& call, CommandTable table, const Comma
     case CommandRuns::kInCall:
       runtime.run_serial(std::move(job));
       break;
+    case CommandRuns::kKeyCall:
+      runtime.run_key_call(std::move(job));
+      break;
     case CommandRuns::kTask:
       runtime.run_task(std::move(job));
       break;

@@ -24,8 +24,8 @@ struct CommandCall {
 // name (the shell then answers with its own not-found error and nothing
 // runs); otherwise `respond` is called exactly once, on a worker thread.
 // In-call commands run one after another on the runtime's serial worker,
-// tasks and AI calls each on their own pool. `table` and `services` must
-// outlive every call.
+// the key commands likewise on one of their own, tasks and AI calls each on
+// their own pool. `table` and `services` must outlive every call.
 bool command_dispatcher(const CommandCall& call, CommandTable table, const CommandServices& services,
                         CommandRuntime& runtime, Responder respond);
 

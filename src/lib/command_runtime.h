@@ -1,9 +1,10 @@
 #pragma once
-// Worker threads for the own commands: one serial worker that keeps the
-// in-call commands in order (and off the UI thread), and two pools for the
-// asynchronous tasks that wait on the network: one for AI calls, which may
-// wait minutes for a slow model, and one for everything else (cloud
-// requests, file writes), so that stalled AI calls never hold those up.
+// Worker threads for the own commands: a serial worker that keeps the
+// in-call commands in order (and off the UI thread), another for the key
+// commands, which may wait on the system's unlock prompt, and two pools for
+// the asynchronous tasks that wait on the network: one for AI calls, which
+// may wait minutes for a slow model, and one for everything else (cloud
+// requests, file writes). None of them can hold up another.
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -47,14 +48,16 @@ struct TaskCapacity {
 class CommandRuntime {
  public:
   explicit CommandRuntime(TaskCapacity capacity = {})
-      : serial_(1), tasks_(capacity.tasks), ai_calls_(capacity.ai_calls) {}
+      : serial_(1), key_calls_(1), tasks_(capacity.tasks), ai_calls_(capacity.ai_calls) {}
 
   void run_serial(std::function<void()> job) { serial_.post(std::move(job)); }
+  void run_key_call(std::function<void()> job) { key_calls_.post(std::move(job)); }
   void run_task(std::function<void()> job) { tasks_.post(std::move(job)); }
   void run_ai_call(std::function<void()> job) { ai_calls_.post(std::move(job)); }
 
  private:
   WorkQueue serial_;
+  WorkQueue key_calls_;
   WorkQueue tasks_;
   WorkQueue ai_calls_;
 };

@@ -115,9 +115,9 @@ Outcome archive_novel_folder(ArgumentReader& args, const CommandServices&) {
 // return what its body answers) and add its row here. Nothing else changes.
 constexpr std::array kOwnCommands = {
     OwnCommand{"call_ai", CommandRuns::kAiCall, call_ai},
-    OwnCommand{"save_ai_api_key", CommandRuns::kInCall, save_ai_api_key},
-    OwnCommand{"ai_api_key_status", CommandRuns::kInCall, ai_api_key_status},
-    OwnCommand{"delete_ai_api_key", CommandRuns::kInCall, delete_ai_api_key},
+    OwnCommand{"save_ai_api_key", CommandRuns::kKeyCall, save_ai_api_key},
+    OwnCommand{"ai_api_key_status", CommandRuns::kKeyCall, ai_api_key_status},
+    OwnCommand{"delete_ai_api_key", CommandRuns::kKeyCall, delete_ai_api_key},
     OwnCommand{"cloud_api_request", CommandRuns::kTask, cloud_api_request},
     OwnCommand{"relocate_database", CommandRuns::kInCall, relocate_database},
     OwnCommand{"sync_chapter_file", CommandRuns::kInCall, sync_chapter_file},

@@ -15,9 +15,11 @@
 namespace tamsel {
 
 enum class CommandRuns {
-  kInCall,  // on the serial worker, one after another in the order called
-  kTask,    // as a task on the pool, answered when it ends (network work)
-  kAiCall,  // as a task on the AI calls' own pool: a slow model cannot hold up other tasks
+  kInCall,   // on the serial worker, one after another in the order called
+  kKeyCall,  // on the key commands' own serial worker: a credential store waiting
+             // for the writer to unlock it cannot hold up the storage commands
+  kTask,     // as a task on the pool, answered when it ends (network work)
+  kAiCall,   // as a task on the AI calls' own pool: a slow model cannot hold up other tasks
 };
 
 // Sends one cloud request: the cloud module's command, which the shell

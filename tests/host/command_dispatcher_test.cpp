@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <future>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -57,15 +58,13 @@ class OwnCommandTest : public ::testing::Test {
 };
 
 TEST_F(OwnCommandTest, TheThirteenCommandsAndHowTheyRun) {
-  std::set<std::string> in_call, tasks, ai_calls;
-  for (const OwnCommand& command : own_commands()) {
-    auto& kind = command.runs == CommandRuns::kTask ? tasks : command.runs == CommandRuns::kAiCall ? ai_calls : in_call;
-    kind.insert(std::string(command.name));
-  }
-  EXPECT_EQ(tasks, (std::set<std::string>{"cloud_api_request"}));
-  EXPECT_EQ(ai_calls, (std::set<std::string>{"call_ai"}));
-  EXPECT_EQ(in_call, (std::set<std::string>{"save_ai_api_key", "ai_api_key_status", "delete_ai_api_key",
-                                            "relocate_database", "sync_chapter_file", "ensure_novel_folder",
+  std::map<CommandRuns, std::set<std::string>> runs;
+  for (const OwnCommand& command : own_commands()) runs[command.runs].insert(std::string(command.name));
+  EXPECT_EQ(runs[CommandRuns::kTask], (std::set<std::string>{"cloud_api_request"}));
+  EXPECT_EQ(runs[CommandRuns::kAiCall], (std::set<std::string>{"call_ai"}));
+  EXPECT_EQ(runs[CommandRuns::kKeyCall],
+            (std::set<std::string>{"save_ai_api_key", "ai_api_key_status", "delete_ai_api_key"}));
+  EXPECT_EQ(runs[CommandRuns::kInCall], (std::set<std::string>{"relocate_database", "sync_chapter_file", "ensure_novel_folder",
                                             "rename_novel_folder", "delete_chapter_file", "prune_chapter_files",
                                             "get_storage_location", "archive_novel_folder"}));
 }
@@ -262,6 +261,31 @@ TEST_F(OwnCommandTest, StalledAiCallsHoldUpNoOtherCommand) {
     EXPECT_TRUE(outcome.value.is_string()) << outcome.value;
   }
   EXPECT_EQ(cloud.get().value.dump(), R"({"status":200,"body":"ok"})");
+}
+
+// A key command waiting on the credential store (an unlock prompt the
+// writer has not answered) holds up neither the storage commands nor the
+// next key command's place in line.
+TEST_F(OwnCommandTest, AKeyCommandWaitingOnTheStoreHoldsUpNoStorageCommand) {
+  testing_support::FakeCredentialStore store;
+  std::promise<void> unlocked;
+  std::shared_future<void> unlock = unlocked.get_future().share();
+  store.during_read = [unlock](const std::string&) { unlock.wait(); };
+  CommandServices services;
+  services.credentials = &store;
+  services.environment = [](const char*) { return std::optional<std::string>(); };
+  auto status = start("ai_api_key_status", Json::object(), services, runtime_);
+  auto saved = start("save_ai_api_key", {{"apiKey", "sk"}}, services, runtime_);
+
+  auto folder = start("ensure_novel_folder", {{"folderName", "雪"}, {"novelName", "雪"}}, services, runtime_);
+  // A generous bound only so that a fault fails instead of hanging.
+  EXPECT_EQ(folder.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "waited for the key store";
+  EXPECT_EQ(saved.wait_for(std::chrono::seconds(0)), std::future_status::timeout);  // key commands keep their order
+
+  unlocked.set_value();
+  EXPECT_EQ(status.get().value.dump(), R"({"configured":false,"source":"none"})");
+  EXPECT_TRUE(saved.get().ok);
+  EXPECT_TRUE(folder.get().ok);
 }
 
 TEST_F(OwnCommandTest, WithoutACredentialStoreKeyCommandsSaySoAndCloudRequestsFail) {
