@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <mutex>
@@ -110,6 +111,24 @@ TEST_F(MirrorTest, WritesFlushTheFolderAfterTheRename) {
   ASSERT_EQ(flushes.size(), 2u);
   EXPECT_EQ(flushes[0].first, novels() / "书");  // the info file's folder
   EXPECT_EQ(flushes[1], std::make_pair(chapters("书"), std::string("# 一\n\n正文\n")));
+}
+
+// A folder moved by a rename or into the recycle folder is flushed in
+// every folder whose entries changed.
+TEST_F(MirrorTest, FolderMovesFlushTheFoldersTheyChange) {
+  ASSERT_TRUE(ensure_novel_folder("旧", "旧"));
+  std::vector<fs::path> flushed;
+  set_directory_sync_observer([&](const fs::path& folder) { flushed.push_back(folder); });
+  const auto renamed = rename_novel_folder("旧", "新", "新");
+  const auto moves = flushed;
+  flushed.clear();
+  const auto archived = archive_novel_folder("新");
+  set_directory_sync_observer({});
+  ASSERT_TRUE(renamed) << renamed.error();
+  ASSERT_TRUE(archived) << archived.error();
+
+  EXPECT_NE(std::find(moves.begin(), moves.end(), novels()), moves.end());
+  EXPECT_EQ(flushed, (std::vector<fs::path>{app() / "塔姆塞回收站", novels()}));
 }
 
 TEST_F(MirrorTest, SyncHeadingShowsTheTitleAsReceived) {

@@ -95,6 +95,7 @@ TextResult rename_novel_folder(std::string_view old_folder_name, std::string_vie
       if (err == EEXIST) return TextResult::fail("目标小说文件夹已经存在，请换一个小说名。");
       return TextResult::fail("无法重命名小说文件夹：" + os_error_text(err));
     }
+    sync_directory(root.value());  // a power cut must not undo the move
   }
 
   auto folder = ensure_novel_files(root.value(), new_folder_name, novel_name);
@@ -119,6 +120,9 @@ TextResult archive_novel_folder(std::string_view folder_name) {
   // An earlier archive of the same name in the same millisecond is never replaced.
   if (int err = rename_no_replace(novel_folder, target))
     return TextResult::fail("无法把小说移入塔姆塞回收站：" + os_error_text(err));
+  // Both folders the move changed, so a power cut cannot undo it.
+  sync_directory(recycle);
+  sync_directory(root.value());
   return TextResult::ok(path_text(target));
 }
 
