@@ -159,7 +159,9 @@ async function postFromPage(name) {
       text: () => 'just text',
       hugeUrl: () => ({ op: 'plugin:opener|open_url', args: { url: `file:///${'x'.repeat(10 * 1024 * 1024)}` } }),
     }[name];
-    const timer = setTimeout(() => finish({ settled: false }), 5000);
+    // Generous for a busy machine (and within the driver's 30 s script limit):
+    // only a call that never settles should reach it.
+    const timer = setTimeout(() => finish({ settled: false }), 20_000);
     let posted;
     try {
       posted = window.webkit.messageHandlers.tamsel.postMessage(build());

@@ -136,6 +136,13 @@ test('SQL: a transaction left open is rolled back when the page reloads', async 
   await app.value('plugin:sql|execute', { db, query: "INSERT INTO settings (key, value) VALUES ('e2e-open', '1')" });
   await app.browser.refresh();
   await app.waitForPage();
+  // The reloaded page opens the library itself (a load rolls back what is open);
+  // the desk shows once it has, so the page's load cannot fall between the test's
+  // own statements below.
+  await app.browser.waitUntil(
+    () => app.browser.execute(() => Boolean(document.querySelector('.ProseMirror.tamsel-editor'))),
+    { timeout: 30_000, interval: 100, timeoutMsg: 'the writing desk did not open after the reload' },
+  );
   await app.value('plugin:sql|load', { db });
   const rows = await app.value('plugin:sql|select', { db, query: "SELECT * FROM settings WHERE key = 'e2e-open'" });
   assert.deepEqual(rows, []);
