@@ -79,6 +79,13 @@ describe('loading', () => {
     expect(library.saves).toEqual([]);
   });
 
+  it('keeps runs of typed spaces on reopening, while line breaks between blocks add no text', () => {
+    library.replaceContent('a', '<p>他说  “走吧”   </p>\n<ul>\n  <li><p>一  封信</p></li>\n</ul>\n<p>下一段</p>');
+    start();
+    expect(editor.getHTML()).toBe('<p>他说  “走吧”   </p><ul><li><p>一  封信</p></li></ul><p>下一段</p>');
+    expect(editor.state.doc.textBetween(0, editor.state.doc.content.size, '|')).toBe('他说  “走吧”   |一  封信|下一段');
+  });
+
   it('undo never brings the previous chapter back', () => {
     start();
     typeAtEnd(editor, '甲');

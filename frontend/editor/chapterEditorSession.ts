@@ -246,7 +246,8 @@ export class ChapterEditorSession {
     this.compositionOpen = false;
     this.compositionChapterId = null;
     if (!this.surfaceShows(surface, stored)) {
-      this.editor.commands.setContent(stored, { emitUpdate: false });
+      // Spaces the writer typed stay as typed; the line breaks between stored blocks add no text.
+      this.editor.commands.setContent(stored, { emitUpdate: false, parseOptions: { preserveWhitespace: true } });
     }
     // A fresh history per load: undo never brings another chapter's (or an older) text back.
     const { doc, plugins } = this.editor.state;
