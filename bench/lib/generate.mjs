@@ -119,13 +119,17 @@ const gb18030Bytes = (text) => {
   return bytes;
 };
 
-/** A novel as plain text in GB18030 of just under `limit` bytes, chapter headings on their own lines. */
-export function writeGb18030Novel(file, limit = TXT_LIMIT_BYTES) {
-  const r = randomSource(97);
+/**
+ * A novel as plain text in GB18030 of just under `limit` bytes, chapter headings on their own lines.
+ * At most `maxChapters` chapters of `chapterChars` [low, high] characters each: the import accepts up
+ * to 1,200 chapters, so the file it imports holds long chapters, and the one it refuses short ones.
+ */
+export function writeGb18030Novel(file, { limit = TXT_LIMIT_BYTES, maxChapters = Infinity, chapterChars = [1800, 3200], seed = 97 } = {}) {
+  const r = randomSource(seed);
   const parts = ['万里山河（导入用）\n\n'];
   let bytes = gb18030Bytes(parts[0]);
-  for (let number = 1; ; number += 1) {
-    const body = chapterParagraphs(r, r.int(1800, 3200)).map((text) => `　　${text}\n`).join('');
+  for (let number = 1; number <= maxChapters; number += 1) {
+    const body = chapterParagraphs(r, r.int(chapterChars[0], chapterChars[1])).map((text) => `　　${text}\n`).join('');
     const block = `${chapterTitle(r, number)}\n\n${body}\n`;
     const size = gb18030Bytes(block);
     if (bytes + size > limit) break;
@@ -136,8 +140,14 @@ export function writeGb18030Novel(file, limit = TXT_LIMIT_BYTES) {
   writeFileSync(utf8, parts.join(''));
   execFileSync('sh', ['-c', 'iconv -f UTF-8 -t GB18030 "$1" > "$2"', 'sh', utf8, file]);
   rmSync(utf8);
-  return statSync(file).size;
+  return { bytes: statSync(file).size, chapters: parts.length - 1 };
 }
+
+/** The two 20 MiB import files: one the import accepts (1,200 chapters at most), one over its chapter limit. */
+export const IMPORT_FILES = {
+  accepted: { name: 'novel-gb18030.txt', options: { maxChapters: 1200, chapterChars: [7600, 9200] } },
+  overLimit: { name: 'novel-gb18030-over-limit.txt', options: {} },
+};
 
 export function libraryKey() {
   const hash = createHash('sha256');
@@ -147,7 +157,7 @@ export function libraryKey() {
 }
 
 /**
- * The cached library folder: <key>.db and <key>.json per dataset, and novel-gb18030.txt.
+ * The cached library folder: <key>.db and <key>.json per dataset, and the import files.
  * `makeTemplate(file)` writes a freshly migrated, empty tamsel.db to `file` (the app does that).
  */
 export async function ensureLibrary(cacheRoot, makeTemplate, log = () => {}) {
@@ -169,8 +179,10 @@ export async function ensureLibrary(cacheRoot, makeTemplate, log = () => {}) {
     writeFileSync(path.join(building, `${key}.json`), JSON.stringify(manifest));
     log(`generated ${key}: ${manifest.chapterCount} chapters, ${manifest.totalChars} characters in ${Date.now() - started} ms`);
   }
-  const size = writeGb18030Novel(path.join(building, 'novel-gb18030.txt'));
-  log(`generated novel-gb18030.txt: ${size} bytes`);
+  for (const { name, options } of Object.values(IMPORT_FILES)) {
+    const { bytes, chapters } = writeGb18030Novel(path.join(building, name), options);
+    log(`generated ${name}: ${bytes} bytes, ${chapters} chapters`);
+  }
   writeFileSync(path.join(building, 'complete'), '');
   renameSync(building, folder);
   return folder;
