@@ -1,4 +1,4 @@
-import { Lightbulb, Plus, Search, X } from 'lucide-react';
+import { FileUp, Lightbulb, Plus, Search, X } from 'lucide-react';
 import { useCallback, useEffect, useMemo, useState } from 'react';
 import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
@@ -8,6 +8,7 @@ import { alertDialog, confirmDialog } from '../../ui/appDialogs';
 import { actionFailureMessage } from '../../ui/failureMessage';
 import { ModalDialog } from '../../ui/ModalDialog';
 import { SelectBox } from '../../ui/SelectBox';
+import { NovelImportDialog } from '../import/NovelImportDialog';
 import { useLibraryStore } from '../store';
 import { DeleteWorkDialog } from '../works/DeleteWorkDialog';
 import { nameRequestKey, useWorkActions, type NameRequest } from '../works/useWorkActions';
@@ -48,6 +49,7 @@ export function BookshelfDialog({
   const [tab, setTab] = useState<ShelfTab>('novel');
   const [search, setSearch] = useState('');
   const [openMenuId, setOpenMenuId] = useState<string | null>(null);
+  const [importOpen, setImportOpen] = useState(false);
 
   const refreshSummaries = useCallback(() => {
     actions()
@@ -69,6 +71,11 @@ export function BookshelfDialog({
     setTab(initialShelfTab(novels, currentNovelId, creatorLabEnabled));
     refreshSummaries();
   }, [open, novels, currentNovelId, language, creatorLabEnabled, refreshSummaries]);
+
+  // A bookshelf opened again never reopens an import left open when it closed.
+  useEffect(() => {
+    if (!open) setImportOpen(false);
+  }, [open]);
 
   useEffect(() => {
     if (!open || openMenuId === null) return;
@@ -205,6 +212,19 @@ export function BookshelfDialog({
               <p className="mt-1 text-sm text-stone-500">{subline}</p>
             </div>
             <div className="flex shrink-0 items-center gap-2">
+              {tab === 'novel' && (
+                <button
+                  type="button"
+                  className="inline-flex items-center gap-1.5 rounded-xl border border-stone-200 bg-white px-4 py-2 text-sm font-medium text-stone-700 hover:bg-stone-50"
+                  onClick={() => {
+                    setOpenMenuId(null);
+                    setImportOpen(true);
+                  }}
+                >
+                  <FileUp className="h-4 w-4" aria-hidden="true" />
+                  {tx('导入小说', 'Import')}
+                </button>
+              )}
               <button
                 type="button"
                 className="inline-flex items-center gap-1.5 rounded-xl bg-saffel-500 px-4 py-2 text-sm font-medium text-white hover:bg-saffel-600"
@@ -368,6 +388,14 @@ export function BookshelfDialog({
         onChange={(event) => void cover.chosen(event).then(closeMenuIf)}
       />
 
+      <NovelImportDialog
+        open={importOpen}
+        onClose={() => setImportOpen(false)}
+        onImported={() => {
+          setImportOpen(false);
+          onClose();
+        }}
+      />
       {naming.form && (
         <WorkNameDialog
           request={naming.form.request}

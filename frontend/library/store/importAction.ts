@@ -7,7 +7,7 @@ import { chapterStructureEntries, normalizeChapterOrder } from '../order';
 import type { Chapter, Novel, Volume } from '../records';
 import { isBlank, plainText, trimWhitespace } from '../text';
 import type { StoreContext } from './context';
-import { storeText } from './messages';
+import { messageOf, storeText } from './messages';
 import { settleAll } from './saveQueue';
 import type { ImportPreviewInput, LibraryStoreActions } from './state';
 import { leaveOpenWork, openWorkState, switchOpenWork } from './workActions';
@@ -95,6 +95,9 @@ export function importAction(ctx: StoreContext): Pick<LibraryStoreActions, 'impo
           await repository.deleteNovel(novel);
         } catch (undoError) {
           console.warn('导入失败后无法移除未完成的作品。', undoError);
+          // What was saved stays stored: the shelf shows it, so the writer can see and delete it.
+          ctx.set({ novels: [...ctx.get().novels, novel] });
+          throw new Error(storeText.importNotUndone(messageOf(error), novel.name));
         }
         throw error;
       }

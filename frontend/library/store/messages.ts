@@ -30,6 +30,11 @@ export const storeText = {
   shortStoryNoVolumes: () => pickText('短篇不使用分卷。', 'Short stories do not use volumes.'),
   shortStoryChapterTitle: () => pickText('正文', 'Manuscript'),
   importedVolumeWord: () => pickText('分卷', 'Volume'),
+  importNotUndone: (reason: string | null, name: string) =>
+    pickText(
+      `导入没有完成${reason ? `：${endSentence(reason, '。')}` : '。'}已保存的部分也没能移除，书架上的“${name}”不完整，请删除它后再导入。`,
+      `The import did not finish${reason ? `: ${endSentence(reason, '.')}` : '.'} The part already saved could not be removed either: “${name}” on your shelf is incomplete. Delete it and import again.`,
+    ),
   restoreUnfinished: (reason: string | null) =>
     pickText(
       `章节已经恢复并打开，但后续步骤没有完成${reason ? `：${endSentence(reason, '。')}` : '。'}再点一次恢复会补完，不会多出一章。`,

@@ -230,6 +230,20 @@ describe('importNovel', () => {
     expect(test.state().currentNovelId).toBe(work.id);
   });
 
+  it('says so when the undo itself fails, and shows the incomplete work on the shelf', async () => {
+    const work = novel('novel-a', '长篇');
+    await start([work], [chapter('c1', work.id, 0)]);
+    repo.failOn('saveNovelStructure', () => new Error('目录冲突'));
+    repo.failOn('deleteNovel', () => new Error('无法归档文件夹'));
+    await expect(test.state().importNovel(preview([{ title: 'a', content: '<p>a</p>' }]))).rejects.toThrow(
+      '导入没有完成：目录冲突。已保存的部分也没能移除，书架上的“长篇（导入）”不完整，请删除它后再导入。',
+    );
+    const stored = repo.stored().novels.map((entry) => entry.name);
+    expect(stored).toEqual(['长篇', '长篇（导入）']);
+    expect(test.state().novels.map((entry) => entry.name)).toEqual(stored);
+    expect(test.state().currentNovelId).toBe(work.id);
+  });
+
   it('a failing structure save removes the half-imported work', async () => {
     const work = novel('novel-a');
     await start([work], [chapter('c1', work.id, 0)]);

@@ -1,0 +1,137 @@
+// Importing manuscripts from the bookshelf in the real app: a GB18030 text file and a Word file
+// become new works, with their chapters in tamsel.db and in the Markdown mirror.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { afterAll, test } from '../lib/harness.mjs';
+import { sleep, waitFor } from '../lib/waiting.mjs';
+import { repoRoot, startApp } from '../lib/app.mjs';
+
+const app = await startApp();
+afterAll(() => app.close());
+const b = app.browser;
+
+const importDialog = '[role="dialog"][aria-label="导入已有小说"]';
+
+function query(sql) {
+  const out = execFileSync('sqlite3', ['-readonly', '-json', path.join(app.dataDir, 'tamsel.db'), sql], { encoding: 'utf8' });
+  return out.trim() === '' ? [] : JSON.parse(out);
+}
+
+/** The work's chapters in directory order with their volume, as stored. */
+function storedChapters(novelName) {
+  return query(`
+    SELECT c.title AS chapter, v.title AS volume, c.position, c.content FROM chapters c
+    JOIN novels n ON n.id = c.novel_id LEFT JOIN volumes v ON v.id = c.volume_id
+    WHERE n.name = '${novelName}' ORDER BY c.position`);
+}
+
+/** The work's mirrored chapter files, by name. */
+function mirrorFiles(novelName) {
+  const [{ folder }] = query(`SELECT folder_name AS folder FROM novels WHERE name = '${novelName}'`);
+  const chapters = path.join(app.dataDir, '小说', folder, '章节');
+  if (!existsSync(chapters)) return [];
+  return readdirSync(chapters).sort().map((name) => ({ name, text: readFileSync(path.join(chapters, name), 'utf8') }));
+}
+
+async function screenshot(name) {
+  await b.executeAsync((done) => requestAnimationFrame(() => requestAnimationFrame(() => done())));
+  await sleep(300);
+  return app.screenshot(name);
+}
+
+const openNovelName = () => b.execute(() => document.querySelector('select[aria-label="当前小说"]')?.selectedOptions[0]?.textContent ?? null);
+
+async function openImportDialog() {
+  await waitFor('the writing desk', () => b.execute(() => Boolean(document.querySelector('[data-directory-row], [data-chapter-row]'))), 30_000);
+  if (!(await b.$('[role="dialog"][aria-label="我的书架"]').isExisting())) await (await b.$('button=打开书架')).click();
+  await (await b.$('button=导入小说')).click();
+  await (await b.$(importDialog)).waitForExist({ timeout: 5000 });
+}
+
+/** Hands the file to the dialog's file input as the chooser does (the driver answers the page's chooser). */
+async function chooseManuscript(file) {
+  await (await b.$(`${importDialog} [data-manuscript-input]`)).addValue(file);
+  await waitFor('the preview', () => b.execute((selector) => document.querySelectorAll(`${selector} [data-import-chapter]`).length > 0, importDialog));
+}
+
+const previewRows = () =>
+  b.execute((selector) =>
+    [...document.querySelectorAll(`${selector} [data-import-chapter]`)].map((row) => ({
+      title: row.querySelector('input[type="text"]').value,
+      excerpt: row.querySelector('p').textContent,
+    })),
+  importDialog);
+
+async function confirmImport(novelName) {
+  await (await (await b.$(importDialog)).$('button=确认导入')).click();
+  await waitFor('the imported work to open', async () => (await openNovelName()) === novelName, 30_000);
+  // The import dialog and the bookshelf close once the work is open.
+  await waitFor('the dialogs to close', () => b.execute(() => document.querySelector('[role="dialog"]') === null));
+}
+
+// 𠀀 (U+20000) takes four bytes in GB18030; the file is not valid UTF-8.
+const manuscript = [
+  '长夜行', '', '第一卷：风起', '第一章 雨夜', '　　雨下了一整夜，𠀀字写在信上。', '她没有回头。',
+  '第二章 来信', '一封旧信，半块玉佩。', '第二卷：云涌', '第三章 出城', '辰时出城。', '',
+].join('\r\n');
+
+test('a GB18030 text file imports as a new work, in tamsel.db and the mirror', async () => {
+  const file = path.join(app.home, '长夜行.txt');
+  writeFileSync(file, execFileSync('iconv', ['-f', 'UTF-8', '-t', 'GB18030'], { input: manuscript }));
+  const writingBefore = query('SELECT * FROM writing_records');
+
+  await openImportDialog();
+  await screenshot('import-choose');
+  await chooseManuscript(file);
+  assert.equal(await (await b.$(`${importDialog} input[type="text"]`)).getValue(), '长夜行');
+  assert.deepEqual(await previewRows(), [
+    { title: '第一章 雨夜', excerpt: '雨下了一整夜，𠀀字写在信上。她没有回头。' },
+    { title: '第二章 来信', excerpt: '一封旧信，半块玉佩。' },
+    { title: '第三章 出城', excerpt: '辰时出城。' },
+  ]);
+  await screenshot('import-preview-txt');
+  const facts = await b.execute((selector) => [...document.querySelectorAll(`${selector} [data-import-facts] span`)].map((fact) => fact.textContent), importDialog);
+  assert.deepEqual(facts, ['长夜行.txt', 'TXT', '2 卷', '3/3 章', '36 字']);
+
+  // The writer corrects a title before importing.
+  const third = await b.$(`${importDialog} [data-import-chapter="import-chapter-3"] input[type="text"]`);
+  await third.scrollIntoView();
+  await third.clearValue();
+  await third.setValue('第三章 出城门');
+  await confirmImport('长夜行');
+
+  assert.deepEqual(storedChapters('长夜行').map(({ content, ...row }) => row), [
+    { chapter: '第一章 雨夜', volume: '第一卷：风起', position: 0 },
+    { chapter: '第二章 来信', volume: '第一卷：风起', position: 1 },
+    { chapter: '第三章 出城门', volume: '第二卷：云涌', position: 2 },
+  ]);
+  assert.equal(storedChapters('长夜行')[0].content, '<p>雨下了一整夜，𠀀字写在信上。</p><p>她没有回头。</p>');
+  const files = await waitFor('the mirrored chapters', () => {
+    const found = mirrorFiles('长夜行');
+    return found.length === 3 ? found : null;
+  });
+  assert.match(files[0].name, /^001-/);
+  assert.match(files[0].text, /雨下了一整夜，𠀀字写在信上。/);
+  // Imported text is not today's writing.
+  assert.deepEqual(query('SELECT * FROM writing_records'), writingBefore);
+  await screenshot('import-done-txt');
+}, { timeoutMs: 120_000 });
+
+test('a Word file imports with its headings as volume and chapters', async () => {
+  await openImportDialog();
+  await chooseManuscript(path.join(repoRoot, 'frontend', 'library', 'import', 'fixtures', 'manuscript.docx'));
+  assert.equal(await (await b.$(`${importDialog} input[type="text"]`)).getValue(), '雨夜来信');
+  assert.deepEqual((await previewRows()).map((row) => row.title), ['初见', '再会', '别离']);
+  assert.match(await (await b.$(importDialog)).getText(), /Word 中的复杂排版、图片、批注或修订内容可能未被导入。/);
+  await screenshot('import-preview-docx');
+  await confirmImport('雨夜来信');
+  assert.deepEqual(storedChapters('雨夜来信').map(({ chapter, volume }) => [chapter, volume]), [
+    ['初见', '第一卷'],
+    ['再会', '第一卷'],
+    ['别离', '第一卷'],
+  ]);
+  assert.equal(storedChapters('雨夜来信')[1].content, '<ol><li>辰时出城</li><li>十里亭见</li></ol><p>灯下看图。</p>');
+  await screenshot('import-done-docx');
+}, { timeoutMs: 120_000 });

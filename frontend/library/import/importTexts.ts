@@ -1,0 +1,41 @@
+// The import's own messages, Chinese and English.
+import type { ImportLanguage } from './manuscript';
+
+type Pair = readonly [chinese: string, english: string];
+
+const TEXTS = {
+  fileTooLarge: ['文件不能超过 20MB。', 'The file must be 20MB or smaller.'],
+  wrongExtension: [
+    '请选择 .txt 或 .docx 文件，暂不支持旧版 .doc。',
+    'Choose a .txt or .docx file. Legacy .doc files are not supported yet.',
+  ],
+  noText: ['文件中没有可读取的文字。', 'This file has no readable text.'],
+  tooManyChapters: [
+    '识别到的章节超过 1200 个，请先拆分文件后分批导入。',
+    'This manuscript contains more than 1200 chapters. Please split the file and import it in batches.',
+  ],
+  nothingExtracted: ['没有提取到可导入的正文。', 'No manuscript content could be extracted.'],
+  parseFailed: ['文件解析失败，请换一个文件重试。', 'Could not read this file. Try another file.'],
+  noHeadings: [
+    '没有识别到章节标题，已按正文导入；你可以在预览中修改章节名。',
+    'No chapter headings were detected. The manuscript was imported as one or more manuscript sections.',
+  ],
+  sectionsSplit: ['超长正文已自动拆成多个部分，避免保存失败。', 'Very long sections were split into smaller parts to keep saving reliable.'],
+  wordContentOmitted: [
+    'Word 中的复杂排版、图片、批注或修订内容可能未被导入。',
+    'Some complex Word formatting, images, comments, or tracked changes were omitted.',
+  ],
+  manuscriptSection: ['正文', 'Manuscript'],
+} as const satisfies Record<string, Pair>;
+
+export type ImportTextKey = keyof typeof TEXTS;
+
+export function importText(key: ImportTextKey, language: ImportLanguage): string {
+  const [chinese, english] = TEXTS[key];
+  return language === 'en' ? english : chinese;
+}
+
+/** The title of the n-th part (from 1) of a section that was split. */
+export function partTitle(title: string, n: number, language: ImportLanguage): string {
+  return language === 'en' ? `${title} · Part ${n}` : `${title}（${n}）`;
+}

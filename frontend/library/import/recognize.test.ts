@@ -1,0 +1,215 @@
+import { describe, expect, it } from 'vitest';
+import { htmlBlocks } from './docxBlocks';
+import type { ImportLanguage, ManuscriptBlock } from './manuscript';
+import { contentLength, contentText } from './previewText';
+import { recognizeManuscript } from './recognize';
+import { textFileBlocks } from './textBlocks';
+
+function fromText(text: string, { fileName = '书稿.txt', language = 'zh' as ImportLanguage } = {}) {
+  return recognizeManuscript({ blocks: textFileBlocks(text), fileName, format: 'txt', language });
+}
+
+function fromWord(html: string, fileName = '书稿.docx') {
+  return recognizeManuscript({ blocks: htmlBlocks(html), fileName, format: 'docx', language: 'zh' });
+}
+
+const titles = (preview: ReturnType<typeof fromText>) => preview.chapters.map((chapter) => chapter.title);
+
+describe('text lines as blocks', () => {
+  it('cuts at CR LF, CR and LF, trims every kind of white space and escapes', () => {
+    const blocks = textFileBlocks('　　甲 <b>&"\'\u00A0\r\n\r乙  丙\n');
+    expect(blocks.map((block: ManuscriptBlock) => block.html)).toEqual([
+      '<p>甲 &lt;b&gt;&amp;&quot;&#39;</p>',
+      '',
+      '<p>乙  丙</p>',
+      '',
+    ]);
+    expect(blocks[0]?.text).toBe('　　甲 <b>&"\'\u00A0');
+  });
+});
+
+describe('the title of the work', () => {
+  it.each([
+    ['a short line, a blank line, then text', '雨夜来信\n\n她推开门。\n门外没有人。', '雨夜来信'],
+    ['a line followed within 6 blocks by a heading', '雨夜来信\n作者：某\n\n\n\n第一章 开端\n正文', '雨夜来信'],
+    ['a heading 7 blocks later does not count', `${'长'.repeat(31)}\n\n\n\n\n\n\n第一章 开端\n正文`, '书稿'],
+    ['a line over 30 characters with no heading near is not the title', `${'长'.repeat(31)}\n\n正文。`, '书稿'],
+    ['a line of 30 characters before a blank line is', `${'长'.repeat(30)}\n\n正文。`, '长'.repeat(30)],
+    ['a line over 60 characters is never the title', `${'长'.repeat(61)}\n第一章\n正文`, '书稿'],
+    ['a first line that is itself a heading', '第一章 开端\n\n正文', '书稿'],
+    ['a line with text right after it and no heading', '雨夜来信\n她推开门。', '书稿'],
+  ])('%s', (_, text, name) => {
+    expect(fromText(text).name).toBe(name);
+  });
+
+  it('takes the file name less .txt or .docx in any case, else 未命名小说', () => {
+    expect(fromText('正文。', { fileName: ' 长夜.TXT' }).name).toBe('长夜');
+    expect(fromText('正文。', { fileName: '长夜.md.docx' }).name).toBe('长夜.md');
+    expect(fromText('正文。', { fileName: '.txt', language: 'en' }).name).toBe('未命名小说');
+  });
+
+  it('a Word level-1 heading that is the first text is the title; later it is ordinary text', () => {
+    const preview = fromWord('<h1>长夜</h1><p>开篇。</p><h1>插曲</h1><p>后文。</p>');
+    expect(preview.name).toBe('长夜');
+    expect(preview.chapters).toHaveLength(1);
+    expect(preview.chapters[0]?.content).toBe('<p>开篇。</p><p>插曲</p><p>后文。</p>');
+  });
+});
+
+describe('volumes and chapters', () => {
+  it('puts chapters in the volume above them and keeps only volumes that hold one', () => {
+    const preview = fromText(
+      ['长夜', '', '楔子', '旧事。', '第一卷：风起', '第一章 雨夜', '雨。', '第二卷：空', '第三卷：归途', '第二章 回家', '家。'].join('\n'),
+    );
+    expect(preview.volumes).toEqual([
+      { id: 'import-volume-1', title: '第一卷：风起', position: 0 },
+      { id: 'import-volume-3', title: '第三卷：归途', position: 1 },
+    ]);
+    expect(preview.chapters.map(({ id, title, volumeId, content }) => [id, title, volumeId, content])).toEqual([
+      ['import-chapter-1', '楔子', null, '<p>旧事。</p>'],
+      ['import-chapter-2', '第一章 雨夜', 'import-volume-1', '<p>雨。</p>'],
+      ['import-chapter-3', '第二章 回家', 'import-volume-3', '<p>家。</p>'],
+    ]);
+    expect(preview.warnings).toEqual([]);
+  });
+
+  it('a table of contents leaves no chapters; text before the first real heading is 正文', () => {
+    const preview = fromText(['长夜', '', '目录', '第一章 雨夜', '第二章 回家', '', '作者的话。', '第一章 雨夜', '雨。', '第二章 回家', '家。'].join('\n'));
+    expect(titles(preview)).toEqual(['正文', '第一章 雨夜', '第二章 回家']);
+    expect(preview.chapters[0]?.content).toBe('<p>作者的话。</p>');
+  });
+
+  it('a table of contents ends at the first heading it repeats, its volumes included', () => {
+    const preview = fromText(
+      ['长夜', '', '目录', '第一卷：风起', '第一章 雨夜', '第二章 回家', '第一卷：风起', '第一章 雨夜', '雨。', '第二章 回家', '家。'].join('\n'),
+    );
+    expect(titles(preview)).toEqual(['第一章 雨夜', '第二章 回家']);
+    expect(preview.volumes).toEqual([{ id: 'import-volume-2', title: '第一卷：风起', position: 0 }]);
+    expect(preview.chapters.every((chapter) => chapter.volumeId === 'import-volume-2')).toBe(true);
+  });
+
+  it('text after a table of contents with volumes stands outside them', () => {
+    const preview = fromText(['长夜', '', '目录', '第一卷：风起', '第一章 雨夜', '简介。', '第一卷：风起', '第一章 雨夜', '雨。'].join('\n'));
+    expect(preview.chapters.map((chapter) => [chapter.title, chapter.volumeId])).toEqual([
+      ['正文', null],
+      ['第一章 雨夜', 'import-volume-2'],
+    ]);
+  });
+
+  it('目录 inside an open section is ordinary text', () => {
+    expect(fromText('第一章 起\n目录\n正文').chapters[0]?.content).toBe('<p>目录</p><p>正文</p>');
+  });
+
+  it('without headings: one 正文 chapter and the notice', () => {
+    const preview = fromText('她推开门。\n门外没有人。', { language: 'en' });
+    expect(titles(preview)).toEqual(['Manuscript']);
+    expect(preview.warnings).toEqual([
+      'No chapter headings were detected. The manuscript was imported as one or more manuscript sections.',
+    ]);
+  });
+
+  it('400,000 characters in ordinary lines become three parts with the split notice', () => {
+    const text = Array.from({ length: 400 }, () => '字'.repeat(1000)).join('\n');
+    const zh = fromText(text);
+    expect(titles(zh)).toEqual(['正文（1）', '正文（2）', '正文（3）']);
+    expect(zh.chapters.map((chapter) => chapter.characterCount)).toEqual([180_000, 180_000, 40_000]);
+    expect(zh.warnings).toEqual(['没有识别到章节标题，已按正文导入；你可以在预览中修改章节名。', '超长正文已自动拆成多个部分，避免保存失败。']);
+    expect(titles(fromText(text, { language: 'en' }))).toEqual(['Manuscript · Part 1', 'Manuscript · Part 2', 'Manuscript · Part 3']);
+  });
+
+  it('never cuts a block: a block over the limit is a part of its own', () => {
+    const preview = fromText(`第一章 长\n短\n${'字'.repeat(180_001)}\n短`);
+    expect(preview.chapters.map((chapter) => chapter.characterCount)).toEqual([1, 180_001, 1]);
+  });
+
+  it('a section of exactly 180,000 characters stays whole', () => {
+    expect(fromText(`第一章 满\n${'字'.repeat(90_000)}\n${'字'.repeat(90_000)}`).chapters).toHaveLength(1);
+  });
+
+  it('accepts 1,200 chapters and refuses 1,201', () => {
+    const book = (count: number) => Array.from({ length: count }, (_, index) => `第${index + 1}章\n正文${index}`).join('\n');
+    expect(fromText(book(1200)).chapters).toHaveLength(1200);
+    expect(() => fromText(book(1201))).toThrow('识别到的章节超过 1200 个，请先拆分文件后分批导入。');
+  });
+
+  it('refuses a file without text, and one that yields no chapter', () => {
+    expect(() => fromText('  \n\u3000\n\t')).toThrow('文件中没有可读取的文字。');
+    expect(() => fromText('', { language: 'en' })).toThrow('This file has no readable text.');
+    expect(() => fromText('长夜\n\n第一章\n第二章')).toThrow('没有提取到可导入的正文。');
+  });
+
+  it('counts a break as one character and each of the six references as one', () => {
+    expect(contentText('<p>a&amp;b<br>c&nbsp;&lt;&gt;&quot;&#39;</p><p><strong>d</strong></p>')).toBe('a&b\nc\u00A0<>"\'d');
+  });
+
+  it.each([
+    '<p>a&amp;b<br>c&nbsp;&lt;&gt;&quot;&#39;</p>',
+    '<BR><br/><br    /><bR >x',
+    'a < b > c',
+    'a < b',
+    '<<p>>',
+    '&amp &AMP; &unknown; & &#39',
+    '<p>𠀀</p>',
+  ])('counts %s as its text is long', (html) => {
+    expect(contentLength(html)).toBe(contentText(html).length);
+  });
+});
+
+describe('Word blocks', () => {
+  it('keeps only the editor tags, without attributes, and the text of everything else', () => {
+    const blocks = htmlBlocks(
+      '<p class="x"><strong>粗</strong><a href="https://e.com">链</a><img src="data:image/png;base64,AA"><span>字</span><br/>行</p>' +
+        '<ul><li>一</li><li><em>二</em></li></ul>' +
+        '<table><tr><td><p>格</p></td></tr></table>' +
+        '<h3 id="h">第三节 <u>下</u></h3>' +
+        '<p><img src="x.png"></p>' +
+        '<blockquote><p>引</p></blockquote>' +
+        '<!-- note --><div>  散  </div>',
+    );
+    expect(blocks.map((block) => [block.html, block.headingLevel, block.text])).toEqual([
+      ['<p><strong>粗</strong>链字<br>行</p>', null, '粗链字行'],
+      ['<ul><li>一</li><li><em>二</em></li></ul>', null, '一二'],
+      ['<p>格</p>', null, '格'],
+      ['<p>第三节 <u>下</u></p>', 3, '第三节 下'],
+      ['<p></p>', null, ''],
+      ['<blockquote><p>引</p></blockquote>', null, '引'],
+      ['<p>散</p>', null, '  散  '],
+    ]);
+  });
+
+  it('never lets the file run or load anything while it is read', () => {
+    const loaded: string[] = [];
+    const original = window.fetch;
+    window.fetch = ((input: RequestInfo | URL) => {
+      loaded.push(String(input));
+      return Promise.reject(new Error('no network'));
+    }) as typeof fetch;
+    try {
+      const blocks = htmlBlocks('<p><img src="https://e.com/a.png" onerror="window.__ran = 1">文</p><script>window.__ran = 2</script>');
+      // A script is one more element whose text is kept as text.
+      expect(blocks.map((block) => block.html)).toEqual(['<p>文</p>', '<p>window.__ran = 2</p>']);
+    } finally {
+      window.fetch = original;
+    }
+    expect((window as { __ran?: number }).__ran).toBeUndefined();
+    expect(loaded).toEqual([]);
+  });
+
+  it('headings 2 to 4 start chapters, a level-1 heading ending in 卷 a volume', () => {
+    const preview = fromWord('<h1>长夜</h1><h1>上卷</h1><h2>初见</h2><p>甲</p><h3>再会</h3><p>乙</p><h4>别离</h4><p>丙</p><h5>小节</h5><p>丁</p>');
+    expect(preview.volumes.map((entry) => entry.title)).toEqual(['上卷']);
+    expect(titles(preview)).toEqual(['初见', '再会', '别离']);
+    expect(preview.chapters[2]?.content).toBe('<p>丙</p><p>小节</p><p>丁</p>');
+  });
+
+  it('adds the omitted-content notice last', () => {
+    const preview = recognizeManuscript({
+      blocks: htmlBlocks('<p>正文</p>'),
+      fileName: 'a.docx',
+      format: 'docx',
+      language: 'zh',
+      wordContentOmitted: true,
+    });
+    expect(preview.warnings.at(-1)).toBe('Word 中的复杂排版、图片、批注或修订内容可能未被导入。');
+  });
+});
