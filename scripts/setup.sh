@@ -13,6 +13,9 @@ APT_PACKAGES=(
   xvfb xauth x11-utils xdotool dbus dbus-x11 gnome-keyring libsecret-tools libglib2.0-bin
   fonts-noto-cjk fonts-noto-color-emoji imagemagick ripgrep
   pandoc libreoffice-writer poppler-utils unzip  # the export tests read Word files with these
+  # Background music plays through GStreamer: MP3, WAV and OGG (base, good) and AAC in M4A (libav);
+  # sox makes the short WAV that the end-to-end test plays.
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav sox
   nodejs npm
 )
 

@@ -4,6 +4,7 @@ import { AssistantPanel } from '../ai/assistant/AssistantPanel';
 import { ChapterReviewDialog } from '../ai/review/ChapterReviewDialog';
 import { MessagesDialog } from '../cloud/MessagesDialog';
 import { StorySearchDialog } from '../library/search/StorySearchDialog';
+import { MusicPanel, type MusicPanelProps } from '../music/MusicPanel';
 import type { CreativeAiReference, WorkspaceTab } from './deskEvents';
 
 export interface AssistantPanelProps {
@@ -31,13 +32,8 @@ export function StoryReferenceDockSlot(_props: StoryReferenceDockProps) {
   return null;
 }
 
-export interface MusicPanelProps {
-  open: boolean;
-  onClose: () => void;
-}
-
-export function MusicPanelSlot(_props: MusicPanelProps) {
-  return null;
+export function MusicPanelSlot(props: MusicPanelProps) {
+  return <MusicPanel {...props} />;
 }
 
 export interface DialogProps {
