@@ -25,7 +25,7 @@ describe('the one-novel backup', () => {
     expect(backup).toMatchObject({
       format: 'tamsel-novel-backup', formatVersion: 2, app: 'Tamsel', exportedAt: '2026-05-07T08:09:10.123Z', structureRevision: 7,
     });
-    expect(Object.keys(backup.novel)).toEqual(['id', 'name', 'folderName', 'projectType', 'createdAt', 'updatedAt']);
+    expect(Object.keys(backup.novel)).toEqual(['id', 'name', 'folderName', 'coverImage', 'projectType', 'createdAt', 'updatedAt']);
     expect(Object.keys(backup.chapters[0])).toEqual([
       'id', 'novelId', 'volumeId', 'position', 'title', 'content', 'summary', 'outline', 'eventCards', 'analysisSignature',
       'analysisUpdatedAt', 'review', 'reviewedAt', 'aiHistory', 'createdAt', 'updatedAt',

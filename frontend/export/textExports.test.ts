@@ -3,7 +3,8 @@ import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { Parser, type Node as MarkdownNode } from 'commonmark';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import type { Chapter, Novel, Volume } from '../library/records';
+import type { Volume } from '../library/records';
+import { testChapter, testNovel } from '../testing/testRecords';
 import { novelExportFileName, safeNovelName } from './fileNames';
 import { exportNovelMarkdown, novelMarkdown } from './markdownExport';
 import { chapterPlainText, exportNovelText, novelPlainText } from './plainTextExport';
@@ -12,14 +13,9 @@ import { fixtureChapters, fixtureNovel, fixtureVolumes } from './testing/fixture
 const golden = (name: string) => readFileSync(path.join(__dirname, 'testing', 'golden', name));
 
 const TIME = '2026-01-01T00:00:00.000Z';
-const novelNamed = (name: string): Novel => ({ id: 'novel-x', name, folderName: name, projectType: 'novel', createdAt: TIME, updatedAt: TIME });
-function chapter(title: string, content: string, extra: Partial<Chapter> = {}): Chapter {
-  return {
-    id: `chapter-${title}`, novelId: 'novel-x', volumeId: null, position: 0, title, content, summary: '', outline: [],
-    eventCards: [], analysisSignature: '', analysisUpdatedAt: null, review: null, reviewedAt: null, aiHistory: [],
-    createdAt: TIME, updatedAt: TIME, ...extra,
-  };
-}
+const novelNamed = (name: string) => testNovel('novel-x', name);
+const chapter = (title: string, content: string, volumeId: string | null = null) =>
+  testChapter(`chapter-${title}`, title, volumeId, 0, content, 'novel-x');
 const volume = (id: string, title: string, position: number): Volume => ({ id, novelId: 'novel-x', title, position, createdAt: TIME, updatedAt: TIME });
 
 describe('the fixture novel', () => {
@@ -99,7 +95,7 @@ describe('plain text', () => {
   it('keeps a title as it is and leaves out volumes without chapters', () => {
     const text = novelPlainText(
       novelNamed('雪'),
-      [chapter('a*b_c', '', { volumeId: 'v1' })],
+      [chapter('a*b_c', '', 'v1')],
       [volume('v1', '卷一', 0), volume('v2', '空卷', 1)],
       'zh-CN',
     );
@@ -109,13 +105,13 @@ describe('plain text', () => {
 
 describe('Markdown', () => {
   it('moves a chapter heading down by the levels above it', () => {
-    const withVolumes = novelMarkdown(novelNamed('雪'), [chapter('一', '<h1>甲</h1><h3>乙</h3>', { volumeId: 'v1' })], [volume('v1', '卷', 0)], 'zh-CN');
+    const withVolumes = novelMarkdown(novelNamed('雪'), [chapter('一', '<h1>甲</h1><h3>乙</h3>', 'v1')], [volume('v1', '卷', 0)], 'zh-CN');
     expect(withVolumes).toBe('# 雪\n\n## 卷\n\n### 一\n\n#### 甲\n\n###### 乙\n');
     expect(novelMarkdown(novelNamed('雪'), [chapter('一', '<h1>甲</h1><h6>乙</h6>')], [], 'zh-CN')).toBe('# 雪\n\n## 一\n\n### 甲\n\n###### 乙\n');
   });
 
   it('files a chapter whose volume is gone under the unfiled heading, in the English interface too', () => {
-    const markdown = novelMarkdown(novelNamed('Snow'), [chapter('Lost', '<p>x</p>', { volumeId: 'gone' })], [volume('v1', 'One', 0)], 'en');
+    const markdown = novelMarkdown(novelNamed('Snow'), [chapter('Lost', '<p>x</p>', 'gone')], [volume('v1', 'One', 0)], 'en');
     expect(markdown).toBe('# Snow\n\n## Unfiled\n\n### Lost\n\nx\n');
   });
 

@@ -8,13 +8,12 @@ import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { InterfaceLanguage } from '../i18n/language';
 import type { Chapter, Novel, Volume } from '../library/records';
+import { testChapter } from '../testing/testRecords';
 import { fixtureChapters, fixtureNovel, fixtureVolumes } from './testing/fixtureNovel';
 import { novelDocxBytes } from './wordDocument';
 
-const TIME = '2026-01-01T00:00:00.000Z';
-const chapter = (id: string, volumeId: string | null, position: number, content: string): Chapter => ({
-  ...fixtureChapters[0]!, id, volumeId, position, title: id, content, createdAt: TIME, updatedAt: TIME,
-});
+const chapter = (id: string, volumeId: string | null, position: number, content: string) =>
+  testChapter(id, id, volumeId, position, content, fixtureNovel.id);
 
 interface Case {
   novel: Novel;
