@@ -130,21 +130,19 @@ class RunWriter {
   }
 
   private text(raw: string, format: RunFormat): void {
-    if (!this.preformatted) {
-      const text = raw.replace(/[\t\n\r ]+/g, ' ');
-      if (text === '') return;
-      this.runs.push(new TextRun({ ...runOptions(format), text }));
-      this.trailingBreaks = 0;
-      this.lineHasContent = true;
-      return;
-    }
+    if (!this.preformatted) return this.push(raw.replace(/[\t\n\r ]+/g, ' '), format);
     raw.split(/\r?\n/).forEach((line, index) => {
       if (index > 0) this.lineBreak();
-      if (line === '') return;
-      this.runs.push(new TextRun({ ...runOptions({ ...format, code: true }), text: line }));
-      this.trailingBreaks = 0;
-      this.lineHasContent = true;
+      this.push(line, { ...format, code: true });
     });
+  }
+
+  /** White space at the start of a line is left out, as between a quote's paragraphs. */
+  private push(text: string, format: RunFormat): void {
+    if (text === '' || (!this.preformatted && !this.lineHasContent && text.trim() === '')) return;
+    this.runs.push(new TextRun({ ...runOptions(format), text }));
+    this.trailingBreaks = 0;
+    this.lineHasContent = true;
   }
 }
 
