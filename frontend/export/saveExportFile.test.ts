@@ -1,25 +1,15 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { setCurrentLanguage } from '../i18n/language';
+import { installSaveHost, removeSaveHost } from '../testing/fakeSaveHost';
 import { capFileName, fileExtension, saveExportFile, saveExportText, utf8Length } from './saveExportFile';
 
-type Reply = { ok: true; value: unknown } | { ok: false; error: unknown };
-
-/** A desktop host whose save dialog answers `chosenPath`; records every call. */
-function installHost(chosenPath: string | null, writeReply: Reply = { ok: true, value: null }) {
-  const calls: { op: string; args: Record<string, unknown> }[] = [];
-  const postMessage = vi.fn(async (message: unknown) => {
-    const { op, args } = message as { op: string; args: Record<string, unknown> };
-    calls.push({ op, args });
-    if (op === 'plugin:dialog|save') return JSON.stringify({ ok: true, value: chosenPath });
-    if (op === 'plugin:fs|write_file') return JSON.stringify(writeReply);
-    return JSON.stringify({ ok: false, error: `unexpected ${op}` });
-  });
-  (window as unknown as { webkit: unknown }).webkit = { messageHandlers: { tamsel: { postMessage } } };
-  return calls;
+/** A desktop host whose save dialog answers `chosenPath`; answers every call made. */
+function installHost(chosenPath: string | null, writeReply?: Parameters<typeof installSaveHost>[1]) {
+  return installSaveHost(() => chosenPath, writeReply).calls;
 }
 
 afterEach(() => {
-  delete (window as unknown as { webkit?: unknown }).webkit;
+  removeSaveHost();
   setCurrentLanguage('zh-CN');
   vi.restoreAllMocks();
   vi.useRealTimers();

@@ -1,10 +1,17 @@
 // The exports that the settings dialog offers, in one table. The dialog gathers what each needs
 // (after flushing the editor) and shows the answer; the exports themselves write the files.
-// Until the export feature is built each one answers that it is not available yet.
-import { getInterfaceLanguage, pickText, type InterfaceLanguage } from '../i18n/language';
+import type { InterfaceLanguage } from '../i18n/language';
 import type { Chapter, CreativeData, Novel, Volume } from '../library/records';
-import type { AllWorksBackupInput, BackupNovelEntry } from './backups';
-import type { SaveResult } from './saveExportFile';
+import {
+  exportAllWorksBackup,
+  exportNovelBackup,
+  exportNovelMarkdown,
+  exportNovelText,
+  exportNovelWord,
+  type AllWorksBackupInput,
+  type BackupNovelEntry,
+  type SaveResult,
+} from './index';
 
 /** How a save ended: written where the writer picked, cancelled in the save dialog, or handed to the browser. */
 export type SaveOutcome = SaveResult;
@@ -32,14 +39,11 @@ export interface SettingsExports {
   allWorks(input: AllWorksBackupInput): Promise<SaveOutcome>;
 }
 
-async function notAvailableYet(): Promise<SaveOutcome> {
-  throw new Error(pickText('导出功能尚未在此版本中提供，没有写入文件。', 'Exports are not in this version yet. No file was written.', getInterfaceLanguage()));
-}
-
 export const settingsExports: SettingsExports = {
-  text: notAvailableYet,
-  markdown: notAvailableYet,
-  word: notAvailableYet,
-  backup: notAvailableYet,
-  allWorks: notAvailableYet,
+  text: ({ novel, chapters, volumes, language }) => exportNovelText(novel, chapters, volumes, language),
+  markdown: ({ novel, chapters, volumes, language }) => exportNovelMarkdown(novel, chapters, volumes, language),
+  word: ({ novel, chapters, volumes, language }) => exportNovelWord(novel, chapters, volumes, language),
+  backup: ({ novel, chapters, volumes, structureRevision, creativeData }) =>
+    exportNovelBackup(novel, chapters, volumes, structureRevision, creativeData),
+  allWorks: exportAllWorksBackup,
 };

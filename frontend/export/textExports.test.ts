@@ -2,8 +2,9 @@
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { Parser, type Node as MarkdownNode } from 'commonmark';
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, describe, expect, it } from 'vitest';
 import type { Volume } from '../library/records';
+import { installSaveHost, removeSaveHost } from '../testing/fakeSaveHost';
 import { testChapter, testNovel } from '../testing/testRecords';
 import { novelExportFileName, safeNovelName } from './fileNames';
 import { exportNovelMarkdown, novelMarkdown } from './markdownExport';
@@ -148,29 +149,18 @@ describe('file names', () => {
 
 describe('saving', () => {
   afterEach(() => {
-    delete (window as unknown as { webkit?: unknown }).webkit;
+    removeSaveHost();
   });
 
   it('writes plain text with a byte-order mark and Markdown without one, under their own names and types', async () => {
-    const written: { name: string; bytes: Buffer }[] = [];
-    let proposed = '';
-    const postMessage = vi.fn(async (message: unknown) => {
-      const { op, args } = message as { op: string; args: Record<string, unknown> };
-      if (op === 'plugin:dialog|save') {
-        proposed = args.defaultPath as string;
-        return JSON.stringify({ ok: true, value: `/home/w/${proposed}` });
-      }
-      written.push({ name: proposed, bytes: Buffer.from(args.contents as string, 'base64') });
-      return JSON.stringify({ ok: true, value: null });
-    });
-    (window as unknown as { webkit: unknown }).webkit = { messageHandlers: { tamsel: { postMessage } } };
+    const { written } = installSaveHost((name) => `/home/w/${name}`);
 
     const snow = [chapter('第一章', '<p>甲</p>')];
     expect(await exportNovelText(novelNamed('雪'), snow, [], 'zh-CN')).toEqual({ status: 'saved', method: 'native' });
     expect(await exportNovelMarkdown(novelNamed('雪'), snow, [], 'zh-CN')).toEqual({ status: 'saved', method: 'native' });
-    expect(written[0]!.name).toMatch(/^雪-全文-\d{4}-\d{2}-\d{2}\.txt$/);
+    expect(written[0]!.proposedName).toMatch(/^雪-全文-\d{4}-\d{2}-\d{2}\.txt$/);
     expect([...written[0]!.bytes.subarray(0, 3)]).toEqual([0xef, 0xbb, 0xbf]);
-    expect(written[1]!.name).toMatch(/^雪-全文-\d{4}-\d{2}-\d{2}\.md$/);
+    expect(written[1]!.proposedName).toMatch(/^雪-全文-\d{4}-\d{2}-\d{2}\.md$/);
     expect(written[1]!.bytes.toString('utf8')).toBe('# 雪\n\n## 第一章\n\n甲\n');
   });
 });

@@ -233,13 +233,6 @@ describe('the export block', () => {
     expect(exportButtons().every((button) => !button.disabled)).toBe(true);
   });
 
-  it('answers "not available yet" until the exports are built, writing nothing', async () => {
-    show();
-    click(byName(dialog(), '导出全文 TXT'));
-    await settle();
-    expect(message('error')).toBe('导出功能尚未在此版本中提供，没有写入文件。');
-  });
-
   it('without a current novel, disables the novel exports and the paragraph controls', () => {
     useLibraryStore.setState({ currentNovelId: null });
     show();
