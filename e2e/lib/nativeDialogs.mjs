@@ -32,10 +32,18 @@ export function keyboard(windowId, ...steps) {
   }
 }
 
-// Answers the open save dialog with `path` (replacing the proposed name).
-export async function answerSaveDialog(title, path) {
-  const dialog = await waitForWindow(title);
-  keyboard(dialog.id, 'ctrl+a', { type: path }, 'Return');
+// Answers the open save dialog with `path` (replacing the proposed name) and waits until it has
+// gone. On a busy display typed keys can be lost; the name is typed again while the dialog stays.
+export async function answerSaveDialog(title, path, timeoutMs = 10_000) {
+  await waitForWindow(title, timeoutMs);
+  for (let attempt = 0; attempt < 3; attempt += 1) {
+    const [dialog] = findWindows(title);
+    if (!dialog) return;
+    keyboard(dialog.id, 'ctrl+a', { type: path }, 'Return');
+    const deadline = Date.now() + 5000 * (attempt + 1);
+    while (findWindows(title).length > 0 && Date.now() < deadline) await sleep(100);
+  }
+  if (findWindows(title).length > 0) throw new Error(`the save dialog did not take ${path}`);
 }
 
 // Answers the folder picker titled `title` with `folder`, typed into its location field, and
