@@ -41,6 +41,7 @@ const { proofreadingFigures } = await import('./figures/proofreading.mjs');
 const { relocateFigures } = await import('./figures/relocate.mjs');
 const { cloudFigures } = await import('./figures/cloud.mjs');
 const { importFigures } = await import('./figures/import.mjs');
+const { exportFigures } = await import('./figures/export.mjs');
 
 // The figures in print order, each reference right after its figure.
 const ORDER = [
@@ -52,7 +53,7 @@ const ORDER = [
   'import_20mib_gb18030_to_preview', 'import_iconv_20mib_gb18030', 'import_20mib_over_limit_refused',
   'import_20mib_to_saved', 'import_sqlite3_cli_same_chapters', 'import_20mib_chapters_stored',
   'memory_rss_app', 'memory_rss_bare_webkit', 'memory_pss_app', 'memory_pss_bare_webkit',
-  'relocate_5m_2000_files', 'relocate_cp_r_reference',
+  'export_docx_1m', 'export_docx_pandoc_reference', 'relocate_5m_2000_files', 'relocate_cp_r_reference',
   'cloud_open_5m_chars', 'cloud_open_bootstrap_node', 'cloud_open_5m_offline_cache', 'cloud_save_round_trip', 'cloud_save_node_put',
 ];
 
@@ -74,6 +75,7 @@ try {
     { name: 'import', share: 0.5, figures: ['import_20mib_gb18030_to_preview', 'import_20mib_over_limit_refused', 'import_20mib_to_saved'],
       run: (deadline) => importFigures(ctx, figures, deadline) },
     { name: 'typing', share: 0.8, figures: ['keystroke_latency_100k_chapter', 'keystroke_latency_2k_chapter'], run: (deadline) => typingFigures(ctx, figures, deadline) },
+    { name: 'export', share: 0.5, figures: ['export_docx_1m', 'export_docx_pandoc_reference'], run: (deadline) => exportFigures(ctx, figures, deadline) },
     { name: 'relocate', share: 1, figures: ['relocate_5m_2000_files', 'relocate_cp_r_reference'], run: (deadline) => relocateFigures(ctx, figures, deadline) },
     { name: 'cloud', share: 1, figures: ORDER.filter((name) => name.startsWith('cloud_')), run: (deadline) => cloudFigures(ctx, figures, deadline) },
   ];

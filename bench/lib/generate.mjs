@@ -21,6 +21,8 @@ export const DATASETS = {
   big: { seed: 11, name: '长夜行', chapters: 2000, volumes: 8, totalChars: 5_000_000, lastChapterChars: 10_000 },
   // The same length spread over 3,000 chapters in 12 volumes, for structure edits.
   huge: { seed: 23, name: '万里山河', chapters: 3000, volumes: 12, totalChars: 5_000_000 },
+  // A novel of 1 million characters in 400 chapters and 4 volumes, for exports.
+  million: { seed: 53, name: '百万字', chapters: 400, volumes: 4, totalChars: 1_000_000 },
   // A short novel whose open chapter holds 100,000 characters, for typing.
   long: { seed: 37, name: '一章十万字', chapters: 3, volumes: 0, totalChars: 104_000, openChapter: 1, chapterChars: [2_000, 100_000, 2_000] },
 };

@@ -15,6 +15,9 @@ export interface SaveResult {
 /** The longest file name most file systems take, in UTF-8 bytes. */
 export const MAX_FILE_NAME_BYTES = 255;
 
+/** How long the host took to write the chosen file, for `make bench`. */
+export const EXPORT_WRITE_MEASURE = 'tamsel-export-write';
+
 /** How long the download's object URL stays alive after the click. */
 const DOWNLOAD_URL_LIFETIME_MS = 2000;
 
@@ -80,7 +83,9 @@ export async function saveExportFile(fileName: string, bytes: Uint8Array, conten
     canCreateDirectories: true,
   });
   if (path === null) return { status: 'cancelled', method: 'native' };
+  const started = performance.now();
   await writeFile(path, bytes);
+  performance.measure?.(EXPORT_WRITE_MEASURE, { start: started, end: performance.now() });
   return { status: 'saved', method: 'native' };
 }
 

@@ -412,12 +412,17 @@ export async function novelDocxBytes(
   return new Uint8Array(await Packer.toArrayBuffer(novelDocument(novel, chapters, volumes, language)));
 }
 
+/** How long the Word file took to build, for `make bench`. */
+export const WORD_BUILD_MEASURE = 'tamsel-export-word-build';
+
 export async function downloadNovelDocx(
   novel: Novel,
   chapters: readonly Chapter[],
   volumes: readonly Volume[],
   language: InterfaceLanguage,
 ): Promise<SaveResult> {
+  const started = performance.now();
   const bytes = await novelDocxBytes(novel, chapters, volumes, language);
+  performance.measure?.(WORD_BUILD_MEASURE, { start: started, end: performance.now() });
   return saveExportFile(novelExportFileName('word', novel.name), bytes, contentTypes.word);
 }
