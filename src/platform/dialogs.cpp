@@ -54,6 +54,14 @@ void show(GtkFileChooserNative* dialog, DialogDone done) {
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }
 
+// Where a save starts when the app proposes only a name: the writer's documents, else home (never
+// the folder the app happened to be started from).
+std::string default_save_folder() {
+  const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
+  if (documents && g_file_test(documents, G_FILE_TEST_IS_DIR)) return documents;
+  return g_get_home_dir();
+}
+
 std::vector<std::string> offered_extensions(const SaveDialogOptions& options) {
   std::vector<std::string> extensions;
   for (const auto& filter : options.filters)
@@ -103,12 +111,11 @@ void show_save_dialog(GtkWindow* parent, const SaveDialogOptions& options, Dialo
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
   gtk_file_chooser_set_create_folders(chooser, options.can_create_directories);
-  if (!options.default_path.empty()) {
-    std::filesystem::path proposed(options.default_path);
-    if (proposed.is_absolute() && proposed.has_parent_path())
-      gtk_file_chooser_set_current_folder(chooser, proposed.parent_path().c_str());
-    if (proposed.has_filename()) gtk_file_chooser_set_current_name(chooser, proposed.filename().c_str());
-  }
+  const std::filesystem::path proposed(options.default_path);
+  const bool names_folder = proposed.is_absolute() && proposed.has_parent_path();
+  const std::string folder = names_folder ? proposed.parent_path().string() : default_save_folder();
+  gtk_file_chooser_set_current_folder(chooser, folder.c_str());
+  if (proposed.has_filename()) gtk_file_chooser_set_current_name(chooser, proposed.filename().c_str());
   for (const auto& filter : options.filters) {
     GtkFileFilter* file_filter = gtk_file_filter_new();
     gtk_file_filter_set_name(file_filter, filter.name.c_str());
