@@ -7,11 +7,12 @@ import { existsSync, mkdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { afterAll, test } from '../lib/harness.mjs';
 import { findWindows, repoRoot, startApp } from '../lib/app.mjs';
-import { pagePicture, waitForDesk } from '../lib/desk.mjs';
+import { EDITOR_SELECTOR, pagePicture, waitForDesk } from '../lib/desk.mjs';
 import { answerSaveDialog, keyboard, screenshotDisplay, waitForWindow } from '../lib/nativeDialogs.mjs';
 import { sleep, waitFor } from '../lib/waiting.mjs';
 
 const SAVE_TITLE = '保存塔姆塞导出文件';
+const TYPED = '刚写下的一句。';
 const fixtureFolder = path.join(repoRoot, 'frontend', 'export', 'testing');
 const fixture = JSON.parse(readFileSync(path.join(fixtureFolder, 'fixtureNovel.json'), 'utf8'));
 const golden = (name) => readFileSync(path.join(fixtureFolder, 'golden', name));
@@ -146,4 +147,16 @@ test('a cancelled save writes nothing; a failed write shows on the red line', as
   assert.match(failed.text, /^无法写入文件/);
   assert.equal(existsSync(nowhere), false);
   await pagePicture(app, 'exports-failed');
+}, { timeoutMs: 90_000 });
+
+test('words typed just before the export are in the file', async () => {
+  await app.browser.keys('Escape');
+  await waitFor('the dialog to close', async () => !(await app.browser.$('[role="dialog"]').isExisting()));
+  const editor = await app.browser.$(EDITOR_SELECTOR);
+  await editor.click();
+  await app.browser.keys(['Control', 'End']);
+  await app.browser.keys(TYPED);
+  const text = path.join(exportsDir, 'typed.txt');
+  assert.deepEqual(await exportTo('text', text), SAVED);
+  assert.match(readFileSync(text, 'utf8'), new RegExp(`楔子。${TYPED}`));
 }, { timeoutMs: 90_000 });
