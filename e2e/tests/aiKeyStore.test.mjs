@@ -2,8 +2,7 @@
 // keyring, survives a restart there, and is found nowhere else.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { readdirSync, readFileSync, statSync } from 'node:fs';
-import path from 'node:path';
+import { filesHolding } from '../lib/files.mjs';
 import { afterAll, test } from '../lib/harness.mjs';
 import { startApp } from '../lib/app.mjs';
 
@@ -21,18 +20,6 @@ function keyringEntry(account) {
   }
 }
 
-// Every file under the app's HOME that holds the key's text.
-function filesHolding(text, folder = app.home) {
-  const found = [];
-  for (const name of readdirSync(folder)) {
-    const file = path.join(folder, name);
-    const info = statSync(file, { throwIfNoEntry: false });
-    if (!info) continue;
-    if (info.isDirectory()) found.push(...filesHolding(text, file));
-    else if (info.isFile() && readFileSync(file).includes(text)) found.push(file);
-  }
-  return found;
-}
 
 test('a saved key is in the keyring only, survives a restart, and is removed by delete', async () => {
   assert.deepEqual(await app.value('ai_api_key_status'), { configured: false, source: 'none' });
@@ -41,7 +28,7 @@ test('a saved key is in the keyring only, survives a restart, and is removed by 
 
   await app.restart();
   assert.deepEqual(await app.value('ai_api_key_status'), { configured: true, source: 'keychain' });
-  assert.deepEqual(filesHolding(key), [], 'no file of the app holds the key');
+  assert.deepEqual(filesHolding(key, app.home), [], 'no file of the app holds the key');
   const inPage = await app.browser.execute((k) => JSON.stringify({ ...localStorage }).includes(k), key);
   assert.equal(inPage, false, 'the page never sees the key');
 

@@ -3,9 +3,8 @@
 // key is still in the keyring and nowhere else (not in tamsel.db, local storage or any log).
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { readdirSync, readFileSync, statSync } from 'node:fs';
-import path from 'node:path';
 import { startAi } from '../../tests/fakes/client.mjs';
+import { filesHolding } from '../lib/files.mjs';
 import { afterAll, test } from '../lib/harness.mjs';
 import { startApp } from '../lib/app.mjs';
 import { pagePicture, waitForDesk } from '../lib/desk.mjs';
@@ -62,18 +61,6 @@ async function pressInSection(text) {
   await button.click();
 }
 
-/** Every file under the app's HOME whose bytes hold `text`. */
-function filesHolding(text, folder = app.home) {
-  const found = [];
-  for (const name of readdirSync(folder)) {
-    const file = path.join(folder, name);
-    const info = statSync(file, { throwIfNoEntry: false });
-    if (!info) continue;
-    if (info.isDirectory()) found.push(...filesHolding(text, file));
-    else if (info.isFile() && readFileSync(file).includes(text)) found.push(file);
-  }
-  return found;
-}
 
 test('configure the loopback provider and a key, test the connection, and find the key only in the keyring after a restart', async () => {
   await waitForDesk(app);
@@ -123,7 +110,7 @@ test('configure the loopback provider and a key, test the connection, and find t
   );
   await pagePicture(app, 'ai-settings-after-restart');
 
-  assert.deepEqual(filesHolding(KEY), [], 'no file under HOME (tamsel.db, the web view\'s storage, logs) holds the key');
+  assert.deepEqual(filesHolding(KEY, app.home), [], 'no file under HOME (tamsel.db, the web view\'s storage, logs) holds the key');
   const inPage = await app.browser.execute((key) => JSON.stringify({ ...localStorage, ...sessionStorage }).includes(key), KEY);
   assert.equal(inPage, false, 'local storage never holds the key');
   assert.equal(app.driverLog.join('').includes(KEY), false, 'the app and driver output never hold the key');

@@ -3,6 +3,7 @@ import { setCurrentLanguage } from '../i18n/language';
 import { AiProviderPresets, type AiModelMode, type AiProvider } from '../library/aiConfiguration';
 import { deleteAiKey, readAiKeyStatus, saveAiKey } from './aiKeys';
 import { applyAiConfiguration, applyAiModelMode, localAiRoute, requestAi, type AiTier } from './aiRequest';
+import { installBridge, removeBridge } from '../testing/fakeBridge';
 
 type Answer = { ok: true; value: unknown } | { ok: false; error: unknown };
 const calls: { op: string; args: Record<string, unknown> }[] = [];
@@ -16,10 +17,10 @@ beforeEach(() => {
     calls.push({ op, args });
     return JSON.stringify(answer(op));
   };
-  (window as unknown as { webkit: unknown }).webkit = { messageHandlers: { tamsel: { postMessage } } };
+  installBridge(postMessage);
 });
 afterEach(() => {
-  delete (window as unknown as { webkit?: unknown }).webkit;
+  removeBridge();
   applyAiModelMode('balanced');
   applyAiConfiguration(AiProviderPresets.deepseek);
 });

@@ -7,6 +7,7 @@ import { applyAiConfiguration } from './aiRequest';
 import { AiProviderPresets } from '../library/aiConfiguration';
 import { chapterExcerpt } from './prompts/chapterExcerpts';
 import { buildStoryMemoryPrompt, generateStoryMemory, memoryRefreshDelay, memoryRefreshDue, parseStoryMemory, scheduleMemoryRefresh } from './storyMemory';
+import { installBridge, removeBridge } from '../testing/fakeBridge';
 
 const html = (text: string) => `<p>${text}</p>`;
 const chapter = (id: string, title: string, summary: string, content = ''): Chapter => ({ ...createChapterRecord(title, 'n'), id, title, summary, content });
@@ -21,10 +22,10 @@ beforeEach(() => {
     prompts.push(args.prompt);
     return JSON.stringify({ ok: true, value: reply });
   };
-  (window as unknown as { webkit: unknown }).webkit = { messageHandlers: { tamsel: { postMessage } } };
+  installBridge(postMessage);
 });
 afterEach(() => {
-  delete (window as unknown as { webkit?: unknown }).webkit;
+  removeBridge();
   applyAiConfiguration(AiProviderPresets.deepseek);
   vi.useRealTimers();
 });

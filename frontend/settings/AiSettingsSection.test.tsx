@@ -5,6 +5,7 @@ import { AiProviderPresets, normalizeAiConfiguration, type AiConfiguration, type
 import { useLibraryStore } from '../library/store';
 import { answerAppDialog, appDialogMessage, byName, click, press, settle, typeInto, type Rendered } from '../testing/domTesting';
 import { renderSettingsDialog, settingsDialog as dialog } from '../testing/settingsDialog';
+import { installBridge, removeBridge } from '../testing/fakeBridge';
 
 type Answer = { ok: true; value: unknown } | { ok: false; error: unknown };
 type Host = Record<string, (args: Record<string, unknown>) => Answer | Promise<Answer>>;
@@ -39,7 +40,7 @@ function installHost() {
     calls.push({ op, args });
     return JSON.stringify(await (host[op]?.(args) ?? { ok: false, error: `no ${op}` }));
   };
-  (window as unknown as { webkit: unknown }).webkit = { messageHandlers: { tamsel: { postMessage } } };
+  installBridge(postMessage);
 }
 
 async function show() {
@@ -71,7 +72,7 @@ beforeEach(() => {
 afterEach(() => {
   rendered?.unmount();
   rendered = null;
-  delete (window as unknown as { webkit?: unknown }).webkit;
+  removeBridge();
   applyAiModelMode('balanced');
   applyAiConfiguration(AiProviderPresets.deepseek);
 });

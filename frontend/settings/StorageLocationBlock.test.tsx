@@ -4,6 +4,7 @@ import { FLUSH_SAVE_EVENT, useLibraryStore, type FlushSaveDetail } from '../libr
 import { answerAppDialog, appDialogMessage, byName, click, fire, press, settle, type Rendered } from '../testing/domTesting';
 import { testNovel } from '../testing/testRecords';
 import { renderSettingsDialog, settingsDialog as dialog } from '../testing/settingsDialog';
+import { installBridge, removeBridge } from '../testing/fakeBridge';
 
 const steps: string[] = [];
 
@@ -31,7 +32,7 @@ function installHost() {
     const answer = await (host[op]?.(args) ?? { ok: false, error: `no ${op}` });
     return JSON.stringify(answer);
   });
-  (window as unknown as { webkit: unknown }).webkit = { messageHandlers: { tamsel: { postMessage } } };
+  installBridge(postMessage);
   return postMessage;
 }
 
@@ -69,7 +70,7 @@ beforeEach(() => {
 afterEach(() => {
   rendered?.unmount();
   rendered = null;
-  delete (window as unknown as { webkit?: unknown }).webkit;
+  removeBridge();
   vi.restoreAllMocks();
 });
 

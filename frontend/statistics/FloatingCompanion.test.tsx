@@ -7,6 +7,7 @@ import { useLibraryStore } from '../library/store';
 import { POSITION_STORAGE_KEY } from './companionPosition';
 import { FloatingCompanion } from './FloatingCompanion';
 import type { TimerStatus } from './timerStatus';
+import { installBridge, removeBridge } from '../testing/fakeBridge';
 
 let rendered: Rendered | null = null;
 const initial = useLibraryStore.getState();
@@ -25,7 +26,7 @@ function setWindow(width: number, height: number) {
 
 function installHost(answer: (op: string, args: unknown) => { ok: boolean; value?: unknown; error?: unknown }) {
   const postMessage = vi.fn(async ({ op, args }: { op: string; args: unknown }) => JSON.stringify(answer(op, args)));
-  (window as unknown as { webkit: unknown }).webkit = { messageHandlers: { tamsel: { postMessage } } };
+  installBridge(postMessage);
   return postMessage;
 }
 
@@ -38,7 +39,7 @@ beforeEach(() => {
 afterEach(() => {
   rendered?.unmount();
   rendered = null;
-  delete (window as unknown as { webkit?: unknown }).webkit;
+  removeBridge();
   vi.restoreAllMocks();
 });
 

@@ -1,5 +1,6 @@
 // A stand-in for the desktop host's bridge that answers cloud_api_request from a function, and records
 // every cloud call the page made.
+import { installBridge, removeBridge } from './fakeBridge';
 
 export interface CloudCall {
   path: string;
@@ -31,12 +32,12 @@ export function installCloudHost(route: CloudRoute): CloudHost {
     const reply = await route(call);
     return JSON.stringify('error' in reply ? { ok: false, error: reply.error } : { ok: true, value: reply });
   };
-  (window as unknown as { webkit: unknown }).webkit = { messageHandlers: { tamsel: { postMessage } } };
+  installBridge(postMessage);
   return host;
 }
 
 export function removeCloudHost(): void {
-  delete (window as unknown as { webkit?: unknown }).webkit;
+  removeBridge();
 }
 
 /** The service path of a call, without the "/api" prefix. */

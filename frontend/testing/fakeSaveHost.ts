@@ -1,4 +1,5 @@
 // A desktop host that answers only what an export asks of it: the save dialog and the file write.
+import { installBridge, removeBridge } from './fakeBridge';
 import { vi } from 'vitest';
 
 type Reply = { ok: true; value: unknown } | { ok: false; error: unknown };
@@ -36,10 +37,10 @@ export function installSaveHost(choose: (proposedName: string) => string | null,
     }
     return JSON.stringify({ ok: false, error: `unexpected ${op}` });
   });
-  (window as unknown as { webkit: unknown }).webkit = { messageHandlers: { tamsel: { postMessage } } };
+  installBridge(postMessage);
   return { calls, written };
 }
 
 export function removeSaveHost(): void {
-  delete (window as unknown as { webkit?: unknown }).webkit;
+  removeBridge();
 }

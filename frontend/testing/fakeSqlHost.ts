@@ -4,6 +4,7 @@
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import BetterSqlite3 from 'better-sqlite3';
+import { removeBridge } from './fakeBridge';
 
 export const DATABASE_KEY = 'sqlite:tamsel.db';
 
@@ -98,7 +99,7 @@ export class FakeSqlHost {
   }
 
   uninstall(): void {
-    delete (window as unknown as { webkit?: unknown }).webkit;
+    removeBridge();
     this.db.close();
   }
 

@@ -12,6 +12,7 @@ import { applyAiConfiguration } from '../aiRequest';
 import { requestAiAction } from '../rescueRequest';
 import { AssistantPanel } from './AssistantPanel';
 import { setConversation } from './conversations';
+import { installBridge, removeBridge } from '../../testing/fakeBridge';
 
 const chapter = (id: string, content: string): Chapter => ({ ...createChapterRecord(`章${id}`, 'n'), id, content });
 const initial = useLibraryStore.getState();
@@ -26,7 +27,7 @@ function installHost() {
       prompts.push(args.prompt);
       answers.push((value) => resolve(JSON.stringify(value.startsWith('!') ? { ok: false, error: value.slice(1) } : { ok: true, value })));
     });
-  (window as unknown as { webkit: unknown }).webkit = { messageHandlers: { tamsel: { postMessage } } };
+  installBridge(postMessage);
 }
 
 async function answer(value: string) {
@@ -64,7 +65,7 @@ beforeEach(() => {
 afterEach(() => {
   rendered?.unmount();
   rendered = null;
-  delete (window as unknown as { webkit?: unknown }).webkit;
+  removeBridge();
   applyAiConfiguration(AiProviderPresets.deepseek);
 });
 

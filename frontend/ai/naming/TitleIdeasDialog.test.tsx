@@ -7,6 +7,7 @@ import { byName, click, render, settle, typeInto, type Rendered } from '../../te
 import { testNovel } from '../../testing/testRecords';
 import { applyAiConfiguration } from '../aiRequest';
 import { TitleIdeasDialog } from './TitleIdeasDialog';
+import { installBridge, removeBridge } from '../../testing/fakeBridge';
 
 const initial = useLibraryStore.getState();
 const renameNovel = vi.fn(async (_id: string, _name: string) => {});
@@ -26,12 +27,12 @@ beforeEach(() => {
     prompts.push(args.prompt);
     return JSON.stringify(reply);
   };
-  (window as unknown as { webkit: unknown }).webkit = { messageHandlers: { tamsel: { postMessage } } };
+  installBridge(postMessage);
 });
 afterEach(() => {
   rendered?.unmount();
   rendered = null;
-  delete (window as unknown as { webkit?: unknown }).webkit;
+  removeBridge();
   applyAiConfiguration(AiProviderPresets.deepseek);
 });
 

@@ -7,6 +7,7 @@ import { useStorySearchState } from '../../library/search/storySearchState';
 import { byName, click, press, render, settle, typeInto, type Rendered } from '../../testing/domTesting';
 import { applyAiConfiguration } from '../aiRequest';
 import { AiStorySearchTab } from './AiStorySearchTab';
+import { installBridge, removeBridge } from '../../testing/fakeBridge';
 
 const chapter = (id: string, title: string): Chapter => ({ ...createChapterRecord(title, 'n'), id, title, summary: `${title}的摘要` });
 const chapters = [chapter('a', '第一章 雪夜'), chapter('b', '第二章 渡口'), chapter('c', '')];
@@ -23,12 +24,12 @@ beforeEach(() => {
     prompts.push(args.prompt);
     return JSON.stringify(reply);
   };
-  (window as unknown as { webkit: unknown }).webkit = { messageHandlers: { tamsel: { postMessage } } };
+  installBridge(postMessage);
 });
 afterEach(() => {
   rendered?.unmount();
   rendered = null;
-  delete (window as unknown as { webkit?: unknown }).webkit;
+  removeBridge();
   applyAiConfiguration(AiProviderPresets.deepseek);
 });
 
