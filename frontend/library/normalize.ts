@@ -1,7 +1,7 @@
 // Reading rules: bring records read from storage into shape. They never fail; a missing,
 // unreadable or out-of-range value takes its default.
 import { normalizeAiHistory } from './aiHistory';
-import { outlineTextFromBeats } from './outlineText';
+import { outlineBeatsToText } from './outlineText';
 import { emptyCreativeData, INSPIRATION_CONTENT_LENGTH } from './constructors';
 import { makeRecordId, nowIso, normalizeIsoTime, timeValue } from './ids';
 import { defaultInspirationTitle, INSPIRATION_TITLE_LENGTH } from './names';
@@ -125,7 +125,7 @@ export function normalizeCreativeData(stored: unknown, novelId: string): Creativ
     outlineText:
       typeof stored.outlineText === 'string'
         ? cutUtf16(stored.outlineText, OUTLINE_TEXT_LENGTH)
-        : outlineTextFromBeats(outline),
+        : outlineBeatsToText(outline),
     characters: listOf(stored.characters).map(normalizeStoryCharacter),
     plotCards: listOf(stored.plotCards) as CreativeData['plotCards'],
     updatedAt: typeof stored.updatedAt === 'string' ? stored.updatedAt : nowIso(),

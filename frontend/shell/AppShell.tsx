@@ -17,17 +17,17 @@ import { DirectorySidebar } from '../library/directory/DirectorySidebar';
 import {
   AssistantPanelSlot,
   ChapterReviewDialogSlot,
-  InspirationCardDialogSlot,
   MessagesDialogSlot,
   MusicPanelSlot,
-  StoryReferenceDockSlot,
   StorySearchDialogSlot,
-  StoryWorkspaceDialogSlot,
 } from './deskSlots';
 import { FloatingCompanion } from '../statistics/FloatingCompanion';
 import { useWritingTimer } from '../statistics/useWritingTimer';
 import { WritingCalendar } from '../statistics/WritingCalendar';
 import { SettingsDialog } from '../settings/SettingsDialog';
+import { InspirationCardDialog } from '../library/inspiration/InspirationCardDialog';
+import { StoryReferenceDock } from '../workspace/StoryReferenceDock';
+import { StoryWorkspaceDialog } from '../workspace/StoryWorkspaceDialog';
 import { LoadingScreen } from './LoadingScreen';
 import { createNoticeController } from './notice';
 import { isFocusMode, gridTemplateColumns } from './paneLayout';
@@ -199,7 +199,7 @@ function WritingDesk() {
         )}
 
         <div className="desk-centre">
-          <StoryReferenceDockSlot
+          <StoryReferenceDock
             tab={pinnedTab}
             textOutlineEnabled={features.creatorLabV1}
             onClose={() => setPinnedTab(null)}
@@ -251,11 +251,11 @@ function WritingDesk() {
       <WritingCalendar open={calendarOpen} onClose={() => setCalendarOpen(false)} />
       <SettingsDialog open={settingsOpen} onClose={() => setSettingsOpen(false)} />
       <ChapterReviewDialogSlot open={reviewOpen} onClose={() => setReviewOpen(false)} shortStoryMode={shortStoryMode} />
-      <InspirationCardDialogSlot request={inspirationRequest} onClose={() => setInspirationRequest(null)} />
+      <InspirationCardDialog request={inspirationRequest} onClose={() => setInspirationRequest(null)} />
       {isCloudMode && cloudUser && (
         <MessagesDialogSlot open={messagesOpen} onClose={() => setMessagesOpen(false)} onUnreadChange={setUnreadCount} />
       )}
-      <StoryWorkspaceDialogSlot
+      <StoryWorkspaceDialog
         tab={workspaceTab}
         characterFieldsEnabled={features.characterFieldsV2}
         aiBridgeEnabled={features.creativeAiBridgeV1}

@@ -1,9 +1,9 @@
 // Library-wide actions: summaries, bookshelf, inspiration cards, goals, AI settings, proofreading terms, indent.
 import { normalizeAiConfiguration } from '../aiConfiguration';
-import { getInterfaceLanguage } from '../../i18n/language';
+import { getInterfaceLanguage, pickText } from '../../i18n/language';
 import { buildInspirationCard } from '../constructors';
 import { makeRecordId, timeValue } from '../ids';
-import { normalizeBookshelfPreferences } from '../normalize';
+import { INSPIRATION_CARD_LIMIT, normalizeBookshelfPreferences } from '../normalize';
 import { cutUtf16, trimWhitespace } from '../text';
 import type { StoreContext } from './context';
 import type { LibraryStoreActions } from './state';
@@ -51,6 +51,15 @@ export function preferenceActions(ctx: StoreContext): PreferenceActions {
 
     async saveInspirationCard(input) {
       const existing = input.id ? get().inspirationCards.find((card) => card.id === input.id) : undefined;
+      // A card past the limit would be dropped silently the next time the library loads.
+      if (!existing && get().inspirationCards.length >= INSPIRATION_CARD_LIMIT) {
+        throw new Error(
+          pickText(
+            `灵感卡已达到 ${INSPIRATION_CARD_LIMIT} 张的上限，请先删除不再需要的灵感卡。`,
+            `You have reached the limit of ${INSPIRATION_CARD_LIMIT} inspiration cards. Delete some you no longer need first.`,
+          ),
+        );
+      }
       const card = buildInspirationCard(
         existing?.id ?? makeRecordId('inspiration'),
         input.title,

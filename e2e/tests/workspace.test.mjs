@@ -1,0 +1,221 @@
+// The story workspace in the real app: an outline typed as text becomes a map and back, the map
+// is exported as a PNG through the native save dialog, and workspace data and inspiration cards
+// are still in tamsel.db after a restart. Pictures of each tab, the map and the card dialog.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { copyFileSync, existsSync, mkdirSync, readFileSync } from 'node:fs';
+import path from 'node:path';
+import { afterAll, test } from '../lib/harness.mjs';
+import { findWindows, outDir, startApp } from '../lib/app.mjs';
+import { sleep, waitFor } from '../lib/waiting.mjs';
+
+const app = await startApp();
+afterAll(() => app.close());
+
+const query = (sql) => {
+  const out = execFileSync('sqlite3', ['-readonly', '-json', path.join(app.dataDir, 'tamsel.db'), sql], { encoding: 'utf8' });
+  return out.trim() === '' ? [] : JSON.parse(out);
+};
+
+async function waitForDesk() {
+  await waitFor('the writing desk', () => app.browser.execute(() => Boolean(document.querySelector('.tamsel-editor[contenteditable="true"]'))), 20_000);
+}
+
+/** Clicks the first button inside `scope` whose text or accessible name is `label`. */
+async function clickButton(label, scope = 'body') {
+  const done = await app.browser.execute((label, scope) => {
+    const root = document.querySelector(scope);
+    const button = [...(root?.querySelectorAll('button') ?? [])].find(
+      (entry) => entry.textContent.trim() === label || entry.getAttribute('aria-label') === label,
+    );
+    if (!button || button.disabled) return false;
+    // Clicked after the script returns: a confirmation it opens would otherwise hold the script.
+    setTimeout(() => button.click(), 100);
+    return true;
+  }, label, scope);
+  assert.ok(done, `a button "${label}" to click`);
+}
+
+const workspace = '[role="dialog"][aria-label="创作资料"]';
+const showTab = (tab) => app.browser.execute((tab) => document.querySelector(`[data-workspace-tab="${tab}"]`).click(), tab);
+
+async function openWorkspace(tab) {
+  await app.browser.execute((tab) => window.dispatchEvent(new CustomEvent('tamsel-open-story-workspace', { detail: { tab } })), tab);
+  await waitFor('the workspace', () => app.browser.execute((selector) => Boolean(document.querySelector(selector)), workspace));
+}
+
+const outlineText = () => app.browser.execute(() => document.querySelector('textarea[aria-label="总体文字大纲"]')?.value ?? null);
+const storyNodeCount = () => app.browser.execute(() => document.querySelectorAll('.react-flow__node-story').length);
+
+/** Sets a controlled text area the way typing would reach React. */
+async function fillTextArea(selector, text) {
+  await app.browser.execute((selector, text) => {
+    const area = document.querySelector(selector);
+    Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set.call(area, text);
+    area.dispatchEvent(new Event('input', { bubbles: true }));
+  }, selector, text);
+}
+
+async function acceptConfirm(expected) {
+  await waitFor('a confirmation', async () => {
+    try {
+      return (await app.browser.getAlertText()).includes(expected);
+    } catch {
+      return false;
+    }
+  });
+  await app.browser.acceptAlert();
+}
+
+/** The window as the display shows it, taken again until two pictures in a row agree. */
+async function picture(name) {
+  const [win] = findWindows('塔姆塞');
+  assert.ok(win, 'the window is open');
+  mkdirSync(outDir, { recursive: true });
+  const file = path.join(outDir, `${name}.png`);
+  let previous = null;
+  for (let attempt = 0; attempt < 15; attempt += 1) {
+    await sleep(300);
+    execFileSync('import', ['-window', win.id, file]);
+    const taken = readFileSync(file);
+    if (previous && taken.equals(previous)) return;
+    previous = taken;
+  }
+  throw new Error(`the window did not settle for the picture ${name}`);
+}
+
+test('an outline typed as text shows as a map, and the map comes back as text', async () => {
+  await waitForDesk();
+  await openWorkspace('outline');
+  const area = await app.browser.$('textarea[aria-label="总体文字大纲"]');
+  await area.click();
+  // One mark per heading: the driver's typing drops a repeated key.
+  await app.browser.keys('# 开端');
+  await app.browser.keys('Enter');
+  await app.browser.keys('- 雨夜重逢');
+  await app.browser.keys('Enter');
+  await app.browser.keys('# 结局');
+  assert.equal(await outlineText(), '# 开端\n- 雨夜重逢\n# 结局');
+  await picture('workspace-outline-text');
+
+  await clickButton('生成思维导图');
+  await waitFor('the map with three nodes', async () => (await storyNodeCount()) === 3);
+  const titles = await app.browser.execute(() => [...document.querySelectorAll('.react-flow__node-story')].map((node) => node.textContent));
+  assert.deepEqual(titles, ['主线开端', '支线雨夜重逢', '结局结局']);
+  // Connectors are drawn once the nodes are measured.
+  await waitFor('three connectors', () => app.browser.execute(() => document.querySelectorAll('.react-flow__edge').length === 3));
+
+  await clickButton('生成文字大纲');
+  await acceptConfirm('替换当前文字大纲');
+  await waitFor('the text view', async () => (await outlineText()) !== null);
+  assert.equal(await outlineText(), '# 开端\n\n## 雨夜重逢\n\n# 结局');
+}, { timeoutMs: 90_000 });
+
+test('the PNG of a 30-node map is about twice the canvas and not one colour', async () => {
+  const lines = ['# 故事总纲'];
+  for (let part = 1; part <= 5; part += 1) {
+    lines.push(`## 第${part}部分`);
+    for (let beat = 1; beat <= 4; beat += 1) lines.push(`- 情节${part}-${beat}${beat === 4 ? '转折' : ''}`);
+  }
+  for (let tail = 1; tail <= 4; tail += 1) lines.push(`## 尾声${tail}`);
+  assert.equal(lines.length, 30);
+  await fillTextArea('textarea[aria-label="总体文字大纲"]', lines.join('\n'));
+  await clickButton('生成思维导图');
+  await acceptConfirm('当前思维导图已有内容');
+  await waitFor('the map with 30 nodes', async () => (await storyNodeCount()) === 30);
+  assert.equal(await app.browser.execute(() => Boolean(document.querySelector('.react-flow__minimap'))), true);
+  await clickButton('自动整理');
+  await sleep(800);
+  await picture('workspace-mind-map');
+
+  // A node selected on the canvas shows in the inspector.
+  await app.browser.execute(() => document.querySelectorAll('.react-flow__node-story')[2].click());
+  await waitFor('the inspector of a node', () => app.browser.execute(() => document.querySelector('#mind-map-node-title')?.value === '情节1-1'));
+  await picture('workspace-mind-map-inspector');
+
+  const canvas = await app.browser.execute(() => {
+    const rect = document.querySelector('.mind-map-canvas').getBoundingClientRect();
+    return { width: rect.width, height: rect.height };
+  });
+  const target = path.join(app.home, 'exports', 'map.png');
+  mkdirSync(path.dirname(target), { recursive: true });
+  await clickButton('PNG');
+  const dialog = await waitFor('the save dialog', () => findWindows('保存')[0], 60_000);
+  await sleep(300);
+  execFileSync('xdotool', ['windowfocus', '--sync', dialog.id]);
+  execFileSync('xdotool', ['key', '--delay', '50', 'ctrl+a']);
+  execFileSync('xdotool', ['type', '--delay', '5', target]);
+  execFileSync('xdotool', ['key', '--delay', '50', 'Return']);
+  await waitFor('the exported picture', () => existsSync(target), 20_000);
+  await waitFor('the export to finish', () => app.browser.execute(() => ![...document.querySelectorAll('button')].some((b) => b.textContent.includes('导出中'))));
+
+  const [width, height, colours] = execFileSync('identify', ['-format', '%w %h %k', target], { encoding: 'utf8' }).trim().split(' ').map(Number);
+  assert.ok(Math.abs(width - 2 * canvas.width) <= 4, `width ${width} for a canvas of ${canvas.width}`);
+  assert.ok(Math.abs(height - 2 * canvas.height) <= 4, `height ${height} for a canvas of ${canvas.height}`);
+  assert.ok(colours > 50, `the picture has ${colours} colours`);
+  copyFileSync(target, path.join(outDir, 'workspace-map-export.png'));
+}, { timeoutMs: 120_000 });
+
+test('characters, plot cards and an inspiration card are in tamsel.db after a restart', async () => {
+  await showTab('characters');
+  await clickButton('新增', workspace);
+  await waitFor('a character card', () => app.browser.execute(() => document.querySelectorAll('[data-workspace-item="character"]').length === 1));
+  const name = await app.browser.$('input[aria-label="人物姓名"]');
+  await name.click();
+  await app.browser.keys(['Control', 'a']);
+  await app.browser.keys('林晚');
+  await clickButton('添加栏目', workspace);
+  await waitFor('a custom field', () => app.browser.execute(() => document.querySelectorAll('[data-custom-field]').length === 1));
+  await picture('workspace-characters');
+
+  await showTab('plotCards');
+  await clickButton('新增', workspace);
+  await clickButton('新增', workspace);
+  await waitFor('two plot cards', () => app.browser.execute(() => document.querySelectorAll('[data-workspace-item="plotCard"]').length === 2));
+  await clickButton('标记为完成', workspace);
+  await waitFor('a completed card', () => app.browser.execute(() => document.querySelectorAll('[aria-pressed="true"][aria-label="标记为未完成"]').length === 1));
+  await picture('workspace-plot-cards');
+  await clickButton('关闭', workspace);
+  await waitFor('the workspace to close', () => app.browser.execute((selector) => !document.querySelector(selector), workspace));
+
+  await clickButton('记录灵感');
+  const editor = '[role="dialog"][aria-label="灵感卡编辑器"]';
+  await waitFor('the card dialog', () => app.browser.execute((selector) => Boolean(document.querySelector(selector)), editor));
+  await app.browser.keys('');
+  const note = await app.browser.$(`${editor} textarea`);
+  await note.click();
+  await app.browser.keys('雨夜里的旧车站，有人在等一封信。');
+  await picture('inspiration-card-dialog');
+  await app.browser.keys(['Control', 'Enter']);
+  await app.browser.keys(['Control', 'Enter']);
+  await waitFor('the card dialog to close', () => app.browser.execute((selector) => !document.querySelector(selector), editor));
+
+  await app.restart();
+  await waitForDesk();
+  const [data] = query('select characters, plot_cards, mind_map_nodes, outline_text from novel_creative_data');
+  const characters = JSON.parse(data.characters);
+  assert.deepEqual(characters.map((c) => [c.name, c.customFields.length]), [['林晚', 1]]);
+  assert.deepEqual(JSON.parse(data.plot_cards).map((card) => card.completed), [true, false]);
+  assert.equal(JSON.parse(data.mind_map_nodes).length, 30);
+  assert.match(data.outline_text, /^# 故事总纲/);
+  const cards = query('select title, content from inspiration_cards');
+  assert.deepEqual(cards, [{ title: '雨夜里的旧车站，有人在等一封信。', content: '雨夜里的旧车站，有人在等一封信。' }]);
+
+  await openWorkspace('characters');
+  await waitFor('the character after the restart', () => app.browser.execute(() => document.querySelector('input[aria-label="人物姓名"]')?.value === '林晚'));
+
+  // Pinned, the tab floats over the editor column, inside it.
+  await clickButton('固定在写作区旁边', workspace);
+  const dock = await waitFor('the reference dock', () =>
+    app.browser.execute(() => {
+      const panel = document.querySelector('.story-reference-dock');
+      const column = document.querySelector('.desk-centre')?.getBoundingClientRect();
+      if (!panel || panel.style.visibility === 'hidden' || !column) return null;
+      const rect = panel.getBoundingClientRect();
+      return { text: panel.textContent, right: column.right - rect.right, bottom: column.bottom - rect.bottom };
+    }),
+  );
+  assert.match(dock.text, /人物设定.*林晚/);
+  assert.deepEqual([Math.round(dock.right), Math.round(dock.bottom)], [8, 8]);
+  await picture('workspace-reference-dock');
+}, { timeoutMs: 120_000 });

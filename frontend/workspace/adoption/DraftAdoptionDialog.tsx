@@ -1,0 +1,119 @@
+// Adopting a draft item by item: the writer ticks what to append; duplicates cannot be ticked.
+import { X } from 'lucide-react';
+import { useEffect, useMemo, useState } from 'react';
+import { ModalPanel } from '../../ui/ModalPanel';
+import { useI18n } from '../../i18n/LanguageProvider';
+import { pickText } from '../../i18n/language';
+import type { CreativeData } from '../../library/records';
+import { primaryToolButtonClass, toolButtonClass } from '../ui';
+import { planDraftAdoption, type AdoptionItem, type AdoptionKind, type CreativeDraft } from './draftAdoption';
+
+interface DraftAdoptionDialogProps {
+  draft: CreativeDraft | null;
+  creativeData: CreativeData;
+  currentChapterId: string | null;
+  onClose: () => void;
+  onApply: (ticked: Set<string>) => void;
+}
+
+const tickable = (items: readonly AdoptionItem[]) => new Set(items.filter((item) => item.state !== 'duplicate').map((item) => item.key));
+
+const sections: { kind: AdoptionKind; title: [string, string] }[] = [
+  { kind: 'outline', title: ['故事大纲', 'Outline'] },
+  { kind: 'characters', title: ['人物设定', 'Characters'] },
+  { kind: 'plotCards', title: ['剧情卡片', 'Plot cards'] },
+];
+
+export function DraftAdoptionDialog({ draft, creativeData, currentChapterId, onClose, onApply }: DraftAdoptionDialogProps) {
+  const { language } = useI18n();
+  const tx = (chinese: string, english: string) => pickText(chinese, english, language);
+  const items = useMemo(
+    () => (draft ? planDraftAdoption(creativeData, draft, currentChapterId, language) : []),
+    [draft, creativeData, currentChapterId, language],
+  );
+  // Ticks are reset only when the plan is made again, never by a re-render.
+  const [ticked, setTicked] = useState(() => tickable(items));
+  useEffect(() => setTicked(tickable(items)), [items]);
+
+  if (!draft) return null;
+
+  const toggle = (key: string) =>
+    setTicked((current) => {
+      const next = new Set(current);
+      if (next.has(key)) next.delete(key);
+      else next.add(key);
+      return next;
+    });
+
+  return (
+    <ModalPanel label={tx('采用到创作资料', 'Adopt into story workspace')} onClose={onClose} className="max-h-[88vh] max-w-[672px]">
+        <header className="flex items-start justify-between gap-3 border-b border-stone-100 px-5 py-4">
+          <div>
+            <h2 className="text-lg font-semibold">{tx('采用到创作资料', 'Adopt into Story Workspace')}</h2>
+            <p className="mt-1 text-sm text-stone-500">
+              {tx(
+                '可逐项选择；已有资料不会被覆盖，同名人物只补充空白字段。',
+                'Choose item by item. Existing content is never overwritten; matching characters only receive values in blank fields.',
+              )}
+            </p>
+          </div>
+          <button type="button" title={tx('关闭', 'Close')} aria-label={tx('关闭', 'Close')} className="rounded-lg p-1 text-stone-500 hover:bg-stone-100" onClick={onClose}>
+            <X className="h-5 w-5" aria-hidden="true" />
+          </button>
+        </header>
+        <div className="min-h-0 flex-1 overflow-y-auto px-5 py-3">
+          {sections.map(({ kind, title }) => {
+            const rows = items.filter((item) => item.kind === kind);
+            if (rows.length === 0) return null;
+            return (
+              <section key={kind} className="mb-4">
+                <h3 className="mb-2 text-sm font-semibold text-stone-600">
+                  {tx(title[0], title[1])} <span className="text-stone-400">{rows.length}</span>
+                </h3>
+                <ul className="flex flex-col gap-2">
+                  {rows.map((item) => {
+                    const duplicate = item.state === 'duplicate';
+                    const on = ticked.has(item.key);
+                    return (
+                      <li key={item.key}>
+                        <label
+                          className={`flex cursor-pointer items-start gap-3 rounded-xl border px-3 py-2 ${
+                            duplicate ? 'cursor-not-allowed border-stone-100 opacity-50' : on ? 'border-saffel-300 bg-saffel-50' : 'border-stone-200'
+                          }`}
+                        >
+                          <input type="checkbox" className="mt-1" checked={on} disabled={duplicate} onChange={() => toggle(item.key)} />
+                          <span className="min-w-0 flex-1">
+                            <span className="flex flex-wrap items-center gap-2">
+                              <span className="font-medium">{item.title}</span>
+                              {item.state === 'merge' && (
+                                <span className="rounded-full bg-sage/15 px-2 py-0.5 text-xs text-sage">{tx('补空字段', 'Fill blanks')}</span>
+                              )}
+                              {duplicate && (
+                                <span className="rounded-full bg-stone-100 px-2 py-0.5 text-xs text-stone-500">{tx('已存在', 'Already exists')}</span>
+                              )}
+                            </span>
+                            {item.detail !== '' && <span className="mt-0.5 line-clamp-3 block whitespace-pre-line text-sm text-stone-500">{item.detail}</span>}
+                          </span>
+                        </label>
+                      </li>
+                    );
+                  })}
+                </ul>
+              </section>
+            );
+          })}
+        </div>
+        <footer className="flex items-center justify-between gap-3 border-t border-stone-100 px-5 py-3">
+          <span className="text-sm text-stone-500">{tx(`已选择 ${ticked.size} 项`, `${ticked.size} selected`)}</span>
+          <div className="flex gap-2">
+            <button type="button" className={toolButtonClass} onClick={onClose}>
+              {tx('取消', 'Cancel')}
+            </button>
+            <button type="button" className={primaryToolButtonClass} disabled={ticked.size === 0} onClick={() => onApply(new Set(ticked))}>
+              {tx('确认采用', 'Adopt')}
+            </button>
+          </div>
+        </footer>
+    </ModalPanel>
+  );
+}

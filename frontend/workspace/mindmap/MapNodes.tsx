@@ -1,0 +1,58 @@
+// The two kinds of node on the canvas: a story node and the work's root.
+import { Handle, Position, type NodeProps } from '@xyflow/react';
+import { memo } from 'react';
+import { useI18n } from '../../i18n/LanguageProvider';
+import { pickText } from '../../i18n/language';
+import type { RootFlowNode, StoryFlowNode } from './flowElements';
+import { nodeKindLabel, nodeKindStyles } from './nodeKinds';
+
+const hiddenHandle = { opacity: 0, width: 1, height: 1, minWidth: 0, minHeight: 0, border: 0 };
+
+function Handles() {
+  return (
+    <>
+      <Handle type="target" position={Position.Left} style={hiddenHandle} isConnectable={false} />
+      <Handle type="source" position={Position.Right} style={hiddenHandle} isConnectable={false} />
+    </>
+  );
+}
+
+export const StoryNode = memo(function StoryNode({ data, selected }: NodeProps<StoryFlowNode>) {
+  const { language } = useI18n();
+  const style = nodeKindStyles[data.kind];
+  return (
+    <div
+      className="mind-map-node rounded-xl border px-3 py-2 text-left shadow-sm"
+      style={{
+        width: 176,
+        background: style.fill,
+        borderColor: style.border,
+        boxShadow: selected ? `0 0 0 2px ${style.border}` : undefined,
+      }}
+    >
+      <Handles />
+      <div className="text-[11px] font-semibold" style={{ color: style.text }}>
+        {nodeKindLabel(data.kind, language)}
+        {data.collapsed ? ' …' : ''}
+      </div>
+      <div className="line-clamp-2 break-words text-sm font-medium leading-5 text-[#3b3320]">{data.title}</div>
+      {data.chapterTitle !== null && <div className="mt-1 truncate text-[11px] text-[#8a7b52]">{data.chapterTitle}</div>}
+    </div>
+  );
+});
+
+export const RootNode = memo(function RootNode({ data, selected }: NodeProps<RootFlowNode>) {
+  const { language } = useI18n();
+  return (
+    <div
+      className="rounded-xl border px-3 py-2 shadow-sm"
+      style={{ width: 144, background: '#ffe98b', borderColor: '#efcd4f', boxShadow: selected ? '0 0 0 2px #efcd4f' : undefined }}
+    >
+      <Handles />
+      <div className="text-[11px] text-[#775c00]">{pickText('当前作品', 'Current work', language)}</div>
+      <div className="line-clamp-2 break-words text-sm font-semibold text-[#3b3320]">{data.novelName}</div>
+    </div>
+  );
+});
+
+export const mapNodeTypes = { story: StoryNode, root: RootNode };

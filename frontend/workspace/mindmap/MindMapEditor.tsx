@@ -1,0 +1,203 @@
+// The mind map: a node-and-edge canvas with its toolbar, and the inspector of the selected node.
+import {
+  applyNodeChanges,
+  Background,
+  BackgroundVariant,
+  Controls,
+  MiniMap,
+  ReactFlow,
+  ReactFlowProvider,
+  useReactFlow,
+  type Node,
+  type NodeChange,
+} from '@xyflow/react';
+import '@xyflow/react/dist/style.css';
+import { FileText, ImageDown, LayoutGrid, LoaderCircle, Plus, Search } from 'lucide-react';
+import { useEffect, useMemo, useRef, useState } from 'react';
+import { useI18n } from '../../i18n/LanguageProvider';
+import { pickText } from '../../i18n/language';
+import type { Chapter, MindMapNode } from '../../library/records';
+import { showMessage } from '../ask';
+import { saveExportFile } from '../exportSave';
+import { toolButtonClass } from '../ui';
+import { autoArrange, findNode, updateNode } from './edits';
+import { exportFileBaseName } from './fileName';
+import { flowElements, ROOT_ID, type MapFlowNode } from './flowElements';
+import { dataUrlBytes, mindMapJson, utf8Bytes } from './mapFiles';
+import { MAP_FILL, renderMapImage } from './mapImage';
+import { mapNodeTypes } from './MapNodes';
+import { MindMapInspector } from './MindMapInspector';
+import './mindMap.css';
+
+export interface MindMapEditorProps {
+  novelName: string;
+  items: MindMapNode[];
+  chapters: Chapter[];
+  onChange: (nodes: MindMapNode[]) => void;
+  onAdd: (parentId: string | null) => void;
+  onGenerateText: () => void;
+}
+
+export const MINI_MAP_FROM = 13;
+const nextFrame = () => new Promise<void>((resolve) => requestAnimationFrame(() => resolve()));
+
+export function MindMapEditor(props: MindMapEditorProps) {
+  return (
+    <ReactFlowProvider>
+      <MindMapCanvas {...props} />
+    </ReactFlowProvider>
+  );
+}
+
+function MindMapCanvas({ novelName, items, chapters, onChange, onAdd, onGenerateText }: MindMapEditorProps) {
+  const { language, locale } = useI18n();
+  const tx = (chinese: string, english: string) => pickText(chinese, english, language);
+  const flow = useReactFlow();
+  const canvasRef = useRef<HTMLDivElement>(null);
+  const [selectedId, setSelectedId] = useState<string | null>(null);
+  const [query, setQuery] = useState('');
+  const [exporting, setExporting] = useState(false);
+
+  // The canvas keeps its own copy of the drawn nodes (a drag moves it), rebuilt after every change.
+  const drawn = useMemo(() => flowElements(items, chapters, novelName, selectedId), [items, chapters, novelName, selectedId]);
+  const [nodes, setNodes] = useState<MapFlowNode[]>(drawn.nodes);
+  useEffect(() => {
+    // Sizes already measured are kept, so an edit does not hide the nodes while they are measured again.
+    setNodes((current) => {
+      const measured = new Map(current.map((node) => [node.id, node.measured]));
+      return drawn.nodes.map((node) => ({ ...node, measured: measured.get(node.id) }) as MapFlowNode);
+    });
+  }, [drawn]);
+
+  const selected = selectedId !== null && items.some((item) => item.id === selectedId) ? selectedId : null;
+  const empty = items.length === 0;
+
+  const arrange = () => {
+    onChange(autoArrange(items));
+    setTimeout(() => void flow.fitView({ padding: 0.18, duration: 350 }), 40);
+  };
+
+  const search = () => {
+    const found = findNode(items, query, locale);
+    if (!found) return;
+    setSelectedId(found.id);
+    setTimeout(() => void flow.fitView({ nodes: [{ id: found.id }], padding: 1.2, maxZoom: 1.2, duration: 350 }), 30);
+  };
+
+  const exportJson = async () => {
+    try {
+      const name = `${exportFileBaseName(novelName)}-思维导图.json`;
+      await saveExportFile(name, utf8Bytes(mindMapJson(novelName, items)), 'application/json;charset=utf-8');
+    } catch {
+      await showMessage(tx('思维导图数据导出失败，请稍后重试。', 'Could not export the mind-map data. Please try again.'));
+    }
+  };
+
+  const exportPng = async () => {
+    if (empty || exporting || !canvasRef.current) return;
+    setExporting(true);
+    try {
+      await flow.fitView({ padding: 0.18 });
+      await nextFrame();
+      await nextFrame();
+      const bytes = dataUrlBytes(await renderMapImage(canvasRef.current));
+      await saveExportFile(`${exportFileBaseName(novelName)}-思维导图.png`, bytes, 'image/png');
+    } catch {
+      await showMessage(
+        tx('思维导图图片导出失败，请稍后重试。JSON 数据导出仍可正常使用。', 'Could not export the map image. JSON export is still available.'),
+      );
+    } finally {
+      setExporting(false);
+    }
+  };
+
+  const onNodesChange = (changes: NodeChange<MapFlowNode>[]) => {
+    // Selection is the map's own state; the canvas only moves and measures nodes.
+    const kept = changes.filter((change) => change.type === 'position' || change.type === 'dimensions');
+    if (kept.length > 0) setNodes((current) => applyNodeChanges(kept, current));
+  };
+
+  const onNodeDragStop = (_event: unknown, node: Node) => {
+    if (node.id === ROOT_ID) return;
+    onChange(updateNode(items, node.id, { mapPosition: { x: Math.round(node.position.x), y: Math.round(node.position.y) } }));
+  };
+
+  return (
+    <div className="mind-map">
+      <div className="mind-map-canvas" ref={canvasRef} style={{ background: MAP_FILL }}>
+        <ReactFlow<MapFlowNode>
+          nodes={nodes}
+          edges={drawn.edges}
+          nodeTypes={mapNodeTypes}
+          onNodesChange={onNodesChange}
+          onNodeClick={(_event, node) => setSelectedId(node.id === ROOT_ID ? null : node.id)}
+          onPaneClick={() => setSelectedId(null)}
+          onNodeDragStop={onNodeDragStop}
+          nodesConnectable={false}
+          elementsSelectable
+          minZoom={0.25}
+          maxZoom={1.8}
+          fitView
+          fitViewOptions={{ padding: 0.2 }}
+          deleteKeyCode={null}
+          multiSelectionKeyCode={null}
+        >
+          <Background variant={BackgroundVariant.Dots} color="#eadfba" gap={24} size={1} />
+          <Controls showInteractive={false} />
+          {items.length >= MINI_MAP_FROM && (
+            <MiniMap
+              pannable
+              zoomable
+              maskColor="rgba(255,248,231,.72)"
+              nodeColor={(node) => (node.id === ROOT_ID ? '#ffe98b' : '#f7df87')}
+            />
+          )}
+        </ReactFlow>
+        <div className="mind-map-toolbar" data-export-ignore="true">
+          <button type="button" className={toolButtonClass} onClick={() => onAdd(selected)}>
+            <Plus className="h-4 w-4" aria-hidden="true" />
+            {selected ? tx('添加子节点', 'Add child') : tx('添加节点', 'Add node')}
+          </button>
+          <button type="button" className={toolButtonClass} onClick={arrange}>
+            <LayoutGrid className="h-4 w-4" aria-hidden="true" />
+            {tx('自动整理', 'Auto arrange')}
+          </button>
+          <label className="mind-map-search">
+            <Search className="h-4 w-4 text-stone-400" aria-hidden="true" />
+            <input
+              value={query}
+              placeholder={tx('搜索节点', 'Find node')}
+              aria-label={tx('搜索节点', 'Find node')}
+              onChange={(event) => setQuery(event.target.value)}
+              onKeyDown={(event) => {
+                if (event.key === 'Enter') search();
+              }}
+            />
+          </label>
+          <button type="button" className={toolButtonClass} disabled={empty} onClick={onGenerateText}>
+            <FileText className="h-4 w-4" aria-hidden="true" />
+            {tx('生成文字大纲', 'Create text outline')}
+          </button>
+          <button type="button" className={toolButtonClass} disabled={empty || exporting} onClick={() => void exportPng()}>
+            {exporting ? <LoaderCircle className="h-4 w-4 animate-spin" aria-hidden="true" /> : <ImageDown className="h-4 w-4" aria-hidden="true" />}
+            {exporting ? tx('导出中…', 'Exporting…') : 'PNG'}
+          </button>
+          <button type="button" className={toolButtonClass} disabled={empty} onClick={() => void exportJson()}>
+            JSON
+          </button>
+        </div>
+      </div>
+      <aside className="mind-map-inspector">
+        <MindMapInspector
+          novelName={novelName}
+          items={items}
+          chapters={chapters}
+          selectedId={selected}
+          onSelect={setSelectedId}
+          onChange={onChange}
+          onAdd={onAdd}
+        />
+      </aside>
+    </div>
+  );
+}

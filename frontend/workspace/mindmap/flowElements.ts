@@ -1,0 +1,82 @@
+// What the canvas draws for a list of nodes: the visible nodes at their places, the work's root
+// at the left, and one connector per visible node.
+import type { Edge, Node } from '@xyflow/react';
+import type { Chapter, MindMapNode, MindMapNodeKind } from '../../library/records';
+import { hiddenNodeIds } from './edits';
+import { layoutMindMap } from './layout';
+import { shownKind } from './nodeKinds';
+import { effectiveParentIds } from './tree';
+
+export const ROOT_ID = 'tamsel-outline-root';
+export const ROOT_X = 20;
+export const EDGE_COLOUR = '#ddc66c';
+
+export type StoryNodeData = {
+  title: string;
+  kind: MindMapNodeKind;
+  collapsed: boolean;
+  chapterTitle: string | null;
+};
+
+export type RootNodeData = { novelName: string };
+
+export type StoryFlowNode = Node<StoryNodeData, 'story'>;
+export type RootFlowNode = Node<RootNodeData, 'root'>;
+export type MapFlowNode = StoryFlowNode | RootFlowNode;
+
+export function flowElements(
+  items: readonly MindMapNode[],
+  chapters: readonly Pick<Chapter, 'id' | 'title'>[],
+  novelName: string,
+  selectedId: string | null,
+): { nodes: MapFlowNode[]; edges: Edge[] } {
+  const hidden = hiddenNodeIds(items);
+  const visible = items.filter((node) => !hidden.has(node.id));
+  const layout = layoutMindMap(visible);
+  const parents = effectiveParentIds(items);
+  const chapterTitles = new Map(chapters.map((chapter) => [chapter.id, chapter.title]));
+  const drawnIds = new Set<string>();
+
+  const storyNodes: StoryFlowNode[] = [];
+  const drawnItems: MindMapNode[] = [];
+  for (const node of visible) {
+    // A stored list may repeat an id; the canvas draws the first.
+    if (drawnIds.has(node.id)) continue;
+    drawnIds.add(node.id);
+    drawnItems.push(node);
+    storyNodes.push({
+      id: node.id,
+      type: 'story',
+      position: node.mapPosition ?? layout.get(node.id) ?? { x: 300, y: 0 },
+      selected: node.id === selectedId,
+      data: {
+        title: node.title,
+        kind: shownKind(node.nodeKind),
+        collapsed: node.collapsed,
+        chapterTitle: node.chapterId ? (chapterTitles.get(node.chapterId) ?? null) : null,
+      },
+    });
+  }
+  const edges: Edge[] = drawnItems.map((item) => {
+    const parentId = parents.get(item) ?? null;
+    const source = parentId !== null && drawnIds.has(parentId) ? parentId : ROOT_ID;
+    return {
+      id: `outline-edge-${source}-${item.id}`,
+      source,
+      target: item.id,
+      type: 'step',
+      style: { stroke: EDGE_COLOUR, strokeWidth: 1.5 },
+      selectable: false,
+    };
+  });
+  const meanY = storyNodes.length === 0 ? 0 : storyNodes.reduce((sum, node) => sum + node.position.y, 0) / storyNodes.length;
+  const root: RootFlowNode = {
+    id: ROOT_ID,
+    type: 'root',
+    position: { x: ROOT_X, y: meanY },
+    draggable: false,
+    selected: selectedId === null,
+    data: { novelName },
+  };
+  return { nodes: [root, ...storyNodes], edges };
+}

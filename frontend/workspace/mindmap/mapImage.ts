@@ -1,0 +1,45 @@
+// The canvas area as a PNG. The page may fetch nothing (its security policy lets it connect only to
+// the host), so fonts are not embedded and the bytes are read from the rendered canvas itself.
+// WebKit sometimes paints a foreign object blank on its first use: a picture of one colour is drawn again.
+// The overview map is left out with the controls: in the picture it would only cover part of the map.
+import { toCanvas } from 'html-to-image';
+
+export const MAP_FILL = '#fffdf5';
+const ATTEMPTS = 4;
+
+function leftOut(node: unknown): boolean {
+  if (!(node instanceof Element)) return false;
+  if (node.getAttribute('data-export-ignore') === 'true') return true;
+  return ['react-flow__controls', 'react-flow__attribution', 'react-flow__minimap'].some((name) => node.classList.contains(name));
+}
+
+/** True when every sampled pixel has the colour of the first one. */
+export function isOneColour(canvas: HTMLCanvasElement): boolean {
+  const context = canvas.getContext('2d');
+  if (!context || canvas.width === 0 || canvas.height === 0) return true;
+  const { data } = context.getImageData(0, 0, canvas.width, canvas.height);
+  const step = Math.max(1, Math.floor((canvas.width * canvas.height) / 40000));
+  for (let pixel = step; pixel < canvas.width * canvas.height; pixel += step) {
+    const at = pixel * 4;
+    if (data[at] !== data[0] || data[at + 1] !== data[1] || data[at + 2] !== data[2] || data[at + 3] !== data[3]) return false;
+  }
+  return true;
+}
+
+const nextFrame = () => new Promise<void>((resolve) => requestAnimationFrame(() => resolve()));
+
+/** A PNG data URL of `element` at twice its size on the map's fill; fails rather than answer a blank picture. */
+export async function renderMapImage(element: HTMLElement): Promise<string> {
+  for (let attempt = 0; attempt < ATTEMPTS; attempt += 1) {
+    const canvas = await toCanvas(element, {
+      pixelRatio: 2,
+      backgroundColor: MAP_FILL,
+      cacheBust: true,
+      skipFonts: true,
+      filter: (node) => !leftOut(node),
+    });
+    if (!isOneColour(canvas)) return canvas.toDataURL('image/png');
+    await nextFrame();
+  }
+  throw new Error('the map image came out blank');
+}

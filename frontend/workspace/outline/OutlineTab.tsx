@@ -1,0 +1,123 @@
+// The outline tab with the text outline on: the view switch, the text view's buttons, and the view.
+import { Download, FileUp, GitBranch, Import } from 'lucide-react';
+import { useRef } from 'react';
+import { useI18n } from '../../i18n/LanguageProvider';
+import { pickText } from '../../i18n/language';
+import type { Chapter } from '../../library/records';
+import { MindMapEditor } from '../mindmap/MindMapEditor';
+import { OUTLINE_FILE_ACCEPT } from '../mindmap/outlineFile';
+import { toolButtonClass } from '../ui';
+import { useCreativeData, writeCreativeData } from '../workspaceData';
+import {
+  addMindMapNode,
+  createMindMapFromText,
+  createTextFromMindMap,
+  exportOutlineText,
+  importOutlineFile,
+  type OutlineView,
+} from './outlineActions';
+import { TextOutlineView } from './TextOutlineView';
+
+interface OutlineToolbarProps {
+  view: OutlineView;
+  mindMapEnabled: boolean;
+  novelName: string;
+  onView: (view: OutlineView) => void;
+  onImportChapter: () => void;
+}
+
+export function OutlineToolbar({ view, mindMapEnabled, novelName, onView, onImportChapter }: OutlineToolbarProps) {
+  const { language } = useI18n();
+  const tx = (chinese: string, english: string) => pickText(chinese, english, language);
+  const fileInput = useRef<HTMLInputElement>(null);
+  const switchClass = (on: boolean) =>
+    `h-7 rounded-md px-3 text-sm ${on ? 'bg-white font-medium text-ink shadow-sm' : 'text-stone-500 hover:text-ink'}`;
+
+  return (
+    <>
+      {mindMapEnabled && (
+        <div className="inline-flex shrink-0 rounded-lg bg-stone-100 p-0.5" role="group">
+          <button type="button" className={switchClass(view === 'text')} aria-pressed={view === 'text'} onClick={() => onView('text')}>
+            {tx('文字大纲', 'Text outline')}
+          </button>
+          <button type="button" className={switchClass(view === 'map')} aria-pressed={view === 'map'} onClick={() => onView('map')}>
+            {tx('思维导图', 'Mind map')}
+          </button>
+        </div>
+      )}
+      {view === 'text' && (
+        <>
+          <input
+            ref={fileInput}
+            type="file"
+            className="hidden"
+            accept={OUTLINE_FILE_ACCEPT}
+            data-outline-file-input
+            onChange={(event) => {
+              const file = event.target.files?.[0];
+              // Reset at once, so the same file can be picked again.
+              event.target.value = '';
+              if (file) void importOutlineFile(file);
+            }}
+          />
+          <button type="button" className={toolButtonClass} onClick={() => fileInput.current?.click()}>
+            <FileUp className="h-4 w-4" aria-hidden="true" />
+            {tx('导入文件', 'Import file')}
+          </button>
+          <button type="button" className={toolButtonClass} onClick={onImportChapter}>
+            <Import className="h-4 w-4" aria-hidden="true" />
+            {tx('导入当前章', 'Import chapter')}
+          </button>
+          <button type="button" className={toolButtonClass} onClick={() => void exportOutlineText(novelName)}>
+            <Download className="h-4 w-4" aria-hidden="true" />
+            {tx('导出文字', 'Export text')}
+          </button>
+          {mindMapEnabled && (
+            <button
+              type="button"
+              className={toolButtonClass}
+              onClick={() =>
+                void createMindMapFromText().then((replaced) => {
+                  if (replaced) onView('map');
+                })
+              }
+            >
+              <GitBranch className="h-4 w-4" aria-hidden="true" />
+              {tx('生成思维导图', 'Create mind map')}
+            </button>
+          )}
+        </>
+      )}
+    </>
+  );
+}
+
+interface OutlineBodyProps {
+  view: OutlineView;
+  novelName: string;
+  chapters: Chapter[];
+  aiBridgeEnabled: boolean;
+  onView: (view: OutlineView) => void;
+  onReviewWithAi: () => void;
+}
+
+export function OutlineBody({ view, novelName, chapters, aiBridgeEnabled, onView, onReviewWithAi }: OutlineBodyProps) {
+  const nodes = useCreativeData().mindMapNodes;
+  if (view === 'text') return <TextOutlineView aiBridgeEnabled={aiBridgeEnabled} onReviewWithAi={onReviewWithAi} />;
+  return (
+    <div className="h-full min-h-[520px]">
+      <MindMapEditor
+        novelName={novelName}
+        items={nodes}
+        chapters={chapters}
+        onChange={(mindMapNodes) => writeCreativeData({ mindMapNodes })}
+        onAdd={addMindMapNode}
+        onGenerateText={() =>
+          void createTextFromMindMap().then((replaced) => {
+            if (replaced) onView('text');
+          })
+        }
+      />
+    </div>
+  );
+}

@@ -1,0 +1,90 @@
+import { describe, expect, it } from 'vitest';
+import type { Chapter } from '../library/records';
+import { emptyCreativeData } from '../library/constructors';
+import { importChapterDirectly } from './chapterImport';
+import { clampDockPosition, DOCK_POSITION_KEY, readDockPosition } from './dockPosition';
+import { addCustomField, CUSTOM_FIELD_LIMIT, moveItem, removeItem } from './items';
+
+const column = { width: 800, height: 600 };
+const dock = { width: 288, height: 200 };
+
+describe('the reference dock', () => {
+  it.each([
+    ['no position yet: the bottom-right corner', null, { x: 504, y: 392 }],
+    ['a position outside the column is pulled back 8 px inside', { x: 5000, y: -40 }, { x: 504, y: 8 }],
+    ['a position inside stays', { x: 100, y: 120 }, { x: 100, y: 120 }],
+  ])('%s', (_name, position, expected) => {
+    expect(clampDockPosition(position, column, dock)).toEqual(expected);
+  });
+
+  it('keeps 8 px even in a column smaller than the dock', () => {
+    expect(clampDockPosition({ x: 50, y: 50 }, { width: 200, height: 100 }, dock)).toEqual({ x: 8, y: 8 });
+  });
+
+  it.each([
+    ['{"x":12,"y":30}', { x: 12, y: 30 }],
+    ['{"x":"12","y":30}', null],
+    ['{"x":1e999,"y":30}', null],
+    ['not json', null],
+    [null, null],
+  ])('reads the stored %j as %j', (stored, expected) => {
+    const storage = { getItem: (key: string) => (key === DOCK_POSITION_KEY ? stored : null) };
+    expect(readDockPosition(storage)).toEqual(expected);
+  });
+});
+
+describe('lists of the workspace', () => {
+  it('refuses the 21st custom field', () => {
+    let fields = addCustomField([], 'zh-CN');
+    while (fields.length < CUSTOM_FIELD_LIMIT) fields = addCustomField(fields, 'zh-CN');
+    expect(fields.map((field) => field.position)).toEqual([...Array(20).keys()]);
+    expect(fields[0]).toMatchObject({ label: '自定义栏目', value: '' });
+    expect(addCustomField(fields, 'zh-CN')).toEqual(fields);
+  });
+
+  it('moves and deletes with positions renumbered from 0, and leaves the ends unchanged', () => {
+    const items = ['a', 'b', 'c'].map((id, position) => ({ id, position }));
+    expect(moveItem(items, 0, 1)).toEqual([{ id: 'b', position: 0 }, { id: 'a', position: 1 }, { id: 'c', position: 2 }]);
+    expect(moveItem(items, 0, -1)).toEqual(items);
+    expect(moveItem(items, 2, 1)).toEqual(items);
+    expect(removeItem(items, 'a')).toEqual([{ id: 'b', position: 0 }, { id: 'c', position: 1 }]);
+  });
+});
+
+describe('importing a chapter directly', () => {
+  const chapter = {
+    id: 'ch',
+    title: '雨夜',
+    outline: [{ title: '开端', detail: '' }],
+    eventCards: [
+      { character: ' 林晚 ', event: '回到车站', type: '重逢', impact: '' },
+      { character: 'Zhou Chuan', event: 'e', type: 't', impact: 'i' },
+    ],
+  } as unknown as Chapter;
+
+  it('appends beats with their blocks, and cards whose detail ends with a line break when there is no impact', () => {
+    const data = { ...emptyCreativeData('n'), outlineText: '  ' };
+    const outline = importChapterDirectly(data, chapter, 'outline', 'zh-CN');
+    expect('data' in outline && [outline.data.outlineText, outline.data.outline[0]?.chapterId]).toEqual(['## 开端', 'ch']);
+    const cards = importChapterDirectly(data, chapter, 'plotCards', 'zh-CN');
+    expect('data' in cards && cards.data.plotCards.map((card) => [card.title, card.detail, card.completed])).toEqual([
+      [' 林晚  · 重逢', '回到车站\n', true],
+      ['Zhou Chuan · t', 'e\ni', true],
+    ]);
+  });
+
+  it('skips a name an existing character bears after trimming, and imports one differing in case or inner spaces', () => {
+    const existing = { ...emptyCreativeData('n'), characters: [{ name: '林晚 ' }, { name: 'zhou chuan' }] } as never;
+    const result = importChapterDirectly(existing, chapter, 'characters', 'en');
+    expect('data' in result && result.data.characters.slice(2).map((c) => [c.name, c.notes, c.position])).toEqual([
+      ['Zhou Chuan', 'Imported from 雨夜', 2],
+    ]);
+  });
+
+  it('shows the message of the tab when the memory has nothing for it', () => {
+    const empty = { ...chapter, outline: [], eventCards: [] } as Chapter;
+    expect(importChapterDirectly(emptyCreativeData('n'), empty, 'characters', 'en')).toEqual({
+      message: 'There are no new characters to import. Add one manually or generate Story Memory first.',
+    });
+  });
+});
