@@ -42,6 +42,7 @@ const { relocateFigures } = await import('./figures/relocate.mjs');
 const { cloudFigures } = await import('./figures/cloud.mjs');
 const { importFigures } = await import('./figures/import.mjs');
 const { exportFigures } = await import('./figures/export.mjs');
+const { mindMapFigures } = await import('./figures/mindMap.mjs');
 
 // The figures in print order, each reference right after its figure.
 const ORDER = [
@@ -55,6 +56,7 @@ const ORDER = [
   'memory_rss_app', 'memory_rss_bare_webkit', 'memory_pss_app', 'memory_pss_bare_webkit',
   'export_docx_1m', 'export_docx_pandoc_reference', 'relocate_5m_2000_files', 'relocate_cp_r_reference',
   'cloud_open_5m_chars', 'cloud_open_bootstrap_node', 'cloud_open_5m_offline_cache', 'cloud_save_round_trip', 'cloud_save_node_put',
+  'mind_map_500_open_and_layout', 'mind_map_500_text_view',
 ];
 
 const figures = new Figures();
@@ -78,6 +80,7 @@ try {
     { name: 'export', share: 0.5, figures: ['export_docx_1m', 'export_docx_pandoc_reference'], run: (deadline) => exportFigures(ctx, figures, deadline) },
     { name: 'relocate', share: 1, figures: ['relocate_5m_2000_files', 'relocate_cp_r_reference'], run: (deadline) => relocateFigures(ctx, figures, deadline) },
     { name: 'cloud', share: 1, figures: ORDER.filter((name) => name.startsWith('cloud_')), run: (deadline) => cloudFigures(ctx, figures, deadline) },
+    { name: 'mindmap', share: 1, figures: ['mind_map_500_open_and_layout', 'mind_map_500_text_view'], run: (deadline) => mindMapFigures(ctx, figures, deadline) },
   ];
   // `bench/run.sh start novel` runs only the groups named.
   const chosen = process.argv.slice(2);

@@ -3,9 +3,10 @@
 // are still in tamsel.db after a restart. Pictures of each tab, the map and the card dialog.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { copyFileSync, existsSync, mkdirSync, readFileSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { afterAll, test } from '../lib/harness.mjs';
+import { windowPicture } from '../lib/desk.mjs';
 import { findWindows, outDir, startApp } from '../lib/app.mjs';
 import { sleep, waitFor } from '../lib/waiting.mjs';
 
@@ -67,22 +68,7 @@ async function acceptConfirm(expected) {
   await app.browser.acceptAlert();
 }
 
-/** The window as the display shows it, taken again until two pictures in a row agree. */
-async function picture(name) {
-  const [win] = findWindows('塔姆塞');
-  assert.ok(win, 'the window is open');
-  mkdirSync(outDir, { recursive: true });
-  const file = path.join(outDir, `${name}.png`);
-  let previous = null;
-  for (let attempt = 0; attempt < 15; attempt += 1) {
-    await sleep(300);
-    execFileSync('import', ['-window', win.id, file]);
-    const taken = readFileSync(file);
-    if (previous && taken.equals(previous)) return;
-    previous = taken;
-  }
-  throw new Error(`the window did not settle for the picture ${name}`);
-}
+const picture = windowPicture;
 
 test('an outline typed as text shows as a map, and the map comes back as text', async () => {
   await waitForDesk();

@@ -7,6 +7,7 @@ import { useLibraryStore } from '../library/store';
 import type { WorkspaceTab } from '../shell/deskEvents';
 import { clampDockPosition, readDockPosition, storeDockPosition, type DockPoint } from './dockPosition';
 import { replaceItem } from './items';
+import { IconButton } from './ui';
 import { useCreativeData, writeCreativeData } from './workspaceData';
 
 export interface StoryReferenceDockProps {
@@ -96,12 +97,12 @@ export function StoryReferenceDock({ tab, textOutlineEnabled, onClose, onOpen }:
       >
         <GripHorizontal className="h-4 w-4 text-stone-400" aria-hidden="true" />
         <span className="flex-1 truncate text-sm font-semibold text-ink">{title}</span>
-        <button type="button" className="rounded-md p-1 text-stone-500 hover:bg-stone-100" title={tx('打开完整工作台', 'Open full workspace')} aria-label={tx('打开完整工作台', 'Open full workspace')} onClick={() => onOpen(tab)}>
+        <IconButton label={tx('打开完整工作台', 'Open full workspace')} onClick={() => onOpen(tab)}>
           <ExternalLink className="h-4 w-4" aria-hidden="true" />
-        </button>
-        <button type="button" className="rounded-md p-1 text-stone-500 hover:bg-stone-100" title={tx('关闭对照', 'Close reference')} aria-label={tx('关闭对照', 'Close reference')} onClick={onClose}>
+        </IconButton>
+        <IconButton label={tx('关闭对照', 'Close reference')} onClick={onClose}>
           <X className="h-4 w-4" aria-hidden="true" />
-        </button>
+        </IconButton>
       </div>
       <div className="min-h-0 overflow-y-auto p-3 text-sm">
         <DockBody tab={tab} textOutlineEnabled={textOutlineEnabled} />

@@ -16,7 +16,7 @@ import { BeatsList } from './outline/BeatsList';
 import { OutlineBody, OutlineToolbar } from './outline/OutlineTab';
 import type { OutlineView } from './outline/outlineActions';
 import { PlotCardsTab } from './PlotCardsTab';
-import { primaryToolButtonClass, toolButtonClass } from './ui';
+import { IconButton, ToolButton } from './ui';
 import { useCreativeData, useOpenNovelName, writeCreativeData } from './workspaceData';
 import './workspace.css';
 
@@ -161,12 +161,12 @@ export function StoryWorkspaceDialog({
             >
               {status.text}
             </span>
-            <button type="button" className="rounded-lg p-1.5 text-stone-500 hover:bg-stone-100" title={tx('固定在写作区旁边', 'Pin beside the editor')} aria-label={tx('固定在写作区旁边', 'Pin beside the editor')} onClick={pin}>
+            <IconButton label={tx('固定在写作区旁边', 'Pin beside the editor')} onClick={pin}>
               <Pin className="h-4 w-4" aria-hidden="true" />
-            </button>
-            <button type="button" className="rounded-lg p-1.5 text-stone-500 hover:bg-stone-100" title={tx('关闭', 'Close')} aria-label={tx('关闭', 'Close')} onClick={close}>
+            </IconButton>
+            <IconButton label={tx('关闭', 'Close')} onClick={close}>
               <X className="h-5 w-5" aria-hidden="true" />
-            </button>
+            </IconButton>
           </div>
         </header>
         <div className="story-workspace-body">
@@ -215,14 +215,12 @@ export function StoryWorkspaceDialog({
                   />
                 ) : (
                   <>
-                    <button type="button" className={toolButtonClass} onClick={() => void importChapter()}>
-                      <Import className="h-4 w-4" aria-hidden="true" />
+                    <ToolButton icon={Import} onClick={() => void importChapter()}>
                       {tx('导入当前章', 'Import chapter')}
-                    </button>
-                    <button type="button" className={primaryToolButtonClass} onClick={add}>
-                      <Plus className="h-4 w-4" aria-hidden="true" />
+                    </ToolButton>
+                    <ToolButton icon={Plus} primary onClick={add}>
                       {tx('新增', 'Add')}
-                    </button>
+                    </ToolButton>
                   </>
                 )}
               </div>

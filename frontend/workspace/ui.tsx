@@ -1,5 +1,5 @@
 // Small pieces shared by the workspace's tabs.
-import type { ButtonHTMLAttributes, ReactNode } from 'react';
+import type { ButtonHTMLAttributes, ComponentType, ReactNode } from 'react';
 import { useI18n } from '../i18n/LanguageProvider';
 import { pickText } from '../i18n/language';
 import { SelectBox } from '../ui/SelectBox';
@@ -28,6 +28,22 @@ export function IconButton({ label, children, className = '', ...props }: IconBu
       className={`flex h-7 w-7 shrink-0 items-center justify-center rounded-lg text-stone-500 hover:bg-stone-100 hover:text-ink disabled:cursor-not-allowed disabled:opacity-35 ${className}`}
       {...props}
     >
+      {children}
+    </button>
+  );
+}
+
+interface ToolButtonProps extends ButtonHTMLAttributes<HTMLButtonElement> {
+  icon?: ComponentType<{ className?: string; 'aria-hidden'?: boolean | 'true' }>;
+  primary?: boolean;
+  children: ReactNode;
+}
+
+/** A toolbar button: an icon before its text. */
+export function ToolButton({ icon: Icon, primary = false, children, className = '', ...props }: ToolButtonProps) {
+  return (
+    <button type="button" className={`${primary ? primaryToolButtonClass : toolButtonClass} ${className}`} {...props}>
+      {Icon && <Icon className="h-4 w-4" aria-hidden="true" />}
       {children}
     </button>
   );

@@ -5,7 +5,7 @@ import { ModalPanel } from '../../ui/ModalPanel';
 import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
 import type { CreativeData } from '../../library/records';
-import { primaryToolButtonClass, toolButtonClass } from '../ui';
+import { ToolButton } from '../ui';
 import { planDraftAdoption, type AdoptionItem, type AdoptionKind, type CreativeDraft } from './draftAdoption';
 
 interface DraftAdoptionDialogProps {
@@ -106,12 +106,10 @@ export function DraftAdoptionDialog({ draft, creativeData, currentChapterId, onC
         <footer className="flex items-center justify-between gap-3 border-t border-stone-100 px-5 py-3">
           <span className="text-sm text-stone-500">{tx(`已选择 ${ticked.size} 项`, `${ticked.size} selected`)}</span>
           <div className="flex gap-2">
-            <button type="button" className={toolButtonClass} onClick={onClose}>
-              {tx('取消', 'Cancel')}
-            </button>
-            <button type="button" className={primaryToolButtonClass} disabled={ticked.size === 0} onClick={() => onApply(new Set(ticked))}>
+            <ToolButton onClick={onClose}>{tx('取消', 'Cancel')}</ToolButton>
+            <ToolButton primary disabled={ticked.size === 0} onClick={() => onApply(new Set(ticked))}>
               {tx('确认采用', 'Adopt')}
-            </button>
+            </ToolButton>
           </div>
         </footer>
     </ModalPanel>

@@ -15,7 +15,7 @@ import {
   replaceItem,
   titleOrDefault,
 } from '../items';
-import { areaClass, IconButton, inputClass, toolButtonClass } from '../ui';
+import { areaClass, IconButton, inputClass, ToolButton } from '../ui';
 
 interface CustomFieldsProps {
   fields: CharacterCustomField[];
@@ -43,15 +43,9 @@ export function CustomFields({ fields, onChange }: CustomFieldsProps) {
             {tx('按自己的世界观补充能力、秘密、口头禅等', 'Add abilities, secrets, catchphrases, or anything your story needs')}
           </p>
         </div>
-        <button
-          type="button"
-          className={toolButtonClass}
-          disabled={fields.length >= CUSTOM_FIELD_LIMIT}
-          onClick={() => onChange(addCustomField(fields, language))}
-        >
-          <Plus className="h-4 w-4" aria-hidden="true" />
+        <ToolButton icon={Plus} disabled={fields.length >= CUSTOM_FIELD_LIMIT} onClick={() => onChange(addCustomField(fields, language))}>
           {tx('添加栏目', 'Add field')}
-        </button>
+        </ToolButton>
       </div>
       {fields.map((field, index) => (
         <div key={field.id} className="mt-3" data-custom-field>

@@ -19,7 +19,7 @@ import { pickText } from '../../i18n/language';
 import type { Chapter, MindMapNode } from '../../library/records';
 import { showMessage } from '../ask';
 import { saveExportFile } from '../exportSave';
-import { toolButtonClass } from '../ui';
+import { ToolButton } from '../ui';
 import { autoArrange, findNode, updateNode } from './edits';
 import { exportFileBaseName } from './fileName';
 import { flowElements, ROOT_ID, type MapFlowNode } from './flowElements';
@@ -39,6 +39,7 @@ export interface MindMapEditorProps {
 }
 
 export const MINI_MAP_FROM = 13;
+const SpinningLoader = ({ className = '' }: { className?: string }) => <LoaderCircle className={`${className} animate-spin`} aria-hidden="true" />;
 const nextFrame = () => new Promise<void>((resolve) => requestAnimationFrame(() => resolve()));
 
 export function MindMapEditor(props: MindMapEditorProps) {
@@ -154,14 +155,12 @@ function MindMapCanvas({ novelName, items, chapters, onChange, onAdd, onGenerate
           )}
         </ReactFlow>
         <div className="mind-map-toolbar" data-export-ignore="true">
-          <button type="button" className={toolButtonClass} onClick={() => onAdd(selected)}>
-            <Plus className="h-4 w-4" aria-hidden="true" />
+          <ToolButton icon={Plus} onClick={() => onAdd(selected)}>
             {selected ? tx('添加子节点', 'Add child') : tx('添加节点', 'Add node')}
-          </button>
-          <button type="button" className={toolButtonClass} onClick={arrange}>
-            <LayoutGrid className="h-4 w-4" aria-hidden="true" />
+          </ToolButton>
+          <ToolButton icon={LayoutGrid} onClick={arrange}>
             {tx('自动整理', 'Auto arrange')}
-          </button>
+          </ToolButton>
           <label className="mind-map-search">
             <Search className="h-4 w-4 text-stone-400" aria-hidden="true" />
             <input
@@ -174,17 +173,15 @@ function MindMapCanvas({ novelName, items, chapters, onChange, onAdd, onGenerate
               }}
             />
           </label>
-          <button type="button" className={toolButtonClass} disabled={empty} onClick={onGenerateText}>
-            <FileText className="h-4 w-4" aria-hidden="true" />
+          <ToolButton icon={FileText} disabled={empty} onClick={onGenerateText}>
             {tx('生成文字大纲', 'Create text outline')}
-          </button>
-          <button type="button" className={toolButtonClass} disabled={empty || exporting} onClick={() => void exportPng()}>
-            {exporting ? <LoaderCircle className="h-4 w-4 animate-spin" aria-hidden="true" /> : <ImageDown className="h-4 w-4" aria-hidden="true" />}
+          </ToolButton>
+          <ToolButton icon={exporting ? SpinningLoader : ImageDown} disabled={empty || exporting} onClick={() => void exportPng()}>
             {exporting ? tx('导出中…', 'Exporting…') : 'PNG'}
-          </button>
-          <button type="button" className={toolButtonClass} disabled={empty} onClick={() => void exportJson()}>
+          </ToolButton>
+          <ToolButton disabled={empty} onClick={() => void exportJson()}>
             JSON
-          </button>
+          </ToolButton>
         </div>
       </div>
       <aside className="mind-map-inspector">

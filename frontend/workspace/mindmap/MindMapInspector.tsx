@@ -6,7 +6,7 @@ import { pickText } from '../../i18n/language';
 import { SelectBox } from '../../ui/SelectBox';
 import type { Chapter, MindMapNode, MindMapNodeKind } from '../../library/records';
 import { confirmAction } from '../ask';
-import { areaClass, ChapterSelect, inputClass, primaryToolButtonClass, toolButtonClass } from '../ui';
+import { areaClass, ChapterSelect, inputClass, ToolButton } from '../ui';
 import { deleteBranch, deleteNodeOnly, directChildCount, updateNode } from './edits';
 import { nodeKindLabel, nodeKinds, shownKind } from './nodeKinds';
 import { descendantIds } from './tree';
@@ -40,10 +40,9 @@ export function MindMapInspector({ novelName, items, chapters, selectedId, onSel
             `${topLevel} top-level nodes. Select a node to edit it; drag to move it on the canvas.`,
           )}
         </p>
-        <button type="button" className={primaryToolButtonClass} onClick={() => onAdd(null)}>
-          <Plus className="h-4 w-4" aria-hidden="true" />
+        <ToolButton icon={Plus} primary onClick={() => onAdd(null)}>
           {items.length === 0 ? tx('新增第一个节点', 'Add first node') : tx('新增顶层节点', 'Add top-level node')}
-        </button>
+        </ToolButton>
       </div>
     );
   }
@@ -137,25 +136,21 @@ export function MindMapInspector({ novelName, items, chapters, selectedId, onSel
         />
       </div>
       <div className="flex flex-wrap gap-2">
-        <button type="button" className={toolButtonClass} onClick={() => onAdd(node.id)}>
-          <Plus className="h-4 w-4" aria-hidden="true" />
+        <ToolButton icon={Plus} onClick={() => onAdd(node.id)}>
           {tx('子节点', 'Child')}
-        </button>
+        </ToolButton>
         {children > 0 && (
-          <button type="button" className={toolButtonClass} onClick={() => change({ collapsed: !node.collapsed })}>
-            {node.collapsed ? <ChevronsUpDown className="h-4 w-4" aria-hidden="true" /> : <ChevronsDownUp className="h-4 w-4" aria-hidden="true" />}
+          <ToolButton icon={node.collapsed ? ChevronsUpDown : ChevronsDownUp} onClick={() => change({ collapsed: !node.collapsed })}>
             {node.collapsed ? tx('展开分支', 'Expand') : tx('收起分支', 'Collapse')}
-          </button>
+          </ToolButton>
         )}
-        <button type="button" className={`${toolButtonClass} text-red-600`} onClick={() => void removeNode()}>
-          <Trash2 className="h-4 w-4" aria-hidden="true" />
+        <ToolButton icon={Trash2} className="text-red-600" onClick={() => void removeNode()}>
           {children > 0 ? tx('仅删除当前节点', 'Delete this node only') : tx('删除节点', 'Delete node')}
-        </button>
+        </ToolButton>
         {children > 0 && (
-          <button type="button" className={`${toolButtonClass} text-red-600`} onClick={() => void removeBranch()}>
-            <Trash2 className="h-4 w-4" aria-hidden="true" />
+          <ToolButton icon={Trash2} className="text-red-600" onClick={() => void removeBranch()}>
             {tx(`删除整条分支（${children} 个直接子节点）`, `Delete entire branch (${children} direct children)`)}
-          </button>
+          </ToolButton>
         )}
       </div>
     </div>

@@ -6,7 +6,7 @@ import { pickText } from '../../i18n/language';
 import type { Chapter } from '../../library/records';
 import { MindMapEditor } from '../mindmap/MindMapEditor';
 import { OUTLINE_FILE_ACCEPT } from '../mindmap/outlineFile';
-import { toolButtonClass } from '../ui';
+import { ToolButton } from '../ui';
 import { useCreativeData, writeCreativeData } from '../workspaceData';
 import {
   addMindMapNode,
@@ -60,31 +60,26 @@ export function OutlineToolbar({ view, mindMapEnabled, novelName, onView, onImpo
               if (file) void importOutlineFile(file);
             }}
           />
-          <button type="button" className={toolButtonClass} onClick={() => fileInput.current?.click()}>
-            <FileUp className="h-4 w-4" aria-hidden="true" />
+          <ToolButton icon={FileUp} onClick={() => fileInput.current?.click()}>
             {tx('导入文件', 'Import file')}
-          </button>
-          <button type="button" className={toolButtonClass} onClick={onImportChapter}>
-            <Import className="h-4 w-4" aria-hidden="true" />
+          </ToolButton>
+          <ToolButton icon={Import} onClick={onImportChapter}>
             {tx('导入当前章', 'Import chapter')}
-          </button>
-          <button type="button" className={toolButtonClass} onClick={() => void exportOutlineText(novelName)}>
-            <Download className="h-4 w-4" aria-hidden="true" />
+          </ToolButton>
+          <ToolButton icon={Download} onClick={() => void exportOutlineText(novelName)}>
             {tx('导出文字', 'Export text')}
-          </button>
+          </ToolButton>
           {mindMapEnabled && (
-            <button
-              type="button"
-              className={toolButtonClass}
+            <ToolButton
+              icon={GitBranch}
               onClick={() =>
                 void createMindMapFromText().then((replaced) => {
                   if (replaced) onView('map');
                 })
               }
             >
-              <GitBranch className="h-4 w-4" aria-hidden="true" />
               {tx('生成思维导图', 'Create mind map')}
-            </button>
+            </ToolButton>
           )}
         </>
       )}

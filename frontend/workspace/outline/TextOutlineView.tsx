@@ -4,7 +4,7 @@ import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
 import { OUTLINE_TEXT_LENGTH } from '../../library/normalize';
 import { cutUtf16 } from '../../library/text';
-import { toolButtonClass } from '../ui';
+import { ToolButton } from '../ui';
 import { useCreativeData, writeCreativeData } from '../workspaceData';
 
 interface TextOutlineViewProps {
@@ -38,10 +38,9 @@ export function TextOutlineView({ aiBridgeEnabled, onReviewWithAi }: TextOutline
             {tx(' 字符', ' chars')}
           </span>
           {aiBridgeEnabled && (
-            <button type="button" className={toolButtonClass} disabled={text.trim() === ''} onClick={onReviewWithAi}>
-              <Sparkles className="h-4 w-4" aria-hidden="true" />
+            <ToolButton icon={Sparkles} disabled={text.trim() === ''} onClick={onReviewWithAi}>
               {tx('交给AI检查', 'Review with AI')}
-            </button>
+            </ToolButton>
           )}
         </div>
       </header>
