@@ -30,8 +30,7 @@ async function clickButton(label, scope = 'body') {
       (entry) => entry.textContent.trim() === label || entry.getAttribute('aria-label') === label,
     );
     if (!button || button.disabled) return false;
-    // Clicked after the script returns: a confirmation it opens would otherwise hold the script.
-    setTimeout(() => button.click(), 100);
+    button.click();
     return true;
   }, label, scope);
   assert.ok(done, `a button "${label}" to click`);
@@ -57,15 +56,13 @@ async function fillTextArea(selector, text) {
   }, selector, text);
 }
 
+/** Agrees to the app's own confirmation once it shows `expected`. */
 async function acceptConfirm(expected) {
-  await waitFor('a confirmation', async () => {
-    try {
-      return (await app.browser.getAlertText()).includes(expected);
-    } catch {
-      return false;
-    }
-  });
-  await app.browser.acceptAlert();
+  await waitFor('a confirmation', () =>
+    app.browser.execute((expected) => document.querySelector('[data-app-dialog] p')?.textContent.includes(expected) ?? false, expected),
+  );
+  await app.browser.execute(() => [...document.querySelectorAll('[data-app-dialog] button')].at(-1).click());
+  await waitFor('the confirmation to close', () => app.browser.execute(() => !document.querySelector('[data-app-dialog]')));
 }
 
 const picture = windowPicture;

@@ -5,10 +5,11 @@ import { OUTLINE_TEXT_REFERENCE_ID, sendCreativeReference, type CreativeReferenc
 import { useI18n } from '../i18n/LanguageProvider';
 import { getInterfaceLanguage, pickText } from '../i18n/language';
 import { useLibraryStore } from '../library/store';
+import { ModalDialog } from '../ui/ModalDialog';
 import type { WorkspaceTab } from '../shell/deskEvents';
 import { applyDraftAdoption, draftFromChapterMemory, type CreativeDraft } from './adoption/draftAdoption';
 import { DraftAdoptionDialog } from './adoption/DraftAdoptionDialog';
-import { showMessage } from './ask';
+import { alertDialog } from '../ui/appDialogs';
 import { CharactersTab } from './characters/CharactersTab';
 import { importChapterDirectly, noMemoryMessage } from './chapterImport';
 import { newCharacter, newOutlineBeat, newPlotCard } from './items';
@@ -101,7 +102,7 @@ export function StoryWorkspaceDialog({
     const language = getInterfaceLanguage();
     if (!aiBridgeEnabled) {
       const outcome = importChapterDirectly(current.creativeData, chapter, tab, language);
-      if ('message' in outcome) await showMessage(outcome.message);
+      if ('message' in outcome) await alertDialog(outcome.message);
       else current.updateCreativeData(outcome.data);
       return;
     }
@@ -112,7 +113,7 @@ export function StoryWorkspaceDialog({
       plotCards: tab === 'plotCards' ? full.plotCards : [],
     };
     if (kept.outline.length + kept.characters.length + kept.plotCards.length === 0) {
-      await showMessage(noMemoryMessage(tab, language, true));
+      await alertDialog(noMemoryMessage(tab, language, true));
       return;
     }
     setDraft(kept);
@@ -139,119 +140,112 @@ export function StoryWorkspaceDialog({
   const textTab = tab === 'outline' && textOutlineEnabled;
 
   return (
-    <div
-      className="story-workspace-backdrop"
-      onPointerDown={(event) => {
-        if (event.target === event.currentTarget) close();
-      }}
-    >
-      <div role="dialog" aria-modal="true" aria-label={tx('创作资料', 'Story workspace')} className="story-workspace">
-        <header className="flex items-start justify-between gap-3 border-b border-stone-100 px-5 py-3">
-          <div className="min-w-0">
-            <h2 className="text-lg font-semibold text-ink">{tx('创作资料工作台', 'Story Workspace')}</h2>
-            <p className="text-xs text-stone-500">
-              {tx('当前小说独立保存 · 停止输入后自动保存', 'Saved separately for this novel · autosaves after typing')}
-            </p>
-          </div>
-          <div className="flex items-center gap-2">
-            <span
-              className={`story-workspace-status text-xs ${status.className}`}
-              role="status"
-              title={saveStatus === 'error' ? (saveError ?? undefined) : undefined}
-            >
-              {status.text}
-            </span>
-            <IconButton label={tx('固定在写作区旁边', 'Pin beside the editor')} onClick={pin}>
-              <Pin className="h-4 w-4" aria-hidden="true" />
-            </IconButton>
-            <IconButton label={tx('关闭', 'Close')} onClick={close}>
-              <X className="h-5 w-5" aria-hidden="true" />
-            </IconButton>
-          </div>
-        </header>
-        <div className="story-workspace-body">
-          <nav className="story-workspace-tabs" aria-label={tx('创作资料', 'Story workspace')}>
-            {tabOrder.map((entry) => {
-              const Icon = tabIcons[entry];
-              const on = entry === tab;
-              return (
-                <button
-                  key={entry}
-                  type="button"
-                  aria-pressed={on}
-                  data-workspace-tab={entry}
-                  className={`flex shrink-0 items-center gap-2 rounded-xl px-3 py-2 text-left text-sm ${on ? 'bg-saffel-100 font-medium text-ink' : 'text-stone-600 hover:bg-stone-100'}`}
-                  onClick={() => onTabChange(entry)}
-                >
-                  <Icon className="h-4 w-4 shrink-0" aria-hidden="true" />
-                  <span className="flex-1">{tx(...tabTexts[entry].name)}</span>
-                  <span className="rounded-full bg-white/70 px-1.5 text-xs tabular-nums text-stone-500" data-tab-count>
-                    {counts[entry]}
-                  </span>
-                </button>
-              );
-            })}
-            <p className="story-workspace-hint mt-3 px-1 text-xs leading-5 text-stone-400">
-              {tx(
-                '大纲和剧情卡可关联具体章节。写作时点击右上角图钉，便能边看边写。',
-                'Outline beats and plot cards can link to chapters. Use the pin to keep them visible while writing.',
-              )}
-            </p>
-          </nav>
-          <main className="story-workspace-main">
-            <div className="story-workspace-toolbar">
-              <div className="min-w-0 flex-1">
-                <h3 className="font-semibold text-ink">{tx(...tabTexts[tab].name)}</h3>
-                <p className="text-xs text-stone-500">{tx(...tabTexts[tab].description)}</p>
-              </div>
-              <div className="flex flex-wrap items-center gap-2">
-                {textTab ? (
-                  <OutlineToolbar
-                    view={view}
-                    mindMapEnabled={mindMapEnabled}
-                    novelName={novelName}
-                    onView={setView}
-                    onImportChapter={() => void importChapter()}
-                  />
-                ) : (
-                  <>
-                    <ToolButton icon={Import} onClick={() => void importChapter()}>
-                      {tx('导入当前章', 'Import chapter')}
-                    </ToolButton>
-                    <ToolButton icon={Plus} primary onClick={add}>
-                      {tx('新增', 'Add')}
-                    </ToolButton>
-                  </>
-                )}
-              </div>
-            </div>
-            <div className={`story-workspace-content ${textTab && view === 'map' ? 'story-workspace-content-map' : ''}`}>
-              {tab === 'outline' &&
-                (textOutlineEnabled ? (
-                  <OutlineBody
-                    view={mindMapEnabled ? view : 'text'}
-                    novelName={novelName}
-                    chapters={chapters}
-                    aiBridgeEnabled={aiBridgeEnabled}
-                    onView={setView}
-                    onReviewWithAi={() => sendToAi('outline', OUTLINE_TEXT_REFERENCE_ID, tx('总体文字大纲', 'Full text outline'))}
-                  />
-                ) : (
-                  <BeatsList chapters={chapters} onAdd={add} onSendToAi={aiHandler('outline', (beat) => beat.title, (beat) => beat.id)} />
-                ))}
-              {tab === 'characters' && (
-                <CharactersTab
-                  characterFieldsEnabled={characterFieldsEnabled}
-                  onAdd={add}
-                  onSendToAi={aiHandler('character', (character) => character.name, (character) => character.id)}
-                />
-              )}
-              {tab === 'plotCards' && (
-                <PlotCardsTab chapters={chapters} onAdd={add} onSendToAi={aiHandler('plotCard', (card) => card.title, (card) => card.id)} />
-              )}
-            </div>
-          </main>
+    <ModalDialog label={tx('创作资料', 'Story workspace')} onClose={close} backdropClassName="story-workspace-backdrop" panelClassName="story-workspace">
+      <header className="flex items-start justify-between gap-3 border-b border-stone-100 px-5 py-3">
+        <div className="min-w-0">
+          <h2 className="text-lg font-semibold text-ink">{tx('创作资料工作台', 'Story Workspace')}</h2>
+          <p className="text-xs text-stone-500">
+            {tx('当前小说独立保存 · 停止输入后自动保存', 'Saved separately for this novel · autosaves after typing')}
+          </p>
         </div>
+        <div className="flex items-center gap-2">
+          <span
+            className={`story-workspace-status text-xs ${status.className}`}
+            role="status"
+            title={saveStatus === 'error' ? (saveError ?? undefined) : undefined}
+          >
+            {status.text}
+          </span>
+          <IconButton label={tx('固定在写作区旁边', 'Pin beside the editor')} onClick={pin}>
+            <Pin className="h-4 w-4" aria-hidden="true" />
+          </IconButton>
+          <IconButton label={tx('关闭', 'Close')} onClick={close}>
+            <X className="h-5 w-5" aria-hidden="true" />
+          </IconButton>
+        </div>
+      </header>
+      <div className="story-workspace-body">
+        <nav className="story-workspace-tabs" aria-label={tx('创作资料', 'Story workspace')}>
+          {tabOrder.map((entry) => {
+            const Icon = tabIcons[entry];
+            const on = entry === tab;
+            return (
+              <button
+                key={entry}
+                type="button"
+                aria-pressed={on}
+                data-workspace-tab={entry}
+                className={`flex shrink-0 items-center gap-2 rounded-xl px-3 py-2 text-left text-sm ${on ? 'bg-saffel-100 font-medium text-ink' : 'text-stone-600 hover:bg-stone-100'}`}
+                onClick={() => onTabChange(entry)}
+              >
+                <Icon className="h-4 w-4 shrink-0" aria-hidden="true" />
+                <span className="flex-1">{tx(...tabTexts[entry].name)}</span>
+                <span className="rounded-full bg-white/70 px-1.5 text-xs tabular-nums text-stone-500" data-tab-count>
+                  {counts[entry]}
+                </span>
+              </button>
+            );
+          })}
+          <p className="story-workspace-hint mt-3 px-1 text-xs leading-5 text-stone-400">
+            {tx(
+              '大纲和剧情卡可关联具体章节。写作时点击右上角图钉，便能边看边写。',
+              'Outline beats and plot cards can link to chapters. Use the pin to keep them visible while writing.',
+            )}
+          </p>
+        </nav>
+        <main className="story-workspace-main">
+          <div className="story-workspace-toolbar">
+            <div className="min-w-0 flex-1">
+              <h3 className="font-semibold text-ink">{tx(...tabTexts[tab].name)}</h3>
+              <p className="text-xs text-stone-500">{tx(...tabTexts[tab].description)}</p>
+            </div>
+            <div className="flex flex-wrap items-center gap-2">
+              {textTab ? (
+                <OutlineToolbar
+                  view={view}
+                  mindMapEnabled={mindMapEnabled}
+                  novelName={novelName}
+                  onView={setView}
+                  onImportChapter={() => void importChapter()}
+                />
+              ) : (
+                <>
+                  <ToolButton icon={Import} onClick={() => void importChapter()}>
+                    {tx('导入当前章', 'Import chapter')}
+                  </ToolButton>
+                  <ToolButton icon={Plus} primary onClick={add}>
+                    {tx('新增', 'Add')}
+                  </ToolButton>
+                </>
+              )}
+            </div>
+          </div>
+          <div className={`story-workspace-content ${textTab && view === 'map' ? 'story-workspace-content-map' : ''}`}>
+            {tab === 'outline' &&
+              (textOutlineEnabled ? (
+                <OutlineBody
+                  view={mindMapEnabled ? view : 'text'}
+                  novelName={novelName}
+                  chapters={chapters}
+                  aiBridgeEnabled={aiBridgeEnabled}
+                  onView={setView}
+                  onReviewWithAi={() => sendToAi('outline', OUTLINE_TEXT_REFERENCE_ID, tx('总体文字大纲', 'Full text outline'))}
+                />
+              ) : (
+                <BeatsList chapters={chapters} onAdd={add} onSendToAi={aiHandler('outline', (beat) => beat.title, (beat) => beat.id)} />
+              ))}
+            {tab === 'characters' && (
+              <CharactersTab
+                characterFieldsEnabled={characterFieldsEnabled}
+                onAdd={add}
+                onSendToAi={aiHandler('character', (character) => character.name, (character) => character.id)}
+              />
+            )}
+            {tab === 'plotCards' && (
+              <PlotCardsTab chapters={chapters} onAdd={add} onSendToAi={aiHandler('plotCard', (card) => card.title, (card) => card.id)} />
+            )}
+          </div>
+        </main>
       </div>
       <DraftAdoptionDialog
         draft={draft}
@@ -260,6 +254,6 @@ export function StoryWorkspaceDialog({
         onClose={() => setDraft(null)}
         onApply={adopt}
       />
-    </div>
+    </ModalDialog>
   );
 }

@@ -1,7 +1,7 @@
 import { act } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setCurrentLanguage } from '../../i18n/language';
-import { byName, click, press, render, settle, typeInto, type Rendered } from '../../testing/domTesting';
+import { answerAppDialog, appDialogMessage, byName, click, press, render, settle, typeInto, type Rendered } from '../../testing/domTesting';
 import type { InspirationCard } from '../records';
 import { useLibraryStore } from '../store';
 import { InspirationCardDialog } from './InspirationCardDialog';
@@ -92,15 +92,16 @@ describe('the inspiration card dialog', () => {
   });
 
   it('asks before closing a changed card and stays open when the writer declines', async () => {
-    const ask = vi.spyOn(window, 'confirm').mockReturnValue(false);
     const onClose = show(stored.id);
     click(byName(dialog()!, '取消'));
     await settle();
-    expect([ask.mock.calls.length, onClose.mock.calls.length]).toEqual([0, 1]);
+    expect([appDialogMessage(), onClose.mock.calls.length]).toEqual([null, 1]);
     typeInto(title(), '灯塔');
     click(byName(dialog()!, '关闭'));
     await settle();
-    expect(ask).toHaveBeenCalledWith('这张灵感卡还没有保存，确定关闭吗？');
+    expect(appDialogMessage()).toBe('这张灵感卡还没有保存，确定关闭吗？');
+    await answerAppDialog(false);
     expect(onClose).toHaveBeenCalledTimes(1);
+    expect(dialog()).not.toBeNull();
   });
 });

@@ -3,7 +3,7 @@ import { LoaderCircle, Trash2, X } from 'lucide-react';
 import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
 import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
-import { confirmAction } from '../../workspace/ask';
+import { confirmDialog } from '../../ui/appDialogs';
 import { dangerButtonClass, fieldClass, primaryButtonClass, secondaryButtonClass } from '../../ui/SmallDialog';
 import { INSPIRATION_CONTENT_LENGTH } from '../constructors';
 import { INSPIRATION_TITLE_LENGTH } from '../names';
@@ -59,7 +59,7 @@ export function InspirationCardDialog({ request, onClose }: InspirationCardDialo
 
   const close = async () => {
     if (busyRef.current) return;
-    if (changed && !(await confirmAction(tx('这张灵感卡还没有保存，确定关闭吗？', 'This inspiration card has unsaved changes. Close it?')))) return;
+    if (changed && !(await confirmDialog(tx('这张灵感卡还没有保存，确定关闭吗？', 'This inspiration card has unsaved changes. Close it?')))) return;
     onClose();
   };
 
@@ -86,7 +86,7 @@ export function InspirationCardDialog({ request, onClose }: InspirationCardDialo
 
   const remove = async () => {
     if (!card || busyRef.current) return;
-    if (!(await confirmAction(tx(`确定删除“${card.title}”吗？`, `Delete “${card.title}”?`)))) return;
+    if (!(await confirmDialog(tx(`确定删除“${card.title}”吗？`, `Delete “${card.title}”?`), { danger: true }))) return;
     setBusyMark(true);
     try {
       await useLibraryStore.getState().deleteInspirationCard(card.id);

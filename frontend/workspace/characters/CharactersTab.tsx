@@ -5,7 +5,7 @@ import { suggestCharacterNames } from '../../ai/characterNames';
 import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
 import type { StoryCharacter } from '../../library/records';
-import { showMessage } from '../ask';
+import { alertDialog } from '../../ui/appDialogs';
 import { ItemActions, SendToAiButton } from '../ItemActions';
 import { moveItem, removeItem, replaceItem, titleOrDefault } from '../items';
 import { areaClass, EmptyState, IconButton, inputClass } from '../ui';
@@ -42,7 +42,7 @@ export function CharactersTab({ characterFieldsEnabled, onAdd, onSendToAi }: Cha
       setSuggestions({ characterId: character.id, names });
     } catch (error) {
       const message = error instanceof Error && error.message.trim() !== '' ? error.message : tx('AI 取名失败，请稍后重试。', 'AI naming failed. Please try again later.');
-      await showMessage(message);
+      await alertDialog(message);
     } finally {
       setNamingId(null);
     }

@@ -3,7 +3,7 @@ import { ArrowDown, ArrowUp, Plus, Trash2 } from 'lucide-react';
 import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
 import type { CharacterCustomField } from '../../library/records';
-import { confirmAction } from '../ask';
+import { confirmDialog } from '../../ui/appDialogs';
 import {
   addCustomField,
   CUSTOM_FIELD_LABEL_LENGTH,
@@ -29,7 +29,7 @@ export function CustomFields({ fields, onChange }: CustomFieldsProps) {
   const remove = async (field: CharacterCustomField) => {
     if (field.value.trim() !== '') {
       const label = field.label || defaultFieldLabel(language);
-      if (!(await confirmAction(tx(`删除“${label}”及其中的内容？`, `Delete “${label}” and its content?`)))) return;
+      if (!(await confirmDialog(tx(`删除“${label}”及其中的内容？`, `Delete “${label}” and its content?`), { danger: true }))) return;
     }
     onChange(removeItem(fields, field.id));
   };

@@ -17,7 +17,7 @@ import { useEffect, useMemo, useRef, useState } from 'react';
 import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
 import type { Chapter, MindMapNode } from '../../library/records';
-import { showMessage } from '../ask';
+import { alertDialog } from '../../ui/appDialogs';
 import { saveExportFile } from '../exportSave';
 import { ToolButton } from '../ui';
 import { autoArrange, findNode, updateNode } from './edits';
@@ -90,7 +90,7 @@ function MindMapCanvas({ novelName, items, chapters, onChange, onAdd, onGenerate
       const name = `${exportFileBaseName(novelName)}-思维导图.json`;
       await saveExportFile(name, utf8Bytes(mindMapJson(novelName, items)), 'application/json;charset=utf-8');
     } catch {
-      await showMessage(tx('思维导图数据导出失败，请稍后重试。', 'Could not export the mind-map data. Please try again.'));
+      await alertDialog(tx('思维导图数据导出失败，请稍后重试。', 'Could not export the mind-map data. Please try again.'));
     }
   };
 
@@ -104,7 +104,7 @@ function MindMapCanvas({ novelName, items, chapters, onChange, onAdd, onGenerate
       const bytes = dataUrlBytes(await renderMapImage(canvasRef.current));
       await saveExportFile(`${exportFileBaseName(novelName)}-思维导图.png`, bytes, 'image/png');
     } catch {
-      await showMessage(
+      await alertDialog(
         tx('思维导图图片导出失败，请稍后重试。JSON 数据导出仍可正常使用。', 'Could not export the map image. JSON export is still available.'),
       );
     } finally {

@@ -5,7 +5,7 @@ import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
 import { SelectBox } from '../../ui/SelectBox';
 import type { Chapter, MindMapNode, MindMapNodeKind } from '../../library/records';
-import { confirmAction } from '../ask';
+import { confirmDialog } from '../../ui/appDialogs';
 import { areaClass, ChapterSelect, inputClass, ToolButton } from '../ui';
 import { deleteBranch, deleteNodeOnly, directChildCount, updateNode } from './edits';
 import { nodeKindLabel, nodeKinds, shownKind } from './nodeKinds';
@@ -52,8 +52,9 @@ export function MindMapInspector({ novelName, items, chapters, selectedId, onSel
   const title = node.title;
 
   const removeNode = async () => {
-    const ok = await confirmAction(
+    const ok = await confirmDialog(
       tx(`删除节点“${title}”？子节点会自动提升一级。`, `Delete “${title}”? Its children will move up one level.`),
+      { danger: true },
     );
     if (!ok) return;
     onChange(deleteNodeOnly(items, node.id));
@@ -62,8 +63,9 @@ export function MindMapInspector({ novelName, items, chapters, selectedId, onSel
 
   const removeBranch = async () => {
     const count = below.size;
-    const ok = await confirmAction(
+    const ok = await confirmDialog(
       tx(`删除“${title}”及其下方 ${count} 个节点？此操作无法撤销。`, `Delete “${title}” and ${count} descendant nodes? This cannot be undone.`),
+      { danger: true },
     );
     if (!ok) return;
     onChange(deleteBranch(items, node.id));
