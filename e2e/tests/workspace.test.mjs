@@ -123,7 +123,7 @@ test('the PNG of a 30-node map is about twice the canvas and not one colour', as
   const target = path.join(app.home, 'exports', 'map.png');
   mkdirSync(path.dirname(target), { recursive: true });
   await clickButton('PNG');
-  const dialog = await waitFor('the save dialog', () => findWindows('保存')[0], 60_000);
+  const dialog = await waitFor('the save dialog', () => findWindows('保存塔姆塞导出文件')[0], 60_000);
   await sleep(300);
   execFileSync('xdotool', ['windowfocus', '--sync', dialog.id]);
   execFileSync('xdotool', ['key', '--delay', '50', 'ctrl+a']);

@@ -1,6 +1,7 @@
 // The export save routine until the shared one of the exports arrives: the native save dialog and
 // the file service in the desktop shell, a browser download elsewhere.
 import { isDesktopHost, saveDialog, writeFile } from '../host';
+import { pickText } from '../i18n/language';
 
 export interface SaveResult {
   status: 'saved' | 'cancelled' | 'started';
@@ -11,6 +12,7 @@ export async function saveExportFile(fileName: string, bytes: Uint8Array, conten
   if (isDesktopHost()) {
     const extension = fileName.includes('.') ? fileName.slice(fileName.lastIndexOf('.') + 1) : '';
     const path = await saveDialog({
+      title: pickText('保存塔姆塞导出文件', 'Save Tamsel export'),
       defaultPath: fileName,
       filters: extension ? [{ name: extension.toUpperCase(), extensions: [extension] }] : undefined,
       canCreateDirectories: true,
