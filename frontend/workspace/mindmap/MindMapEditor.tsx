@@ -18,7 +18,7 @@ import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
 import type { Chapter, MindMapNode } from '../../library/records';
 import { alertDialog } from '../../ui/appDialogs';
-import { saveExportFile } from '../exportSave';
+import { saveExportFile } from '../../export/saveExportFile';
 import { ToolButton } from '../ui';
 import { autoArrange, findNode, updateNode } from './edits';
 import { exportFileBaseName } from './fileName';

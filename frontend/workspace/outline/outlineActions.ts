@@ -3,7 +3,7 @@
 import { getInterfaceLanguage, pickText } from '../../i18n/language';
 import { useLibraryStore } from '../../library/store';
 import { alertDialog, confirmDialog } from '../../ui/appDialogs';
-import { saveExportFile } from '../exportSave';
+import { saveExportFile } from '../../export/saveExportFile';
 import { newMindMapNode } from '../mindmap/edits';
 import { exportFileBaseName } from '../mindmap/fileName';
 import { utf8Bytes } from '../mindmap/mapFiles';
