@@ -57,6 +57,10 @@ describe('the inspiration card dialog', () => {
     finish({ ...stored, id: 'inspiration-2', title: '雨夜里的旧车站', content: '雨夜里的旧车站' });
     await settle();
     expect(onClose).toHaveBeenCalledTimes(1);
+    // A press that arrives after the save but before the dialog has gone stores nothing more.
+    saveKey();
+    await settle();
+    expect(saveInspirationCard).toHaveBeenCalledTimes(1);
   });
 
   it('refuses a card whose title and note are both blank', async () => {

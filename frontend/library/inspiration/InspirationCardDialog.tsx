@@ -36,6 +36,13 @@ export function InspirationCardDialog({ request, onClose }: InspirationCardDialo
   const busyRef = useRef(false);
   const titleInput = useRef<HTMLInputElement>(null);
 
+  // Busy ends when the dialog is opened again: after a save it stays busy until it has closed, so a
+  // second Ctrl+Enter arriving before the close cannot store the card a second time.
+  useEffect(() => {
+    busyRef.current = false;
+    setBusy(false);
+  }, [request]);
+
   useEffect(() => {
     const loaded = { title: card?.title ?? '', content: card?.content ?? '' };
     setTyped(loaded);
@@ -79,7 +86,6 @@ export function InspirationCardDialog({ request, onClose }: InspirationCardDialo
       onClose();
     } catch (failure) {
       setError(errorText(failure, tx('灵感卡保存失败，请重试。', 'Could not save the inspiration card.')));
-    } finally {
       setBusyMark(false);
     }
   };
@@ -93,7 +99,6 @@ export function InspirationCardDialog({ request, onClose }: InspirationCardDialo
       onClose();
     } catch (failure) {
       setError(errorText(failure, tx('灵感卡删除失败，请重试。', 'Could not delete the inspiration card.')));
-    } finally {
       setBusyMark(false);
     }
   };
