@@ -6,7 +6,7 @@ import { execFileSync } from 'node:child_process';
 import { copyFileSync, existsSync, mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { afterAll, test } from '../lib/harness.mjs';
-import { windowPicture } from '../lib/desk.mjs';
+import { pagePicture } from '../lib/desk.mjs';
 import { findWindows, outDir, startApp } from '../lib/app.mjs';
 import { sleep, waitFor } from '../lib/waiting.mjs';
 
@@ -65,7 +65,8 @@ async function acceptConfirm(expected) {
   await waitFor('the confirmation to close', () => app.browser.execute(() => !document.querySelector('[data-app-dialog]')));
 }
 
-const picture = windowPicture;
+// The page as drawn: the window's own picture can lag behind a dialog or a canvas that has just changed.
+const picture = (name) => pagePicture(app, name);
 
 test('an outline typed as text shows as a map, and the map comes back as text', async () => {
   await waitForDesk();
