@@ -39,6 +39,12 @@ export interface MindMapEditorProps {
 }
 
 export const MINI_MAP_FROM = 13;
+const MIN_ZOOM = 0.25;
+const MAX_ZOOM = 1.8;
+const EXPORT_MIN_ZOOM = 0.01;
+// One object for good: the canvas takes a new one as new fit options, which would replace those
+// of a fit already asked for (the export's) before it runs.
+const FIRST_FIT = { padding: 0.2 };
 const SpinningLoader = ({ className = '' }: { className?: string }) => <LoaderCircle className={`${className} animate-spin`} aria-hidden="true" />;
 const nextFrame = () => new Promise<void>((resolve) => requestAnimationFrame(() => resolve()));
 
@@ -98,7 +104,8 @@ function MindMapCanvas({ novelName, items, chapters, onChange, onAdd, onGenerate
     if (empty || exporting || !canvasRef.current) return;
     setExporting(true);
     try {
-      await flow.fitView({ padding: 0.18 });
+      // The picture holds the whole map even when it is too large to fit at the canvas's smallest zoom.
+      await flow.fitView({ padding: 0.18, minZoom: EXPORT_MIN_ZOOM });
       await nextFrame();
       await nextFrame();
       const bytes = dataUrlBytes(await renderMapImage(canvasRef.current));
@@ -108,6 +115,8 @@ function MindMapCanvas({ novelName, items, chapters, onChange, onAdd, onGenerate
         tx('思维导图图片导出失败，请稍后重试。JSON 数据导出仍可正常使用。', 'Could not export the map image. JSON export is still available.'),
       );
     } finally {
+      // Back within the canvas's own zoom range.
+      if (flow.getZoom() < MIN_ZOOM) void flow.fitView({ padding: 0.18 });
       setExporting(false);
     }
   };
@@ -136,10 +145,10 @@ function MindMapCanvas({ novelName, items, chapters, onChange, onAdd, onGenerate
           onNodeDragStop={onNodeDragStop}
           nodesConnectable={false}
           elementsSelectable
-          minZoom={0.25}
-          maxZoom={1.8}
+          minZoom={MIN_ZOOM}
+          maxZoom={MAX_ZOOM}
           fitView
-          fitViewOptions={{ padding: 0.2 }}
+          fitViewOptions={FIRST_FIT}
           deleteKeyCode={null}
           multiSelectionKeyCode={null}
         >
