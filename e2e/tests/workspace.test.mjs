@@ -3,11 +3,12 @@
 // are still in tamsel.db after a restart. Pictures of each tab, the map and the card dialog.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { copyFileSync, existsSync, mkdirSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { afterAll, test } from '../lib/harness.mjs';
+import { outDir, startApp } from '../lib/app.mjs';
 import { pagePicture } from '../lib/desk.mjs';
-import { findWindows, outDir, startApp } from '../lib/app.mjs';
+import { keyboard, waitForWindow } from '../lib/nativeDialogs.mjs';
 import { sleep, waitFor } from '../lib/waiting.mjs';
 
 const app = await startApp();
@@ -65,6 +66,39 @@ async function acceptConfirm(expected) {
   await waitFor('the confirmation to close', () => app.browser.execute(() => !document.querySelector('[data-app-dialog]')));
 }
 
+const SAVE_DIALOG = '保存塔姆塞导出文件';
+const exportPath = (name) => {
+  const target = path.join(app.home, 'exports', name);
+  mkdirSync(path.dirname(target), { recursive: true });
+  return target;
+};
+
+/** Presses `button`, saves the file under exports/`name` in the native dialog and answers its text. */
+async function saveThrough(button, name) {
+  const target = exportPath(name);
+  await clickButton(button);
+  const dialog = await waitForWindow(SAVE_DIALOG, 60_000);
+  keyboard(dialog.id, 'ctrl+a', { type: target }, 'Return');
+  await waitFor(`the file ${name}`, () => existsSync(target), 20_000);
+  // The write may still be under way when the file appears.
+  return waitFor(`the whole of ${name}`, () => {
+    const text = readFileSync(target, 'utf8');
+    return text !== '' && text;
+  });
+}
+
+const outlineTextWhenShown = () => waitFor('the text view', async () => (await outlineText()) ?? false);
+
+/** How many drawn nodes lie (partly) outside the canvas. */
+const nodesOutsideCanvas = () =>
+  app.browser.execute(() => {
+    const canvas = document.querySelector('.mind-map-canvas').getBoundingClientRect();
+    return [...document.querySelectorAll('.react-flow__node')].filter((node) => {
+      const rect = node.getBoundingClientRect();
+      return rect.left < canvas.left || rect.right > canvas.right || rect.top < canvas.top || rect.bottom > canvas.bottom;
+    }).length;
+  });
+
 // The page as drawn: the window's own picture can lag behind a dialog or a canvas that has just changed.
 const picture = (name) => pagePicture(app, name);
 
@@ -121,15 +155,12 @@ test('the PNG of a 30-node map is about twice the canvas and not one colour', as
     const rect = document.querySelector('.mind-map-canvas').getBoundingClientRect();
     return { width: rect.width, height: rect.height };
   });
-  const target = path.join(app.home, 'exports', 'map.png');
-  mkdirSync(path.dirname(target), { recursive: true });
+  const target = exportPath('map.png');
   await clickButton('PNG');
-  const dialog = await waitFor('the save dialog', () => findWindows('保存塔姆塞导出文件')[0], 60_000);
-  await sleep(300);
-  execFileSync('xdotool', ['windowfocus', '--sync', dialog.id]);
-  execFileSync('xdotool', ['key', '--delay', '50', 'ctrl+a']);
-  execFileSync('xdotool', ['type', '--delay', '5', target]);
-  execFileSync('xdotool', ['key', '--delay', '50', 'Return']);
+  const dialog = await waitForWindow(SAVE_DIALOG, 60_000);
+  // The save dialog opens once the picture is drawn: the view it was drawn from still shows.
+  assert.equal(await nodesOutsideCanvas(), 0, 'every node is inside the exported view');
+  keyboard(dialog.id, 'ctrl+a', { type: target }, 'Return');
   await waitFor('the exported picture', () => existsSync(target), 20_000);
   await waitFor('the export to finish', () => app.browser.execute(() => ![...document.querySelectorAll('button')].some((b) => b.textContent.includes('导出中'))));
 
@@ -138,7 +169,17 @@ test('the PNG of a 30-node map is about twice the canvas and not one colour', as
   assert.ok(Math.abs(height - 2 * canvas.height) <= 4, `height ${height} for a canvas of ${canvas.height}`);
   assert.ok(colours > 50, `the picture has ${colours} colours`);
   copyFileSync(target, path.join(outDir, 'workspace-map-export.png'));
-}, { timeoutMs: 120_000 });
+
+  const json = await saveThrough('JSON', 'map.json');
+  const document = JSON.parse(json);
+  assert.deepEqual([document.version, document.type, document.novelName, document.nodes.length], [1, 'tamsel-mind-map', '我的小说', 30]);
+  assert.equal(document.nodes[0].title, '故事总纲');
+  assert.ok(document.nodes.every((node) => Number.isInteger(node.mapPosition?.x)), 'auto arrange placed every node');
+
+  await clickButton('文字大纲');
+  const written = await outlineTextWhenShown();
+  assert.equal(await saveThrough('导出文字', 'outline.md'), written.trim());
+}, { timeoutMs: 150_000 });
 
 test('characters, plot cards and an inspiration card are in tamsel.db after a restart', async () => {
   await showTab('characters');
@@ -202,4 +243,65 @@ test('characters, plot cards and an inspiration card are in tamsel.db after a re
   assert.match(dock.text, /人物设定.*林晚/);
   assert.deepEqual([Math.round(dock.right), Math.round(dock.bottom)], [8, 8]);
   await picture('workspace-reference-dock');
+}, { timeoutMs: 120_000 });
+
+test("a chapter's story memory is adopted into the outline and the plot cards, and a namesake with nothing new cannot be ticked", async () => {
+  const beats = [
+    { title: '雨夜重逢', detail: '林晚在旧车站等一封信。' },
+    { title: '信', detail: '' },
+  ];
+  const events = [{ character: '林晚', type: '相遇', event: '在车站遇见送信人', impact: '决定留下' }];
+  await app.endSession();
+  const db = path.join(app.dataDir, 'tamsel.db');
+  const quote = (value) => `'${JSON.stringify(value).replaceAll("'", "''")}'`;
+  execFileSync('sqlite3', [db, `update chapters set outline = ${quote(beats)}, event_cards = ${quote(events)}`]);
+  await app.openSession();
+  await waitForDesk();
+
+  const adoption = '[role="dialog"][aria-label="采用到创作资料"]';
+  const rows = () =>
+    app.browser.execute(
+      (selector) => [...document.querySelectorAll(`${selector} label`)].map((row) => [row.textContent, row.querySelector('input').checked, row.querySelector('input').disabled]),
+      adoption,
+    );
+  const importChapter = async () => {
+    await clickButton('导入当前章', workspace);
+    await waitFor('the adoption dialog', () => app.browser.execute((selector) => Boolean(document.querySelector(selector)), adoption));
+  };
+  const adopt = async () => {
+    await clickButton('确认采用', adoption);
+    await waitFor('the adoption dialog to close', () => app.browser.execute((selector) => !document.querySelector(selector), adoption));
+  };
+
+  await openWorkspace('outline');
+  const before = (await outlineTextWhenShown()).trim();
+  await importChapter();
+  assert.deepEqual(await rows(), [
+    ['雨夜重逢林晚在旧车站等一封信。', true, false],
+    ['信', true, false],
+  ]);
+  await picture('workspace-adoption');
+  await adopt();
+  assert.equal(await outlineText(), `${before}\n\n## 雨夜重逢\n林晚在旧车站等一封信。\n\n## 信`);
+
+  await showTab('plotCards');
+  await importChapter();
+  assert.deepEqual(await rows(), [['林晚 · 相遇在车站遇见送信人\n决定留下', true, false]]);
+  await adopt();
+  await waitFor('the adopted card', () => app.browser.execute(() => document.querySelectorAll('[data-workspace-item="plotCard"]').length === 3));
+
+  // 林晚 is already in the cast and the memory offers no field of hers.
+  await showTab('characters');
+  await importChapter();
+  assert.deepEqual(await rows(), [['林晚已存在', false, true]]);
+  assert.equal(await app.browser.execute((selector) => [...document.querySelectorAll(`${selector} button`)].find((b) => b.textContent === '确认采用').disabled, adoption), true);
+  await clickButton('取消', adoption);
+
+  await clickButton('关闭', workspace);
+  await waitFor('the workspace to close', () => app.browser.execute((selector) => !document.querySelector(selector), workspace));
+  const [data] = query('select outline, plot_cards from novel_creative_data');
+  const chapterId = query('select id from chapters')[0].id;
+  assert.deepEqual(JSON.parse(data.outline).map((beat) => [beat.title, beat.chapterId]), [['雨夜重逢', chapterId], ['信', chapterId]]);
+  const card = JSON.parse(data.plot_cards).at(-1);
+  assert.deepEqual([card.title, card.detail, card.completed, card.chapterId], ['林晚 · 相遇', '在车站遇见送信人\n决定留下', true, chapterId]);
 }, { timeoutMs: 120_000 });
