@@ -224,6 +224,9 @@ test('the bookshelf lists both works, and deleting one needs its exact name', as
   await screenshot('bookshelf-delete-confirmation');
   await confirm.click();
   await waitFor('one work left', async () => (await b.$$('[data-work-card]')).length === 1);
+  // The work leaves the shelf before its confirmation closes; Escape meant for the bookshelf
+  // would otherwise close only the confirmation on a busy machine.
+  await box.waitForExist({ reverse: true, timeout: 10_000 });
   await b.keys('Escape');
   assert.equal(await openNovelName(), '第二部');
 }, { timeoutMs: 60_000 });
