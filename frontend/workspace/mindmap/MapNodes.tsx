@@ -6,6 +6,8 @@ import { pickText } from '../../i18n/language';
 import type { RootFlowNode, StoryFlowNode } from './flowElements';
 import { nodeKindLabel, nodeKindStyles } from './nodeKinds';
 
+// A ring that still shows when the map is zoomed far out.
+const SELECTED_RING = '0 0 0 2px #fffdf5, 0 0 0 4px rgb(var(--saffel-500))';
 const hiddenHandle = { opacity: 0, width: 1, height: 1, minWidth: 0, minHeight: 0, border: 0 };
 
 function Handles() {
@@ -27,7 +29,7 @@ export const StoryNode = memo(function StoryNode({ data, selected }: NodeProps<S
         width: 176,
         background: style.fill,
         borderColor: style.border,
-        boxShadow: selected ? `0 0 0 2px ${style.border}` : undefined,
+        boxShadow: selected ? SELECTED_RING : undefined,
       }}
     >
       <Handles />
@@ -46,7 +48,7 @@ export const RootNode = memo(function RootNode({ data, selected }: NodeProps<Roo
   return (
     <div
       className="rounded-xl border px-3 py-2 shadow-sm"
-      style={{ width: 144, background: '#ffe98b', borderColor: '#efcd4f', boxShadow: selected ? '0 0 0 2px #efcd4f' : undefined }}
+      style={{ width: 144, background: '#ffe98b', borderColor: '#efcd4f', boxShadow: selected ? SELECTED_RING : undefined }}
     >
       <Handles />
       <div className="text-[11px] text-[#775c00]">{pickText('当前作品', 'Current work', language)}</div>
