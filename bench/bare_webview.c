@@ -5,7 +5,11 @@
 // navigation start, then stays open until standard input closes, so the
 // caller can read its memory.
 //
-//   bare-webview <folder of index.html>
+//   bare-webview <folder of index.html> [page]
+//
+// Started by WebKitWebDriver (as the app is in the end-to-end tests), the
+// window is the driver's to drive instead: no timings, and it ends when the
+// driver closes it. `page` names another page of the folder to show.
 #include <gtk/gtk.h>
 #include <string.h>
 #include <webkit2/webkit2.h>
@@ -106,15 +110,45 @@ static gboolean on_input_closed(GIOChannel* channel, GIOCondition condition, gpo
   return G_SOURCE_CONTINUE;
 }
 
+static GtkWidget* g_view;
+
+static WebKitWebView* on_create_web_view(WebKitAutomationSession* session, gpointer unused) {
+  (void)session;
+  (void)unused;
+  return WEBKIT_WEB_VIEW(g_view);
+}
+
+static void on_automation_started(WebKitWebContext* context, WebKitAutomationSession* session, gpointer unused) {
+  (void)context;
+  (void)unused;
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, "bare-webview");
+  webkit_application_info_set_version(info, 1, 0, 0);
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_web_view), NULL);
+}
+
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    g_printerr("usage: bare-webview <folder of index.html>\n");
+  // The driver puts its own switches (--automation) before the caller's arguments.
+  const char* operands[2] = {NULL, "index.html"};
+  int count = 0;
+  for (int i = 1; i < argc; i++)
+    if (!g_str_has_prefix(argv[i], "--") && count < 2) operands[count++] = argv[i];
+  if (count == 0) {
+    g_printerr("usage: bare-webview <folder of index.html> [page]\n");
     return 2;
   }
-  g_folder = argv[1];
+  g_folder = operands[0];
+  const char* server = g_getenv("WEBKIT_INSPECTOR_SERVER");
+  const gboolean automation = server != NULL && *server != '\0';
   gtk_init(&argc, &argv);
 
   WebKitWebContext* context = webkit_web_context_get_default();
+  if (automation) {
+    webkit_web_context_set_automation_allowed(context, TRUE);
+    g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), NULL);
+  }
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   webkit_web_context_register_uri_scheme(context, "bench", serve, NULL, NULL);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
@@ -125,15 +159,25 @@ int main(int argc, char** argv) {
   gtk_window_set_default_size(GTK_WINDOW(window), 1200, 800);
   gtk_window_set_title(GTK_WINDOW(window), "bare-webview");
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
-  GtkWidget* view = webkit_web_view_new_with_context(context);
-  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), NULL);
+  GtkWidget* view = GTK_WIDGET(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "is-controlled-by-automation", automation, NULL));
+  g_view = view;
+  if (automation) {
+    g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_widget_destroy), window);
+  } else {
+    g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), NULL);
+  }
   gtk_container_add(GTK_CONTAINER(window), view);
   gtk_widget_show_all(window);
-  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "bench://page/index.html");
+  gchar* uri = g_strconcat("bench://page/", operands[1], NULL);
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), uri);
+  g_free(uri);
 
-  GIOChannel* input = g_io_channel_unix_new(0);
-  g_io_channel_set_encoding(input, NULL, NULL);
-  g_io_add_watch(input, G_IO_IN | G_IO_HUP | G_IO_ERR, on_input_closed, NULL);
+  if (!automation) {
+    GIOChannel* input = g_io_channel_unix_new(0);
+    g_io_channel_set_encoding(input, NULL, NULL);
+    g_io_add_watch(input, G_IO_IN | G_IO_HUP | G_IO_ERR, on_input_closed, NULL);
+  }
   gtk_main();
   return 0;
 }

@@ -15,6 +15,7 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const repoRoot = path.resolve(here, '..');
 const realBinary = path.resolve(repoRoot, process.env.TAMSEL_BINARY ?? 'build/tamsel');
 const bareBinary = process.env.TAMSEL_BENCH_BARE;
+const bareEditorDir = process.env.TAMSEL_BENCH_BARE_EDITOR;
 const cacheRoot = process.env.TAMSEL_BENCH_CACHE ?? path.join(os.tmpdir(), 'tamsel-bench-cache');
 const BUDGET_MS = 13 * 60_000; // `make bench` ends within 15 minutes; later groups are skipped past this
 const startedAt = Date.now();
@@ -48,8 +49,8 @@ const { mindMapFigures } = await import('./figures/mindMap.mjs');
 const ORDER = [
   'startup_to_desk', 'startup_bare_webkit_to_desk', 'startup_to_first_paint', 'startup_bare_webkit_first_paint',
   'open_novel_to_first_paint', 'open_novel_repository_load', 'open_novel_sqlite3_cli',
-  'chapter_switch', 'autosave_round_trip_10k_chapter', 'move_chapter_3000_shown', 'move_chapter_3000_saved',
-  'keystroke_latency_100k_chapter', 'keystroke_latency_2k_chapter',
+  'chapter_switch', 'autosave_round_trip_10k_chapter', 'autosave_floor_10k_chapter', 'move_chapter_3000_shown', 'move_chapter_3000_saved', 'move_chapter_3000_rename_floor',
+  'keystroke_latency_100k_chapter', 'keystroke_bare_editor_100k_chapter', 'keystroke_latency_2k_chapter', 'keystroke_bare_editor_2k_chapter',
   'search_keystroke_5m', 'search_ripgrep_5m', 'proofreading_pass_100k_chapter',
   'import_20mib_gb18030_to_preview', 'import_iconv_20mib_gb18030', 'import_20mib_over_limit_refused',
   'import_20mib_to_saved', 'import_sqlite3_cli_same_chapters', 'import_20mib_chapters_stored',
@@ -63,20 +64,20 @@ const figures = new Figures();
 try {
   log('library: generating or reusing the cached one');
   const library = await ensureLibrary(cacheRoot, makeTemplate, log);
-  const ctx = new BenchContext({ harness, library, runDir, repoRoot, bareBinary, log });
+  const ctx = new BenchContext({ harness, library, runDir, repoRoot, bareBinary, bareEditorDir, log });
   const bigHome = () => { ctx.bigHome ??= ctx.seedHome('big'); return ctx.bigHome; };
   // Each group may use up to its share of what is left of the budget.
   const groups = [
     { name: 'start', share: 0.4, figures: ORDER.filter((name) => name.startsWith('startup') || name.startsWith('memory') || name === 'open_novel_to_first_paint'),
       run: async (deadline) => { ctx.bigHome = await startFigures(ctx, figures, deadline); } },
-    { name: 'novel', share: 0.5, figures: ['open_novel_repository_load', 'open_novel_sqlite3_cli', 'chapter_switch', 'autosave_round_trip_10k_chapter'],
+    { name: 'novel', share: 0.5, figures: ['open_novel_repository_load', 'open_novel_sqlite3_cli', 'chapter_switch', 'autosave_round_trip_10k_chapter', 'autosave_floor_10k_chapter'],
       run: (deadline) => longNovelFigures(ctx, figures, bigHome(), deadline) },
-    { name: 'structure', share: 0.7, figures: ['move_chapter_3000_shown', 'move_chapter_3000_saved'], run: (deadline) => structureFigures(ctx, figures, deadline) },
+    { name: 'structure', share: 0.7, figures: ['move_chapter_3000_shown', 'move_chapter_3000_saved', 'move_chapter_3000_rename_floor'], run: (deadline) => structureFigures(ctx, figures, deadline) },
     { name: 'search', share: 0.5, figures: ['search_keystroke_5m', 'search_ripgrep_5m'], run: (deadline) => searchFigures(ctx, figures, bigHome(), deadline) },
     { name: 'proofreading', share: 0.5, figures: ['proofreading_pass_100k_chapter'], run: (deadline) => proofreadingFigures(ctx, figures, deadline) },
     { name: 'import', share: 0.5, figures: ['import_20mib_gb18030_to_preview', 'import_20mib_over_limit_refused', 'import_20mib_to_saved'],
       run: (deadline) => importFigures(ctx, figures, deadline) },
-    { name: 'typing', share: 0.8, figures: ['keystroke_latency_100k_chapter', 'keystroke_latency_2k_chapter'], run: (deadline) => typingFigures(ctx, figures, deadline) },
+    { name: 'typing', share: 0.8, figures: ['keystroke_latency_100k_chapter', 'keystroke_bare_editor_100k_chapter', 'keystroke_latency_2k_chapter', 'keystroke_bare_editor_2k_chapter'], run: (deadline) => typingFigures(ctx, figures, deadline) },
     { name: 'export', share: 0.5, figures: ['export_docx_1m', 'export_docx_pandoc_reference'], run: (deadline) => exportFigures(ctx, figures, deadline) },
     { name: 'relocate', share: 1, figures: ['relocate_5m_2000_files', 'relocate_cp_r_reference'], run: (deadline) => relocateFigures(ctx, figures, deadline) },
     { name: 'cloud', share: 1, figures: ORDER.filter((name) => name.startsWith('cloud_')), run: (deadline) => cloudFigures(ctx, figures, deadline) },

@@ -29,6 +29,13 @@ if [[ ! -x $bare || bare_webview.c -nt $bare ]]; then
 fi
 export TAMSEL_BENCH_BARE=$bare
 
+# The bare editor page the typing and opening figures are compared with, built from the front end.
+bare_editor=$TAMSEL_BENCH_CACHE/bare-editor
+if [[ ! -f $bare_editor/bare-editor.html ]] || [[ -n $(find ../frontend/bench ../frontend/editor ../frontend/styles -newer "$bare_editor/bare-editor.html" -print -quit) ]]; then
+  (cd ../frontend && npx vite build --config bench/vite.config.ts --outDir "$bare_editor" --logLevel error)
+fi
+export TAMSEL_BENCH_BARE_EDITOR=$bare_editor
+
 # e2e/lib/session.sh runs `node run.mjs` from the current folder: bench/run.mjs here.
 # The bus and the accessibility registry it starts talk on both streams; only the figures matter.
 timeout --kill-after=30 870 dbus-run-session -- bash ../e2e/lib/session.sh "$@" \

@@ -9,6 +9,8 @@ import { sleep } from '../lib/context.mjs';
 import { autosaveRoundTrip, caretToEnd, directoryShown, keystroke, moveOnePlace, openDesk, switchTo } from '../lib/desk.mjs';
 import { errorText } from '../lib/figures.mjs';
 import { repositoryLoadFigure, sqliteCliFigure } from './open.mjs';
+import { chapterHtml, editorLook, openInBare, withBareEditor } from '../lib/bareEditor.mjs';
+import { autosaveFloor, renameFloor, swapPairs } from '../lib/floors.mjs';
 
 const SWITCHES = 8;
 const SAVES = 5;
@@ -39,6 +41,14 @@ export async function withApp(ctx, home, run) {
   } finally {
     await started.app.close({ keepHome: true }).catch(() => {});
   }
+}
+
+// The chapter folder of the only novel of `home`'s mirror.
+function chapterFolderOf(ctx, home) {
+  const root = path.join(ctx.dataDirOf(home), '小说');
+  const [novel] = readdirSync(root);
+  if (!novel) throw new Error('no novel folder in the mirror');
+  return path.join(root, novel, '章节');
 }
 
 // Where the text the autosave wrote is missing: the chapter row, the mirror file, both, or neither.
@@ -87,6 +97,10 @@ export async function longNovelFigures(ctx, figures, home, deadline = Infinity) 
       const note = missing.length === 0 ? '2 s timer firing to row committed and chapter file renamed' : `the saved text is NOT FOUND afterwards in ${missing.join(' and ')}`;
       figures.runs('autosave_round_trip_10k_chapter', runs, 'ms', note);
     });
+    await measure(figures, 'autosave_floor_10k_chapter', async () => {
+      figures.runs('autosave_floor_10k_chapter', autosaveFloor(ctx.databaseOf(home), open.id, ctx.runDir, SAVES), 'ms',
+        'the same row upserted by sqlite3 (WAL, default synchronous) plus the same Markdown file written, fsync\'d and renamed');
+    });
   });
 }
 
@@ -94,23 +108,39 @@ export async function typingFigures(ctx, figures, deadline = Infinity) {
   const manifest = ctx.manifest('long');
   const long = manifest.chapters.find((chapter) => chapter.id === manifest.openChapterId);
   const short = manifest.chapters[0];
+  const rows = [
+    { name: 'keystroke_latency_100k_chapter', reference: 'keystroke_bare_editor_100k_chapter', chapter: long },
+    { name: 'keystroke_latency_2k_chapter', reference: 'keystroke_bare_editor_2k_chapter', chapter: short },
+  ];
+  const typeInto = async (page, name, chapter, note) => {
+    await caretToEnd(page);
+    const runs = await repeat(KEYS, deadline, () => keystroke(page, 'a'));
+    figures.runs(name, runs, 'ms', `${note}, ${chapter.chars.toLocaleString('en-US')} characters`);
+  };
+  let look = null;
   await withApp(ctx, ctx.seedHome('long'), async (app, options) => {
     const missing = await openDesk(app, long, options);
     if (missing) {
-      figures.missing('keystroke_latency_100k_chapter', missing);
-      figures.missing('keystroke_latency_2k_chapter', missing);
+      for (const row of rows) figures.missing(row.name, missing);
       return;
     }
-    const type = async (name, chapter) => {
-      await caretToEnd(app);
-      const runs = await repeat(KEYS, deadline, () => keystroke(app, 'a'));
-      figures.runs(name, runs, 'ms', `keydown to the paint after the editor changed, ${chapter.chars.toLocaleString('en-US')} characters`);
-    };
-    await measure(figures, 'keystroke_latency_100k_chapter', () => type('keystroke_latency_100k_chapter', long));
-    await measure(figures, 'keystroke_latency_2k_chapter', async () => {
-      await switchTo(app, short);
-      await type('keystroke_latency_2k_chapter', short);
-    });
+    look = await editorLook(app.browser);
+    for (const [index, row] of rows.entries()) {
+      await measure(figures, row.name, async () => {
+        if (index > 0) await switchTo(app, row.chapter);
+        await typeInto(app, row.name, row.chapter, 'keydown to the paint after the editor changed');
+      });
+    }
+  });
+  await withBareEditor(ctx, look, async (bare) => {
+    for (const row of rows) {
+      await measure(figures, row.reference, async () => {
+        await openInBare(bare, chapterHtml(ctx, 'long', row.chapter.id));
+        await typeInto(bare, row.reference, row.chapter, 'same keys into the bare editor page (same schema and stylesheet, no store or React) holding the same chapter');
+      });
+    }
+  }).catch((error) => {
+    for (const row of rows) if (!figures.has(row.reference)) figures.missing(row.reference, `failed: ${errorText(error)}`);
   });
 }
 
@@ -118,7 +148,8 @@ export async function structureFigures(ctx, figures, deadline = Infinity) {
   const manifest = ctx.manifest('huge');
   const chapter = manifest.chapters.at(-1);
   const neighbour = manifest.chapters.at(-2);
-  await withApp(ctx, ctx.seedHome('huge'), async (app, options) => {
+  const home = ctx.seedHome('huge');
+  await withApp(ctx, home, async (app, options) => {
     const missing = await openDesk(app, chapter, options);
     if (missing) {
       figures.missing('move_chapter_3000_shown', missing);
@@ -129,6 +160,11 @@ export async function structureFigures(ctx, figures, deadline = Infinity) {
       const runs = await repeat(MOVES, deadline, (i) => moveOnePlace(app, chapter, neighbour, i % 2 === 0 ? 'up' : 'down'));
       figures.runs('move_chapter_3000_shown', runs.map((run) => run.shown), 'ms', 'row menu “上移/下移” press to the directory painted in the new order');
       figures.runs('move_chapter_3000_saved', runs.map((run) => run.saved), 'ms', 'same press to the structure committed and the Markdown mirror renumbered');
+    });
+    await measure(figures, 'move_chapter_3000_rename_floor', async () => {
+      const pairs = swapPairs(chapterFolderOf(ctx, home), chapter.position);
+      figures.runs('move_chapter_3000_rename_floor', renameFloor(chapterFolderOf(ctx, home), pairs, ctx.runDir, MOVES), 'ms',
+        `the ${pairs.length} files a move renumbers, renamed in a loop of rename(2)`);
     });
   });
 }

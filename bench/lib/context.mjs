@@ -10,12 +10,13 @@ import { installPageProbes } from './page.mjs';
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 export class BenchContext {
-  constructor({ harness, library, runDir, repoRoot, bareBinary, log }) {
+  constructor({ harness, library, runDir, repoRoot, bareBinary, bareEditorDir, log }) {
     this.harness = harness;
     this.library = library;
     this.runDir = runDir;
     this.repoRoot = repoRoot;
     this.bareBinary = bareBinary;
+    this.bareEditorDir = bareEditorDir;
     this.log = log;
     this.manifests = {};
   }

@@ -10,7 +10,7 @@ export function median(values) {
 
 function formatValue(value, unit) {
   if (!Number.isFinite(value)) return 'n/a';
-  const digits = unit === 'MiB' || Math.abs(value) < 10 ? 1 : 0;
+  const digits = Math.abs(value) < 1 ? 2 : unit === 'MiB' || Math.abs(value) < 10 ? 1 : 0;
   return `${value.toFixed(digits)} ${unit}`;
 }
 

@@ -89,9 +89,11 @@ export function environmentFor(home) {
 }
 
 class App {
-  constructor(home, { binary = appBinary, env = {} } = {}) {
+  constructor(home, { binary = appBinary, args = [], bridge = true, env = {} } = {}) {
     this.home = home;
     this.binary = binary;
+    this.args = args;
+    this.bridge = bridge;
     this.env = { ...environmentFor(home), ...env };
     this.dataDir = path.join(this.env.XDG_DATA_HOME, appDataDirName);
     this.openedUrlsFile = installRecordingOpener(home, this.env);
@@ -114,16 +116,16 @@ class App {
     this.browser = await remote({
       hostname: '127.0.0.1', port: this.port, path: '/', logLevel: 'error',
       connectionRetryCount: 0,
-      capabilities: { 'webkitgtk:browserOptions': { binary: this.binary, args: [] } },
+      capabilities: { 'webkitgtk:browserOptions': { binary: this.binary, args: this.args } },
     });
     await this.waitForPage();
   }
 
-  // Waits until the page of the app has loaded (the bridge is there).
+  // Waits until the page of the app has loaded (the bridge is there, unless the window has none).
   async waitForPage() {
     await this.browser.waitUntil(
-      async () => this.browser.execute(() => document.readyState === 'complete'
-        && Boolean(window.webkit?.messageHandlers?.tamsel)),
+      async () => this.browser.execute((bridge) => document.readyState === 'complete'
+        && (!bridge || Boolean(window.webkit?.messageHandlers?.tamsel)), this.bridge),
       { timeout: 20_000, interval: 100, timeoutMsg: 'the app page did not load' },
     );
   }
@@ -198,8 +200,9 @@ class App {
   }
 }
 
-export async function startApp({ home, binary, env } = {}) {
-  const app = new App(home ?? mkdtempSync(path.join(os.tmpdir(), 'tamsel-e2e-')), { binary, env });
+// `binary`, `args` and `bridge: false` start another WebKitGTK program instead (the benchmarks' bare window).
+export async function startApp({ home, ...program } = {}) {
+  const app = new App(home ?? mkdtempSync(path.join(os.tmpdir(), 'tamsel-e2e-')), program);
   await app.startDriver();
   try {
     await app.openSession();
