@@ -27,6 +27,34 @@ export async function syncChapterFile(novel: MirrorNovel, chapter: MirrorChapter
   });
 }
 
+/** A chapter of a batch whose file could not be synced: its place in the batch and the host's text. */
+export interface ChapterFileFailure {
+  index: number;
+  message: string;
+}
+
+/**
+ * The files of many chapters of one novel in one command, each with the rules of
+ * `syncChapterFile` and in the order given (the host reads the chapter folder once). A chapter
+ * that fails is answered among the failures; a failure for the whole novel rejects.
+ */
+export async function syncChapterFiles(
+  novel: MirrorNovel,
+  chapters: readonly (MirrorChapter & { position: number })[],
+): Promise<ChapterFileFailure[]> {
+  const answer = await invoke('sync_chapter_files', {
+    folderName: novel.folderName,
+    novelName: novel.name,
+    chapters: chapters.map((chapter) => ({
+      title: chapter.title,
+      content: plainText(chapter.content),
+      position: integer(chapter.position),
+    })),
+  });
+  const failures = (answer as { failures?: unknown } | null)?.failures;
+  return Array.isArray(failures) ? (failures as ChapterFileFailure[]) : [];
+}
+
 export async function pruneChapterFiles(novel: Pick<Novel, 'folderName'>, chapterCount: number): Promise<void> {
   await invoke('prune_chapter_files', { folderName: novel.folderName, chapterCount: integer(chapterCount) });
 }

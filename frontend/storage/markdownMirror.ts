@@ -4,9 +4,9 @@
 // the steps whose failure must stop a change with `required`.
 import { normalizeNovel } from '../library/normalize';
 import type { Chapter, Novel } from '../library/records';
-import { deleteChapterFile, ensureNovelFolder, pruneChapterFiles, syncChapterFile } from './diskMirror';
+import { deleteChapterFile, ensureNovelFolder, pruneChapterFiles, syncChapterFile, syncChapterFiles } from './diskMirror';
 import { asError, type SqlStatements } from './libraryDatabase';
-import { sendInOrder } from './sendInOrder';
+import { inBatches, sendInOrder } from './sendInOrder';
 import { SerialLock } from './serialLock';
 import { SQL } from './sqlStatements';
 import { reportStorageNotice } from './storageNotices';
@@ -81,11 +81,7 @@ export class MarkdownMirror {
   async catchUp({ novels, openNovel, chapters }: MirroredLibrary): Promise<void> {
     await sendInOrder(novels, ensureNovelFolder, (novel, error) => this.warn(MIRROR_WARNING.novelFolder + novel.name, error));
     if (!openNovel) return;
-    await sendInOrder(
-      chapters,
-      (chapter) => syncChapterFile(openNovel, chapter, chapter.position),
-      (chapter, error) => this.warn(MIRROR_WARNING.chapterFile + chapter.title, error),
-    );
+    await this.syncChapters(openNovel, chapters, (chapter, error) => this.warn(MIRROR_WARNING.chapterFile + chapter.title, error));
   }
 
   /** After a chapter row is written: its file, from the novel as stored now. */
@@ -124,18 +120,33 @@ export class MarkdownMirror {
         return;
       }
       if (!novel) return;
-      const mirrored = novel;
-      await sendInOrder(
-        rows,
-        (row) => syncChapterFile(mirrored, row, row.position),
-        (_row, error) => this.warn(MIRROR_WARNING.structureSync, error),
-      );
+      await this.syncChapters(novel, rows, (_row, error) => this.warn(MIRROR_WARNING.structureSync, error));
       try {
         await pruneChapterFiles(novel, rows.length);
       } catch (error) {
         this.warn(MIRROR_WARNING.structurePrune, error);
       }
     });
+  }
+
+  /** Every chapter's file in order, a batch per command; each chapter that fails goes to `onFailure`. */
+  private async syncChapters<T extends Pick<Chapter, 'title' | 'content' | 'position'>>(
+    novel: Novel,
+    chapters: readonly T[],
+    onFailure: (chapter: T, error: unknown) => void,
+  ): Promise<void> {
+    await sendInOrder(
+      inBatches(chapters, (chapter) => chapter.content.length),
+      async (batch) => {
+        for (const failure of await syncChapterFiles(novel, batch)) {
+          const chapter = batch[failure.index];
+          if (chapter) onFailure(chapter, failure.message);
+        }
+      },
+      (batch, error) => {
+        for (const chapter of batch) onFailure(chapter, error);
+      },
+    );
   }
 
   private warn(message: string, error: unknown): void {

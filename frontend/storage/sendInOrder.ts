@@ -21,3 +21,26 @@ export async function sendInOrder<T>(
   }
   await Promise.all(unanswered);
 }
+
+/** How many chapters, and how much of their text, go to the host in one batch. */
+const BATCH_CHAPTERS = 200;
+const BATCH_CHARACTERS = 2_000_000;
+
+/** Splits `items` in order into batches of at most `BATCH_CHAPTERS` items and about `BATCH_CHARACTERS` of `size`. */
+export function inBatches<T>(items: readonly T[], size: (item: T) => number): T[][] {
+  const batches: T[][] = [];
+  let current: T[] = [];
+  let characters = 0;
+  for (const item of items) {
+    const itemSize = size(item);
+    if (current.length > 0 && (current.length >= BATCH_CHAPTERS || characters + itemSize > BATCH_CHARACTERS)) {
+      batches.push(current);
+      current = [];
+      characters = 0;
+    }
+    current.push(item);
+    characters += itemSize;
+  }
+  if (current.length > 0) batches.push(current);
+  return batches;
+}

@@ -419,6 +419,19 @@ describe('saveNovelStructure', () => {
     expect(warn).toHaveBeenCalledWith('目录已保存，但章节 Markdown 顺序同步失败。', 'sync failed');
     expect(warn).toHaveBeenCalledWith('目录已保存，但旧章节 Markdown 清理失败。', 'prune failed');
   });
+
+  it('rewrites the chapter files in one command per batch, and warns for each chapter of a batch that fails', async () => {
+    await seedNovel();
+    host.mirrorCalls.length = 0;
+    await repository.saveNovelStructure({ novelId: 'n1', expectedRevision: 0, volumes: [], chapters: order(['b', 'c', 'a']) });
+    expect(host.batchSizes).toEqual([3]);
+    expect(host.commandsNamed('sync_chapter_file').map((args) => [args.title, args.position])).toEqual([['章b', 0], ['章c', 1], ['章a', 2]]);
+
+    warn.mockClear();
+    host.failCommand('sync_chapter_files', '无法读取章节文件夹：denied');
+    await repository.saveNovelStructure({ novelId: 'n1', expectedRevision: 1, volumes: [], chapters: order(['a', 'b', 'c']) });
+    expect(warn.mock.calls.filter(([message]) => message === '目录已保存，但章节 Markdown 顺序同步失败。')).toHaveLength(3);
+  });
 });
 
 describe('novels', () => {

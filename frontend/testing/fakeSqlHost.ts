@@ -36,10 +36,15 @@ export function migratedDatabase(): BetterSqlite3.Database {
   return db;
 }
 
+type ArgumentTypes = Record<string, 'string' | 'integer' | 'list'>;
+
+const chapterFileArgs: ArgumentTypes = { title: 'string', content: 'string', position: 'integer' };
+
 /** The mirror commands and the types of their arguments, as the host's dispatcher checks them. */
-const mirrorCommands: Record<string, Record<string, 'string' | 'integer'>> = {
+const mirrorCommands: Record<string, ArgumentTypes> = {
   ensure_novel_folder: { folderName: 'string', novelName: 'string' },
-  sync_chapter_file: { folderName: 'string', novelName: 'string', title: 'string', content: 'string', position: 'integer' },
+  sync_chapter_file: { folderName: 'string', novelName: 'string', ...chapterFileArgs },
+  sync_chapter_files: { folderName: 'string', novelName: 'string', chapters: 'list' },
   delete_chapter_file: { folderName: 'string', position: 'integer' },
   prune_chapter_files: { folderName: 'string', chapterCount: 'integer' },
   rename_novel_folder: { oldFolderName: 'string', newFolderName: 'string', novelName: 'string' },
@@ -81,7 +86,12 @@ function errorText(error: unknown): string {
 
 export class FakeSqlHost {
   readonly db = migratedDatabase();
+  /**
+   * The mirror commands in the order the host ran them. A batch sync is recorded as the
+   * `sync_chapter_file` of each of its chapters (what it does on disk); `batchSizes` counts them.
+   */
   readonly mirrorCalls: MirrorCall[] = [];
+  readonly batchSizes: number[] = [];
   /** Every SQL statement in the order the host ran it. */
   readonly statements: string[] = [];
   private open = false;
@@ -149,7 +159,7 @@ export class FakeSqlHost {
         reply = { ok: true, value: outcome.value };
       } else {
         reply = { ok: true, value: this.command(op, args) };
-        hold = this.heldAnswer(op, [args]);
+        hold = op === 'sync_chapter_files' ? this.heldBatchAnswer(args) : this.heldAnswer(op, [args]);
       }
     } catch (error) {
       reply = { ok: false, error: errorText(error) };
@@ -206,18 +216,52 @@ export class FakeSqlHost {
     return hold!.released;
   }
 
+  /** A hold set on the `sync_chapter_file` of one of a batch's chapters holds the batch's answer. */
+  private heldBatchAnswer(args: Record<string, unknown>): Promise<void> | null {
+    for (const chapter of batchChapters(args)) {
+      const hold = this.heldAnswer('sync_chapter_file', [chapter]);
+      if (hold) return hold;
+    }
+    return null;
+  }
+
   private command(op: string, args: Record<string, unknown>): unknown {
     const expected = mirrorCommands[op];
     if (!expected) throw new Error(`unknown command ${op}`);
-    for (const [key, type] of Object.entries(expected)) {
-      const value = args[key];
-      const fits = type === 'string' ? typeof value === 'string' : Number.isInteger(value);
-      if (!fits) throw new Error(`invalid args \`${key}\` for command \`${op}\``);
-    }
+    checkArguments(op, args, expected);
+    if (op === 'sync_chapter_files') return this.batch(args);
     this.mirrorCalls.push({ command: op, args });
     const failure = this.failingCommands.get(op);
     if (failure !== undefined) throw new Error(failure);
     if (op === 'delete_chapter_file' || op === 'prune_chapter_files') return null;
     return `/data/小说/${String(args.folderName ?? args.newFolderName)}`;
+  }
+
+  /** A batch sync: every chapter is checked first, then each one's sync is recorded and may fail. */
+  private batch(args: Record<string, unknown>): { failures: { index: number; message: string }[] } {
+    const chapters = batchChapters(args);
+    for (const chapter of chapters) checkArguments('sync_chapter_files', chapter, chapterFileArgs);
+    const whole = this.failingCommands.get('sync_chapter_files');
+    if (whole !== undefined) throw new Error(whole);
+    this.batchSizes.push(chapters.length);
+    const each = this.failingCommands.get('sync_chapter_file');
+    const failures: { index: number; message: string }[] = [];
+    chapters.forEach((chapter, index) => {
+      this.mirrorCalls.push({ command: 'sync_chapter_file', args: { folderName: args.folderName, novelName: args.novelName, ...chapter } });
+      if (each !== undefined) failures.push({ index, message: each });
+    });
+    return { failures };
+  }
+}
+
+function batchChapters(args: Record<string, unknown>): Record<string, unknown>[] {
+  return Array.isArray(args.chapters) ? (args.chapters as Record<string, unknown>[]) : [];
+}
+
+function checkArguments(op: string, args: Record<string, unknown>, expected: ArgumentTypes): void {
+  for (const [key, type] of Object.entries(expected)) {
+    const value = args[key];
+    const fits = type === 'string' ? typeof value === 'string' : type === 'list' ? Array.isArray(value) : Number.isInteger(value);
+    if (!fits) throw new Error(`invalid args \`${key}\` for command \`${op}\``);
   }
 }

@@ -1,6 +1,7 @@
 #include "command_table.h"
 
 #include <array>
+#include <vector>
 
 #include "ai/ai_key_store.h"
 #include "ai/call_ai.h"
@@ -76,6 +77,28 @@ Outcome sync_chapter_file(ArgumentReader& args, const CommandServices&) {
   return answer(storage::sync_chapter_file(folder, novel, title, content, position));
 }
 
+// Each chapter is read like the arguments of one sync_chapter_file call.
+Outcome sync_chapter_files(ArgumentReader& args, const CommandServices&) {
+  auto folder = args.text("folderName");
+  auto novel = args.text("novelName");
+  const Json list = args.optional_list("chapters");
+  std::vector<storage::ChapterFileInput> chapters;
+  chapters.reserve(list.size());
+  for (const Json& item : list) {
+    if (!item.is_object()) args.refuse("chapters", "every chapter must be an object");
+    ArgumentReader chapter(args.caller(), item, ArgumentWording::kOwnCommand);
+    auto title = chapter.text("title");
+    auto content = chapter.text("content");
+    auto position = chapter.integer("position");
+    chapters.push_back({std::move(title), std::move(content), position});
+  }
+  auto result = storage::sync_chapter_files(folder, novel, chapters);
+  if (!result) return Outcome::failure_message(result.error());
+  Json failures = Json::array();
+  for (const auto& failure : result.value()) failures.push_back({{"index", failure.index}, {"message", failure.message}});
+  return Outcome::success(Json{{"failures", std::move(failures)}});
+}
+
 Outcome ensure_novel_folder(ArgumentReader& args, const CommandServices&) {
   auto folder = args.text("folderName");
   auto novel = args.text("novelName");
@@ -121,6 +144,7 @@ constexpr std::array kOwnCommands = {
     OwnCommand{"cloud_api_request", CommandRuns::kTask, cloud_api_request},
     OwnCommand{"relocate_database", CommandRuns::kInCall, relocate_database},
     OwnCommand{"sync_chapter_file", CommandRuns::kInCall, sync_chapter_file},
+    OwnCommand{"sync_chapter_files", CommandRuns::kInCall, sync_chapter_files},
     OwnCommand{"ensure_novel_folder", CommandRuns::kInCall, ensure_novel_folder},
     OwnCommand{"rename_novel_folder", CommandRuns::kInCall, rename_novel_folder},
     OwnCommand{"delete_chapter_file", CommandRuns::kInCall, delete_chapter_file},

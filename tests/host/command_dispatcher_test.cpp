@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <future>
 #include <map>
 #include <mutex>
@@ -57,14 +58,14 @@ class OwnCommandTest : public ::testing::Test {
   CommandRuntime runtime_;
 };
 
-TEST_F(OwnCommandTest, TheThirteenCommandsAndHowTheyRun) {
+TEST_F(OwnCommandTest, TheCommandsAndHowTheyRun) {
   std::map<CommandRuns, std::set<std::string>> runs;
   for (const OwnCommand& command : own_commands()) runs[command.runs].insert(std::string(command.name));
   EXPECT_EQ(runs[CommandRuns::kTask], (std::set<std::string>{"cloud_api_request"}));
   EXPECT_EQ(runs[CommandRuns::kAiCall], (std::set<std::string>{"call_ai"}));
   EXPECT_EQ(runs[CommandRuns::kKeyCall],
             (std::set<std::string>{"save_ai_api_key", "ai_api_key_status", "delete_ai_api_key"}));
-  EXPECT_EQ(runs[CommandRuns::kInCall], (std::set<std::string>{"relocate_database", "sync_chapter_file", "ensure_novel_folder",
+  EXPECT_EQ(runs[CommandRuns::kInCall], (std::set<std::string>{"relocate_database", "sync_chapter_file", "sync_chapter_files", "ensure_novel_folder",
                                             "rename_novel_folder", "delete_chapter_file", "prune_chapter_files",
                                             "get_storage_location", "archive_novel_folder"}));
 }
@@ -127,6 +128,14 @@ TEST_F(OwnCommandTest, RefusesBadArgumentsWithTheReadersText) {
        "invalid args `path` for command `cloud_api_request`: command cloud_api_request missing required key path"},
       {"relocate_database", R"({"destinationDirectory":7})",
        "invalid args `destinationDirectory` for command `relocate_database`: invalid type: integer `7`, expected a string"},
+      {"sync_chapter_files", R"({"folderName":"f","novelName":"n","chapters":5})",
+       "invalid args `chapters` for command `sync_chapter_files`: invalid type: integer `5`, expected a sequence"},
+      {"sync_chapter_files", R"({"folderName":"f","novelName":"n","chapters":["t"]})",
+       "invalid args `chapters` for command `sync_chapter_files`: every chapter must be an object"},
+      // Every chapter is read before any file is written.
+      {"sync_chapter_files",
+       R"({"folderName":"f","novelName":"n","chapters":[{"title":"a","content":"","position":0},{"title":"b","content":""}]})",
+       "invalid args `position` for command `sync_chapter_files`: command sync_chapter_files missing required key position"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
@@ -135,6 +144,19 @@ TEST_F(OwnCommandTest, RefusesBadArgumentsWithTheReadersText) {
     // Argument errors are plain strings, for cloud_api_request too.
     EXPECT_EQ(refused.value, Json(c.error));
   }
+  EXPECT_FALSE(std::filesystem::exists(home_.root() / "com.tamsel.writer.cn" / "小说" / "f")) << "a refused batch writes nothing";
+}
+
+TEST_F(OwnCommandTest, ABatchOfChapterFilesAnswersTheChaptersThatFailed) {
+  const auto chapters = home_.root() / "com.tamsel.writer.cn" / "小说" / "雪" / "章节";
+  std::filesystem::create_directories(chapters / "002-挡住.md");  // a folder where a file should go
+  const Outcome synced = answer("sync_chapter_files", R"({"folderName":"雪","novelName":"雪","chapters":[
+      {"title":"开端","content":"正文","position":0},{"title":"挡住","content":"","position":1}]})");
+  ASSERT_TRUE(synced.ok) << synced.value;
+  ASSERT_EQ(synced.value["failures"].size(), 1u) << synced.value;
+  EXPECT_EQ(synced.value["failures"][0]["index"], 1);
+  EXPECT_TRUE(synced.value["failures"][0]["message"].is_string());
+  EXPECT_TRUE(std::filesystem::is_regular_file(chapters / "001-开端.md"));
 }
 
 TEST_F(OwnCommandTest, ValidArgumentsReachTheBodies) {

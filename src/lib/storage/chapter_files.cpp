@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <set>
 #include <vector>
 
 #include "file_ops.h"
@@ -129,33 +130,107 @@ std::optional<std::int64_t> numbered_file_prefix(std::string_view file_name) {
   return negative ? -magnitude : magnitude;
 }
 
+namespace {
+
+// The chapter folder's Markdown names, read once and then changed along with
+// the files a sync writes and removes. Names are kept sorted, so the files of
+// one chapter number are one run of them.
+class ChapterFolderNames {
+ public:
+  static Result<ChapterFolderNames> read(const fs::path& chapter_folder) {
+    using Names = Result<ChapterFolderNames>;
+    const DirectoryListing listing =
+        list_directory(chapter_folder, [](std::string_view name) { return ends_with(name, kChapterExtension); });
+    if (listing.list_error) return Names::fail("无法读取章节文件夹：" + os_error_text(listing.list_error));
+    if (listing.entry_error) return Names::fail("无法读取章节文件：" + os_error_text(listing.entry_error));
+    ChapterFolderNames names(chapter_folder);
+    names.names_.insert(listing.names.begin(), listing.names.end());
+    return Names::ok(std::move(names));
+  }
+
+  // The regular files whose names start with `prefix`, as a fresh listing would find them.
+  std::vector<fs::path> files_with_prefix(const std::string& prefix) const {
+    std::vector<fs::path> files;
+    for (auto it = names_.lower_bound(prefix); it != names_.end() && it->compare(0, prefix.size(), prefix) == 0; ++it) {
+      fs::path path = folder_ / *it;
+      if (is_regular_file_following_links(path)) files.push_back(std::move(path));
+    }
+    return files;
+  }
+
+  void added(const fs::path& file) { names_.insert(file.filename().string()); }
+  void removed(const fs::path& file) { names_.erase(file.filename().string()); }
+
+ private:
+  explicit ChapterFolderNames(fs::path folder) : folder_(std::move(folder)) {}
+  fs::path folder_;
+  std::set<std::string, std::less<>> names_;
+};
+
+// One chapter's file: the new file goes into place before the files of an
+// earlier title go, so the chapter always has a file on disk.
+Result<fs::path> sync_one_chapter_file(const fs::path& chapter_folder, ChapterFolderNames& names,
+                                       std::string_view title, std::string_view content, std::int64_t position) {
+  using Path = Result<fs::path>;
+  const std::string prefix = chapter_number_prefix(position);
+  const fs::path target = chapter_folder / chapter_file_name(position, title);
+  std::vector<fs::path> same_number = names.files_with_prefix(prefix);
+  // The file of the current title is replaced by the rename below.
+  std::erase(same_number, target);
+
+  const auto failed = replace_file(target, prefix + "writing", chapter_file_text(title, content));
+  if (failed) {
+    const char* message = failed->stage == ReplaceError::Stage::kWrite ? "无法写入章节文件：" : "无法保存章节文件：";
+    return Path::fail(message + os_error_text(failed->error));
+  }
+  names.added(target);
+  for (const fs::path& file : same_number) {
+    const int err = remove_file(file);
+    if (err != 0 && err != ENOENT) return Path::fail("无法更新旧章节文件：" + os_error_text(err));
+    names.removed(file);
+  }
+  return Path::ok(target);
+}
+
+// The chapter folder of a novel, its folder and information file made sure of.
+Result<fs::path> ensured_chapter_folder(std::string_view folder_name, std::string_view novel_name) {
+  using Path = Result<fs::path>;
+  auto root = novels_root_dir();
+  if (!root) return Path::fail(root.error());
+  auto novel_folder = ensure_novel_files(root.value(), folder_name, novel_name);
+  if (!novel_folder) return Path::fail(novel_folder.error());
+  return Path::ok(novel_folder.value() / std::string(kChapterFolderName));
+}
+
+}  // namespace
+
 Result<std::string> sync_chapter_file(std::string_view folder_name, std::string_view novel_name,
                                       std::string_view title, std::string_view content,
                                       std::int64_t position) {
   using Text = Result<std::string>;
-  auto root = novels_root_dir();
-  if (!root) return Text::fail(root.error());
-  auto novel_folder = ensure_novel_files(root.value(), folder_name, novel_name);
-  if (!novel_folder) return Text::fail(novel_folder.error());
+  auto chapter_folder = ensured_chapter_folder(folder_name, novel_name);
+  if (!chapter_folder) return Text::fail(chapter_folder.error());
+  auto names = ChapterFolderNames::read(chapter_folder.value());
+  if (!names) return Text::fail(names.error());
+  auto file = sync_one_chapter_file(chapter_folder.value(), names.value(), title, content, position);
+  if (!file) return Text::fail(file.error());
+  return Text::ok(path_text(file.value()));
+}
 
-  const fs::path chapter_folder = novel_folder.value() / std::string(kChapterFolderName);
-  const std::string prefix = chapter_number_prefix(position);
-  const std::string file_name = chapter_file_name(position, title);
-  const fs::path target = chapter_folder / file_name;
-  auto same_number = chapter_files_where(chapter_folder, has_number_prefix(prefix));
-  if (!same_number) return Text::fail(same_number.error());
-  // The file of the current title is replaced by the rename below.
-  std::erase(same_number.value(), target);
-
-  // The new file goes into place before the files of an earlier title go, so
-  // the chapter always has a file on disk.
-  const auto failed = replace_file(target, prefix + "writing", chapter_file_text(title, content));
-  if (failed) {
-    const char* message = failed->stage == ReplaceError::Stage::kWrite ? "无法写入章节文件：" : "无法保存章节文件：";
-    return Text::fail(message + os_error_text(failed->error));
+Result<std::vector<ChapterFileFailure>> sync_chapter_files(std::string_view folder_name, std::string_view novel_name,
+                                                           const std::vector<ChapterFileInput>& chapters) {
+  using Failures = Result<std::vector<ChapterFileFailure>>;
+  auto chapter_folder = ensured_chapter_folder(folder_name, novel_name);
+  if (!chapter_folder) return Failures::fail(chapter_folder.error());
+  auto names = ChapterFolderNames::read(chapter_folder.value());
+  if (!names) return Failures::fail(names.error());
+  std::vector<ChapterFileFailure> failures;
+  for (std::size_t index = 0; index < chapters.size(); ++index) {
+    const ChapterFileInput& chapter = chapters[index];
+    auto file = sync_one_chapter_file(chapter_folder.value(), names.value(), chapter.title, chapter.content, chapter.position);
+    if (!file) failures.push_back({index, file.error()});
   }
-  if (auto removal = remove_files(same_number.value(), "无法更新旧章节文件：")) return Text::fail(*removal);
-  return Text::ok(path_text(target));
+  return Failures::ok(std::move(failures));
 }
 
 Failure delete_chapter_file(std::string_view folder_name, std::int64_t position) {

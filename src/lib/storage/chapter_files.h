@@ -1,10 +1,12 @@
 #pragma once
 // One Markdown file per chapter in the novel's "章节" folder, named by the
 // chapter number (position + 1) and the cleaned title.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "storage_result.h"
 
@@ -30,6 +32,25 @@ std::optional<std::int64_t> numbered_file_prefix(std::string_view file_name);
 Result<std::string> sync_chapter_file(std::string_view folder_name, std::string_view novel_name,
                                       std::string_view title, std::string_view content,
                                       std::int64_t position);
+
+// One chapter of a batch sync, and a chapter of it whose file could not be synced.
+struct ChapterFileInput {
+  std::string title;
+  std::string content;
+  std::int64_t position = 0;
+};
+struct ChapterFileFailure {
+  std::size_t index = 0;  // in the list given
+  std::string message;
+};
+
+// sync_chapter_file for each chapter of one novel, in the order given and with
+// the same rules per file, reading the chapter folder once: its listing is then
+// kept up to date with the batch's own writes and removals. A chapter that
+// fails is answered among the failures and the batch goes on; a failure for
+// the whole novel (its folder, the listing) fails the call.
+Result<std::vector<ChapterFileFailure>> sync_chapter_files(std::string_view folder_name, std::string_view novel_name,
+                                                           const std::vector<ChapterFileInput>& chapters);
 Failure delete_chapter_file(std::string_view folder_name, std::int64_t position);
 Failure prune_chapter_files(std::string_view folder_name, std::int64_t chapter_count);
 
