@@ -1,7 +1,7 @@
 // The centre pane of the writing desk: the open chapter in a rich-text surface that saves itself.
 import { EditorContent, useEditor, useEditorState } from '@tiptap/react';
 import { History, WandSparkles, X } from 'lucide-react';
-import { useDeferredValue, useEffect, useLayoutEffect, useMemo, useRef, useState, useSyncExternalStore, type CSSProperties } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState, useSyncExternalStore, type CSSProperties } from 'react';
 import { stagePendingChapterDraft } from '../cloud/pendingDrafts';
 import { isCloudMode } from '../config/build';
 import { getEditorFont, useEditorFontId } from '../appearance/editorFonts';
@@ -27,6 +27,7 @@ import { storeEditorLibrary } from './libraryBinding';
 import { readToolbarCollapsed, readWritingGuideDismissed, writeToolbarCollapsed, dismissWritingGuide } from './editorPreferences';
 import { manualIndentNoticeText } from './manualIndentNotice';
 import { useChapterTools } from './useChapterTools';
+import { countBufferWords, FrameWordCount } from './wordCount';
 
 export interface ChapterEditorProps {
   focusMode?: boolean;
@@ -53,7 +54,7 @@ export function ChapterEditor(props: ChapterEditorProps) {
   return <ChapterEditorPane {...props} focusMode={focusMode} style={style} />;
 }
 
-const emptySnapshot: SessionSnapshot = { buffer: null, composing: false, loadCount: 0 };
+const emptySnapshot: SessionSnapshot = { composing: false, loadCount: 0 };
 const noSubscription = () => () => {};
 
 function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; style: CSSProperties }) {
@@ -112,10 +113,18 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
   }, [editor, language]);
 
   const chapterId = chapter?.id ?? null;
-  const currentContent = snapshot.buffer && snapshot.buffer.chapterId === chapterId ? snapshot.buffer.content : (chapter?.content ?? '');
-  // Counting can trail fast typing by a frame; typing itself never waits for it.
-  const countedContent = useDeferredValue(currentContent);
-  const wordCount = useMemo(() => countWords(countedContent, language), [countedContent, language]);
+  const storedContent = chapter?.content ?? '';
+  // The count trails typing by a frame and is drawn by the components that show it: a keystroke
+  // never redraws the pane, and typing never waits for the count.
+  const [wordCount] = useState(() => new FrameWordCount(() => 0));
+  useEffect(() => () => wordCount.dispose(), [wordCount]);
+  useLayoutEffect(() => {
+    wordCount.refresh(() => {
+      const buffer = session?.getBuffer();
+      return buffer && buffer.chapterId === chapterId ? countBufferWords(buffer, language) : countWords(storedContent, language);
+    });
+    return session?.subscribeText(() => wordCount.changed());
+  }, [session, chapterId, storedContent, language, wordCount]);
   const today = getTodayRecord(writingRecords);
 
   const [toolbarCollapsed, setToolbarCollapsed] = useState(readToolbarCollapsed);
@@ -190,7 +199,7 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
     <>
       {tools.proofreadingButton}
       <ReviewButton
-        wordCount={wordCount}
+        words={wordCount}
         score={chapter.review ? chapter.review.totalScore : null}
         shortStoryMode={shortStoryMode}
         onReview={() => void openReview()}
@@ -229,7 +238,7 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
             )}
           </div>
           <EditorMetaRow
-            wordCount={wordCount}
+            words={wordCount}
             composing={composing}
             todayWords={today.words}
             todayMinutes={today.minutes}

@@ -4,6 +4,7 @@ import { useI18n } from '../i18n/LanguageProvider';
 import { localeForLanguage, pickText, type InterfaceLanguage } from '../i18n/language';
 import { translate, type MessageKey } from '../i18n/translate';
 import { isCountingStatus, timerStatusTextKey, type TimerStatus } from '../statistics/timerStatus';
+import { useWordCount, type WordCountSource } from './wordCount';
 
 export type SaveStatus = 'idle' | 'saving' | 'saved' | 'error';
 
@@ -12,7 +13,7 @@ export type { TimerStatus };
 export const FORMAT_TOOLBAR_ID = 'writing-editor-format-toolbar';
 
 interface MetaRowProps {
-  wordCount: number;
+  words: WordCountSource;
   composing: boolean;
   todayWords: number;
   todayMinutes: number;
@@ -25,11 +26,12 @@ export function EditorMetaRow(props: MetaRowProps) {
   const { t, language, locale } = useI18n();
   const running = isCountingStatus(props.timerStatus);
   const number = (value: number) => value.toLocaleString(locale);
+  const wordCount = useWordCount(props.words);
   return (
     <div className="writing-editor-meta flex flex-wrap items-center gap-x-2 gap-y-1 text-sm text-stone-500">
       <span>
         {t('editor.wordCount')}
-        <strong className="font-semibold text-ink">{number(props.wordCount)}</strong>
+        <strong className="font-semibold text-ink">{number(wordCount)}</strong>
       </span>
       {props.composing && (
         <span className="rounded-full bg-saffel-100 px-2 py-0.5 text-xs font-medium text-saffel-800">{t('editor.composing')}</span>
@@ -112,14 +114,15 @@ export function EditorSaveStatus(props: SaveStatusProps) {
 export const REVIEW_MINIMUM_WORDS = 100;
 
 interface ReviewButtonProps {
-  wordCount: number;
+  words: WordCountSource;
   score: number | null;
   shortStoryMode: boolean;
   onReview: () => void;
 }
 
-export function ReviewButton({ wordCount, score, shortStoryMode, onReview }: ReviewButtonProps) {
+export function ReviewButton({ words, score, shortStoryMode, onReview }: ReviewButtonProps) {
   const { t, language } = useI18n();
+  const wordCount = useWordCount(words);
   const hasReview = score !== null;
   const tooShort = wordCount < REVIEW_MINIMUM_WORDS;
   const hint = tooShort ? t('editor.reviewMinimum') : hasReview ? t('editor.reviewUpdate') : t('editor.reviewAsk');

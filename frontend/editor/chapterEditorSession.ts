@@ -2,10 +2,12 @@
 // autosave, draft staging, input-method composition, flushing, loading stored text and the window events.
 // It holds no React state, so it can be driven by a real editor in tests.
 import type { Editor } from '@tiptap/core';
+import type { Node } from '@tiptap/pm/model';
 import { EditorState, TextSelection } from '@tiptap/pm/state';
 import { translate } from '../i18n/translate';
 import type { Chapter } from '../library/records';
 import { findFirstMatch, isValidRange, replacementToHtml, textBetweenBlocks } from './documentText';
+import { EditorBuffer } from './editorBuffer';
 import {
   AI_EDIT_EVENT,
   EDITOR_SELECTION_EVENT,
@@ -40,13 +42,10 @@ export interface StagedDraft {
   baseUpdatedAt: string;
 }
 
-export interface EditorBuffer {
-  chapterId: string;
-  content: string;
-}
+export { EditorBuffer };
 
+/** What views draw from; it changes on loads and compositions, never on a keystroke. */
 export interface SessionSnapshot {
-  buffer: EditorBuffer | null;
   composing: boolean;
   /** Grows on every load, so views can drop per-chapter state (title input, notices). */
   loadCount: number;
@@ -67,14 +66,25 @@ interface LoadedPair {
   surface: string;
 }
 
+/** A stored text and the document it was written from: the buffer equals it while it holds that document. */
+interface KnownText {
+  html: string;
+  doc: Node;
+}
+
 export class ChapterEditorSession {
   private readonly editor: Editor;
   private readonly library: EditorLibrary;
   private readonly onWritingActivity: () => void;
   private readonly stageDraft: ((draft: StagedDraft) => void) | undefined;
 
-  private snapshot: SessionSnapshot = { buffer: null, composing: false, loadCount: 0 };
+  private snapshot: SessionSnapshot = { composing: false, loadCount: 0 };
   private readonly listeners = new Set<() => void>();
+  private buffer: EditorBuffer | null = null;
+  private readonly textListeners = new Set<() => void>();
+  // The texts the store may hold whose documents are known: the loaded one and the last one saved.
+  private loadedText: KnownText | null = null;
+  private savedText: KnownText | null = null;
   private compositionOpen = false;
   private compositionChapterId: string | null = null;
 
@@ -139,7 +149,7 @@ export class ChapterEditorSession {
   detach(): void {
     const pending = this.autosave.waiting();
     if (pending && this.library.getCurrentChapterId() === pending.record.id) {
-      this.library.saveChapterContent(pending.record.id, pending.content).catch(() => {});
+      this.library.saveChapterContent(pending.record.id, pending.text.content).catch(() => {});
     }
     this.autosave.clear();
     this.staging.clear();
@@ -153,6 +163,14 @@ export class ChapterEditorSession {
   };
 
   getSnapshot = (): SessionSnapshot => this.snapshot;
+
+  /** Told after every change of the buffer (each keystroke): for what follows the text, such as counts. */
+  subscribeText = (listener: () => void): (() => void) => {
+    this.textListeners.add(listener);
+    return () => this.textListeners.delete(listener);
+  };
+
+  getBuffer = (): EditorBuffer | null => this.buffer;
 
   /** Open by the compositionstart mark or by the surface's own composing state. */
   isComposing(): boolean {
@@ -169,9 +187,9 @@ export class ChapterEditorSession {
       if (this.library.getCurrentChapterId() !== chapterId) return;
       const chapter = this.library.getChapter(chapterId);
       if (!chapter) return;
-      const content = this.contentToFlush(chapterId, chapter);
-      if (this.sameAsStored(content, chapter.content)) return;
-      await this.library.saveChapterContent(chapterId, content);
+      const text = this.textToFlush(chapterId, chapter);
+      if (this.sameAsStored(text, chapter.content)) return;
+      await this.save(chapterId, text);
     }
   }
 
@@ -206,7 +224,7 @@ export class ChapterEditorSession {
   private takeSurfaceIntoBuffer(): void {
     const chapterId = this.library.getCurrentChapterId();
     if (!chapterId || this.editor.isDestroyed) return;
-    this.publish({ buffer: { chapterId, content: this.editor.getHTML() } });
+    this.setBuffer(EditorBuffer.ofDocument(chapterId, this.editor.state.doc));
     this.syncTimers();
   }
 
@@ -255,11 +273,10 @@ export class ChapterEditorSession {
     // An empty step lets everything that follows the editor's transactions (toolbar, counts) redraw.
     this.editor.view.dispatch(this.editor.state.tr.setMeta('addToHistory', false).setMeta('preventUpdate', true));
     this.loaded = { stored, surface: this.editor.getHTML() };
-    this.publish({
-      buffer: chapterId ? { chapterId, content: stored } : null,
-      composing: false,
-      loadCount: this.snapshot.loadCount + 1,
-    });
+    this.loadedText = { html: stored, doc: this.editor.state.doc };
+    this.savedText = null;
+    this.setBuffer(chapterId ? EditorBuffer.ofHtml(chapterId, stored) : null);
+    this.publish({ composing: false, loadCount: this.snapshot.loadCount + 1 });
     this.announceSelection();
   }
 
@@ -268,17 +285,34 @@ export class ChapterEditorSession {
     return surface === html || (this.loaded.stored === html && this.loaded.surface === surface);
   }
 
-  private sameAsStored(content: string, stored: string): boolean {
-    return this.surfaceShows(content, stored);
+  /**
+   * Whether the buffer holds the stored text. A document the store's text was loaded or saved
+   * from is compared as a document (no HTML is written on a keystroke); anything else by its HTML.
+   */
+  private sameAsStored(buffer: EditorBuffer, stored: string): boolean {
+    if (buffer.doc) {
+      for (const known of [this.savedText, this.loadedText]) {
+        if (known && known.html === stored && buffer.doc.eq(known.doc)) return true;
+      }
+      if ([this.savedText, this.loadedText].some((known) => known?.html === stored)) return false;
+    }
+    return this.surfaceShows(buffer.content, stored);
   }
 
-  private contentToFlush(chapterId: string, chapter: Chapter): string {
+  private textToFlush(chapterId: string, chapter: Chapter): EditorBuffer {
     if (!this.editor.isDestroyed && !this.isComposing() && this.library.getCurrentChapterId() === chapterId) {
-      return this.editor.getHTML();
+      return EditorBuffer.ofDocument(chapterId, this.editor.state.doc);
     }
-    const { buffer } = this.snapshot;
-    if (buffer && buffer.chapterId === chapterId) return buffer.content;
-    return chapter.content;
+    const { buffer } = this;
+    if (buffer && buffer.chapterId === chapterId) return buffer;
+    return EditorBuffer.ofHtml(chapterId, chapter.content);
+  }
+
+  /** Hands the text to the store; from then on the store's text is known by its document too. */
+  private save(chapterId: string, text: EditorBuffer): Promise<void> {
+    const html = text.content;
+    if (text.doc) this.savedText = { html, doc: text.doc };
+    return this.library.saveChapterContent(chapterId, html);
   }
 
   // ---- autosave and draft staging ----
@@ -286,17 +320,17 @@ export class ChapterEditorSession {
   /** The current chapter and the buffer's text when the buffer holds unsaved text of it. */
   private pendingText(): PendingText | null {
     const chapterId = this.library.getCurrentChapterId();
-    const { buffer } = this.snapshot;
+    const { buffer } = this;
     if (!chapterId || !buffer || buffer.chapterId !== chapterId) return null;
     const record = this.library.getChapter(chapterId);
-    if (!record || this.sameAsStored(buffer.content, record.content)) return null;
-    return { record, content: buffer.content };
+    if (!record || this.sameAsStored(buffer, record.content)) return null;
+    return { record, text: buffer };
   }
 
   private syncTimers(): void {
     const pending = this.pendingText();
     this.autosave.follow(pending, (text) => this.autosaveNow(text));
-    if (this.stageDraft) this.staging.follow(pending, ({ record, content }) => this.stage(record, content));
+    if (this.stageDraft) this.staging.follow(pending, ({ record, text }) => this.stage(record, text.content));
     if (!pending) this.stopMaxWait();
     else if (this.maxWaitTimer === null && !this.maxWaitDue) {
       this.maxWaitTimer = setTimeout(() => {
@@ -308,12 +342,13 @@ export class ChapterEditorSession {
     this.saveWhenDue();
   }
 
-  private autosaveNow({ record, content }: PendingText): void {
+  private autosaveNow({ record, text }: PendingText): void {
     if (this.library.getCurrentChapterId() !== record.id) return;
+    // Two documents can write the same HTML: then there is nothing to save.
+    if (this.surfaceShows(text.content, record.content)) return;
     this.autosaveRunning = true;
     // A failure shows through the store's save status; the next change starts a new save.
-    this.library
-      .saveChapterContent(record.id, content)
+    this.save(record.id, text)
       .catch(() => {})
       .finally(() => {
         this.autosaveRunning = false;
@@ -342,13 +377,13 @@ export class ChapterEditorSession {
   }
 
   private stageOnPageHide(): void {
-    const { buffer } = this.snapshot;
+    const { buffer } = this;
     const chapterId = this.library.getCurrentChapterId();
     if (!chapterId || !buffer || buffer.chapterId !== chapterId) return;
     const record = this.library.getChapter(chapterId);
     if (!record) return;
     const content = this.editor.isDestroyed ? buffer.content : this.editor.getHTML() || buffer.content;
-    if (!this.sameAsStored(content, record.content)) this.stage(record, content);
+    if (!this.surfaceShows(content, record.content)) this.stage(record, content);
   }
 
   // ---- window events ----
@@ -413,11 +448,16 @@ export class ChapterEditorSession {
     this.snapshot = { ...this.snapshot, ...change };
     for (const listener of [...this.listeners]) listener();
   }
+
+  private setBuffer(buffer: EditorBuffer | null): void {
+    this.buffer = buffer;
+    for (const listener of [...this.textListeners]) listener();
+  }
 }
 
 interface PendingText {
   record: Chapter;
-  content: string;
+  text: EditorBuffer;
 }
 
 /** Runs once the pending text has stayed the same (same text, same stored record) for its delay. */
@@ -429,7 +469,7 @@ class QuietTimer {
 
   follow(pending: PendingText | null, run: (pending: PendingText) => void): void {
     const current = this.pending;
-    if (pending && current && pending.record === current.record && pending.content === current.content) return;
+    if (pending && current && pending.record === current.record && pending.text.sameText(current.text)) return;
     this.clear();
     if (!pending) return;
     this.pending = pending;
