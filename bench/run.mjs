@@ -39,6 +39,7 @@ const { startFigures } = await import('./figures/start.mjs');
 const { longNovelFigures, structureFigures, typingFigures } = await import('./figures/desk.mjs');
 const { searchFigures } = await import('./figures/search.mjs');
 const { proofreadingFigures } = await import('./figures/proofreading.mjs');
+const { openChapterFigures } = await import('./figures/openChapter.mjs');
 const { relocateFigures } = await import('./figures/relocate.mjs');
 const { cloudFigures } = await import('./figures/cloud.mjs');
 const { importFigures } = await import('./figures/import.mjs');
@@ -51,6 +52,7 @@ const ORDER = [
   'open_novel_to_first_paint', 'open_novel_repository_load', 'open_novel_sqlite3_cli',
   'chapter_switch', 'autosave_round_trip_10k_chapter', 'autosave_floor_10k_chapter', 'move_chapter_3000_shown', 'move_chapter_3000_saved', 'move_chapter_3000_rename_floor',
   'keystroke_latency_100k_chapter', 'keystroke_bare_editor_100k_chapter', 'keystroke_latency_2k_chapter', 'keystroke_bare_editor_2k_chapter',
+  'open_chapter_180k', 'open_chapter_180k_bare_editor',
   'search_keystroke_5m', 'search_ripgrep_5m', 'proofreading_pass_100k_chapter',
   'import_20mib_gb18030_to_preview', 'import_iconv_20mib_gb18030', 'import_20mib_over_limit_refused',
   'import_20mib_to_saved', 'import_sqlite3_cli_same_chapters', 'import_20mib_chapters_stored',
@@ -78,6 +80,7 @@ try {
     { name: 'import', share: 0.5, figures: ['import_20mib_gb18030_to_preview', 'import_20mib_over_limit_refused', 'import_20mib_to_saved'],
       run: (deadline) => importFigures(ctx, figures, deadline) },
     { name: 'typing', share: 0.8, figures: ['keystroke_latency_100k_chapter', 'keystroke_bare_editor_100k_chapter', 'keystroke_latency_2k_chapter', 'keystroke_bare_editor_2k_chapter'], run: (deadline) => typingFigures(ctx, figures, deadline) },
+    { name: 'open', share: 0.8, figures: ['open_chapter_180k', 'open_chapter_180k_bare_editor'], run: (deadline) => openChapterFigures(ctx, figures, deadline) },
     { name: 'export', share: 0.5, figures: ['export_docx_1m', 'export_docx_pandoc_reference'], run: (deadline) => exportFigures(ctx, figures, deadline) },
     { name: 'relocate', share: 1, figures: ['relocate_5m_2000_files', 'relocate_cp_r_reference'], run: (deadline) => relocateFigures(ctx, figures, deadline) },
     { name: 'cloud', share: 1, figures: ORDER.filter((name) => name.startsWith('cloud_')), run: (deadline) => cloudFigures(ctx, figures, deadline) },
