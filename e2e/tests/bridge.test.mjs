@@ -71,6 +71,14 @@ const entries = [
     valid: { folderName: '桥', novelName: '桥', title: '章', content: '正文', position },
     runs: true,
   },
+  {
+    op: 'sync_chapter_files',
+    keys: { folderName: 'text', novelName: 'text', chapters: 'list' },
+    valid: { folderName: '桥', novelName: '桥', chapters: [{ title: '章', content: '正文', position }] },
+    runs: true,
+    // Each chapter is held to the keys of one sync_chapter_file call.
+    alsoWrong: [{ chapters: ['章'] }, { chapters: [{ title: '章', content: '正文' }] }, { chapters: [{ title: 5, content: '正文', position }] }],
+  },
   { op: 'ensure_novel_folder', keys: { folderName: 'text', novelName: 'text' }, valid: { folderName: '桥', novelName: '桥' }, runs: true },
   {
     op: 'rename_novel_folder',
