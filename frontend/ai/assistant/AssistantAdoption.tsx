@@ -1,10 +1,33 @@
-// Adopting a draft of the assistant into the story workspace. The adopt dialog comes with the story
-// workspace; until it is on the desk, a draft stays in the conversation and nothing is adopted.
+// Adopting a draft of the assistant into the story workspace, through the workspace's own adopt
+// dialog: the ticked items are merged into the open work's creative data, and the panel says what
+// was added and filled (and what did not fit the text outline).
+import { useLibraryStore } from '../../library/store';
+import { DraftAdoptionDialog } from '../../workspace/adoption/DraftAdoptionDialog';
+import { mergeDraft } from '../../workspace/adoption/draftAdoption';
+import { assistantText } from './assistantTexts';
 import type { AssistantModel } from './useAssistant';
 
-/** Whether the adopt buttons are offered: not until the adopt dialog is on the desk. */
-export const ADOPTION_AVAILABLE = false;
+export function AssistantAdoption({ model }: { model: AssistantModel }) {
+  const creativeData = useLibraryStore((state) => state.creativeData);
+  const currentChapterId = useLibraryStore((state) => state.currentChapterId);
+  const draft = model.adoptDraft;
 
-export function AssistantAdoption(_props: { model: AssistantModel }) {
-  return null;
+  const adopt = (keys: Set<string>) => {
+    if (!draft) return;
+    const store = useLibraryStore.getState();
+    const { data, report } = mergeDraft(store.creativeData, draft, keys, store.currentChapterId);
+    store.updateCreativeData(data);
+    model.setAdoptDraft(null);
+    model.setContextNotice(assistantText.adopted(report));
+  };
+
+  return (
+    <DraftAdoptionDialog
+      draft={draft}
+      creativeData={creativeData}
+      currentChapterId={currentChapterId}
+      onClose={() => model.setAdoptDraft(null)}
+      onApply={adopt}
+    />
+  );
 }

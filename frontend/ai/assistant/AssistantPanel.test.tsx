@@ -4,7 +4,7 @@ import { AI_EDIT_EVENT, EDITOR_SELECTION_EVENT, type AiEditRequest } from '../..
 import { setCurrentLanguage } from '../../i18n/language';
 import { AiProviderPresets } from '../../library/aiConfiguration';
 import { createChapterRecord, emptyCreativeData } from '../../library/constructors';
-import type { Chapter } from '../../library/records';
+import type { Chapter, CreativeData } from '../../library/records';
 import { useLibraryStore } from '../../library/store';
 import { OPEN_SETTINGS_EVENT } from '../../shell/deskEvents';
 import { byName, click, press, render, settle, typeInto, type Rendered } from '../../testing/domTesting';
@@ -13,10 +13,12 @@ import { requestAiAction } from '../rescueRequest';
 import { AssistantPanel } from './AssistantPanel';
 import { setConversation } from './conversations';
 import { installBridge, removeBridge } from '../../testing/fakeBridge';
+import { emptyCharacterFields } from '../../workspace/characterFields';
 
 const chapter = (id: string, content: string): Chapter => ({ ...createChapterRecord(`章${id}`, 'n'), id, content });
 const initial = useLibraryStore.getState();
 const appendAiHistory = vi.fn(async (..._args: unknown[]) => null);
+const updateCreativeData = vi.fn((data: CreativeData) => useLibraryStore.setState({ creativeData: data }));
 let rendered: Rendered | null = null;
 let prompts: string[] = [];
 let answers: ((value: string) => void)[] = [];
@@ -51,6 +53,7 @@ beforeEach(() => {
   installHost();
   applyAiConfiguration(AiProviderPresets.ollama);
   appendAiHistory.mockClear();
+  updateCreativeData.mockClear();
   setConversation('a', []);
   setConversation('b', []);
   useLibraryStore.setState({
@@ -60,6 +63,7 @@ beforeEach(() => {
     currentNovelId: 'n',
     creativeData: emptyCreativeData('n'),
     appendAiHistory: appendAiHistory as never,
+    updateCreativeData,
   });
 });
 afterEach(() => {
@@ -97,13 +101,48 @@ describe('the assistant panel', () => {
     expect(action('plot')?.hasAttribute('disabled')).toBe(true);
     await answer('{"answer":"下一章让雪停。","draft":{"outline":[{"title":"雪停","detail":"清晨"}],"plotCards":[]}}');
     expect(replyArea()).toContain('下一章让雪停。');
-    // The draft is kept with the turn; adopting it comes with the story workspace's adopt dialog.
     expect(panel().querySelector('[data-turn="assistant"]')?.textContent).toContain('下一章让雪停。');
     click(action('twist'));
     await settle();
     await answer('{"answer": 断掉的');
     expect(replyArea()).toContain('{"answer": 断掉的');
     expect([...panel().querySelectorAll('button')].some((button) => button.textContent?.startsWith('预览并采用'))).toBe(false);
+  });
+
+  it('a draft is previewed in the adopt dialog and merged into the story workspace, with what was added and filled', async () => {
+    useLibraryStore.setState({
+      creativeData: {
+        ...emptyCreativeData('n'),
+        outlineText: '# 总纲 ',
+        characters: [{ id: 'c1', name: '林晚', ...emptyCharacterFields(), role: '主角', customFields: [], position: 0 }],
+      },
+    });
+    show();
+    click(action('next'));
+    await settle();
+    await answer(
+      JSON.stringify({
+        answer: '下一章让雪停。',
+        draft: {
+          outline: [{ title: '雪停', detail: '清晨' }],
+          characters: [{ name: '林 晚', role: '配角', traits: '怕黑' }],
+          plotCards: [{ title: '旧信', detail: '她烧掉了信', completed: false }],
+        },
+      }),
+    );
+    click(byName(panel(), '预览并采用 · 3 项'));
+    const dialog = document.querySelector('[role="dialog"][aria-label="采用到创作资料"]');
+    expect(dialog?.textContent).toContain('雪停');
+    expect(dialog?.textContent).toContain('已有人物：只补充空白字段，不覆盖原内容。');
+    click([...dialog!.querySelectorAll('button')].find((button) => button.textContent === '确认采用'));
+    expect(document.querySelector('[aria-label="采用到创作资料"]')).toBeNull();
+    const saved = updateCreativeData.mock.calls[0]![0];
+    expect(saved.outline.map((beat) => [beat.title, beat.chapterId])).toEqual([['雪停', 'a']]);
+    expect(saved.outlineText).toBe('# 总纲\n\n## 雪停\n清晨');
+    // The namesake keeps its role; only its blank traits are filled.
+    expect(saved.characters.map((character) => [character.name, character.role, character.traits])).toEqual([['林晚', '主角', '怕黑']]);
+    expect(saved.plotCards.map((card) => [card.title, card.chapterId, card.completed])).toEqual([['旧信', 'a', false]]);
+    expect(panel().textContent).toContain('已新增 2 项，并补全 1 张人物卡。');
   });
 
   it('a failure shows its message, with the way to the AI settings when it is about the key', async () => {

@@ -7,7 +7,6 @@ import type { AiHistoryEntry } from '../../library/aiRecords';
 import { copyText } from '../../library/history/copyText';
 import { draftHasItems, draftItemCount } from '../prompts/assistantReply';
 import { AiErrorNote } from '../ui/AiErrorNote';
-import { ADOPTION_AVAILABLE } from './AssistantAdoption';
 import { assistantText } from './assistantTexts';
 import { savedResultTime } from './SavedResults';
 import type { AssistantModel } from './useAssistant';
@@ -96,8 +95,13 @@ export function ReplyArea({ model, selected, bridge }: { model: AssistantModel; 
             {message.role === 'assistant' && (
               <div className="flex items-center gap-1">
                 <CopyButton text={message.content} label={t('assistant.copy')} />
-                {bridge && ADOPTION_AVAILABLE && message.artifact && draftHasItems(message.artifact) && (
-                  <button type="button" className="rounded-lg border border-saffel-200 px-2 py-0.5 text-xs text-saffel-800 hover:bg-saffel-50" onClick={() => model.setAdoptDraft(message.artifact ?? null)}>
+                {bridge && message.artifact && draftHasItems(message.artifact) && (
+                  <button
+                    type="button"
+                    className="rounded-lg border border-saffel-200 px-2 py-0.5 text-xs text-saffel-800 hover:bg-saffel-50"
+                    data-adopt-draft=""
+                    onClick={() => model.setAdoptDraft(message.artifact ?? null)}
+                  >
                     {assistantText.adoptButton(draftItemCount(message.artifact))}
                   </button>
                 )}

@@ -6,10 +6,9 @@ import { useI18n } from '../../i18n/LanguageProvider';
 import { useLibraryStore } from '../../library/store';
 import { computeContentSignature, countWords } from '../../library/text';
 import { aiErrorMessage } from '../aiErrors';
-import { draftFromStoryMemory } from '../prompts/storyMemoryDraft';
+import { draftFromChapterMemory } from '../../workspace/adoption/draftAdoption';
 import { MEMORY_MINIMUM_WORDS } from '../storyMemory';
 import { AiErrorNote } from '../ui/AiErrorNote';
-import { ADOPTION_AVAILABLE } from './AssistantAdoption';
 import { assistantText } from './assistantTexts';
 import { savedResultTime } from './SavedResults';
 import type { AssistantModel } from './useAssistant';
@@ -125,14 +124,15 @@ export function StoryMemoryTab({ model, bridge }: { model: AssistantModel; bridg
           <p className="text-xs text-stone-500">{isCloudMode ? assistantText.cloudMemoryTiming() : t('assistant.memoryTiming')}</p>
         </div>
         <div className="flex gap-1">
-          {bridge && ADOPTION_AVAILABLE && (
+          {bridge && (
             <button
               type="button"
               disabled={adoptDisabled}
               title={stale ? assistantText.adoptMemoryStale() : assistantText.adoptMemory()}
               aria-label={stale ? assistantText.adoptMemoryStale() : assistantText.adoptMemory()}
               className="inline-flex h-8 w-8 items-center justify-center rounded-lg text-stone-500 hover:bg-stone-100 disabled:cursor-not-allowed disabled:opacity-40"
-              onClick={() => chapter && model.setAdoptDraft(draftFromStoryMemory(chapter))}
+              data-adopt-memory=""
+              onClick={() => chapter && model.setAdoptDraft(draftFromChapterMemory(chapter))}
             >
               <Import aria-hidden="true" className="h-4 w-4" />
             </button>

@@ -1,5 +1,6 @@
 // The assistant panel's own texts, in the interface language at the moment they are shown.
 import { pickText } from '../../i18n/language';
+import { outlineLimitNotice } from '../../workspace/adoption/draftAdoption';
 
 export const assistantText = {
   requestFailed: () => pickText('暂时连接不上 AI，请稍后再试。', 'Could not reach AI. Please try again later.'),
@@ -38,11 +39,11 @@ export const assistantText = {
   groupPlotCards: () => pickText('剧情卡片', 'Plot cards'),
   addedToContext: (name: string) => pickText(`已带入 AI：${name}`, `Added to AI context: ${name}`),
   adoptButton: (count: number) => pickText(`预览并采用 · ${count} 项`, `Preview & adopt · ${count} items`),
-  adopted: (added: number, merged: number) =>
+  adopted: ({ added, merged, overLimit }: { added: number; merged: number; overLimit: number }) =>
     pickText(
       `已新增 ${added} 项${merged !== 0 ? `，并补全 ${merged} 张人物卡` : ''}。`,
       `Adopted ${added} new items${merged !== 0 ? ` and filled ${merged} character card(s)` : ''}.`,
-    ),
+    ) + (overLimit !== 0 ? ` ${outlineLimitNotice(overLimit)}` : ''),
   send: () => pickText('发送', 'Send'),
   cloudMemoryTiming: () => pickText('只在你点击生成时整理本章脉络', 'Made only when you ask for it'),
   cloudStartHint: () =>

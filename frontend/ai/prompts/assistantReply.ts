@@ -1,25 +1,10 @@
 // Reading a structured assistant reply. Model output is untrusted: whatever it holds, this answers
 // a text and a well-formed draft and never throws.
+import type { CreativeDraft } from '../../workspace/adoption/draftAdoption';
+import { characterFieldNames, type CharacterFieldName } from '../../workspace/characterFields';
 import { cutUtf16, isPlainObject, textField } from './textCuts';
 
-export const CHARACTER_TEXT_FIELDS = [
-  'role',
-  'age',
-  'identity',
-  'appearance',
-  'clothingStyle',
-  'traits',
-  'motivation',
-  'relationships',
-  'notes',
-] as const;
-export type CharacterTextField = (typeof CHARACTER_TEXT_FIELDS)[number];
-
-export interface CreativeDraft {
-  outline: { title: string; detail: string }[];
-  characters: ({ name: string } & Record<CharacterTextField, string>)[];
-  plotCards: { title: string; detail: string; completed: boolean }[];
-}
+export type { CreativeDraft };
 
 export interface AssistantReply {
   answer: string;
@@ -38,7 +23,7 @@ export function draftItemCount(draft: CreativeDraft): number {
   return draft.outline.length + draft.characters.length + draft.plotCards.length;
 }
 
-const characterLimits: Record<CharacterTextField, number> = {
+const characterLimits: Record<CharacterFieldName, number> = {
   role: 300,
   age: 100,
   identity: 300,
@@ -73,7 +58,7 @@ export function readDraft(value: unknown): CreativeDraft {
       8,
       (item) => {
         const character = { name: textField(item.name, 200) } as CreativeDraft['characters'][number];
-        for (const field of CHARACTER_TEXT_FIELDS) character[field] = textField(item[field], characterLimits[field]);
+        for (const field of characterFieldNames) character[field] = textField(item[field], characterLimits[field]);
         return character;
       },
       (item) => item.name !== '',

@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setCurrentLanguage } from '../../i18n/language';
 import { emptyCreativeData } from '../../library/constructors';
+import { OUTLINE_TEXT_LENGTH } from '../../library/normalize';
 import type { CreativeData } from '../../library/records';
 import { click, render, type Rendered } from '../../testing/domTesting';
 import { emptyCharacterFields } from '../characterFields';
@@ -61,5 +62,17 @@ describe('the adoption dialog', () => {
     show({ outline: [], characters: [], plotCards: [] });
     expect(boxes()).toHaveLength(0);
     expect(adoptButton().disabled).toBe(true);
+  });
+
+  it('warns before adopting beats that the text outline has no room for, and not once they are unticked', () => {
+    const nearlyFull = { ...existing, outlineText: 'x'.repeat(OUTLINE_TEXT_LENGTH - 10) };
+    show(offered, nearlyFull);
+    // "## 信" fits in the room left, "## 雨夜重逢\n旧车站" does not.
+    const warning = () => document.querySelector('[data-outline-limit]')?.textContent ?? null;
+    expect(warning()).toBe('文字大纲最多 200,000 字符：勾选的大纲中有 1 条放不下，不会被采用。');
+    click(boxes()[0]);
+    expect(warning()).toBeNull();
+    click(boxes()[0]);
+    expect(warning()).toContain('有 1 条放不下');
   });
 });

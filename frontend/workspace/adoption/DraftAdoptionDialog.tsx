@@ -6,7 +6,14 @@ import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
 import type { CreativeData } from '../../library/records';
 import { ToolButton } from '../ui';
-import { planDraftAdoption, type AdoptionItem, type AdoptionKind, type CreativeDraft } from './draftAdoption';
+import {
+  applyDraftAdoption,
+  outlineLimitWarning,
+  planDraftAdoption,
+  type AdoptionItem,
+  type AdoptionKind,
+  type CreativeDraft,
+} from './draftAdoption';
 
 interface DraftAdoptionDialogProps {
   draft: CreativeDraft | null;
@@ -34,6 +41,11 @@ export function DraftAdoptionDialog({ draft, creativeData, currentChapterId, onC
   // Ticks are reset only when the plan is made again, never by a re-render.
   const [ticked, setTicked] = useState(() => tickable(items));
   useEffect(() => setTicked(tickable(items)), [items]);
+  // Ticked beats whose text would push the text outline past its limit are left out: say so first.
+  const overLimit = useMemo(
+    () => (draft ? applyDraftAdoption(creativeData, draft, ticked, currentChapterId).report.overLimit : 0),
+    [draft, creativeData, ticked, currentChapterId],
+  );
 
   if (!draft) return null;
 
@@ -103,6 +115,11 @@ export function DraftAdoptionDialog({ draft, creativeData, currentChapterId, onC
             );
           })}
         </div>
+        {overLimit > 0 && (
+          <p className="border-t border-amber-100 bg-amber-50 px-5 py-2 text-sm text-amber-800" role="alert" data-outline-limit="">
+            {outlineLimitWarning(overLimit, language)}
+          </p>
+        )}
         <footer className="flex items-center justify-between gap-3 border-t border-stone-100 px-5 py-3">
           <span className="text-sm text-stone-500">{tx(`已选择 ${ticked.size} 项`, `${ticked.size} selected`)}</span>
           <div className="flex gap-2">

@@ -2,7 +2,8 @@ import { describe, expect, it } from 'vitest';
 import { emptyCreativeData } from '../../library/constructors';
 import type { CreativeData, StoryCharacter } from '../../library/records';
 import { emptyCharacterFields } from '../characterFields';
-import { applyDraftAdoption, draftFromChapterMemory, planDraftAdoption, type CreativeDraft } from './draftAdoption';
+import { OUTLINE_TEXT_LENGTH } from '../../library/normalize';
+import { applyDraftAdoption, draftFromChapterMemory, mergeDraft, planDraftAdoption, previewDraft, type CreativeDraft } from './draftAdoption';
 
 function character(name: string, fields: Partial<StoryCharacter> = {}): StoryCharacter {
   return { id: `c-${name}`, name, ...emptyCharacterFields(), customFields: [], position: 0, ...fields };
@@ -63,7 +64,7 @@ describe('applying an adoption', () => {
     ]);
     expect(after.outline[0]?.id).toMatch(/^outline-\d+-[0-9a-z]{1,7}$/);
     expect(after.outlineText).toBe('# 总纲\n\n## 开端\n雨夜\n\n## 尾声');
-    expect(report).toEqual({ added: 2, merged: 0 });
+    expect(report).toEqual({ added: 2, merged: 0, overLimit: 0 });
   });
 
   it('trims the text outline even when nothing is adopted, and leaves out what is not ticked', () => {
@@ -77,7 +78,7 @@ describe('applying an adoption', () => {
     const offered = draft({ characters: [{ name: ' 林 晚 ', ...emptyCharacterFields(), role: '配角', age: ' 17 ' }] });
     const { data: after, report } = applyDraftAdoption(data({ characters: [kept] }), offered, new Set(['characters:0']), null);
     expect(after.characters).toEqual([{ ...kept, age: '17' }]);
-    expect(report).toEqual({ added: 0, merged: 1 });
+    expect(report).toEqual({ added: 0, merged: 1, overLimit: 0 });
   });
 
   it('appends the first of two same-named draft characters and fills it from the second', () => {
@@ -91,7 +92,7 @@ describe('applying an adoption', () => {
     expect(states(planDraftAdoption(before, offered, null, 'zh-CN'))).toEqual(['characters:0=new', 'characters:1=new']);
     const { data: after, report } = applyDraftAdoption(before, offered, new Set(['characters:0', 'characters:1']), null);
     expect(after.characters.map((c) => [c.name, c.role, c.traits, c.customFields.length, c.position])).toEqual([['周川', '对手', '冷静', 0, 0]]);
-    expect(report).toEqual({ added: 1, merged: 1 });
+    expect(report).toEqual({ added: 1, merged: 1, overLimit: 0 });
   });
 
   it('appends a card equal to one of another chapter, linked to the open chapter and completed as drafted', () => {
@@ -108,6 +109,58 @@ describe('applying an adoption', () => {
     const before = data({ mindMapNodes: [{ id: 'm', title: 'm', detail: '', chapterId: null, parentId: null, nodeKind: 'main', collapsed: false, position: 0 }] });
     const { data: after } = applyDraftAdoption(before, draft({}), new Set(), null);
     expect([after.mindMapNodes, after.novelId, after.updatedAt]).toEqual([before.mindMapNodes, before.novelId, before.updatedAt]);
+  });
+});
+
+describe('adopting into a nearly full text outline', () => {
+  // The store cuts the text outline at its limit; an adopted beat must never be cut by it.
+  const full = (room: number) => data({ outlineText: 'x'.repeat(OUTLINE_TEXT_LENGTH - room) });
+  const offered = draft({
+    outline: [
+      { title: '长', detail: '很长的一段'.repeat(4) },
+      { title: '短', detail: '' },
+    ],
+    characters: [{ name: '周川', ...emptyCharacterFields() }],
+  });
+  const keys = new Set(['outline:0', 'outline:1', 'characters:0']);
+
+  it.each([
+    // room left, beats adopted, report
+    ['room for both', 100, ['长', '短'], { added: 3, merged: 0, overLimit: 0 }],
+    ['room for the short one only: the long one is left out whole', 8, ['短'], { added: 2, merged: 0, overLimit: 1 }],
+    ['room for exactly "\n\n## 短"', 6, ['短'], { added: 2, merged: 0, overLimit: 1 }],
+    ['no room: no beat, the character still comes', 5, [], { added: 1, merged: 0, overLimit: 2 }],
+  ])('%s', (_name, room, beats, report) => {
+    const before = full(room);
+    const result = mergeDraft(before, offered, keys, null);
+    expect(result.data.outline.map((beat) => beat.title)).toEqual(beats);
+    expect(result.report).toEqual(report);
+    expect(result.data.outlineText.length).toBeLessThanOrEqual(OUTLINE_TEXT_LENGTH);
+    // Every adopted beat is in the text outline whole.
+    for (const beat of result.data.outline) expect(result.data.outlineText).toContain(`## ${beat.title}\n${beat.detail}`.trim());
+    expect(result.data.characters.map((character) => character.name)).toEqual(['周川']);
+  });
+
+  it('the preview is the same plan the workspace shows', () => {
+    expect(previewDraft(full(0), offered, null, 'zh-CN')).toEqual(planDraftAdoption(full(0), offered, null, 'zh-CN'));
+  });
+});
+
+describe('adopting the same draft twice', () => {
+  it('adds and fills the first time, and changes nothing the second', () => {
+    const offered = draft({
+      outline: [{ title: '开端', detail: '雨夜' }],
+      characters: [{ name: 'lin wan', ...emptyCharacterFields(), age: '17', notes: '怕黑' }],
+      plotCards: [{ title: '重逢', detail: '', completed: false }],
+    });
+    const keys = new Set(['outline:0', 'characters:0', 'plotCards:0']);
+    const first = mergeDraft(data({ characters: [character('Lin Wan', { notes: '左撇子' })] }), offered, keys, 'ch');
+    expect(first.report).toEqual({ added: 2, merged: 1, overLimit: 0 });
+    expect(first.data.characters.map((c) => [c.name, c.age, c.notes])).toEqual([['Lin Wan', '17', '左撇子']]);
+    expect(states(previewDraft(first.data, offered, 'ch', 'zh-CN'))).toEqual(['outline:0=duplicate', 'characters:0=duplicate', 'plotCards:0=duplicate']);
+    const second = mergeDraft(first.data, offered, keys, 'ch');
+    expect(second.report).toEqual({ added: 0, merged: 0, overLimit: 0 });
+    expect(second.data).toEqual(first.data);
   });
 });
 
@@ -128,5 +181,10 @@ describe('a draft from story memory', () => {
       { title: '林晚 · 离开', detail: '埋下伏笔', completed: true },
       { title: '  · y', detail: 'x\nz', completed: true },
     ]);
+  });
+
+  it('reads a memory that is not a list as none', () => {
+    const odd = { outline: 'beats' as never, eventCards: { character: '林晚' } as never };
+    expect(draftFromChapterMemory(odd)).toEqual({ outline: [], characters: [], plotCards: [] });
   });
 });

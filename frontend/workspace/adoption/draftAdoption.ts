@@ -1,6 +1,7 @@
 // Structured suggestions adopted item by item: nothing existing is overwritten, a namesake only
-// receives values in its blank fields.
+// receives values in its blank fields, and adopted text is never cut to fit the text outline.
 import { pickText, type InterfaceLanguage } from '../../i18n/language';
+import { OUTLINE_TEXT_LENGTH } from '../../library/normalize';
 import type { Chapter, CreativeData, OutlineBeat, PlotCard, StoryCharacter } from '../../library/records';
 import { characterFieldNames, emptyCharacterFields, type CharacterFields } from '../characterFields';
 import { makeItemId } from '../mindmap/ids';
@@ -24,7 +25,8 @@ export interface AdoptionItem {
 
 export interface AdoptionResult {
   data: CreativeData;
-  report: { added: number; merged: number };
+  /** `overLimit`: ticked beats left out whole because their text would not fit the text outline. */
+  report: { added: number; merged: number; overLimit: number };
 }
 
 const text = (value: unknown) => (typeof value === 'string' ? value : '');
@@ -90,16 +92,24 @@ export function applyDraftAdoption(
   const outline: OutlineBeat[] = [...data.outline];
   const characters: StoryCharacter[] = [...data.characters];
   const plotCards: PlotCard[] = [...data.plotCards];
-  const blocks: string[] = [];
+  let outlineText = text(data.outlineText).trim();
   let added = 0;
   let merged = 0;
+  let overLimit = 0;
 
   draft.outline.forEach((beat, index) => {
     if (!ticked.has(itemKey('outline', index)) || outline.some((existing) => sameItem(existing, beat))) return;
     const title = text(beat.title);
     const detail = text(beat.detail);
+    const block = `## ${title}\n${detail}`.trim();
+    const grown = outlineText === '' ? block : `${outlineText}\n\n${block}`;
+    // The store cuts a longer text outline; a beat that does not fit whole is left out and counted.
+    if (grown.length > OUTLINE_TEXT_LENGTH) {
+      overLimit += 1;
+      return;
+    }
     outline.push({ id: makeItemId('outline', 7), title, detail, chapterId, position: outline.length });
-    blocks.push(`## ${title}\n${detail}`.trim());
+    outlineText = grown;
     added += 1;
   });
 
@@ -147,14 +157,41 @@ export function applyDraftAdoption(
     added += 1;
   });
 
-  const outlineText = [text(data.outlineText).trim(), ...blocks].filter((block) => block !== '').join('\n\n');
-  return { data: { ...data, outline, characters, plotCards, outlineText }, report: { added, merged } };
+  return { data: { ...data, outline, characters, plotCards, outlineText }, report: { added, merged, overLimit } };
+}
+
+const outlineLimit = OUTLINE_TEXT_LENGTH.toLocaleString('en-US');
+
+/** Before adopting: `count` ticked beats would not fit the text outline. */
+export function outlineLimitWarning(count: number, language?: InterfaceLanguage): string {
+  return pickText(
+    `文字大纲最多 ${outlineLimit} 字符：勾选的大纲中有 ${count} 条放不下，不会被采用。`,
+    `The text outline holds at most ${outlineLimit} characters: ${count} ticked outline item(s) do not fit and will not be adopted.`,
+    language,
+  );
+}
+
+/** After adopting: `count` ticked beats were left out. */
+export function outlineLimitNotice(count: number, language?: InterfaceLanguage): string {
+  return pickText(
+    `文字大纲已到 ${outlineLimit} 字符上限，${count} 条大纲没有采用。`,
+    `The text outline reached its ${outlineLimit}-character limit; ${count} outline item(s) were not adopted.`,
+    language,
+  );
+}
+
+// The assistant's names for the same two steps: the adopt preview, and the merge it leads to.
+export { planDraftAdoption as previewDraft, applyDraftAdoption as mergeDraft };
+
+/** A stored list, or none: story memory comes from the model and may be anything. */
+function listOf<Item>(value: readonly Item[] | null | undefined): readonly Item[] {
+  return Array.isArray(value) ? value : [];
 }
 
 /** The distinct trimmed non-empty character names of the event cards, in order of first appearance. */
 export function eventCardNames(chapter: Pick<Chapter, 'eventCards'>): string[] {
   const names: string[] = [];
-  for (const card of chapter.eventCards ?? []) {
+  for (const card of listOf(chapter.eventCards)) {
     const name = text(card?.character).trim();
     if (name !== '' && !names.includes(name)) names.push(name);
   }
@@ -168,9 +205,9 @@ export function plotCardFromEvent(card: { character?: unknown; type?: unknown; e
 
 export function draftFromChapterMemory(chapter: Pick<Chapter, 'outline' | 'eventCards'>): CreativeDraft {
   return {
-    outline: (chapter.outline ?? []).map((beat) => ({ title: text(beat?.title), detail: text(beat?.detail) })),
+    outline: listOf(chapter.outline).map((beat) => ({ title: text(beat?.title), detail: text(beat?.detail) })),
     characters: eventCardNames(chapter).map((name) => ({ name, ...emptyCharacterFields() })),
-    plotCards: (chapter.eventCards ?? []).map((card) => {
+    plotCards: listOf(chapter.eventCards).map((card) => {
       const { title, event, impact } = plotCardFromEvent(card ?? {});
       return { title, detail: [event, impact].filter((part) => part !== '').join('\n'), completed: true };
     }),
