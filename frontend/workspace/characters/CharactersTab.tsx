@@ -1,7 +1,7 @@
 // The cast: one card per character with the nine fields, custom fields and AI naming.
 import { LoaderCircle, Trash2, WandSparkles } from 'lucide-react';
 import { useState } from 'react';
-import { suggestCharacterNames } from '../../ai/characterNames';
+import { suggestCharacterNames } from '../../ai/naming/characterNames';
 import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
 import type { StoryCharacter } from '../../library/records';
@@ -107,7 +107,7 @@ export function CharactersTab({ characterFieldsEnabled, onAdd, onSendToAi }: Cha
               </IconButton>
             </div>
             {suggestions?.characterId === character.id && (
-              <div className="rounded-xl bg-saffel-50 p-2">
+              <div className="rounded-xl bg-saffel-50 p-2" data-name-ideas="">
                 <p className="text-xs text-stone-500">{tx('点击采用名字 · 本次已消耗 1 次 AI', 'Choose a name · 1 AI request used')}</p>
                 <div className="mt-1.5 flex flex-wrap gap-1.5">
                   {suggestions.names.map((name) => (
