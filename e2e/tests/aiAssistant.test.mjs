@@ -175,3 +175,64 @@ test('story search answers from the archive with a quick jump, and title ideas r
   await waitFor('the renamed work', async () => !(await app.browser.$('[role="dialog"]').isExisting()));
   assert.ok((await app.browser.execute(() => document.body.textContent)).includes(chosen), 'the desk shows the new name');
 });
+
+const WORKSPACE = '[role="dialog"][aria-label="创作资料"]';
+const ADOPT_DIALOG = '[role="dialog"][aria-label="采用到创作资料"]';
+const contextNotice = () => app.browser.execute(() => document.querySelector('[data-context-notice]')?.textContent ?? '');
+
+async function openWorkspace(tab) {
+  await app.browser.execute((tab) => window.dispatchEvent(new CustomEvent('tamsel-open-story-workspace', { detail: { tab } })), tab);
+  await waitFor('the workspace', async () => (await app.browser.$(WORKSPACE)).isExisting());
+}
+const showTab = (tab) => app.browser.execute((tab) => document.querySelector(`[data-workspace-tab="${tab}"]`).click(), tab);
+const workspaceText = () => app.browser.execute((selector) => {
+  const dialog = document.querySelector(selector);
+  const values = [...dialog.querySelectorAll('input, textarea')].map((field) => field.value);
+  return `${dialog.textContent}\n${values.join('\n')}`;
+}, WORKSPACE);
+
+/** Runs a chapter action that answers with a draft, and adopts every item the dialog ticks. */
+async function adoptFrom(action, notice, picture) {
+  await runQuickAction(action);
+  await (await inPanel('[data-adopt-draft]')).click();
+  const dialog = await app.browser.$(ADOPT_DIALOG);
+  await dialog.waitForExist({ timeout: 5000 });
+  if (picture) await pagePicture(app, picture);
+  await (await dialog.$('button=确认采用')).click();
+  await waitFor('the adopt dialog to close', async () => !(await dialog.isExisting()));
+  await waitFor(`the notice "${notice}"`, async () => (await contextNotice()).includes(notice));
+}
+
+test('drafts are adopted into the story workspace and are there after a restart; a character is named from its card', async () => {
+  await adoptFrom('next', '已新增 4 项。', 'ai-adopt-dialog');
+  await adoptFrom('character', '已新增 1 项。');
+  // The workspace saves 800 ms after a change.
+  await sleep(2000);
+  await app.restart();
+  await waitForDesk(app);
+
+  await openWorkspace('outline');
+  const outline = await app.browser.execute(() => document.querySelector('textarea[aria-label="总体文字大纲"]')?.value ?? '');
+  assert.match(outline, /## 雨夜重逢\n林晚在车站重遇多年未见的哥哥/);
+  assert.match(outline, /## 另一半信\n/);
+  await showTab('plotCards');
+  await waitFor('the plot cards', async () => (await workspaceText()).includes('车站对峙'));
+  assert.match(await workspaceText(), /信件来历/);
+  await showTab('characters');
+  await waitFor('the adopted character', async () => (await workspaceText()).includes('沈知秋'));
+  assert.match(await workspaceText(), /报社记者/);
+
+  await ai.clearRequests();
+  const card = await app.browser.$('[data-workspace-item="character"]');
+  await (await card.$('button[aria-label="根据人物卡 AI 取名"]')).click();
+  await waitFor('the name chips', async () => (await app.browser.$$('[data-name-ideas] button')).length === 6, 20_000);
+  assert.ok((await prompts()).some((prompt) => prompt.includes('角色定位：林晚的旧友')), 'the card goes along with the request');
+  await pagePicture(app, 'ai-naming-chips');
+  const chip = (await app.browser.$$('[data-name-ideas] button'))[0];
+  const chosen = await chip.getText();
+  await chip.click();
+  await waitFor('the chosen name', async () => (await (await card.$('input[aria-label="人物姓名"]')).getValue()) === chosen);
+  assert.equal((await app.browser.$$('[data-name-ideas]')).length, 0);
+  await app.browser.keys('Escape');
+  await waitFor('the workspace to close', async () => !(await app.browser.$(WORKSPACE).isExisting()));
+});
