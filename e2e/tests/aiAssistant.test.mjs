@@ -203,7 +203,7 @@ async function adoptFrom(action, notice, picture) {
   await waitFor(`the notice "${notice}"`, async () => (await contextNotice()).includes(notice));
 }
 
-test('drafts are adopted into the story workspace and are there after a restart; a character is named from its card', async () => {
+test('drafts are adopted into the story workspace and are there after a restart; a character is named from its card and sent to the AI', async () => {
   await adoptFrom('next', '已新增 4 项。', 'ai-adopt-dialog');
   await adoptFrom('character', '已新增 1 项。');
   // The workspace saves 800 ms after a change.
@@ -233,6 +233,18 @@ test('drafts are adopted into the story workspace and are there after a restart;
   await chip.click();
   await waitFor('the chosen name', async () => (await (await card.$('input[aria-label="人物姓名"]')).getValue()) === chosen);
   assert.equal((await app.browser.$$('[data-name-ideas]')).length, 0);
-  await app.browser.keys('Escape');
+
+  // Sent to the AI, the card closes the workspace and waits in the panel's question box, unsent.
+  await ai.clearRequests();
+  await (await card.$('button[aria-label="交给 AI"]')).click();
   await waitFor('the workspace to close', async () => !(await app.browser.$(WORKSPACE).isExisting()));
+  const request = `请结合当前故事，帮我检查并完善人物“${chosen}”的设定。`;
+  await waitFor('the request in the question box', async () => (await (await inPanel('[data-question]')).getValue()) === request);
+  assert.equal(await contextNotice(), `已带入 AI：${chosen}`);
+  await pagePicture(app, 'ai-send-to-ai');
+  await (await inPanel('[data-question]')).click();
+  await app.browser.keys('Enter');
+  await waitFor('the answer', async () => (await prompts()).some((prompt) => prompt.includes('【用户请求】')) && (await idle()), 20_000);
+  const sent = (await prompts()).find((prompt) => prompt.includes('【用户请求】'));
+  assert.match(sent, new RegExp(`【人物设定】\\n- ${chosen}: 林晚的旧友`));
 });
