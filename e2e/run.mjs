@@ -13,6 +13,16 @@ const files = process.argv.length > 2
 
 let passed = 0;
 let failed = 0;
+
+// A WebDriver call left running by a test that already ended (it timed out, or did not await
+// something) may reject later. Node would end the whole run on that; instead the rejection fails
+// the test running when it arrives, or is printed when none is.
+let running = null;
+process.on('unhandledRejection', (error) => {
+  const text = String(error?.stack ?? error).split('\n').join('\n  ');
+  if (running) running.stray ??= text;
+  else console.log(`# a promise rejected between tests: ${text}`);
+});
 for (const file of files) {
   console.log(`# ${path.relative(here, file)}`);
   let loaded;
@@ -26,13 +36,17 @@ for (const file of files) {
   }
   for (const { name, fn, timeoutMs } of loaded.tests) {
     const started = Date.now();
+    running = { stray: null };
     try {
       await withTimeout(Promise.resolve().then(fn), timeoutMs, name);
+      if (running.stray) throw new Error(`a promise of this test rejected unawaited:\n${running.stray}`);
       passed += 1;
       console.log(`ok - ${name} (${Date.now() - started} ms)`);
     } catch (error) {
       failed += 1;
       console.log(`not ok - ${name}\n  ${String(error.stack ?? error).split('\n').join('\n  ')}`);
+    } finally {
+      running = null;
     }
   }
   for (const cleanup of loaded.after) {
