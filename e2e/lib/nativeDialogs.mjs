@@ -49,15 +49,18 @@ export async function answerSaveDialog(title, path, timeoutMs = 10_000) {
 // Answers the folder picker titled `title` with `folder`, typed into its location field, and
 // waits until the picker has gone.
 export async function pickFolder(title, folder) {
-  const dialog = await waitForWindow(title);
-  // Keys typed before the chooser has drawn itself can be lost.
+  await waitForWindow(title);
+  // Keys typed before the chooser has drawn itself can be lost, and on a busy machine xdotool
+  // drops some of a long path: a chooser still open after a while gets the path again.
   await sleep(500);
-  keyboard(dialog.id, 'ctrl+l', { type: `${folder}/` }, 'Return');
-  const deadline = Date.now() + 10_000;
-  while (findWindows(title).length > 0) {
-    if (Date.now() > deadline) throw new Error(`the folder picker did not take ${folder}`);
-    await sleep(100);
+  for (let attempt = 0; attempt < 3; attempt += 1) {
+    const [dialog] = findWindows(title);
+    if (!dialog) return;
+    keyboard(dialog.id, 'ctrl+l', 'ctrl+a', { type: `${folder}/` }, 'Return');
+    const deadline = Date.now() + 5000 * (attempt + 1);
+    while (findWindows(title).length > 0 && Date.now() < deadline) await sleep(100);
   }
+  if (findWindows(title).length > 0) throw new Error(`the folder picker did not take ${folder}`);
 }
 
 // The whole test display as PNG in e2e/out/ (the web view's own screenshot
