@@ -7,6 +7,7 @@ import { existsSync } from 'node:fs';
 import path from 'node:path';
 import { afterAll, test } from '../lib/harness.mjs';
 import { repoRoot, startApp } from '../lib/app.mjs';
+import { waitForDesk } from '../lib/desk.mjs';
 import { startCloud } from '../../tests/fakes/client.mjs';
 
 const binary = path.resolve(process.env.TAMSEL_CLOUD_TEST_BINARY ?? path.join(repoRoot, 'build', 'tamsel-cloud-test'));
@@ -54,6 +55,8 @@ test('register, session, bootstrap and logout through the page', async () => {
 
   await app.restart();  // the sign-in survives a restart of the program
   // The page finds the session and opens this writer's library (the first open stores a default work).
+  // Its own session check must be over before the logout, or it may be the last one logged below.
+  await waitForDesk(app, 30_000);
   const bootstrap = await request('/api/sync/bootstrap', 'GET');
   assert.equal(bootstrap.value.status, 200);
 
