@@ -36,8 +36,14 @@ async function configureLoopbackProvider() {
   await (await section.$('button=保存模型设置')).click();
   await waitFor('the models to be saved', async () => (await section.getText()).includes('已启用本地 Ollama'));
   await app.browser.keys('Escape');
-  await waitFor('the dialog to close', async () => !(await app.browser.$('[role="dialog"]').isExisting()));
+  await waitFor('the dialog to close', () => closed('[role="dialog"]'));
 }
+
+// The loopback provider answers at once; the time goes to the app on a busy machine.
+const PROVIDER_WAIT = 45_000;
+
+/** No element matches `selector` (asked in one step: an element found and then removed is not an error). */
+const closed = (selector) => app.browser.execute((s) => !document.querySelector(s), selector);
 
 /** The prompts the provider received since the log was last cleared. */
 const prompts = async () => (await ai.requests()).map((request) => JSON.parse(request.body).messages?.[1]?.content ?? '');
@@ -46,7 +52,7 @@ const prompts = async () => (await ai.requests()).map((request) => JSON.parse(re
 async function runQuickAction(id, marker = /【用户请求】|【选中文本】/) {
   await ai.clearRequests();
   await (await inPanel(`[data-quick-action="${id}"]`)).click();
-  await waitFor(`the answer to ${id}`, async () => (await prompts()).some((prompt) => marker.test(prompt)) && (await idle()) && (await replyText()) !== '', 20_000);
+  await waitFor(`the answer to ${id}`, async () => (await prompts()).some((prompt) => marker.test(prompt)) && (await idle()) && (await replyText()) !== '', PROVIDER_WAIT);
 }
 
 test('quick actions answer from the provider, and a selection edit is applied and undone', async () => {
@@ -92,7 +98,7 @@ test('quick actions answer from the provider, and a selection edit is applied an
   await editor.click();
   await app.browser.keys(['Control', 'z']);
   await waitFor('the undo', async () => !(await editor.getText()).includes('（润色版）'));
-});
+}, { timeoutMs: 240_000 });  // seven requests, each of which may take a while on a busy machine
 
 test('a malformed reply and a failing provider show an error text, never a blank panel', async () => {
   await ai.script(['html-502']);
@@ -111,7 +117,7 @@ test('story memory is generated from the story tab', async () => {
   const refresh = await inPanel('[data-refresh-memory]');
   await refresh.waitForEnabled({ timeout: 10_000 });
   await refresh.click();
-  await waitFor('the story memory', async () => (await app.browser.$$('[data-event-card]')).length > 0, 20_000);
+  await waitFor('the story memory', async () => (await app.browser.$$('[data-event-card]')).length > 0, PROVIDER_WAIT);
   assert.match(await panelText(), /章节大纲/);
   await pagePicture(app, 'ai-assistant-story-memory');
   await (await inPanel('[data-assistant-tab="assistant"]')).click();
@@ -123,13 +129,13 @@ test('a chapter review, reviewed again, keeps its earlier version to look at', a
   const dialog = await app.browser.$(REVIEW);
   await dialog.waitForExist({ timeout: 5000 });
   await (await dialog.$('button=开始评分')).click();
-  await waitFor('the review', async () => (await app.browser.$('[data-review-total]')).isExisting(), 20_000);
+  await waitFor('the review', async () => (await app.browser.$('[data-review-total]')).isExisting(), PROVIDER_WAIT);
   assert.equal(await (await app.browser.$('[data-review-total]')).getText(), '78');
   assert.equal((await app.browser.$$('[data-platform-fit]')).length, 6);
   await pagePicture(app, 'ai-chapter-review');
 
   await (await dialog.$('button=重新评分')).click();
-  await waitFor('the second review', async () => (await app.browser.$('[data-review-versions]')).isExisting(), 20_000);
+  await waitFor('the second review', async () => (await app.browser.$('[data-review-versions]')).isExisting(), PROVIDER_WAIT);
   const options = await app.browser.execute(() => [...document.querySelectorAll('[data-review-versions] option')].map((option) => option.textContent));
   assert.equal(options.length, 2);
   assert.match(options[1], /^历史 · .+ · 78$/);
@@ -141,7 +147,7 @@ test('a chapter review, reviewed again, keeps its earlier version to look at', a
   await waitFor('the earlier review', async () => (await app.browser.$('[data-review-read-only]')).isExisting());
   await pagePicture(app, 'ai-chapter-review-earlier');
   await app.browser.keys('Escape');
-  await waitFor('the dialog to close', async () => !(await app.browser.$(REVIEW).isExisting()));
+  await waitFor('the dialog to close', () => closed(REVIEW));
 });
 
 test('story search answers from the archive with a quick jump, and title ideas rename the work', async () => {
@@ -155,24 +161,24 @@ test('story search answers from the archive with a quick jump, and title ideas r
     field.dispatchEvent(new Event('input', { bubbles: true }));
   });
   await (await search.$('button=搜索剧情')).click();
-  await waitFor('the story search answer', async () => (await app.browser.$('[data-story-answer]')).isExisting(), 20_000);
+  await waitFor('the story search answer', async () => (await app.browser.$('[data-story-answer]')).isExisting(), PROVIDER_WAIT);
   await pagePicture(app, 'ai-story-search');
   const jumps = await app.browser.$$('[data-story-jumps] button');
   assert.ok(jumps.length >= 1, 'the answer names a chapter');
   await jumps[0].click();
-  await waitFor('the dialog to close', async () => !(await app.browser.$('[role="dialog"]').isExisting()));
+  await waitFor('the dialog to close', () => closed('[role="dialog"]'));
 
   await (await app.browser.$('button[aria-label="AI取名"]')).click();
   const ideas = await app.browser.$('[role="dialog"][aria-label="AI 作品取名"]');
   await ideas.waitForExist({ timeout: 5000 });
   await (await ideas.$('button*=生成 6 个书名')).click();
-  await waitFor('the title ideas', async () => (await app.browser.$$('[data-title-ideas] button')).length === 6, 20_000);
+  await waitFor('the title ideas', async () => (await app.browser.$$('[data-title-ideas] button')).length === 6, PROVIDER_WAIT);
   await pagePicture(app, 'ai-title-ideas');
   const chip = (await app.browser.$$('[data-title-ideas] button'))[0];
   const chosen = await chip.getText();
   await chip.click();
   await (await ideas.$('button=确认改名')).click();
-  await waitFor('the renamed work', async () => !(await app.browser.$('[role="dialog"]').isExisting()));
+  await waitFor('the renamed work', () => closed('[role="dialog"]'));
   assert.ok((await app.browser.execute(() => document.body.textContent)).includes(chosen), 'the desk shows the new name');
 });
 
