@@ -51,7 +51,11 @@ const prompts = async () => (await ai.requests()).map((request) => JSON.parse(re
 /** Runs one quick action; the background story memory may ask the provider meanwhile, so its own request is waited for. */
 async function runQuickAction(id, marker = /【用户请求】|【选中文本】/) {
   await ai.clearRequests();
-  await (await inPanel(`[data-quick-action="${id}"]`)).click();
+  // The buttons rest while any request of the panel runs (the background story memory too):
+  // a click on a resting button does nothing.
+  const button = await inPanel(`[data-quick-action="${id}"]`);
+  await button.waitForEnabled({ timeout: PROVIDER_WAIT });
+  await button.click();
   await waitFor(`the answer to ${id}`, async () => (await prompts()).some((prompt) => marker.test(prompt)) && (await idle()) && (await replyText()) !== '', PROVIDER_WAIT);
 }
 
