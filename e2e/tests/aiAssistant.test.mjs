@@ -55,8 +55,21 @@ async function runQuickAction(id, marker = /【用户请求】|【选中文本�
   // a click on a resting button does nothing.
   const button = await inPanel(`[data-quick-action="${id}"]`);
   await button.waitForEnabled({ timeout: PROVIDER_WAIT });
-  await button.click();
-  await waitFor(`the answer to ${id}`, async () => (await prompts()).some((prompt) => marker.test(prompt)) && (await idle()) && (await replyText()) !== '', PROVIDER_WAIT);
+  // A click can miss while the panel's layout shifts (a background reply arriving): a request that
+  // started clears the reply or shows the thinking line, so a click with neither is given again.
+  const before = await replyText();
+  const started = async () => !(await idle()) || (await replyText()) !== before || (await prompts()).some((prompt) => marker.test(prompt));
+  for (let attempt = 0; attempt < 3; attempt += 1) {
+    await button.click();
+    if (await waitFor(`the request of ${id}`, started, 5000).catch(() => false)) break;
+  }
+  try {
+    await waitFor(`the answer to ${id}`, async () => (await prompts()).some((prompt) => marker.test(prompt)) && (await idle()) && (await replyText()) !== '', PROVIDER_WAIT);
+  } catch (error) {
+    const sent = await prompts();
+    throw new Error(`${error.message}: ${sent.length} requests (${sent.map((prompt) => prompt.slice(0, 40)).join(' | ')}), `
+      + `idle ${await idle()}, button enabled ${await button.isEnabled()}, reply ${(await replyText()).slice(0, 80)}`);
+  }
 }
 
 test('quick actions answer from the provider, and a selection edit is applied and undone', async () => {
@@ -82,6 +95,10 @@ test('quick actions answer from the provider, and a selection edit is applied an
 
   // Select the first sentence and polish it.
   await app.browser.execute((selector) => {
+    window.selectionReported = false;
+    window.addEventListener('tamsel-editor-selection', (event) => {
+      if (event.detail?.text) window.selectionReported = true;
+    });
     const editorElement = document.querySelector(selector);
     const text = editorElement.querySelector('p').firstChild;
     const range = document.createRange();
@@ -91,7 +108,8 @@ test('quick actions answer from the provider, and a selection edit is applied an
     selection.removeAllRanges();
     selection.addRange(range);
   }, EDITOR_SELECTOR);
-  await sleep(500);
+  // The panel knows a selection only once the editor has reported it (late on a busy machine).
+  await waitFor('the editor to report the selection', () => app.browser.execute(() => window.selectionReported));
   await runQuickAction('polish');
   assert.match(await panelText(), /修改预览/);
   assert.match(await replyText(), /雪夜里，林枫推开山门（润色版）/);
