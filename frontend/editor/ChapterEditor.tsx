@@ -15,7 +15,7 @@ import { BrandMark } from '../ui/BrandMark';
 import { useDeskAccount } from '../shell/account';
 import { ChapterEditorSession, type SessionSnapshot, type StagedDraft } from './chapterEditorSession';
 import { ChapterTitle } from './ChapterTitle';
-import { manualIndents } from './documentText';
+import { countManualIndents } from './documentText';
 import { ChapterHistorySlot, TitleIdeasSlot } from './editorDialogSlots';
 import { OPEN_REVIEW_EVENT } from './editorEvents';
 import { EditorMetaRow, EditorSaveStatus, ReviewButton, type TimerStatus } from './EditorStatus';
@@ -134,11 +134,11 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
   const [historyOpen, setHistoryOpen] = useState(false);
   const [titleIdeasOpen, setTitleIdeasOpen] = useState(false);
 
-  // Manual indents: counted after every edit and selection change while the indent setting is on.
+  // Manual indents: counted after every edit while the indent setting is on (a keystroke reads one paragraph).
   const indentCount =
     useEditorState({
       editor,
-      selector: ({ editor: current }) => (current && paragraphIndent ? manualIndents(current.state.doc).length : 0),
+      selector: ({ editor: current }) => (current && paragraphIndent ? countManualIndents(current.state.doc) : 0),
     }) ?? 0;
   const [keepIndents, setKeepIndents] = useState(false);
   useEffect(() => setKeepIndents(false), [chapterId, paragraphIndent]);

@@ -97,6 +97,27 @@ function leadingIndentRun(paragraph: ProseMirrorNode): string {
   return run;
 }
 
+const paragraphIndented = new WeakMap<ProseMirrorNode, boolean>();
+
+/**
+ * How many top-level paragraphs begin with a manual indent, as manualIndents(doc).length. Each
+ * paragraph is read once for as long as the editor keeps it (an edit leaves the other blocks the
+ * same objects), so a keystroke reads one paragraph.
+ */
+export function countManualIndents(doc: ProseMirrorNode): number {
+  let count = 0;
+  doc.forEach((node) => {
+    if (node.type.name !== 'paragraph') return;
+    let indented = paragraphIndented.get(node);
+    if (indented === undefined) {
+      indented = leadingIndentLength(leadingIndentRun(node)) > 0;
+      paragraphIndented.set(node, indented);
+    }
+    if (indented) count += 1;
+  });
+  return count;
+}
+
 /** The top-level paragraphs that begin with a manual indent, in document order. */
 export function manualIndents(doc: ProseMirrorNode): ManualIndent[] {
   const found: ManualIndent[] = [];

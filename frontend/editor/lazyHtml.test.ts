@@ -1,11 +1,12 @@
 // The editor keeps the document while the writer types and writes HTML only when it saves: for
 // each run of edits, the HTML it saves (and every count it shows) equals what writing the HTML
-// after every keystroke gave.
+// after every keystroke gave, and the counts kept block by block equal a count over the whole text.
 import type { Editor } from '@tiptap/core';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { countWords } from '../library/text';
 import { createTestEditor, FakeLibrary, typeAtEnd } from '../testing/fakeEditorLibrary';
 import { AUTOSAVE_DELAY_MS, ChapterEditorSession } from './chapterEditorSession';
+import { countManualIndents, manualIndents } from './documentText';
 import { EditorBuffer } from './editorBuffer';
 import { cleanManualIndents } from './formatting';
 import { countBufferWords } from './wordCount';
@@ -68,9 +69,13 @@ const edits: [string, Step[]][] = [
     () => { editor.commands.splitListItem('listItem'); typeAtEnd(editor, '下一项'); editor.commands.sinkListItem('listItem'); },
     () => editor.commands.setHorizontalRule(),
   ]],
-  ['manual indents typed, then cleaned', [
+  ['manual indents typed, taken back, typed again and cleaned', [
     () => { selectText('第二段'); editor.commands.insertContentAt(editor.state.selection.from, '\u3000\u3000'); },
     () => typeAtEnd(editor, '尾'),
+    () => { const at = manualIndents(editor.state.doc)[0]!.from; editor.commands.deleteRange({ from: at, to: at + 1 }); },
+    () => { const at = manualIndents(editor.state.doc)[0]!.from; editor.commands.deleteRange({ from: at, to: at + 1 }); },
+    () => { selectText('第一章'); editor.commands.insertContentAt(editor.state.selection.from, '  '); },
+    () => { editor.commands.setTextSelection(1); editor.commands.splitBlock(); },
     () => cleanManualIndents(editor),
   ]],
   ['an input-method composition', [() => compose('拼音输入'), () => compose('再来')]],
@@ -86,6 +91,7 @@ describe('HTML written only when it is needed', () => {
       expect(buffer.content).toBe(everyKey);
       expect(countBufferWords(buffer, 'zh-CN')).toBe(countWords(everyKey, 'zh-CN'));
       expect(countBufferWords(buffer, 'en')).toBe(countWords(everyKey, 'en'));
+      expect(countManualIndents(editor.state.doc)).toBe(manualIndents(editor.state.doc).length);
     }
     const last = editor.getHTML();
     vi.advanceTimersByTime(AUTOSAVE_DELAY_MS);
