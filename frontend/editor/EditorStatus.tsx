@@ -51,7 +51,7 @@ export function EditorMetaRow(props: MetaRowProps) {
           running ? 'bg-emerald-50 text-emerald-700' : 'bg-stone-100 text-stone-500'
         }`}
       >
-        <span aria-hidden="true" className={`h-1.5 w-1.5 rounded-full ${running ? 'animate-pulse bg-emerald-500' : 'bg-stone-400'}`} />
+        <span aria-hidden="true" className={`h-1.5 w-1.5 rounded-full ${running ? 'stepped-pulse bg-emerald-500' : 'bg-stone-400'}`} />
         {t(timerStatusTextKey(props.timerStatus))}
       </span>
       {props.toolbarCollapsed && (

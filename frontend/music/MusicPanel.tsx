@@ -187,7 +187,7 @@ function PlayerBar({ state, player, importDisabled, onImport, onClose }: PlayerB
     <div className="flex items-center gap-3 px-4 py-3">
       <span
         aria-hidden="true"
-        className={`flex h-10 w-10 shrink-0 items-center justify-center rounded-2xl bg-saffel-50 text-xl ${state.playing ? 'animate-pulse' : ''}`}
+        className={`flex h-10 w-10 shrink-0 items-center justify-center rounded-2xl bg-saffel-50 text-xl ${state.playing ? 'stepped-pulse' : ''}`}
       >
         {current?.symbol ?? '🎵'}
       </span>

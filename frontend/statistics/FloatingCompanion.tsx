@@ -143,7 +143,7 @@ export function FloatingCompanion({ timerStatus, onToggleFocusTimer, onClose }: 
           }`}
           data-timer-status={timerStatus}
         >
-          <span aria-hidden="true" className={`h-1.5 w-1.5 rounded-full ${counting ? 'animate-pulse bg-emerald-500' : 'bg-stone-400'}`} />
+          <span aria-hidden="true" className={`h-1.5 w-1.5 rounded-full ${counting ? 'stepped-pulse bg-emerald-500' : 'bg-stone-400'}`} />
           {t(timerStatusTextKey(timerStatus))}
         </span>
         <p className="text-xs leading-relaxed text-stone-600" data-encouragement="">
