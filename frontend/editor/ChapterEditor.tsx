@@ -39,8 +39,13 @@ export interface ChapterEditorProps {
   onWritingActivity?: () => void;
 }
 
-function paneClass(focusMode: boolean): string {
-  return `writing-editor flex h-full min-h-0 flex-col overflow-hidden rounded-3xl border border-stone-200/70 bg-white shadow-soft${
+/**
+ * The pane clips what it holds to its rounded corners only while the proofreading panel (whose
+ * shadow would spill out) is open: a rounded clip around the scrolling text has every frame of
+ * typing drawn through a rounded mask, and nothing else reaches the corners.
+ */
+function paneClass(focusMode: boolean, clipped = false): string {
+  return `writing-editor flex h-full min-h-0 flex-col${clipped ? ' overflow-hidden' : ''} rounded-3xl border border-stone-200/70 bg-white shadow-soft${
     focusMode ? ' writing-editor-focus' : ''
   }`;
 }
@@ -209,7 +214,7 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
   );
 
   return (
-    <main className={paneClass(focusMode)} style={style}>
+    <main className={paneClass(focusMode, tools.proofreadingPanel !== null)} style={style}>
       <header className="writing-editor-header flex flex-wrap items-start gap-x-3 gap-y-2 px-6 pb-3 pt-5">
         <div className="flex min-w-0 flex-1 basis-80 flex-col gap-1.5">
           <div className="flex items-center gap-2">

@@ -105,9 +105,11 @@ export function FloatingCompanion({ timerStatus, onToggleFocusTimer, onClose }: 
     handle.addEventListener('pointercancel', end);
   };
 
+  // Opaque, not see-through and blurred: a blurred backdrop is drawn again at every frame of the
+  // typing underneath it.
   return (
     <section
-      className="floating-companion fixed z-[45] flex flex-col overflow-hidden rounded-2xl border border-stone-200 bg-white/95 text-ink shadow-float backdrop-blur"
+      className="floating-companion fixed z-[45] flex flex-col overflow-hidden rounded-2xl border border-stone-200 bg-white text-ink shadow-float"
       style={{ left: position.x, top: position.y, width: size.width, height: size.height }}
       aria-label={t('app.todayWriting')}
       data-floating-companion={expanded ? 'expanded' : 'collapsed'}
