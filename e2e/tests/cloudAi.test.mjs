@@ -3,27 +3,16 @@
 // workspace, the AI story search and a character's naming go through that route, and a refusal of
 // the route reaches the writer as its own error text.
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
-import path from 'node:path';
-import { afterAll, test } from '../lib/harness.mjs';
-import { repoRoot, startApp } from '../lib/app.mjs';
+import { test } from '../lib/harness.mjs';
+import { startCloudApp } from '../lib/cloudApp.mjs';
 import { EDITOR_SELECTOR, pagePicture, waitForDesk } from '../lib/desk.mjs';
 import { sleep, waitFor } from '../lib/waiting.mjs';
-import { startCloud } from '../../tests/fakes/client.mjs';
-
-const binary = path.resolve(process.env.TAMSEL_CLOUD_TEST_BINARY ?? path.join(repoRoot, 'build', 'tamsel-cloud-test'));
-if (!existsSync(binary)) throw new Error(`${binary} is missing: run 'make cloud-test-build' first`);
 
 const EMAIL = 'yunduan@example.cn';
 const PASSWORD = 'quiet2026';
 const PANEL = '[data-assistant-panel]';
 
-const cloud = await startCloud();
-const app = await startApp({ binary, env: { TAMSEL_TEST_CLOUD_ORIGIN: cloud.origin, TAMSEL_TEST_CLOUD_CA: cloud.caFile } });
-afterAll(async () => {
-  await app.close();
-  await cloud.stop();
-});
+const { app, cloud } = await startCloudApp();
 
 const $ = (selector) => app.browser.$(selector);
 const pageText = () => app.browser.execute(() => document.body.innerText);

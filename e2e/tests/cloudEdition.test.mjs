@@ -3,25 +3,11 @@
 // TLS, and the session lives in the keyring, never in the page.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync } from 'node:fs';
-import path from 'node:path';
-import { afterAll, test } from '../lib/harness.mjs';
-import { repoRoot, startApp } from '../lib/app.mjs';
+import { test } from '../lib/harness.mjs';
+import { startCloudApp } from '../lib/cloudApp.mjs';
 import { waitForDesk } from '../lib/desk.mjs';
-import { startCloud } from '../../tests/fakes/client.mjs';
 
-const binary = path.resolve(process.env.TAMSEL_CLOUD_TEST_BINARY ?? path.join(repoRoot, 'build', 'tamsel-cloud-test'));
-if (!existsSync(binary)) throw new Error(`${binary} is missing: run 'make cloud-test-build' first`);
-
-const cloud = await startCloud();
-const app = await startApp({
-  binary,
-  env: { TAMSEL_TEST_CLOUD_ORIGIN: cloud.origin, TAMSEL_TEST_CLOUD_CA: cloud.caFile },
-});
-afterAll(async () => {
-  await app.close();
-  await cloud.stop();
-});
+const { app, cloud } = await startCloudApp();
 
 const request = (path, method, body) => app.call('cloud_api_request', body === undefined ? { path, method } : { path, method, body });
 

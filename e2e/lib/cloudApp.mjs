@@ -1,0 +1,19 @@
+// The cloud edition's test build against a loopback cloud service of its own, both
+// stopped after the file's tests.
+import { existsSync } from 'node:fs';
+import path from 'node:path';
+import { afterAll } from './harness.mjs';
+import { repoRoot, startApp } from './app.mjs';
+import { startCloud } from '../../tests/fakes/client.mjs';
+
+export async function startCloudApp() {
+  const binary = path.resolve(process.env.TAMSEL_CLOUD_TEST_BINARY ?? path.join(repoRoot, 'build', 'tamsel-cloud-test'));
+  if (!existsSync(binary)) throw new Error(`${binary} is missing: run 'make cloud-test-build' first`);
+  const cloud = await startCloud();
+  const app = await startApp({ binary, env: { TAMSEL_TEST_CLOUD_ORIGIN: cloud.origin, TAMSEL_TEST_CLOUD_CA: cloud.caFile } });
+  afterAll(async () => {
+    await app.close();
+    await cloud.stop();
+  });
+  return { app, cloud };
+}
