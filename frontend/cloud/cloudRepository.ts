@@ -130,8 +130,8 @@ export async function CloudRepository(openCache: (key: string) => Promise<CloudC
       return cloudFirst(() => send('DELETE', `/sync/novels/${pathId(novel.id)}`), () => cache.deleteNovel(novel));
     },
 
-    loadLibrarySummaries(language) {
-      return cache.loadLibrarySummaries(language);
+    loadLibrarySummaries(language, known) {
+      return cache.loadLibrarySummaries(language, known);
     },
 
     saveBookshelfPreferences(preferences) {

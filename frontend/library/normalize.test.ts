@@ -8,7 +8,8 @@ import {
   normalizeInspirationCards,
   normalizeNovel,
 } from './normalize';
-import { buildLibrarySummaries } from './summaries';
+import { buildLibrarySummaries, chapterTotals } from './summaries';
+import { countWords } from './text';
 import type { Chapter, Novel } from './records';
 
 const card = (id: unknown, updatedAt: string, extra: object = {}) => ({ id, title: `t-${String(id)}`, content: '', createdAt: updatedAt, updatedAt, ...extra });
@@ -154,5 +155,23 @@ describe('buildLibrarySummaries', () => {
       recentChapterTitle: 'a',
     });
     expect(summaries.empty).toMatchObject({ chapterCount: 0, recentChapterId: null, recentChapterTitle: '', lastEditedAt: novel.updatedAt });
+  });
+
+  it('takes the totals a caller knows for a work instead of its rows, and counts the others', () => {
+    const rows = [chapter('a', '2024-03-01T00:00:00.000Z', '<p>你好</p>'), { ...chapter('x', '2024-05-01T00:00:00.000Z', '<p>三个字</p>'), novelId: 'other' }];
+    const known = { n: { chapterCount: 7, totalWords: 900, recent: { id: 'k', title: '已知', updatedAt: '2024-06-01T00:00:00.000Z' } } };
+    const summaries = buildLibrarySummaries([novel, { ...novel, id: 'other' }], rows, [], 'zh-CN', known);
+    expect(summaries.n).toEqual({
+      novelId: 'n',
+      chapterCount: 7,
+      totalWords: 900,
+      lastEditedAt: '2024-06-01T00:00:00.000Z',
+      recentChapterId: 'k',
+      recentChapterTitle: '已知',
+    });
+    expect(summaries.other).toMatchObject({ chapterCount: 1, totalWords: 3, recentChapterId: 'x' });
+    // The totals of a work's chapters are what the summary would count from them.
+    expect(buildLibrarySummaries([novel], [], [], 'zh-CN', { n: chapterTotals([rows[0]!], (row) => countWords(row.content)) }))
+      .toEqual(buildLibrarySummaries([novel], [rows[0]!], [], 'zh-CN'));
   });
 });

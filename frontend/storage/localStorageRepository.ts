@@ -110,9 +110,9 @@ export function createLocalStorageRepository(
       });
     },
 
-    async loadLibrarySummaries(language) {
+    async loadLibrarySummaries(language, known) {
       const document = read();
-      return buildLibrarySummaries(document.novels, document.chapters, document.creativeData, language);
+      return buildLibrarySummaries(document.novels, document.chapters, document.creativeData, language, known);
     },
 
     async saveBookshelfPreferences(preferences) {

@@ -14,6 +14,7 @@ import type {
   WritingRecord,
 } from '../library/records';
 import { defaultBookshelfPreferences } from '../library/normalize';
+import type { KnownChapterTotals } from '../library/summaries';
 import { DEFAULT_DAILY_WORD_GOAL, DEFAULT_MONTHLY_WORD_GOAL } from '../library/writingGoals';
 
 export type RepositoryKind = 'localStorage' | 'sqlite' | 'cloud';
@@ -89,7 +90,8 @@ export interface NovelRepository {
   saveNovel(novel: Novel): Promise<void>;
   renameNovel(novel: Novel): Promise<void>;
   deleteNovel(novel: Novel): Promise<void>;
-  loadLibrarySummaries(language: InterfaceLanguage): Promise<Record<string, LibrarySummary>>;
+  /** Every work's summary; the works in `known` take their chapter totals from it instead of their rows. */
+  loadLibrarySummaries(language: InterfaceLanguage, known?: KnownChapterTotals): Promise<Record<string, LibrarySummary>>;
   saveBookshelfPreferences(preferences: BookshelfPreferences): Promise<void>;
   saveInspirationCard(card: InspirationCard): Promise<void>;
   deleteInspirationCard(cardId: string): Promise<void>;

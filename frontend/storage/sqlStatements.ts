@@ -22,6 +22,8 @@ export const SQL = {
     'created_at as createdAt, updated_at as updatedAt FROM chapters WHERE novel_id = $1 ORDER BY position ASC',
   chapterIdsOfNovel: 'SELECT id FROM chapters WHERE novel_id = $1',
   chapterSummaries: 'SELECT id, novel_id as novelId, title, content, updated_at as updatedAt FROM chapters',
+  chapterSummariesOfOtherNovels:
+    'SELECT id, novel_id as novelId, title, content, updated_at as updatedAt FROM chapters WHERE novel_id <> $1',
   storedChapterPlace: 'SELECT position, volume_id as volumeId FROM chapters WHERE id = $1 LIMIT 1',
   highestPosition: 'SELECT MAX(position) as maxPosition FROM chapters WHERE novel_id = $1',
   upsertChapter:

@@ -9,6 +9,8 @@ import { DATABASE_CLOSED_MESSAGE } from './libraryDatabase';
 import { CHAPTER_SET_CHANGED_MESSAGE, STRUCTURE_CONFLICT_MESSAGE, StructureConflictError, type NovelRepository } from './repository';
 import { SqliteRepository } from './sqliteRepository';
 import { SQL } from './sqlStatements';
+import { chapterTotals } from '../library/summaries';
+import { countWords } from '../library/text';
 
 const T0 = '2024-05-01T08:00:00.000Z';
 const T1 = '2024-05-02T08:00:00.000Z';
@@ -547,6 +549,17 @@ describe('other records and settings', () => {
     const summaries = await repository.loadLibrarySummaries('zh-CN');
     expect(summaries.n1).toMatchObject({ chapterCount: 3, totalWords: 3 });
     expect(summaries['novel-default']).toMatchObject({ chapterCount: 0 });
+  });
+
+  it('does not read the chapters of a work whose totals are given, and answers the same summaries', async () => {
+    await seedNovel();
+    const read = await repository.loadLibrarySummaries('zh-CN');
+    const rows = host.all<Chapter>("SELECT id, title, content, updated_at as updatedAt FROM chapters WHERE novel_id = 'n1'");
+    const known = { n1: chapterTotals(rows, (row) => countWords(row.content)) };
+    const before = host.statements.length;
+    expect(await repository.loadLibrarySummaries('zh-CN', known)).toEqual(read);
+    expect(host.statements.slice(before)).not.toContain(SQL.chapterSummaries);
+    expect(host.statements.slice(before)).toContain(SQL.chapterSummariesOfOtherNovels);
   });
 
   it('replaces the legacy cast in one step', async () => {

@@ -6,7 +6,7 @@ import { normalizeAiModelMode } from '../library/aiConfiguration';
 import { nowIso } from '../library/ids';
 import { normalizeInspirationCards, normalizeNovel } from '../library/normalize';
 import type { InspirationCard, Volume, WritingRecord } from '../library/records';
-import { buildLibrarySummaries } from '../library/summaries';
+import { buildLibrarySummaries, type SummaryChapter } from '../library/summaries';
 import { archiveNovelFolder, ensureNovelFolder, renameNovelFolder } from './diskMirror';
 import { asError, executeEach, LibraryDatabase, type SqlStatements } from './libraryDatabase';
 import { MarkdownMirror, required, type MirroredLibrary, type NovelRow } from './markdownMirror';
@@ -203,15 +203,17 @@ export function createSqliteRepository(database: LibraryDatabase): NovelReposito
       });
     },
 
-    async loadLibrarySummaries(language) {
+    async loadLibrarySummaries(language, known = {}) {
+      // The rows of a work whose totals are known are not read (the open work's text is megabytes).
+      const [skipped] = Object.keys(known);
       const [novels, chapters, creativeData] = await Promise.all([
         database.select<NovelRow>(SQL.allNovels),
-        database.select<{ id: string; novelId: string; title: string; content: string; updatedAt: string }>(
-          SQL.chapterSummaries,
-        ),
+        skipped === undefined
+          ? database.select<SummaryChapter>(SQL.chapterSummaries)
+          : database.select<SummaryChapter>(SQL.chapterSummariesOfOtherNovels, [skipped]),
         database.select<{ novelId: string; updatedAt: string }>(SQL.creativeDataTimes),
       ]);
-      return buildLibrarySummaries(novels.map(normalizeNovel), chapters, creativeData, language);
+      return buildLibrarySummaries(novels.map(normalizeNovel), chapters, creativeData, language, known);
     },
 
     async saveBookshelfPreferences(preferences) {

@@ -1,7 +1,6 @@
 // The store's start: load the library, make sure a work with a chapter is open, upload restored drafts.
 import { normalizeAiConfiguration, normalizeAiModelMode } from '../aiConfiguration';
 import type { DraftRestoreCounts, RestoredChapterDraft } from '../../cloud/pendingDrafts';
-import { getInterfaceLanguage } from '../../i18n/language';
 import type { LibraryState, NovelPayload } from '../../storage/repository';
 import { createNovelRecord, defaultParagraphIndent } from '../constructors';
 import { nowIso } from '../ids';
@@ -13,6 +12,7 @@ import { volumesOfWork, openWorkFrom } from './loading';
 import { messageOf, storeText } from './messages';
 import { settleAll } from './saveQueue';
 import type { LibraryStoreActions } from './state';
+import { loadSummariesAfterStart } from './summaries';
 import { openWorkState } from './workActions';
 import { DEFAULT_DAILY_WORD_GOAL, DEFAULT_MONTHLY_WORD_GOAL } from '../writingGoals';
 
@@ -116,7 +116,6 @@ export function initializeAction(ctx: StoreContext): Pick<LibraryStoreActions, '
           repository.saveCurrentNovelId(novelId),
           ...(opened.currentChapterId === null ? [] : [repository.saveCurrentChapterId(opened.currentChapterId, novelId)]),
         ]);
-        const librarySummaries = await repository.loadLibrarySummaries(getInterfaceLanguage());
 
         ctx.markOpenWorkChanged();
         set({
@@ -135,13 +134,14 @@ export function initializeAction(ctx: StoreContext): Pick<LibraryStoreActions, '
             loaded?.bookshelfPreferences,
             novels.map((novel) => novel.id),
           ),
-          librarySummaries,
           storageKind: repository.kind,
           initialized: true,
           initializing: false,
           saveStatus: restored.length > 0 ? 'saving' : 'idle',
           saveError: null,
         });
+        // Only the bookshelf shows them: the desk is up first.
+        loadSummariesAfterStart(ctx);
       } catch (error) {
         console.error(storeText.initializeFailed(), error);
         set({ initializing: false });

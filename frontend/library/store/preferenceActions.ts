@@ -1,12 +1,13 @@
 // Library-wide actions: summaries, bookshelf, inspiration cards, goals, AI settings, proofreading terms, indent.
 import { normalizeAiConfiguration } from '../aiConfiguration';
-import { getInterfaceLanguage, pickText } from '../../i18n/language';
+import { pickText } from '../../i18n/language';
 import { buildInspirationCard } from '../constructors';
 import { makeRecordId, timeValue } from '../ids';
 import { INSPIRATION_CARD_LIMIT, normalizeBookshelfPreferences } from '../normalize';
 import { cutUtf16, trimWhitespace } from '../text';
 import type { StoreContext } from './context';
 import type { LibraryStoreActions } from './state';
+import { readLibrarySummaries } from './summaries';
 
 export const PROOFREADING_TERM_LENGTH = 100;
 export const PROOFREADING_TERM_LIMIT = 500;
@@ -36,8 +37,7 @@ export function preferenceActions(ctx: StoreContext): PreferenceActions {
 
   return {
     async refreshLibrarySummaries() {
-      const librarySummaries = await (await repository()).loadLibrarySummaries(getInterfaceLanguage());
-      set({ librarySummaries });
+      set({ librarySummaries: await readLibrarySummaries(ctx) });
     },
 
     async updateBookshelfPreferences(preferences) {

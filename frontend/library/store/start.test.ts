@@ -75,6 +75,45 @@ describe('initialize', () => {
     expect([state().initialized, state().initializing]).toEqual([false, false]);
     expect(error).toHaveBeenCalledWith('塔姆塞初始化失败', expect.any(Error));
   });
+
+  it('opens the desk without waiting for the bookshelf summaries, which follow from the open work and the stored rows', async () => {
+    const a = novel('novel-a');
+    const b = novel('novel-b');
+    seedLibrary(repo.storage, {
+      novels: [a, b],
+      chapters: [
+        { ...chapter('a0', a.id, 0), content: '<p>第一章的字</p>', updatedAt: '2024-03-01T00:00:00.000Z' },
+        { ...chapter('a1', a.id, 1), content: '<p>二</p>', updatedAt: '2024-04-01T00:00:00.000Z' },
+        { ...chapter('b0', b.id, 0), content: '<p>别的作品</p>' },
+      ],
+    });
+    repo.hold('loadLibrarySummaries');
+    const { state } = createTestStore(repo);
+    await state().initialize();
+    expect(state().initialized).toBe(true);
+    expect(state().librarySummaries).toEqual({});
+
+    await vi.waitFor(() => expect(repo.held('loadLibrarySummaries')).toHaveLength(1));
+    await repo.held('loadLibrarySummaries')[0]!.release();
+    const everyRow = await repo.inner.loadLibrarySummaries('zh-CN');
+    expect(state().librarySummaries).toEqual(everyRow);
+    expect(state().librarySummaries[a.id]).toMatchObject({ chapterCount: 2, totalWords: 6, recentChapterId: 'a1' });
+    expect(state().librarySummaries[b.id]).toMatchObject({ chapterCount: 1, totalWords: 4 });
+  });
+
+  it('drops start-up summaries that answer after the bookshelf has read newer ones', async () => {
+    const { state } = createTestStore(repo);
+    repo.hold('loadLibrarySummaries');
+    await state().initialize();
+    await vi.waitFor(() => expect(repo.held('loadLibrarySummaries')).toHaveLength(1));
+    const [startUp] = repo.held('loadLibrarySummaries');
+    repo.unhold('loadLibrarySummaries');
+    await state().refreshLibrarySummaries();
+    const newer = state().librarySummaries;
+    await startUp!.release();
+    await settle();
+    expect(state().librarySummaries).toBe(newer);
+  });
 });
 
 describe('drafts restored at start', () => {
