@@ -124,11 +124,12 @@ export async function startFigures(ctx, figures, deadline) {
     const memoryNote = deskRuns.length ? 'app and its web processes, novel open' : 'app and its web processes; desk not shown';
     figures.runs('memory_rss_app', memoryRuns.map((run) => run.memory.rss), 'MiB', memoryNote);
     figures.runs('memory_pss_app', memoryRuns.map((run) => run.memory.pss), 'MiB', 'shared pages divided between the processes');
-    ctx.log(`app processes: ${runs[0].memory.processes.join(', ')}`);
+    ctx.log(`app processes: ${memoryRuns[0].memory.processes.join(', ')}`);
   } else {
     figures.missing('memory_rss_app', failed);
     figures.missing('memory_pss_app', failed);
   }
+  if (bare.length) ctx.log(`bare processes: ${bare[0].memory.processes.join(', ')}`);
   figures.runs('memory_rss_bare_webkit', bare.map((run) => run.memory.rss), 'MiB', 'bare WebKitGTK window and its web processes');
   figures.runs('memory_pss_bare_webkit', bare.map((run) => run.memory.pss), 'MiB');
   return home;

@@ -77,8 +77,9 @@ export function treeMemory(pid) {
   for (const member of processTree(pid)) {
     try {
       rss += kibField(readFileSync(`/proc/${member}/status`, 'utf8'), 'VmRSS');
-      pss += kibField(readFileSync(`/proc/${member}/smaps_rollup`, 'utf8'), 'Pss');
-      names.push(readFileSync(`/proc/${member}/comm`, 'utf8').trim());
+      const own = kibField(readFileSync(`/proc/${member}/smaps_rollup`, 'utf8'), 'Pss');
+      pss += own;
+      names.push(`${readFileSync(`/proc/${member}/comm`, 'utf8').trim()} ${(own / 1024).toFixed(0)} MiB`);
     } catch { /* ended meanwhile */ }
   }
   return { rss: rss / 1024, pss: pss / 1024, processes: names };

@@ -20,7 +20,7 @@ export async function repositoryScript(repoRoot) {
 
 /**
  * Opens a fresh repository in the page and times one `load` (page milliseconds), then waits for
- * the Markdown mirror catch-up it starts in the background (one file per chapter): until no sync
+ * the Markdown mirror catch-up it starts in the background (batches of chapter files): until no sync
  * is unanswered and none has been sent for a while. This repository has a mirror lock of its own,
  * so a catch-up still running would write its older copy of a chapter after the app's autosave.
  * Answers {ms, catchUpMs, chapters, characters}.
@@ -29,7 +29,8 @@ export async function timeRepositoryLoad(browser, script) {
   // The page's policy allows no eval, so the bundle goes in as the script text itself.
   const reply = await browser.executeAsync(`${script}
     const done = arguments[arguments.length - 1];
-    const syncs = () => window.__bench.log.bridge.filter((entry) => entry.op === 'sync_chapter_file');
+    // The catch-up sends its chapters in batches (sync_chapter_files); a single file is sync_chapter_file.
+    const syncs = () => window.__bench.log.bridge.filter((entry) => entry.op === 'sync_chapter_files' || entry.op === 'sync_chapter_file');
     const QUIET_MS = 500;
     const quiet = () => {
       const sent = syncs();

@@ -13,10 +13,21 @@ using Json = nlohmann::ordered_json;
 struct Outcome {
   bool ok = true;
   Json value;  // success answer, or the failure answer
+  // A success answer already written as JSON text (a large set of rows),
+  // which then is the answer instead of `value`.
+  std::string value_json;
 
-  static Outcome success(Json v = nullptr) { return {true, std::move(v)}; }
-  static Outcome failure(Json v) { return {false, std::move(v)}; }
-  static Outcome failure_message(const std::string& message) { return {false, Json(message)}; }
+  static Outcome success(Json v = nullptr) { return {true, std::move(v), {}}; }
+  static Outcome success_json_text(std::string text) {
+    Outcome outcome;
+    outcome.value_json = std::move(text);
+    return outcome;
+  }
+  static Outcome failure(Json v) { return {false, std::move(v), {}}; }
+  static Outcome failure_message(const std::string& message) { return {false, Json(message), {}}; }
+
+  // The answer as a value, whichever form it came in.
+  Json answer() const { return ok && !value_json.empty() ? Json::parse(value_json) : value; }
 };
 
 }  // namespace tamsel

@@ -1,10 +1,12 @@
 #include "sql_service.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
 
 #include "database_setup.h"
+#include "json_text.h"
 #include "sqlite_statement.h"
 #include "utf8_text.h"
 
@@ -71,31 +73,61 @@ void bind_values(sqlite3* db, sqlite3_stmt* stmt, const Json& values) {
   }
 }
 
-Json column_value(sqlite3_stmt* stmt, int column) {
+// A column that is neither text nor bytes.
+Json scalar_value(sqlite3_stmt* stmt, int column) {
   switch (sqlite3_column_type(stmt, column)) {
     case SQLITE_INTEGER: return sqlite3_column_int64(stmt, column);
     case SQLITE_FLOAT: return sqlite3_column_double(stmt, column);
-    case SQLITE_TEXT: {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-      return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
-    }
-    case SQLITE_BLOB: {
-      const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt, column));
-      return Json::binary_t(std::vector<std::uint8_t>(bytes, bytes + sqlite3_column_bytes(stmt, column)));
-    }
     default: return nullptr;
   }
 }
 
-Json row_object(sqlite3_stmt* stmt) {
-  Json row = Json::object();
+// The keys of a statement's row objects in order, each with the column that
+// gives its value: a name that appears twice keeps its first place and takes
+// the later column's value (as assigning the key twice in a JSON object would).
+std::vector<std::pair<std::string, int>> row_keys(sqlite3_stmt* stmt) {
+  std::vector<std::pair<std::string, int>> keys;
   for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-    Json value = column_value(stmt, c);
-    // JSON has no bytes: a blob goes out as its list of byte values.
-    if (value.is_binary()) value = Json(std::vector<std::uint8_t>(value.get_binary()));
-    row[sqlite3_column_name(stmt, c)] = std::move(value);
+    const char* name = sqlite3_column_name(stmt, c);
+    std::string key = name ? name : "";
+    auto same = std::find_if(keys.begin(), keys.end(), [&](const auto& entry) { return entry.first == key; });
+    if (same != keys.end()) same->second = c;
+    else keys.emplace_back(std::move(key), c);
   }
-  return row;
+  return keys;
+}
+
+// One row as a JSON object written onto `out`, values taken straight from
+// the engine (a novel's rows are megabytes: no value tree is built for them).
+void append_row_object(std::string& out, sqlite3_stmt* stmt, const std::vector<std::pair<std::string, int>>& keys) {
+  out += '{';
+  bool first = true;
+  for (const auto& [key, column] : keys) {
+    if (!first) out += ',';
+    first = false;
+    append_json_string(out, key);
+    out += ':';
+    switch (sqlite3_column_type(stmt, column)) {
+      case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+        append_json_string(out, std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column))));
+        break;
+      }
+      case SQLITE_BLOB: {
+        // JSON has no bytes: a blob goes out as its list of byte values.
+        const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt, column));
+        out += '[';
+        for (int i = 0; i < sqlite3_column_bytes(stmt, column); ++i) {
+          if (i > 0) out += ',';
+          out += std::to_string(bytes[i]);
+        }
+        out += ']';
+        break;
+      }
+      default: append_json_value(out, scalar_value(stmt, column));
+    }
+  }
+  out += '}';
 }
 
 }  // namespace
@@ -175,7 +207,7 @@ Outcome SqlService::run(const std::string& query, const Json& values, bool keep_
   const Json no_values = Json::array();
   const Json& bound = values.is_array() ? values : no_values;
 
-  Json rows = Json::array();
+  std::string rows = "[";
   const sqlite3_int64 changes_before = sqlite3_total_changes64(db_);
   const char* rest = query.c_str();
   const char* end = rest + query.size();
@@ -194,16 +226,25 @@ Outcome SqlService::run(const std::string& query, const Json& values, bool keep_
     if (!nothing_follows(db_, rest, end)) return Outcome::failure_message("一次调用只能执行一条 SQL 语句");
     if (stmt.get() != nullptr) {
       bind_values(db_, stmt.get(), bound);
+      const auto keys = keep_rows ? row_keys(stmt.get()) : std::vector<std::pair<std::string, int>>{};
       int rc;
-      while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW)
-        if (keep_rows) rows.push_back(row_object(stmt.get()));
+      bool first = true;
+      while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        if (!keep_rows) continue;
+        if (!first) rows += ',';
+        first = false;
+        append_row_object(rows, stmt.get(), keys);
+      }
       if (rc == SQLITE_INTERRUPT) return Outcome::failure_message("SQL 语句运行时间过长，已被中止");
       if (rc != SQLITE_DONE) throw std::runtime_error(engine_error(db_));
     }
   } catch (const std::exception& e) {
     return Outcome::failure_message(e.what());
   }
-  if (keep_rows) return Outcome::success(std::move(rows));
+  if (keep_rows) {
+    rows += ']';
+    return Outcome::success_json_text(std::move(rows));
+  }
   return Outcome::success({{"rowsAffected", sqlite3_total_changes64(db_) - changes_before},
                            {"lastInsertId", sqlite3_last_insert_rowid(db_)}});
 }

@@ -7,6 +7,7 @@
 
 #include "bridge_protocol.h"
 #include "bridge_reply.h"
+#include "memory_trim.h"
 
 namespace tamsel::platform {
 
@@ -48,6 +49,7 @@ void Bridge::handle(JSCValue* value, WebKitScriptMessageReply* reply) {
     posted = text ? text : "";
     g_free(text);
   }
+  note_bridge_transfer(posted.size());
   const std::optional<std::string_view> message = main_frame_message(posted, frame_key_);
   const BridgeSender sender{label, page ? page : "", message.has_value()};
   try {

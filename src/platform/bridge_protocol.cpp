@@ -1,5 +1,6 @@
 #include "bridge_protocol.h"
 
+#include "json_text.h"
 #include "hex_digits.h"
 #include "utf8_text.h"
 
@@ -117,8 +118,12 @@ std::variant<BridgeMessage, std::string> parse_bridge_message(std::string_view j
 }
 
 std::string reply_text(const Outcome& outcome) {
-  Json reply = outcome.ok ? Json{{"ok", true}, {"value", outcome.value}} : Json{{"ok", false}, {"error", outcome.value}};
-  return reply.dump(-1, ' ', false, Json::error_handler_t::replace);
+  // Written around the answer, so a large one is neither copied into a reply tree nor built twice.
+  std::string text = outcome.ok ? R"({"ok":true,"value":)" : R"({"ok":false,"error":)";
+  if (outcome.ok && !outcome.value_json.empty()) text += outcome.value_json;
+  else append_json_value(text, outcome.value);
+  text += '}';
+  return text;
 }
 
 bool is_host_operation_name(std::string_view op) { return op.substr(0, 7) == "plugin:"; }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bridge_protocol.h"
+#include "memory_trim.h"
 
 namespace tamsel::platform {
 
@@ -53,6 +54,7 @@ class PendingReply {
           JSCValue* value = jsc_value_new_string(d->context, d->text.c_str());
           webkit_script_message_reply_return_value(d->reply, value);
           g_object_unref(value);
+          note_bridge_transfer(d->text.size());
           return G_SOURCE_REMOVE;
         },
         delivery,

@@ -40,7 +40,7 @@ class SqlServiceTest : public ::testing::Test {
   Json rows(const std::string& query, Json values = Json::array()) {
     Outcome outcome = select(query, std::move(values));
     EXPECT_TRUE(outcome.ok) << outcome.value;
-    return outcome.value;
+    return outcome.answer();
   }
 
   testing_support::TempHome home_;
@@ -173,7 +173,7 @@ TEST(SqlServiceLimit, ARunawayStatementIsInterruptedAndLaterOnesRun) {
   EXPECT_EQ(runaway.value, "SQL 语句运行时间过长，已被中止");
   const Outcome next = run("SELECT 1 AS one");
   ASSERT_TRUE(next.ok) << next.value;
-  EXPECT_EQ(next.value, Json::parse(R"([{"one":1}])"));
+  EXPECT_EQ(next.answer(), Json::parse(R"([{"one":1}])"));
 }
 
 TEST_F(SqlServiceTest, TheJournalIsWriteAhead) {
