@@ -41,10 +41,12 @@ export async function timeRepositoryLoad(browser, script) {
       const state = await repository.load();
       const loaded = performance.now();
       while (!quiet()) await new Promise((resolve) => setTimeout(resolve, 50));
+      // The catch-up waits until a desk is shown (this bundle's own page never shows one: a few seconds).
       const caughtUp = Math.max(...syncs().map((entry) => entry.end));
+      const catchUpStart = Math.min(...syncs().map((entry) => entry.start));
       let characters = 0;
       for (const chapter of state.chapters) characters += chapter.content.length;
-      return { ms: loaded - started, catchUpMs: caughtUp - loaded, chapters: state.chapters.length, characters };
+      return { ms: loaded - started, catchUpMs: caughtUp - catchUpStart, chapters: state.chapters.length, characters };
     }).then((value) => done({ value }), (error) => done({ error: String(error?.message ?? error) }));`);
   if (reply.error) throw new Error(reply.error);
   return reply.value;

@@ -34,6 +34,7 @@ import { isFocusMode, gridTemplateColumns } from './paneLayout';
 import { PaneSeparator } from './PaneSeparator';
 import { openBookshelfOnEntry, forgetBookshelfEntry } from './bookshelfEntry';
 import { usePaneLayout } from './usePaneLayout';
+import { deskShown } from '../storage/deskShown';
 import './shell.css';
 
 export function AppShell() {
@@ -90,6 +91,12 @@ function WritingDesk() {
   // The latest layout controls for the event listeners, which are registered once.
   const paneRef = useRef(pane);
   paneRef.current = pane;
+
+  // After the desk's first frame has been painted, the storage's background work may begin.
+  useEffect(() => {
+    const frame = requestAnimationFrame(() => setTimeout(deskShown, 0));
+    return () => cancelAnimationFrame(frame);
+  }, []);
 
   useEffect(() => {
     const notices = createNoticeController(setNotice);

@@ -3,7 +3,11 @@ import { afterEach, beforeEach, expect, it, vi } from 'vitest';
 import { FakeSqlHost } from '../testing/fakeSqlHost';
 import { testChapter, testNovel } from '../testing/testRecords';
 import { SqliteRepository } from './sqliteRepository';
+import { deskShown } from './deskShown';
 import { listenToStorageNotices, type StorageNotice } from './storageNotices';
+
+// As in the running app, whose desk is up: the mirror catch-up after a load starts at once.
+deskShown();
 
 let host: FakeSqlHost;
 beforeEach(() => {

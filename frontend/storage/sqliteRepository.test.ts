@@ -8,9 +8,13 @@ import { FakeSqlHost } from '../testing/fakeSqlHost';
 import { DATABASE_CLOSED_MESSAGE } from './libraryDatabase';
 import { CHAPTER_SET_CHANGED_MESSAGE, STRUCTURE_CONFLICT_MESSAGE, StructureConflictError, type NovelRepository } from './repository';
 import { SqliteRepository } from './sqliteRepository';
+import { deskShown } from './deskShown';
 import { SQL } from './sqlStatements';
 import { chapterTotals } from '../library/summaries';
 import { countWords } from '../library/text';
+
+// As in the running app, whose desk is up: the mirror catch-up after a load starts at once.
+deskShown();
 
 const T0 = '2024-05-01T08:00:00.000Z';
 const T1 = '2024-05-02T08:00:00.000Z';
@@ -100,7 +104,8 @@ describe('load', () => {
     const state = await repository.load();
     expect(state?.novels.map((n) => [n.id, n.name, n.projectType, n.coverImage])).toEqual([['novel-default', '我的小说', 'novel', null]]);
     expect(state?.currentNovelId).toBe('novel-default');
-    expect(host.commandsNamed('ensure_novel_folder')).toEqual([{ folderName: '我的小说', novelName: '我的小说' }]);
+    // The folder comes with the mirror catch-up, which follows the load.
+    await vi.waitFor(() => expect(host.commandsNamed('ensure_novel_folder')).toEqual([{ folderName: '我的小说', novelName: '我的小说' }]));
   });
 
   it.each([

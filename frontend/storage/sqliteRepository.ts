@@ -7,6 +7,7 @@ import { nowIso } from '../library/ids';
 import { normalizeInspirationCards, normalizeNovel } from '../library/normalize';
 import type { InspirationCard, Volume, WritingRecord } from '../library/records';
 import { buildLibrarySummaries, type SummaryChapter } from '../library/summaries';
+import { afterDeskShown } from './deskShown';
 import { archiveNovelFolder, ensureNovelFolder, renameNovelFolder } from './diskMirror';
 import { asError, executeEach, LibraryDatabase, type SqlStatements } from './libraryDatabase';
 import { MarkdownMirror, required, type MirroredLibrary, type NovelRow } from './markdownMirror';
@@ -129,8 +130,8 @@ export function createSqliteRepository(database: LibraryDatabase): NovelReposito
 
     load() {
       // The desk needs only the rows. The mirror catch-up (every novel's folder, then every chapter
-      // file of the open novel) is thousands of host commands on a long novel: it goes on after
-      // `load` has answered, still under the mirror lock, so later mirror writes land after it.
+      // file of the open novel) is megabytes of host commands on a long novel: it goes on once the
+      // desk is up, still under the mirror lock, so later mirror writes land after it.
       return new Promise<LibraryState>((resolve, reject) => {
         void mirror.run(async () => {
           let library: LoadedLibrary;
@@ -141,6 +142,7 @@ export function createSqliteRepository(database: LibraryDatabase): NovelReposito
             return;
           }
           resolve(library.state);
+          await afterDeskShown();
           await mirror.catchUp(library.mirrored);
         });
       });

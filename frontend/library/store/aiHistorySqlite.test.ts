@@ -3,10 +3,14 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { FakeSqlHost } from '../../testing/fakeSqlHost';
 import { SqliteRepository } from '../../storage/sqliteRepository';
+import { deskShown } from '../../storage/deskShown';
 import type { NovelRepository } from '../../storage/repository';
 import { createChapterRecord, createNovelRecord } from '../constructors';
 import { createLibraryStore } from './createLibraryStore';
 import { defaultLibraryStoreHooks } from './hooks';
+
+// As in the running app, whose desk is up: the mirror catch-up after a load starts at once.
+deskShown();
 
 let host: FakeSqlHost;
 let repository: NovelRepository;
