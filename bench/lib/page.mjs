@@ -9,11 +9,15 @@ function installProbes() {
   const log = { bridge: [], timers: [], events: [] };
   const eventTime = (event) => (event.timeStamp > 1e12 ? event.timeStamp - performance.timeOrigin : event.timeStamp);
 
-  // Every bridge call with its start and its answer.
-  const handler = window.webkit?.messageHandlers?.tamsel;
+  // Every bridge call with its start and its answer. The host's handler keeps its own
+  // postMessage fixed, so the page's handler is replaced by one that logs and passes each call on.
+  // The replacement lives on the handlers' namespace object, which the engine would collect and
+  // make anew (without it) unless something holds it: window.__bench does.
+  const handlers = window.webkit?.messageHandlers;
+  const handler = handlers?.tamsel;
   if (handler) {
     const post = handler.postMessage.bind(handler);
-    handler.postMessage = (message) => {
+    const logged = (message) => {
       const entry = { op: message?.op, query: String(message?.args?.query ?? '').slice(0, 60), start: performance.now(), end: null };
       if (message?.op === 'sync_chapter_file') entry.position = message.args?.position;
       log.bridge.push(entry);
@@ -22,6 +26,7 @@ function installProbes() {
       reply.then(settle, settle);
       return reply;
     };
+    Object.defineProperty(handlers, 'tamsel', { configurable: true, value: { postMessage: logged } });
   }
 
   // When each 2-second timer fires (the editor's autosave delay).
@@ -112,7 +117,7 @@ function installProbes() {
     window.__bench.armed.catch(() => {});
   };
 
-  window.__bench = { log, afterPaint, when, arm, armed: null };
+  window.__bench = { log, afterPaint, when, arm, armed: null, handlers };
   return true;
 }
 
