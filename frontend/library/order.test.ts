@@ -51,6 +51,14 @@ describe('moveChapterInOrder', () => {
   ] as const)('%s', (_name, id, target, index, expected) => {
     expect(layout(moveChapterInOrder(chapters, volumes, id, target, index))).toEqual(expected);
   });
+
+  it('keeps the records of the chapters whose place stays, and makes new ones for the others', () => {
+    const ordered = normalizeChapterOrder(chapters, volumes);
+    const moved = moveChapterInOrder(ordered, volumes, 'c', 'v1', 0);
+    expect(layout(moved)).toEqual(['a@-', 'e@-', 'c@v1', 'b@v1', 'd@v2']);
+    expect(moved.map((entry) => ordered.includes(entry))).toEqual([true, true, false, false, true]);
+    expect(normalizeChapterOrder(moved, volumes).every((entry, index) => entry === moved[index])).toBe(true);
+  });
 });
 
 describe('volume moves', () => {

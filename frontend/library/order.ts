@@ -44,11 +44,18 @@ function bucketsOf<T extends Chapter>(orderedChapters: readonly T[], orderedVolu
   return buckets;
 }
 
-/** Joins the buckets and gives every chapter its bucket's volume and its index in the sequence. */
+/**
+ * Joins the buckets and gives every chapter its bucket's volume and its index in the sequence. A
+ * chapter already there stays the same record, so what is kept per record (its word count, its
+ * directory row) is not made again for every chapter of a long novel when one of them moves.
+ */
 function joinBuckets<T extends Chapter>(buckets: Map<string | null, T[]>): T[] {
   const result: T[] = [];
   for (const [volumeId, bucket] of buckets) {
-    for (const chapter of bucket) result.push({ ...chapter, volumeId, position: result.length });
+    for (const chapter of bucket) {
+      const position = result.length;
+      result.push(chapter.volumeId === volumeId && chapter.position === position ? chapter : { ...chapter, volumeId, position });
+    }
   }
   return result;
 }

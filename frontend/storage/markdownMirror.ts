@@ -5,13 +5,13 @@
 import { normalizeNovel } from '../library/normalize';
 import type { Chapter, Novel } from '../library/records';
 import { deleteChapterFile, ensureNovelFolder, pruneChapterFiles, syncChapterFile, syncChapterFiles } from './diskMirror';
-import { asError, type SqlStatements } from './libraryDatabase';
+import { asError, type LibraryDatabase, type SqlStatements } from './libraryDatabase';
 import { inBatches, sendInOrder } from './sendInOrder';
 import { SerialLock } from './serialLock';
 import { SQL } from './sqlStatements';
 import { reportStorageNotice } from './storageNotices';
-import type { ChapterRow } from './storedText';
 import { pickText } from '../i18n/language';
+import { WrittenChapterFiles, type ChapterFileEntry } from './writtenChapterFiles';
 
 export const MIRROR_WARNING = {
   novelFolder: '无法创建小说文件夹：',
@@ -44,11 +44,14 @@ export interface MirroredLibrary {
   chapters: readonly Chapter[];
 }
 
-/** Where a deleted chapter's file was: its novel's folder and its stored position. */
+/** Where a deleted chapter's file was: its novel, the novel's folder and its stored position. */
 export interface ChapterFilePlace {
+  novelId: string;
   folderName: string;
   position: number;
 }
+
+type SyncedChapter = ChapterFileEntry & Pick<Chapter, 'content'>;
 
 /** A mirror step whose failure stops the change; the host's text becomes the error's message. */
 export async function required(step: Promise<void>): Promise<void> {
@@ -69,8 +72,9 @@ export class MarkdownMirror {
   // answered, and a chapter save asks for it only after its row is written. A sync written
   // from older rows therefore never lands after a newer one.
   private readonly lock = new SerialLock();
+  private readonly files = new WrittenChapterFiles();
 
-  constructor(private readonly database: SqlStatements) {}
+  constructor(private readonly database: LibraryDatabase) {}
 
   /** Runs `task` under the mirror lock: after every mirror step handed in before it. */
   run<T>(task: () => Promise<T>): Promise<T> {
@@ -84,20 +88,32 @@ export class MarkdownMirror {
     await this.syncChapters(openNovel, chapters, (chapter, error) => this.warn(MIRROR_WARNING.chapterFile + chapter.title, error));
   }
 
+  /** The novel's folder is about to be renamed or archived: what this page wrote there no longer holds. */
+  folderChanging(novelId: string): void {
+    this.files.forget(novelId);
+  }
+
   /** After a chapter row is written: its file, from the novel as stored now. */
   chapterSaved(chapter: Chapter, position: number): Promise<void> {
     return this.run(async () => {
       try {
         const novel = await readNovel(this.database, chapter.novelId);
-        if (novel) await syncChapterFile(novel, chapter, position);
+        if (!novel) return;
+        await syncChapterFile(novel, chapter, position);
+        this.files.written(novel.id, novel.folderName, { id: chapter.id, title: chapter.title, position });
       } catch (error) {
+        // Its file may hold an older text now, wherever it is.
+        this.files.chapterUnknown(chapter.novelId, chapter.id);
+        this.files.positionUnknown(chapter.novelId, position);
         this.warn(MIRROR_WARNING.chapterSaved, error);
       }
     });
   }
 
   /** After a chapter row is deleted (call it under the lock held across the deletion). */
-  async chapterDeleted(place: ChapterFilePlace): Promise<void> {
+  async chapterDeleted(chapterId: string, place: ChapterFilePlace): Promise<void> {
+    this.files.chapterUnknown(place.novelId, chapterId);
+    this.files.positionUnknown(place.novelId, place.position);
     try {
       await deleteChapterFile(place.folderName, place.position);
     } catch (error) {
@@ -105,46 +121,71 @@ export class MarkdownMirror {
     }
   }
 
-  /** After a committed structure change: the novel's chapter files from its stored rows, then
-   *  the files past the last chapter dropped. */
+  /** After a committed structure change: the novel's chapter files from its stored rows (the
+   *  ones whose number holds another file than theirs), then the files past the last chapter dropped. */
   structureSaved(novelId: string): Promise<void> {
     return this.run(async () => {
       let novel: Novel | null;
-      let rows: ChapterRow[];
+      let stale: SyncedChapter[];
+      let chapterCount: number;
       try {
         novel = await readNovel(this.database, novelId);
-        rows = novel ? await this.database.select<ChapterRow>(SQL.chaptersOfNovel, [novelId]) : [];
+        if (!novel) return;
+        const folderName = novel.folderName;
+        ({ stale, chapterCount } = await this.database.exclusive(async (statements) => {
+          const places = await statements.select<ChapterFileEntry>(SQL.chapterPlacesOfNovel, [novelId]);
+          return { stale: await withContent(statements, this.files.outOfDate(novelId, folderName, places)), chapterCount: places.length };
+        }));
       } catch (error) {
         // The new order is committed: reading it back for the mirror is not part of the save.
         this.warn(MIRROR_WARNING.structureSync, error);
         return;
       }
-      if (!novel) return;
-      await this.syncChapters(novel, rows, (_row, error) => this.warn(MIRROR_WARNING.structureSync, error));
+      // Sent even when no file changes: the command also makes sure of the novel's folder.
+      if (chapterCount > 0) {
+        await this.syncChapters(novel, stale, (_chapter, error) => this.warn(MIRROR_WARNING.structureSync, error), true);
+      }
       try {
-        await pruneChapterFiles(novel, rows.length);
+        await pruneChapterFiles(novel, chapterCount);
+        this.files.pruned(novelId, chapterCount);
       } catch (error) {
+        this.files.forget(novelId);
         this.warn(MIRROR_WARNING.structurePrune, error);
       }
     });
   }
 
-  /** Every chapter's file in order, a batch per command; each chapter that fails goes to `onFailure`. */
-  private async syncChapters<T extends Pick<Chapter, 'title' | 'content' | 'position'>>(
+  /**
+   * The chapters' files in order, a batch per command (one empty batch for no chapters when
+   * `evenEmpty`); each chapter that fails goes to `onFailure`. What each sync did is noted.
+   */
+  private async syncChapters<T extends SyncedChapter>(
     novel: Novel,
     chapters: readonly T[],
     onFailure: (chapter: T, error: unknown) => void,
+    evenEmpty = false,
   ): Promise<void> {
+    const failed = (chapter: T, error: unknown) => {
+      this.files.positionUnknown(novel.id, chapter.position);
+      onFailure(chapter, error);
+    };
+    const batches = inBatches(chapters, (chapter) => chapter.content.length);
+    if (batches.length === 0 && evenEmpty) batches.push([]);
     await sendInOrder(
-      inBatches(chapters, (chapter) => chapter.content.length),
+      batches,
       async (batch) => {
-        for (const failure of await syncChapterFiles(novel, batch)) {
+        const failures = await syncChapterFiles(novel, batch);
+        const failedIndexes = new Set(failures.map((failure) => failure.index));
+        batch.forEach((chapter, index) => {
+          if (!failedIndexes.has(index)) this.files.written(novel.id, novel.folderName, chapter);
+        });
+        for (const failure of failures) {
           const chapter = batch[failure.index];
-          if (chapter) onFailure(chapter, failure.message);
+          if (chapter) failed(chapter, failure.message);
         }
       },
       (batch, error) => {
-        for (const chapter of batch) onFailure(chapter, error);
+        for (const chapter of batch) failed(chapter, error);
       },
     );
   }
@@ -155,4 +196,14 @@ export class MarkdownMirror {
     failureShown = true;
     reportStorageNotice({ message: mirrorFailureNotice(error), lasting: false });
   }
+}
+
+/** The chapters with their stored text, in the order given (read in one statement). */
+async function withContent(statements: SqlStatements, chapters: readonly ChapterFileEntry[]): Promise<SyncedChapter[]> {
+  if (chapters.length === 0) return [];
+  const rows = await statements.select<{ id: string; content: unknown }>(SQL.chapterContents, [
+    JSON.stringify(chapters.map((chapter) => chapter.id)),
+  ]);
+  const contents = new Map(rows.map((row) => [row.id, typeof row.content === 'string' ? row.content : '']));
+  return chapters.map((chapter) => ({ ...chapter, content: contents.get(chapter.id) ?? '' }));
 }

@@ -21,6 +21,10 @@ export const SQL = {
     'reviewed_at as reviewedAt, ai_history as aiHistory, volume_id as volumeId, position, ' +
     'created_at as createdAt, updated_at as updatedAt FROM chapters WHERE novel_id = $1 ORDER BY position ASC',
   chapterIdsOfNovel: 'SELECT id FROM chapters WHERE novel_id = $1',
+  // Ordered as chaptersOfNovel is: what the mirror syncs after a structure save, then the text of
+  // the chapters whose files change ($1: a JSON list of ids).
+  chapterPlacesOfNovel: 'SELECT id, title, position FROM chapters WHERE novel_id = $1 ORDER BY position ASC',
+  chapterContents: 'SELECT id, content FROM chapters WHERE id IN (SELECT value FROM json_each($1))',
   chapterSummaries: 'SELECT id, novel_id as novelId, title, content, updated_at as updatedAt FROM chapters',
   chapterSummariesOfOtherNovels:
     'SELECT id, novel_id as novelId, title, content, updated_at as updatedAt FROM chapters WHERE novel_id <> $1',
@@ -34,10 +38,17 @@ export const SQL = {
     'event_cards = $7, analysis_signature = $8, analysis_updated_at = $9, review = $10, reviewed_at = $11, ' +
     'ai_history = $12, updated_at = $16',
   chapterFilePlace:
-    'SELECT chapters.position as position, novels.folder_name as folderName FROM chapters ' +
+    'SELECT chapters.novel_id as novelId, chapters.position as position, novels.folder_name as folderName FROM chapters ' +
     'JOIN novels ON novels.id = chapters.novel_id WHERE chapters.id = $1 LIMIT 1',
   deleteChapter: 'DELETE FROM chapters WHERE id = $1',
-  moveChapter: 'UPDATE chapters SET volume_id = $2, position = $3 WHERE id = $1 AND novel_id = $4',
+  // Every chapter's place in one statement ($1: a JSON list of [id, volume id, position]); a row
+  // already there is left as it is. The unary plus keeps the novel's index out of the plan, so
+  // each listed chapter is found by its id instead of the list being read once per chapter.
+  moveChapters:
+    'UPDATE chapters SET volume_id = moved.volumeId, position = moved.position FROM (SELECT ' +
+    "json_extract(value, '$[0]') AS id, json_extract(value, '$[1]') AS volumeId, json_extract(value, '$[2]') AS position " +
+    'FROM json_each($1)) AS moved WHERE chapters.id = moved.id AND +chapters.novel_id = $2 ' +
+    'AND (chapters.volume_id IS NOT moved.volumeId OR chapters.position IS NOT moved.position)',
 
   volumesOfNovel:
     'SELECT id, novel_id as novelId, title, position, created_at as createdAt, updated_at as updatedAt ' +

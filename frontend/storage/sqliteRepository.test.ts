@@ -389,16 +389,14 @@ describe('saveNovelStructure', () => {
     expect(structureSnapshot()).toEqual(before);
   });
 
-  it('a chapter update failing midway rolls the whole change back, after the later updates have run in order', async () => {
+  it('a failing chapter update rolls the whole change back, the new volumes too', async () => {
     await seedNovel();
     const before = structureSnapshot();
-    host.failStatements((query, values) => query === SQL.moveChapter && values[0] === 'b', 'disk I/O error');
+    host.failStatements((query) => query === SQL.moveChapters, 'disk I/O error');
     await expect(
       repository.saveNovelStructure({ novelId: 'n1', expectedRevision: 0, volumes: [volume('v1', 'n1', 0)], chapters: order(['c', 'b', 'a']) }),
     ).rejects.toThrow('disk I/O error');
-    const moves = host.statements.filter((query) => query === SQL.moveChapter);
-    expect(moves).toHaveLength(3);
-    expect(host.statements.slice(host.statements.lastIndexOf(SQL.moveChapter) + 1)).toEqual(['ROLLBACK']);
+    expect(host.statements.slice(host.statements.lastIndexOf(SQL.moveChapters) + 1)).toEqual(['ROLLBACK']);
     expect(structureSnapshot()).toEqual(before);
     expect(host.commandsNamed('sync_chapter_file')).toEqual([]);
   });
@@ -421,7 +419,7 @@ describe('saveNovelStructure', () => {
     await seedNovel();
     host.failCommand('sync_chapter_file', 'sync failed');
     host.failCommand('prune_chapter_files', 'prune failed');
-    await expect(repository.saveNovelStructure({ novelId: 'n1', expectedRevision: 0, volumes: [], chapters: order(['a', 'b', 'c']) })).resolves.toMatchObject({ revision: 1 });
+    await expect(repository.saveNovelStructure({ novelId: 'n1', expectedRevision: 0, volumes: [], chapters: order(['c', 'a', 'b']) })).resolves.toMatchObject({ revision: 1 });
     expect(host.commandsNamed('sync_chapter_file')).toHaveLength(3);
     expect(warn).toHaveBeenCalledWith('目录已保存，但章节 Markdown 顺序同步失败。', 'sync failed');
     expect(warn).toHaveBeenCalledWith('目录已保存，但旧章节 Markdown 清理失败。', 'prune failed');

@@ -10,7 +10,7 @@ import { buildLibrarySummaries, type SummaryChapter } from '../library/summaries
 import { afterDeskShown } from './deskShown';
 import { archiveNovelFolder, ensureNovelFolder, renameNovelFolder } from './diskMirror';
 import { asError, executeEach, LibraryDatabase, type SqlStatements } from './libraryDatabase';
-import { MarkdownMirror, required, type MirroredLibrary, type NovelRow } from './markdownMirror';
+import { MarkdownMirror, required, type ChapterFilePlace, type MirroredLibrary, type NovelRow } from './markdownMirror';
 import {
   CHAPTER_SET_CHANGED_MESSAGE,
   StructureConflictError,
@@ -171,7 +171,10 @@ export function createSqliteRepository(database: LibraryDatabase): NovelReposito
       return mirror.run(async () => {
         const [row] = await database.select<{ folderName: string }>(SQL.storedFolderName, [novel.id]);
         const storedFolderName = row?.folderName ?? novel.folderName;
-        if (storedFolderName !== novel.folderName) await required(renameNovelFolder(storedFolderName, novel));
+        if (storedFolderName !== novel.folderName) {
+          mirror.folderChanging(novel.id);
+          await required(renameNovelFolder(storedFolderName, novel));
+        }
         await database.execute(SQL.renameNovel, [
           novel.id,
           novel.name,
@@ -185,6 +188,7 @@ export function createSqliteRepository(database: LibraryDatabase): NovelReposito
     deleteNovel(novel) {
       // Held across both steps, so no chapter save can bring the folder back in between.
       return mirror.run(async () => {
+        mirror.folderChanging(novel.id);
         await required(archiveNovelFolder(novel.folderName));
         await database.transaction(async (statements) => {
           const id = [novel.id];
@@ -251,11 +255,11 @@ export function createSqliteRepository(database: LibraryDatabase): NovelReposito
     deleteChapter(chapterId) {
       return mirror.run(async () => {
         const place = await database.exclusive(async (statements) => {
-          const [row] = await statements.select<{ position: number; folderName: string }>(SQL.chapterFilePlace, [chapterId]);
+          const [row] = await statements.select<ChapterFilePlace>(SQL.chapterFilePlace, [chapterId]);
           await statements.execute(SQL.deleteChapter, [chapterId]);
           return row;
         });
-        if (place) await mirror.chapterDeleted(place);
+        if (place) await mirror.chapterDeleted(chapterId, place);
       });
     },
 
@@ -282,11 +286,8 @@ export function createSqliteRepository(database: LibraryDatabase): NovelReposito
             volume.updatedAt,
           ]),
         );
-        await executeEach(
-          statements,
-          SQL.moveChapter,
-          update.chapters.map((entry) => [entry.id, entry.volumeId ?? null, wholeNumber(entry.position) ?? 0, novelId]),
-        );
+        const places = update.chapters.map((entry) => [entry.id, entry.volumeId ?? null, wholeNumber(entry.position) ?? 0]);
+        await statements.execute(SQL.moveChapters, [JSON.stringify(places), novelId]);
         await statements.execute(SQL.upsertKeyedSetting, [novelSettingKey.structureRevision(novelId), String(stored + 1)]);
         return stored + 1;
       });

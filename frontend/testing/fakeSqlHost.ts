@@ -121,6 +121,10 @@ export class FakeSqlHost {
     this.failingCommands.set(command, message);
   }
 
+  recoverCommand(command: string): void {
+    this.failingCommands.delete(command);
+  }
+
   failStatements(test: StatementTest, message: string): void {
     this.failingStatements.push({ test, message });
   }
