@@ -239,17 +239,12 @@ export function createSqliteRepository(database: LibraryDatabase): NovelReposito
     },
 
     async saveChapter(chapter) {
-      // The place is read and the row written with no other statement between them.
-      const position = await database.exclusive(async (statements) => {
-        const [stored] = await statements.select<{ position: unknown }>(SQL.storedChapterPlace, [chapter.id]);
-        const [highest] = await statements.select<{ maxPosition: unknown }>(SQL.highestPosition, [chapter.novelId]);
-        const storedPosition = stored ? wholeNumber(stored.position) : null;
-        const place =
-          storedPosition ?? wholeNumber(chapter.position) ?? (wholeNumber(highest?.maxPosition) ?? -1) + 1;
-        await statements.execute(SQL.upsertChapter, chapterValues(chapter, place, chapter.volumeId ?? null));
-        return place;
-      });
-      await mirror.chapterSaved(chapter, position);
+      // One statement: the place it answers is the row's, with nothing else written in between.
+      const [row] = await database.select<{ position: unknown }>(
+        SQL.upsertChapter,
+        chapterValues(chapter, wholeNumber(chapter.position), chapter.volumeId ?? null),
+      );
+      await mirror.chapterSaved(chapter, wholeNumber(row?.position) ?? 0);
     },
 
     deleteChapter(chapterId) {

@@ -101,7 +101,7 @@ export function decodeLibrarySettings(rows: readonly SettingRow[], novelIds: rea
 }
 
 /** The sixteen values of the chapters upsert, $1…$16 in column order. */
-export function chapterValues(chapter: Chapter, position: number, volumeId: string | null): SqlValue[] {
+export function chapterValues(chapter: Chapter, position: number | null, volumeId: string | null): SqlValue[] {
   return [
     chapter.id,
     chapter.novelId,

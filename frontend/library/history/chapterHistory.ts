@@ -20,7 +20,8 @@ export interface ChapterHistory {
   saveManualVersion(chapter: Chapter): Promise<ChapterHistoryEntry>;
   saveDeletedChapterSnapshot(chapter: Chapter): Promise<ChapterHistoryEntry>;
   saveBeforeRestoreSnapshot(chapter: Chapter): Promise<ChapterHistoryEntry | null>;
-  saveAutomaticSnapshot(before: Chapter, newHtml: string): Promise<ChapterHistoryEntry | null>;
+  /** Null at once when no snapshot is due, so a save that keeps none never waits a step for it. */
+  saveAutomaticSnapshot(before: Chapter, newHtml: string): Promise<ChapterHistoryEntry> | null;
   deleteChapterHistory(entryId: string): Promise<void>;
 }
 
@@ -63,7 +64,7 @@ export function createChapterHistory(options: ChapterHistoryOptions): ChapterHis
       return store(chapter, 'version', 'before_restore');
     },
 
-    async saveAutomaticSnapshot(before, newHtml) {
+    saveAutomaticSnapshot(before, newHtml) {
       if (!enabled) return null;
       const due = automaticSnapshotDue({
         oldHtml: before.content,

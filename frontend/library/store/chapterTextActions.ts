@@ -81,6 +81,21 @@ export function chapterTextActions(ctx: StoreContext): ChapterTextActions {
         const today = getTodayRecord(get().writingRecords);
         record = { ...today, words: today.words + typedWords };
       }
+      // Handed to the queue before the state changes, which schedules a redraw of the desk: the
+      // write runs a step later, with the record the state holds by then, and its statement
+      // leaves before that redraw instead of after it.
+      const written = ctx.queue.enqueue(async () => {
+        const history = ctx.hooks().chapterHistory;
+        if (changed && history.isEnabled()) {
+          try {
+            const snapshot = history.saveAutomaticSnapshot(chapter, html);
+            if (snapshot) await snapshot;
+          } catch (error) {
+            console.warn(storeText.snapshotFailed(), error);
+          }
+        }
+        await settleAll([ctx.writes.writeLatest(chapterId), ...(record ? [ctx.writes.writeLatestRecord(record)] : [])]);
+      });
       set({
         chapters: get().chapters.map((candidate) => (candidate.id === chapterId ? next : candidate)),
         ...(record ? { writingRecords: replaceWritingRecord(get().writingRecords, record) } : {}),
@@ -95,17 +110,7 @@ export function chapterTextActions(ctx: StoreContext): ChapterTextActions {
       ctx.saves.perChapter.set(chapterId, chapterSave);
 
       try {
-        await ctx.queue.enqueue(async () => {
-          const history = ctx.hooks().chapterHistory;
-          if (changed && history.isEnabled()) {
-            try {
-              await history.saveAutomaticSnapshot(chapter, html);
-            } catch (error) {
-              console.warn(storeText.snapshotFailed(), error);
-            }
-          }
-          await settleAll([ctx.writes.writeLatest(chapterId), ...(record ? [ctx.writes.writeLatestRecord(record)] : [])]);
-        });
+        await written;
       } catch (error) {
         if (ctx.saves.sequence === sequence) set({ saveStatus: 'error', saveError: chapterSaveErrorText(ctx, error) });
         throw error;

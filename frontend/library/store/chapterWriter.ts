@@ -43,12 +43,32 @@ interface WriterDeps {
   queue: SaveQueue;
 }
 
+/**
+ * The repository `repository()` answers, when that answer has already settled: a write then
+ * reaches it in the same turn instead of one later. Null when it has not (or is a new answer).
+ */
+function settledRepository(repository: () => Promise<NovelRepository>): () => NovelRepository | null {
+  let known: { answer: Promise<NovelRepository>; value: NovelRepository } | null = null;
+  return () => {
+    const answer = repository();
+    if (known?.answer === answer) return known.value;
+    answer.then(
+      (value) => {
+        known = { answer, value };
+      },
+      () => undefined,
+    );
+    return null;
+  };
+}
+
 export function createChapterWriter({ get, set, repository, queue }: WriterDeps): ChapterWriter {
   const unwritten = new Map<string, UnwrittenChapter>();
   const failed = new Set<string>();
   const closedNovels = new Set<string>();
   let version = 0;
 
+  const repositoryNow = settledRepository(repository);
   const inState = (chapterId: string) => get().chapters.find((chapter) => chapter.id === chapterId);
   const newest = (chapterId: string) => inState(chapterId) ?? unwritten.get(chapterId)?.record;
 
@@ -82,7 +102,7 @@ export function createChapterWriter({ get, set, repository, queue }: WriterDeps)
       if (!entry) return;
       const record = newest(chapterId) ?? entry.record;
       try {
-        await (await repository()).saveChapter(record);
+        await (repositoryNow() ?? (await repository())).saveChapter(record);
       } catch (error) {
         if (unwritten.has(chapterId)) failed.add(chapterId);
         throw error;

@@ -14,7 +14,8 @@ export interface ChapterHistoryHooks {
   /** On while the writing desk is shown on a platform that offers chapter history. */
   isEnabled(): boolean;
   /** Keeps the text before a save when a snapshot is due; answers the entry or nothing. */
-  saveAutomaticSnapshot(before: Chapter, newHtml: string): Promise<unknown>;
+  /** Null when no snapshot is due. */
+  saveAutomaticSnapshot(before: Chapter, newHtml: string): Promise<unknown> | null;
   saveDeletedChapterSnapshot(chapter: Chapter): Promise<unknown>;
   /** Keeps the chapter's text before a restore overwrites it (nothing when it is blank). */
   saveBeforeRestoreSnapshot(chapter: Chapter): Promise<unknown>;
@@ -68,7 +69,7 @@ export function defaultLibraryStoreHooks(): LibraryStoreHooks {
   return {
     chapterHistory: {
       isEnabled: () => false,
-      saveAutomaticSnapshot: async () => undefined,
+      saveAutomaticSnapshot: () => null,
       saveDeletedChapterSnapshot: async () => undefined,
       saveBeforeRestoreSnapshot: async () => undefined,
       deleteChapterHistory: async () => undefined,
