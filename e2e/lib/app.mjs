@@ -187,7 +187,17 @@ class App {
   }
 
   async close({ keepHome = false } = {}) {
-    await this.endSession();
+    let failure = null;
+    try {
+      await this.endSession();
+    } catch (error) {
+      // A crashed or hung page can leave the app running; the next file must not find its window.
+      failure = error;
+      for (const pid of appProcesses(this.home, this.binary)) {
+        try { process.kill(pid, 'SIGKILL'); } catch { /* gone meanwhile */ }
+      }
+      await waitForExit(this.home, this.binary, 5000).catch(() => undefined);
+    }
     if (this.driver) {
       const driver = this.driver;
       this.driver = null;
@@ -197,6 +207,7 @@ class App {
     }
     // The web view's helper processes may still be writing their caches.
     if (!keepHome) rmSync(this.home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    if (failure) throw failure;
   }
 }
 
