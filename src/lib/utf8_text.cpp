@@ -2,44 +2,6 @@
 
 namespace tamsel {
 
-namespace {
-constexpr char32_t kReplacement = 0xFFFD;
-
-bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
-}  // namespace
-
-DecodedChar decode_utf8_at(std::string_view text, std::size_t offset) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[offset + i]); };
-  const std::size_t available = text.size() - offset;
-  const unsigned char lead = byte(0);
-  if (lead < 0x80) return {lead, 1, true};
-
-  std::size_t length = 0;
-  char32_t value = 0;
-  unsigned char second_min = 0x80, second_max = 0xBF;  // ranges that exclude overlongs and surrogates
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, value = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, value = lead & 0x0F;
-    if (lead == 0xE0) second_min = 0xA0;
-    if (lead == 0xED) second_max = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, value = lead & 0x07;
-    if (lead == 0xF0) second_min = 0x90;
-    if (lead == 0xF4) second_max = 0x8F;
-  } else {
-    return {kReplacement, 1, false};
-  }
-
-  for (std::size_t i = 1; i < length; ++i) {
-    if (i >= available) return {kReplacement, i, false};
-    const unsigned char b = byte(i);
-    const bool in_range = i == 1 ? (b >= second_min && b <= second_max) : is_continuation(b);
-    if (!in_range) return {kReplacement, i, false};
-    value = (value << 6) | (b & 0x3F);
-  }
-  return {value, length, true};
-}
 
 void append_utf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -65,7 +27,7 @@ std::string to_valid_utf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const DecodedChar c = decode_utf8_at(text, i);
     if (!c.valid)
-      append_utf8(out, kReplacement);
+      append_utf8(out, kReplacementCharacter);
     else
       out.append(text.substr(i, c.length));
     i += c.length;

@@ -8,6 +8,8 @@
 
 namespace tamsel {
 
+inline constexpr char32_t kReplacementCharacter = 0xFFFD;
+
 struct DecodedChar {
   char32_t value;       // U+FFFD for an invalid sequence
   std::size_t length;   // bytes consumed (at least 1)
@@ -15,8 +17,40 @@ struct DecodedChar {
 };
 
 // Decodes the character starting at `offset` (offset < text.size()). An
-// invalid sequence yields U+FFFD for its longest valid-looking start.
-DecodedChar decode_utf8_at(std::string_view text, std::size_t offset);
+// invalid sequence yields U+FFFD for its longest valid-looking start. Inline:
+// long texts (a novel's rows) are walked with it character by character.
+inline DecodedChar decode_utf8_at(std::string_view text, std::size_t offset) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[offset + i]); };
+  const std::size_t available = text.size() - offset;
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return {lead, 1, true};
+
+  std::size_t length = 0;
+  char32_t value = 0;
+  unsigned char second_min = 0x80, second_max = 0xBF;  // ranges that exclude overlongs and surrogates
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, value = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, value = lead & 0x0F;
+    if (lead == 0xE0) second_min = 0xA0;
+    if (lead == 0xED) second_max = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, value = lead & 0x07;
+    if (lead == 0xF0) second_min = 0x90;
+    if (lead == 0xF4) second_max = 0x8F;
+  } else {
+    return {kReplacementCharacter, 1, false};
+  }
+
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i >= available) return {kReplacementCharacter, i, false};
+    const unsigned char b = byte(i);
+    const bool in_range = i == 1 ? (b >= second_min && b <= second_max) : (b & 0xC0) == 0x80;
+    if (!in_range) return {kReplacementCharacter, i, false};
+    value = (value << 6) | (b & 0x3F);
+  }
+  return {value, length, true};
+}
 
 void append_utf8(std::string& out, char32_t c);
 

@@ -35,19 +35,27 @@ bool is_regular_file_following_links(const fs::path& path) {
   return entry_kind(path, true, kind) == 0 && kind == EntryKind::kRegularFile;
 }
 
-// The regular files of a chapter folder that `wanted` picks by name. Every
-// rule only reads ASCII (number, sign, hyphen, ".md"), which making a name
-// valid UTF-8 never adds nor removes, so raw names are matched as they are:
-// a sync lists the whole folder, and converting every name of a long novel
-// each time would cost more than the listing.
+// The names in a chapter folder that `wanted` picks. Every rule only reads
+// ASCII (number, sign, hyphen, ".md"), which making a name valid UTF-8 never
+// adds nor removes, so raw names are matched as they are: converting every
+// name of a long novel would cost more than the listing.
+Result<std::vector<std::string>> chapter_names_where(const fs::path& chapter_folder,
+                                                     const std::function<bool(std::string_view)>& wanted) {
+  using Names = Result<std::vector<std::string>>;
+  DirectoryListing listing = list_directory(chapter_folder, wanted);
+  if (listing.list_error) return Names::fail("无法读取章节文件夹：" + os_error_text(listing.list_error));
+  if (listing.entry_error) return Names::fail("无法读取章节文件：" + os_error_text(listing.entry_error));
+  return Names::ok(std::move(listing.names));
+}
+
+// The regular files of a chapter folder that `wanted` picks by name.
 Result<std::vector<fs::path>> chapter_files_where(const fs::path& chapter_folder,
                                                    const std::function<bool(std::string_view)>& wanted) {
   using Files = Result<std::vector<fs::path>>;
-  const DirectoryListing listing = list_directory(chapter_folder, wanted);
-  if (listing.list_error) return Files::fail("无法读取章节文件夹：" + os_error_text(listing.list_error));
-  if (listing.entry_error) return Files::fail("无法读取章节文件：" + os_error_text(listing.entry_error));
+  auto names = chapter_names_where(chapter_folder, wanted);
+  if (!names) return Files::fail(names.error());
   std::vector<fs::path> files;
-  for (const std::string& name : listing.names) {
+  for (const std::string& name : names.value()) {
     fs::path path = chapter_folder / name;
     if (is_regular_file_following_links(path)) files.push_back(std::move(path));
   }
@@ -139,12 +147,10 @@ class ChapterFolderNames {
  public:
   static Result<ChapterFolderNames> read(const fs::path& chapter_folder) {
     using Names = Result<ChapterFolderNames>;
-    const DirectoryListing listing =
-        list_directory(chapter_folder, [](std::string_view name) { return ends_with(name, kChapterExtension); });
-    if (listing.list_error) return Names::fail("无法读取章节文件夹：" + os_error_text(listing.list_error));
-    if (listing.entry_error) return Names::fail("无法读取章节文件：" + os_error_text(listing.entry_error));
+    auto listed = chapter_names_where(chapter_folder, [](std::string_view name) { return ends_with(name, kChapterExtension); });
+    if (!listed) return Names::fail(listed.error());
     ChapterFolderNames names(chapter_folder);
-    names.names_.insert(listing.names.begin(), listing.names.end());
+    names.names_.insert(listed.value().begin(), listed.value().end());
     return Names::ok(std::move(names));
   }
 
