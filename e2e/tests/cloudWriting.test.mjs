@@ -150,7 +150,12 @@ test('the account section shows the account and saves a new pen name', async () 
   assert.match(await section.getText(), new RegExp(EMAIL.replace('.', '\\.')));
   await pagePicture(app, 'cloud-account-section');
   const nickname = await $('input[aria-label="昵称／笔名"]');
-  await nickname.setValue('Lin   Qing');
+  // The driver's clearing does not reach the form's state, so a redraw in between can put the old
+  // name back in front of the typed one: typed again until the field holds just the new name.
+  await waitFor('the typed pen name', async () => {
+    await nickname.setValue('Lin   Qing').catch(() => undefined);  // the driver's own hiccups are typed again too
+    return (await nickname.getValue()) === 'Lin   Qing';
+  });
   await press('保存称呼');
   await waitFor('the saved pen name', async () => (await section.getText()).includes('昵称／笔名已保存。'));
   const users = await cloud.users();
