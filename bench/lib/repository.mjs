@@ -15,34 +15,8 @@ export async function repositoryScript(repoRoot) {
     entryPoints: [entry], bundle: true, write: false, format: 'iife', globalName: 'benchSqliteModule',
     platform: 'browser', target: 'es2022', define: { __TAMSEL_STORAGE_MODE__: '"local"' }, logLevel: 'silent',
   });
-  // The page's bridge handler cannot be wrapped (the shell fixes its postMessage), so the bundle
-  // sees a stand-in for window whose handler logs each call as the page probes log them.
-  return `{
-    const real = window.webkit.messageHandlers.tamsel;
-    const tamsel = {
-      postMessage(message) {
-        const entry = { op: message?.op, query: String(message?.args?.query ?? '').slice(0, 60), start: performance.now(), end: null };
-        window.__bench.log.bridge.push(entry);
-        const reply = real.postMessage(message);
-        const settle = () => { entry.end = performance.now(); };
-        reply.then(settle, settle);
-        return reply;
-      },
-    };
-    // Over an empty object: the window's own fixed properties would bind a proxy of it to them.
-    const benchWindow = new Proxy({}, {
-      get(_target, key) {
-        if (key === 'webkit') return { messageHandlers: { tamsel } };
-        const value = Reflect.get(window, key);
-        return typeof value === 'function' ? value.bind(window) : value;
-      },
-      has: (_target, key) => key in window,
-    });
-    ((window) => {
-      ${result.outputFiles[0].text}
-      globalThis.benchSqliteModule = benchSqliteModule;
-    })(benchWindow);
-  }`;
+  // Its bridge calls go through the page's own handler, which the page probes log (see page.mjs).
+  return `${result.outputFiles[0].text}\nwindow.benchSqliteModule = benchSqliteModule;`;
 }
 
 /**
