@@ -32,18 +32,23 @@ export function keyboard(windowId, ...steps) {
   }
 }
 
-// Answers the open save dialog with `path` (replacing the proposed name) and waits until it has
-// gone. On a busy display typed keys can be lost; the name is typed again while the dialog stays.
-export async function answerSaveDialog(title, path, timeoutMs = 10_000) {
-  await waitForWindow(title, timeoutMs);
+// Types `steps` into the dialog titled `title` until it has gone. On a busy display typed keys can
+// be lost: a dialog still open after a while gets them again.
+async function typeUntilClosed(title, steps, failure) {
   for (let attempt = 0; attempt < 3; attempt += 1) {
     const [dialog] = findWindows(title);
     if (!dialog) return;
-    keyboard(dialog.id, 'ctrl+a', { type: path }, 'Return');
+    keyboard(dialog.id, ...steps);
     const deadline = Date.now() + 5000 * (attempt + 1);
     while (findWindows(title).length > 0 && Date.now() < deadline) await sleep(100);
   }
-  if (findWindows(title).length > 0) throw new Error(`the save dialog did not take ${path}`);
+  if (findWindows(title).length > 0) throw new Error(failure);
+}
+
+// Answers the open save dialog with `path` (replacing the proposed name) and waits until it has gone.
+export async function answerSaveDialog(title, path, timeoutMs = 10_000) {
+  await waitForWindow(title, timeoutMs);
+  await typeUntilClosed(title, ['ctrl+a', { type: path }, 'Return'], `the save dialog did not take ${path}`);
 }
 
 // Answers the folder picker titled `title` with `folder`, typed into its location field, and
@@ -51,16 +56,9 @@ export async function answerSaveDialog(title, path, timeoutMs = 10_000) {
 export async function pickFolder(title, folder) {
   await waitForWindow(title);
   // Keys typed before the chooser has drawn itself can be lost, and on a busy machine xdotool
-  // drops some of a long path: a chooser still open after a while gets the path again.
+  // drops some of a long path.
   await sleep(500);
-  for (let attempt = 0; attempt < 3; attempt += 1) {
-    const [dialog] = findWindows(title);
-    if (!dialog) return;
-    keyboard(dialog.id, 'ctrl+l', 'ctrl+a', { type: `${folder}/` }, 'Return');
-    const deadline = Date.now() + 5000 * (attempt + 1);
-    while (findWindows(title).length > 0 && Date.now() < deadline) await sleep(100);
-  }
-  if (findWindows(title).length > 0) throw new Error(`the folder picker did not take ${folder}`);
+  await typeUntilClosed(title, ['ctrl+l', 'ctrl+a', { type: `${folder}/` }, 'Return'], `the folder picker did not take ${folder}`);
 }
 
 // The whole test display as PNG in e2e/out/ (the web view's own screenshot
