@@ -20,7 +20,8 @@ import type { Chapter, MindMapNode } from '../../library/records';
 import { alertDialog } from '../../ui/appDialogs';
 import { saveExportFile } from '../../export/saveExportFile';
 import { ToolButton } from '../ui';
-import { autoArrange, findNode, updateNode } from './edits';
+import { replaceItem } from '../items';
+import { autoArrange, findNode } from './edits';
 import { exportFileBaseName } from './fileName';
 import { flowElements, ROOT_ID, type MapFlowNode } from './flowElements';
 import { dataUrlBytes, mindMapJson, utf8Bytes } from './mapFiles';
@@ -129,7 +130,7 @@ function MindMapCanvas({ novelName, items, chapters, onChange, onAdd, onGenerate
 
   const onNodeDragStop = (_event: unknown, node: Node) => {
     if (node.id === ROOT_ID) return;
-    onChange(updateNode(items, node.id, { mapPosition: { x: Math.round(node.position.x), y: Math.round(node.position.y) } }));
+    onChange(replaceItem(items, node.id, { mapPosition: { x: Math.round(node.position.x), y: Math.round(node.position.y) } }));
   };
 
   return (

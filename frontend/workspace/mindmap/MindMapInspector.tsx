@@ -6,8 +6,9 @@ import { pickText } from '../../i18n/language';
 import { SelectBox } from '../../ui/SelectBox';
 import type { Chapter, MindMapNode, MindMapNodeKind } from '../../library/records';
 import { confirmDialog } from '../../ui/appDialogs';
+import { replaceItem } from '../items';
 import { areaClass, ChapterSelect, inputClass, ToolButton } from '../ui';
-import { deleteBranch, deleteNodeOnly, directChildCount, updateNode } from './edits';
+import { deleteBranch, deleteNodeOnly, directChildCount } from './edits';
 import { nodeKindLabel, nodeKinds, shownKind } from './nodeKinds';
 import { descendantIds } from './tree';
 
@@ -47,7 +48,7 @@ export function MindMapInspector({ novelName, items, chapters, selectedId, onSel
     );
   }
 
-  const change = (patch: Partial<MindMapNode>) => onChange(updateNode(items, node.id, patch));
+  const change = (patch: Partial<MindMapNode>) => onChange(replaceItem(items, node.id, patch));
   const children = directChildCount(items, node.id);
   const title = node.title;
 

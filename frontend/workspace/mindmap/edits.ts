@@ -31,10 +31,6 @@ export function newMindMapNode(
   return node;
 }
 
-export function updateNode(nodes: readonly MindMapNode[], id: string, change: Partial<MindMapNode>): MindMapNode[] {
-  return nodes.map((node) => (node.id === id ? { ...node, ...change } : node));
-}
-
 /** The node removed; its children take its own parent. */
 export function deleteNodeOnly(nodes: readonly MindMapNode[], id: string): MindMapNode[] {
   const removed = nodes.find((node) => node.id === id);
