@@ -4,7 +4,7 @@ import type { MindMapNode, MindMapNodeKind } from '../../library/records';
 import { renumber } from '../items';
 import { makeItemId } from './ids';
 import { layoutMindMap } from './layout';
-import { descendantIds, effectiveParentIds } from './tree';
+import { descendantIds, descendantsOf, effectiveParentIds } from './tree';
 
 export const CHILD_OFFSET = { x: 270, y: 110 };
 
@@ -67,9 +67,10 @@ export function autoArrange(nodes: readonly MindMapNode[]): MindMapNode[] {
 
 /** Nodes of collapsed branches are hidden; the collapsed node itself stays visible. */
 export function hiddenNodeIds(nodes: readonly MindMapNode[]): Set<string> {
+  const below = descendantsOf(nodes);
   const hidden = new Set<string>();
   for (const node of nodes) {
-    if (node.collapsed && !hidden.has(node.id)) for (const id of descendantIds(nodes, node.id)) hidden.add(id);
+    if (node.collapsed && !hidden.has(node.id)) for (const id of below(node.id)) hidden.add(id);
   }
   return hidden;
 }

@@ -87,14 +87,21 @@ export function preorder(forest: readonly TreeEntry[]): TreeEntry[] {
 
 /** The ids of every node below `nodeId` at any depth, by effective parent (cycle-safe, itself left out). */
 export function descendantIds(nodes: readonly MindMapNode[], nodeId: string): Set<string> {
+  return descendantsOf(nodes)(nodeId);
+}
+
+/** `descendantIds` for many nodes of one list: the list is grouped by parent once, not per node. */
+export function descendantsOf(nodes: readonly MindMapNode[]): (nodeId: string) => Set<string> {
   const { childrenOf } = groupByParent(nodes);
-  const found = new Set<string>();
-  const stack = [...(childrenOf.get(nodeId) ?? [])];
-  while (stack.length > 0) {
-    const node = stack.pop()!;
-    if (node.id === nodeId || found.has(node.id)) continue;
-    found.add(node.id);
-    stack.push(...(childrenOf.get(node.id) ?? []));
-  }
-  return found;
+  return (nodeId) => {
+    const found = new Set<string>();
+    const stack = [...(childrenOf.get(nodeId) ?? [])];
+    while (stack.length > 0) {
+      const node = stack.pop()!;
+      if (node.id === nodeId || found.has(node.id)) continue;
+      found.add(node.id);
+      stack.push(...(childrenOf.get(node.id) ?? []));
+    }
+    return found;
+  };
 }
