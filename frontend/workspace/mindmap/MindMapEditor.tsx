@@ -18,13 +18,14 @@ import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
 import type { Chapter, MindMapNode } from '../../library/records';
 import { alertDialog } from '../../ui/appDialogs';
-import { saveExportFile } from '../../export/saveExportFile';
+import { contentTypes } from '../../export/fileNames';
+import { saveExportFile, saveExportText } from '../../export/saveExportFile';
 import { ToolButton } from '../ui';
 import { replaceItem } from '../items';
 import { autoArrange, findNode } from './edits';
 import { exportFileBaseName } from './fileName';
 import { flowElements, ROOT_ID, type MapFlowNode } from './flowElements';
-import { dataUrlBytes, mindMapJson, utf8Bytes } from './mapFiles';
+import { dataUrlBytes, mindMapJson } from './mapFiles';
 import { MAP_FILL, renderMapImage } from './mapImage';
 import { mapNodeTypes } from './MapNodes';
 import { MindMapInspector } from './MindMapInspector';
@@ -95,7 +96,7 @@ function MindMapCanvas({ novelName, items, chapters, onChange, onAdd, onGenerate
   const exportJson = async () => {
     try {
       const name = `${exportFileBaseName(novelName)}-思维导图.json`;
-      await saveExportFile(name, utf8Bytes(mindMapJson(novelName, items)), 'application/json;charset=utf-8');
+      await saveExportText(name, mindMapJson(novelName, items), contentTypes.json);
     } catch {
       await alertDialog(tx('思维导图数据导出失败，请稍后重试。', 'Could not export the mind-map data. Please try again.'));
     }

@@ -15,10 +15,6 @@ export function mindMapJson(novelName: string, nodes: readonly MindMapNode[]): s
   return JSON.stringify(document, null, 2);
 }
 
-export function utf8Bytes(text: string): Uint8Array {
-  return new TextEncoder().encode(text);
-}
-
 /** The bytes inside a base64 data URL, decoded in the page: the page may not fetch anything. */
 export function dataUrlBytes(dataUrl: string): Uint8Array {
   const comma = dataUrl.indexOf(',');

@@ -3,10 +3,10 @@
 import { getInterfaceLanguage, pickText } from '../../i18n/language';
 import { useLibraryStore } from '../../library/store';
 import { alertDialog, confirmDialog } from '../../ui/appDialogs';
-import { saveExportFile } from '../../export/saveExportFile';
+import { contentTypes } from '../../export/fileNames';
+import { saveExportText } from '../../export/saveExportFile';
 import { newMindMapNode } from '../mindmap/edits';
 import { exportFileBaseName } from '../mindmap/fileName';
-import { utf8Bytes } from '../mindmap/mapFiles';
 import { mindMapToOutlineText } from '../mindmap/mapToText';
 import { readOutlineFile } from '../mindmap/outlineFile';
 import { outlineTextToMindMap } from '../mindmap/textToMap';
@@ -38,7 +38,7 @@ export async function exportOutlineText(novelName: string): Promise<void> {
   if (text === '') return alertDialog(tx('文字大纲还是空的。', 'The text outline is empty.'));
   try {
     const base = exportFileBaseName(novelName, tx('当前作品', 'Current work'));
-    await saveExportFile(`${base}-文字大纲.md`, utf8Bytes(text), 'text/markdown;charset=utf-8');
+    await saveExportText(`${base}-文字大纲.md`, text, contentTypes.markdown);
   } catch {
     await alertDialog(tx('文字大纲导出失败，请稍后重试。', 'Could not export the text outline. Please try again.'));
   }
