@@ -1,4 +1,5 @@
 // Looking through what the app left on disk.
+import { execFileSync } from 'node:child_process';
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import path from 'node:path';
 
@@ -13,4 +14,10 @@ export function filesHolding(text, folder) {
     else if (info.isFile() && readFileSync(file).includes(text)) found.push(file);
   }
   return found;
+}
+
+/** The rows `sql` answers from the SQLite file `database`, opened read-only. */
+export function storedRows(database, sql) {
+  const out = execFileSync('sqlite3', ['-readonly', '-json', database, sql], { encoding: 'utf8' });
+  return out.trim() === '' ? [] : JSON.parse(out);
 }

@@ -1,21 +1,18 @@
 // The chapter tools in the real app: chapter history (a deleted chapter restored, on screen, in
 // tamsel.db and in its Markdown file), story search, proofreading and find and replace.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { afterAll, test } from '../lib/harness.mjs';
 import { sleep, waitFor } from '../lib/waiting.mjs';
 import { startApp } from '../lib/app.mjs';
+import { storedRows } from '../lib/files.mjs';
 
 const app = await startApp();
 afterAll(() => app.close());
 const b = app.browser;
 
-function query(sql) {
-  const out = execFileSync('sqlite3', ['-readonly', '-json', path.join(app.dataDir, 'tamsel.db'), sql], { encoding: 'utf8' });
-  return out.trim() === '' ? [] : JSON.parse(out);
-}
+const query = (sql) => storedRows(path.join(app.dataDir, 'tamsel.db'), sql);
 
 /** The Markdown files of every novel's chapters, by file name. */
 function chapterFiles() {

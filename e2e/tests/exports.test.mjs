@@ -8,6 +8,7 @@ import path from 'node:path';
 import { afterAll, test } from '../lib/harness.mjs';
 import { findWindows, repoRoot, startApp } from '../lib/app.mjs';
 import { EDITOR_SELECTOR, pagePicture, waitForDesk } from '../lib/desk.mjs';
+import { storedRows } from '../lib/files.mjs';
 import { answerSaveDialog, keyboard, screenshotDisplay, waitForWindow } from '../lib/nativeDialogs.mjs';
 import { sleep, waitFor } from '../lib/waiting.mjs';
 
@@ -25,10 +26,7 @@ mkdirSync(exportsDir, { recursive: true });
 
 const TIME = '2026-01-01T00:00:00.000Z';
 const sqlText = (value) => (value === null ? 'NULL' : `'${String(value).replaceAll("'", "''")}'`);
-const rows = (sql) => {
-  const out = execFileSync('sqlite3', ['-readonly', '-json', database, sql], { encoding: 'utf8' });
-  return out.trim() === '' ? [] : JSON.parse(out);
-};
+const rows = (sql) => storedRows(database, sql);
 
 /** The fixture novel in place of the library the app made, written while the app is closed. */
 function seedFixture() {

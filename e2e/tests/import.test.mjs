@@ -7,6 +7,7 @@ import path from 'node:path';
 import { afterAll, test } from '../lib/harness.mjs';
 import { sleep, waitFor } from '../lib/waiting.mjs';
 import { repoRoot, startApp } from '../lib/app.mjs';
+import { storedRows } from '../lib/files.mjs';
 
 const app = await startApp();
 afterAll(() => app.close());
@@ -14,10 +15,7 @@ const b = app.browser;
 
 const importDialog = '[role="dialog"][aria-label="导入已有小说"]';
 
-function query(sql) {
-  const out = execFileSync('sqlite3', ['-readonly', '-json', path.join(app.dataDir, 'tamsel.db'), sql], { encoding: 'utf8' });
-  return out.trim() === '' ? [] : JSON.parse(out);
-}
+const query = (sql) => storedRows(path.join(app.dataDir, 'tamsel.db'), sql);
 
 /** The work's chapters in directory order with their volume, as stored. */
 function storedChapters(novelName) {

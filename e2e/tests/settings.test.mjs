@@ -8,6 +8,7 @@ import path from 'node:path';
 import { afterAll, test } from '../lib/harness.mjs';
 import { startApp } from '../lib/app.mjs';
 import { EDITOR_SELECTOR, pagePicture, waitForDesk } from '../lib/desk.mjs';
+import { storedRows } from '../lib/files.mjs';
 import { pickFolder } from '../lib/nativeDialogs.mjs';
 import { waitFor } from '../lib/waiting.mjs';
 
@@ -22,11 +23,7 @@ const movedTo = path.join(app.home, '云盘');
 const movedDatabase = path.join(movedTo, '塔姆塞数据', 'tamsel.db');
 
 const sqlite = (database, sql) => execFileSync('sqlite3', [database], { input: sql, encoding: 'utf8' });
-const rows = (database, sql) => {
-  const out = execFileSync('sqlite3', ['-readonly', '-json', database, sql], { encoding: 'utf8' });
-  return out.trim() === '' ? [] : JSON.parse(out);
-};
-const chapterRows = (database) => rows(database, 'SELECT id, title, content FROM chapters ORDER BY position');
+const chapterRows = (database) => storedRows(database, 'SELECT id, title, content FROM chapters ORDER BY position');
 
 /** Every chapter file of the mirror beside `database`: {name: text}. */
 function mirrorFiles(database, folderName) {
@@ -134,7 +131,7 @@ test('the goals are saved to tamsel.db; a goal that is not a whole number is ref
   await (await app.browser.$('#monthly-word-goal')).setValue('20000');
   await (await app.browser.$('button=保存写作目标')).click();
   await waitFor('the saved goals', async () => (await settingsText()).includes('写作目标已保存'));
-  const stored = Object.fromEntries(rows(defaultDatabase, "SELECT key, value FROM settings WHERE key IN ('dailyWordGoal', 'monthlyWordGoal')").map((row) => [row.key, row.value]));
+  const stored = Object.fromEntries(storedRows(defaultDatabase, "SELECT key, value FROM settings WHERE key IN ('dailyWordGoal', 'monthlyWordGoal')").map((row) => [row.key, row.value]));
   assert.deepEqual(stored, { dailyWordGoal: '800', monthlyWordGoal: '20000' });
   await closeSettings();
 }, { timeoutMs: 60_000 });

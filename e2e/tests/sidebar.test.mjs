@@ -2,12 +2,12 @@
 // dragged into it with the mouse, the order after a restart, and covers compressed by the page's
 // own engine.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { afterAll, test } from '../lib/harness.mjs';
 import { sleep, waitFor } from '../lib/waiting.mjs';
 import { startApp } from '../lib/app.mjs';
+import { storedRows } from '../lib/files.mjs';
 import { dragWithMouse } from '../lib/pointer.mjs';
 import { encodePng } from './sidebarPng.mjs';
 
@@ -48,11 +48,10 @@ async function waitForDesk() {
 }
 
 function storedOrder(novelName) {
-  const out = execFileSync('sqlite3', ['-readonly', '-json', path.join(app.dataDir, 'tamsel.db'), `
+  return storedRows(path.join(app.dataDir, 'tamsel.db'), `
     SELECT c.title AS chapter, v.title AS volume FROM chapters c
     JOIN novels n ON n.id = c.novel_id LEFT JOIN volumes v ON v.id = c.volume_id
-    WHERE n.name = '${novelName}' ORDER BY c.position`], { encoding: 'utf8' });
-  return out.trim() === '' ? [] : JSON.parse(out);
+    WHERE n.name = '${novelName}' ORDER BY c.position`);
 }
 
 test('a second work, a volume and a chapter dragged into it keep their order after a restart', async () => {

@@ -15,6 +15,7 @@ import path from 'node:path';
 import { afterAll, test } from '../lib/harness.mjs';
 import { sleep, waitFor } from '../lib/waiting.mjs';
 import { repoRoot, startApp } from '../lib/app.mjs';
+import { storedRows } from '../lib/files.mjs';
 
 const app = await startApp();
 afterAll(() => app.close());
@@ -22,10 +23,7 @@ afterAll(() => app.close());
 const databaseFile = () => path.join(app.dataDir, 'tamsel.db');
 const novelsFolder = () => path.join(app.dataDir, '小说');
 
-function query(sql) {
-  const out = execFileSync('sqlite3', ['-readonly', '-json', databaseFile(), sql], { encoding: 'utf8' });
-  return out.trim() === '' ? [] : JSON.parse(out);
-}
+const query = (sql) => storedRows(databaseFile(), sql);
 
 /** Every chapter file of every novel: [{ novel, name, text }]. */
 function chapterFiles() {

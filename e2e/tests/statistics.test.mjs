@@ -1,11 +1,11 @@
 // Writing statistics in the real app: typed words reach today's record and the floating companion,
 // the companion's pin is answered by the host, and the calendar shows the day.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import { afterAll, test } from '../lib/harness.mjs';
 import { startApp } from '../lib/app.mjs';
 import { EDITOR_SELECTOR, pagePicture, waitForDesk } from '../lib/desk.mjs';
+import { storedRows } from '../lib/files.mjs';
 import { waitFor } from '../lib/waiting.mjs';
 
 const app = await startApp();
@@ -20,9 +20,8 @@ const today = () => app.browser.execute(() => {
 const companionText = () => app.browser.execute(() => document.querySelector('[data-floating-companion]')?.textContent ?? '');
 
 function storedRecord(date) {
-  const out = execFileSync('sqlite3', ['-readonly', '-json', path.join(app.dataDir, 'tamsel.db'),
-    `SELECT words, minutes FROM writing_records WHERE date = '${date}'`], { encoding: 'utf8' });
-  return out.trim() === '' ? null : JSON.parse(out)[0];
+  const [record] = storedRows(path.join(app.dataDir, 'tamsel.db'), `SELECT words, minutes FROM writing_records WHERE date = '${date}'`);
+  return record ?? null;
 }
 
 test('typed words reach today\'s record and the floating companion', async () => {

@@ -8,16 +8,14 @@ import path from 'node:path';
 import { afterAll, test } from '../lib/harness.mjs';
 import { outDir, startApp } from '../lib/app.mjs';
 import { pagePicture } from '../lib/desk.mjs';
+import { storedRows } from '../lib/files.mjs';
 import { keyboard, waitForWindow } from '../lib/nativeDialogs.mjs';
 import { sleep, waitFor } from '../lib/waiting.mjs';
 
 const app = await startApp();
 afterAll(() => app.close());
 
-const query = (sql) => {
-  const out = execFileSync('sqlite3', ['-readonly', '-json', path.join(app.dataDir, 'tamsel.db'), sql], { encoding: 'utf8' });
-  return out.trim() === '' ? [] : JSON.parse(out);
-};
+const query = (sql) => storedRows(path.join(app.dataDir, 'tamsel.db'), sql);
 
 async function waitForDesk() {
   await waitFor('the writing desk', () => app.browser.execute(() => Boolean(document.querySelector('.tamsel-editor[contenteditable="true"]'))), 20_000);
