@@ -3,15 +3,14 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { reportStorageNotice } from '../storage/storageNotices';
 import { appDialogMessage, render, settle, type Rendered } from '../testing/domTesting';
+import { installBridge, removeBridge } from '../testing/fakeBridge';
 import { AppShell } from './AppShell';
-
-type HostWindow = { webkit?: unknown };
 
 let view: Rendered | null = null;
 afterEach(() => {
   view?.unmount();
   view = null;
-  delete (window as HostWindow).webkit;
+  removeBridge();
   vi.restoreAllMocks();
 });
 
@@ -28,9 +27,7 @@ async function waitFor<T>(what: string, check: () => T | null | undefined): Prom
 describe('storage notices on the desk', () => {
   it('a desktop page whose tamsel.db cannot be opened says where the library is, then a notice follows', async () => {
     // The desktop host answers every call with the SQL service's refusal.
-    (window as HostWindow).webkit = {
-      messageHandlers: { tamsel: { postMessage: async () => '{"ok":false,"error":"unable to open database file"}' } },
-    };
+    installBridge(async () => '{"ok":false,"error":"unable to open database file"}');
     vi.spyOn(console, 'warn').mockImplementation(() => {});
     view = render(<AppShell />);
     const message = await waitFor('fallback message', appDialogMessage);

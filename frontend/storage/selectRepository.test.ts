@@ -1,15 +1,14 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { FakeSqlHost } from '../testing/fakeSqlHost';
+import { installBridge, removeBridge } from '../testing/fakeBridge';
 import { cloudCacheKey, resetLibraryCaches, selectRepository, setRepositoryUser } from './selectRepository';
-
-type HostWindow = { webkit?: unknown };
 
 beforeEach(() => {
   setRepositoryUser(null);
   resetLibraryCaches();
 });
 afterEach(() => {
-  delete (window as HostWindow).webkit;
+  removeBridge();
   vi.restoreAllMocks();
 });
 
@@ -30,9 +29,7 @@ describe('selectRepository (local mode)', () => {
   });
 
   it('inside the desktop shell falls back to local storage with a warning when SQLite cannot be opened', async () => {
-    (window as HostWindow).webkit = {
-      messageHandlers: { tamsel: { postMessage: async () => '{"ok":false,"error":"unable to open database file"}' } },
-    };
+    installBridge(async () => '{"ok":false,"error":"unable to open database file"}');
     const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
     const repository = await selectRepository();
     expect(repository.kind).toBe('localStorage');

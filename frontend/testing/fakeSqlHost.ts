@@ -4,7 +4,7 @@
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import BetterSqlite3 from 'better-sqlite3';
-import { removeBridge } from './fakeBridge';
+import { installBridge, removeBridge } from './fakeBridge';
 
 export const DATABASE_KEY = 'sqlite:tamsel.db';
 
@@ -102,9 +102,7 @@ export class FakeSqlHost {
 
   /** Puts the bridge into the page, as the desktop shell does. */
   install(): this {
-    (window as unknown as { webkit?: unknown }).webkit = {
-      messageHandlers: { tamsel: { postMessage: (message: unknown) => this.receive(message) } },
-    };
+    installBridge((message: unknown) => this.receive(message));
     return this;
   }
 
