@@ -42,8 +42,6 @@ export interface StagedDraft {
   baseUpdatedAt: string;
 }
 
-export { EditorBuffer };
-
 /** What views draw from; it changes on loads and compositions, never on a keystroke. */
 export interface SessionSnapshot {
   composing: boolean;

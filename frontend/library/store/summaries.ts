@@ -7,7 +7,7 @@ import { chapterTotals, type KnownChapterTotals } from '../summaries';
 import type { StoreContext } from './context';
 import type { LibraryStoreState } from './state';
 
-export function openWorkTotals(
+function openWorkTotals(
   state: Pick<LibraryStoreState, 'currentNovelId' | 'chapters'>,
   language: InterfaceLanguage,
 ): KnownChapterTotals {
