@@ -14,6 +14,7 @@ export interface MusicPanelProps {
 }
 
 const SEEK_STEP = 0.1;
+const TRACK_SYMBOL = '🎵';
 const iconButton =
   'flex h-9 w-9 shrink-0 items-center justify-center rounded-xl text-stone-600 hover:bg-stone-100 disabled:cursor-not-allowed disabled:opacity-40';
 
@@ -189,7 +190,7 @@ function PlayerBar({ state, player, importDisabled, onImport, onClose }: PlayerB
         aria-hidden="true"
         className={`flex h-10 w-10 shrink-0 items-center justify-center rounded-2xl bg-saffel-50 text-xl ${state.playing ? 'stepped-pulse' : ''}`}
       >
-        {current?.symbol ?? '🎵'}
+        {TRACK_SYMBOL}
       </span>
       <div className="min-w-0 w-40 shrink-0">
         <p className="truncate text-sm font-medium" data-music-current="">

@@ -13,7 +13,8 @@ export const MUSIC_LIMITS = {
 /** What the file chooser offers; several files may be chosen at once. */
 export const MUSIC_ACCEPT = 'audio/mpeg,audio/mp4,audio/x-m4a,audio/wav,audio/ogg,.mp3,.m4a,.wav,.ogg';
 
-const AUDIO_EXTENSION = /\.(?:mp3|m4a|mp4|wav|ogg)$/i;
+/** The file endings taken as audio whatever type the file claims. */
+export const AUDIO_EXTENSION = /\.(?:mp3|m4a|mp4|wav|ogg)$/i;
 
 export interface MusicTrackRecord {
   id: string;

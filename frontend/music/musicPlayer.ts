@@ -3,7 +3,7 @@
 // the panel is closed; the panel only shows it.
 import { getInterfaceLanguage, pickText } from '../i18n/language';
 import { actionFailureMessage } from '../ui/failureMessage';
-import { deleteTrack, importTracks, listTracks, type MusicTrackRecord } from './musicLibrary';
+import { AUDIO_EXTENSION, deleteTrack, importTracks, listTracks, type MusicTrackRecord } from './musicLibrary';
 import { readMusicRepeat, readMusicVolume, writeMusicRepeat, writeMusicVolume } from './musicSettings';
 
 export interface PlaylistEntry {
@@ -11,7 +11,6 @@ export interface PlaylistEntry {
   name: string;
   /** An object URL of the stored bytes, released when the entry goes. */
   url: string;
-  symbol: string;
 }
 
 export interface MusicPlayerState {
@@ -42,9 +41,6 @@ const playerText = {
   skipped: (count: number) => pickText(`歌单已满，跳过 ${count} 首`, `Playlist full; skipped ${count} tracks`),
   separator: () => pickText('；', '; '),
 };
-
-const TRACK_SYMBOL = '🎵';
-const AUDIO_EXTENSION = /\.(?:mp3|m4a|mp4|wav|ogg)$/i;
 
 /** The track's name as the list shows it: without its audio extension. */
 export function trackTitle(name: string): string {
@@ -285,5 +281,5 @@ function failureText(error: unknown, fallback: string): string {
 }
 
 function toEntry(record: MusicTrackRecord): PlaylistEntry {
-  return { id: record.id, name: record.name, url: URL.createObjectURL(record.blob), symbol: TRACK_SYMBOL };
+  return { id: record.id, name: record.name, url: URL.createObjectURL(record.blob) };
 }
