@@ -6,10 +6,10 @@ import path from 'node:path';
 import { afterAll, test } from '../lib/harness.mjs';
 import { appProcesses, findWindows, repoRoot, startApp } from '../lib/app.mjs';
 import { waitForDesk as waitForDeskOf, windowPicture } from '../lib/desk.mjs';
+import { sleep, waitFor } from '../lib/waiting.mjs';
 
 const app = await startApp();
 afterAll(() => app.close());
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 const LINE = '灯下的人把信又读了一遍。';
 
@@ -24,10 +24,10 @@ test('text typed into the editor is still there after a restart', async () => {
   await app.browser.keys(['Control', 'End']);
   await app.browser.keys(LINE);
   assert.ok((await editorText()).includes(LINE));
-  // Autosave runs 2 s after the last change.
-  await sleep(2600);
-  const status = await app.browser.execute(() => document.querySelector('.writing-editor-toolbar-actions [role="status"]')?.textContent ?? '');
-  assert.match(status, /已保存/);
+  // Autosave runs 2 s after the last change; on a busy machine its write may take a while longer.
+  const saveStatus = () => app.browser.execute(() => document.querySelector('.writing-editor-toolbar-actions [role="status"]')?.textContent ?? '');
+  await sleep(2000);
+  await waitFor('the editor to say 已保存', async () => /已保存/.test(await saveStatus()), 10_000);
 
   await app.restart();
   await waitForDesk();
