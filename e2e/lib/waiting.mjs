@@ -11,3 +11,11 @@ export async function waitFor(what, check, timeoutMs = 15_000) {
     await sleep(150);
   }
 }
+
+/**
+ * Polls until nothing in the page matches `selector`. Asked in the page itself: the driver's own
+ * lookup can meet the element while it is being removed and fail with a stale reference.
+ */
+export function waitForGone(browser, what, selector, timeoutMs) {
+  return waitFor(what, async () => !(await browser.execute((css) => document.querySelector(css) !== null, selector)), timeoutMs);
+}

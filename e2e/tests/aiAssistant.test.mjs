@@ -6,7 +6,7 @@ import { startAi } from '../../tests/fakes/client.mjs';
 import { afterAll, test } from '../lib/harness.mjs';
 import { startApp } from '../lib/app.mjs';
 import { EDITOR_SELECTOR, pagePicture, waitForDesk } from '../lib/desk.mjs';
-import { sleep, waitFor } from '../lib/waiting.mjs';
+import { sleep, waitFor, waitForGone } from '../lib/waiting.mjs';
 
 const ai = await startAi();
 const app = await startApp();
@@ -265,7 +265,7 @@ test('drafts are adopted into the story workspace and are there after a restart;
   // Sent to the AI, the card closes the workspace and waits in the panel's question box, unsent.
   await ai.clearRequests();
   await (await card.$('button[aria-label="交给 AI"]')).click();
-  await waitFor('the workspace to close', async () => !(await app.browser.$(WORKSPACE).isExisting()));
+  await waitForGone(app.browser, 'the workspace to close', WORKSPACE);
   const request = `请结合当前故事，帮我检查并完善人物“${chosen}”的设定。`;
   await waitFor('the request in the question box', async () => (await (await inPanel('[data-question]')).getValue()) === request);
   assert.equal(await contextNotice(), `已带入 AI：${chosen}`);

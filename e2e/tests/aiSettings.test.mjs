@@ -8,7 +8,7 @@ import { filesHolding } from '../lib/files.mjs';
 import { afterAll, test } from '../lib/harness.mjs';
 import { startApp } from '../lib/app.mjs';
 import { pagePicture, waitForDesk } from '../lib/desk.mjs';
-import { waitFor } from '../lib/waiting.mjs';
+import { waitFor, waitForGone } from '../lib/waiting.mjs';
 
 const KEY = 'sk-e2e-settings-key-5b1d9c';
 const FAST_MODEL = 'fake-fast';
@@ -32,7 +32,7 @@ async function openAiSettings() {
 
 async function closeSettings() {
   await app.browser.keys('Escape');
-  await waitFor('the dialog to close', async () => !(await app.browser.$('[role="dialog"]').isExisting()));
+  await waitForGone(app.browser, 'the dialog to close', '[role="dialog"]');
 }
 
 /** Sets a controlled field the way typing does (React listens for input events). */

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { test } from '../lib/harness.mjs';
 import { startCloudApp } from '../lib/cloudApp.mjs';
 import { EDITOR_SELECTOR, pagePicture, waitForDesk } from '../lib/desk.mjs';
-import { sleep, waitFor } from '../lib/waiting.mjs';
+import { sleep, waitFor, waitForGone } from '../lib/waiting.mjs';
 
 const EMAIL = 'yunduan@example.cn';
 const PASSWORD = 'quiet2026';
@@ -99,7 +99,7 @@ test('the AI story search answers through the cloud route', async () => {
   assert.match(sent.json.prompt, /【作者要查的问题】\n林枫什么时候推开山门？/);
   await pagePicture(app, 'cloud-ai-story-search');
   await app.browser.keys('Escape');
-  await waitFor('the dialog to close', async () => !(await $('[role="dialog"]').isExisting()));
+  await waitForGone(app.browser, 'the dialog to close', '[role="dialog"]');
 }, { timeoutMs: 60_000 });
 
 test('a drafted plan is adopted into the story workspace and stored by the service; a character is named', async () => {
@@ -123,5 +123,5 @@ test('a drafted plan is adopted into the story workspace and stored by the servi
   assert.equal(sent?.json.feature, 'naming');
   assert.equal(sent.json.tier, 'quality');
   await app.browser.keys('Escape');
-  await waitFor('the workspace to close', async () => !(await $('[role="dialog"]').isExisting()));
+  await waitForGone(app.browser, 'the workspace to close', '[role="dialog"]');
 }, { timeoutMs: 60_000 });

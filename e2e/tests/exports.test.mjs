@@ -10,7 +10,7 @@ import { findWindows, repoRoot, startApp } from '../lib/app.mjs';
 import { EDITOR_SELECTOR, pagePicture, waitForDesk } from '../lib/desk.mjs';
 import { storedRows } from '../lib/files.mjs';
 import { answerSaveDialog, keyboard, screenshotDisplay, waitForWindow } from '../lib/nativeDialogs.mjs';
-import { sleep, waitFor } from '../lib/waiting.mjs';
+import { sleep, waitFor, waitForGone } from '../lib/waiting.mjs';
 
 const SAVE_TITLE = '保存塔姆塞导出文件';
 const TYPED = '刚写下的一句。';
@@ -149,7 +149,7 @@ test('a cancelled save writes nothing; a failed write shows on the red line', as
 
 test('words typed just before the export are in the file', async () => {
   await app.browser.keys('Escape');
-  await waitFor('the dialog to close', async () => !(await app.browser.$('[role="dialog"]').isExisting()));
+  await waitForGone(app.browser, 'the dialog to close', '[role="dialog"]');
   const editor = await app.browser.$(EDITOR_SELECTOR);
   await editor.click();
   await app.browser.keys(['Control', 'End']);

@@ -10,7 +10,7 @@ import { startApp } from '../lib/app.mjs';
 import { EDITOR_SELECTOR, pagePicture, waitForDesk } from '../lib/desk.mjs';
 import { storedRows } from '../lib/files.mjs';
 import { pickFolder } from '../lib/nativeDialogs.mjs';
-import { waitFor } from '../lib/waiting.mjs';
+import { waitFor, waitForGone } from '../lib/waiting.mjs';
 
 const CHAPTERS = 30;
 const TYPED = '搬家之后写下的一句。';
@@ -39,7 +39,7 @@ async function openSettings() {
 
 async function closeSettings() {
   await app.browser.keys('Escape');
-  await waitFor('the dialog to close', async () => !(await app.browser.$('[role="dialog"]').isExisting()));
+  await waitForGone(app.browser, 'the dialog to close', '[role="dialog"]');
 }
 
 const settingsText = () => app.browser.execute(() => document.querySelector('[role="dialog"]')?.textContent ?? '');
