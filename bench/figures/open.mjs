@@ -7,11 +7,19 @@ import { timeCliReads } from '../lib/sqliteCli.mjs';
 
 const LOADS = 3;
 const CLI_RUNS = 7;
-// Time spent in SQL statements during a load (they run one at a time).
+// Time during a load in which some SQL statement was waiting for its answer. Statements on
+// their own go out without waiting for each other, so their times overlap: each moment counts once.
 function sqlTime(entries) {
+  const spans = entries
+    .filter((entry) => entry.op?.startsWith('plugin:sql|'))
+    .map((entry) => [entry.start, entry.end ?? entry.start])
+    .sort((a, b) => a[0] - b[0]);
   let sql = 0;
-  for (const entry of entries) {
-    if (entry.op?.startsWith('plugin:sql|')) sql += (entry.end ?? entry.start) - entry.start;
+  let coveredTo = -Infinity;
+  for (const [start, end] of spans) {
+    if (end <= coveredTo) continue;
+    sql += end - Math.max(start, coveredTo);
+    coveredTo = end;
   }
   return sql;
 }

@@ -1,11 +1,11 @@
 // The library database as the SQLite repository uses it. The host's SQL service runs every
 // statement on one connection and its calls carry no transaction identity, so without this
 // an autosave arriving mid-transaction would run inside it and be committed or rolled back
-// with it. Here every statement waits its turn, and a transaction keeps the turn from
-// BEGIN IMMEDIATE to its COMMIT or ROLLBACK.
+// with it. Here a transaction keeps the connection from BEGIN IMMEDIATE to its COMMIT or
+// ROLLBACK, and statements on their own go out in order without waiting for each other.
 import type { QueryResult, SqlValue } from '../host/sql';
 import { sendInOrder } from './sendInOrder';
-import { SerialLock } from './serialLock';
+import { StatementTurns } from './statementTurns';
 
 export type { QueryResult, SqlValue };
 
@@ -55,22 +55,22 @@ export async function executeEach(statements: SqlStatements, query: string, valu
 export const DATABASE_CLOSED_MESSAGE = '作品库数据库已关闭，请等待页面重新载入后再试。';
 
 export class LibraryDatabase implements SqlStatements {
-  private readonly lock = new SerialLock();
+  private readonly turns = new StatementTurns();
   private closed = false;
 
   constructor(private readonly connection: SqlConnection) {}
 
   execute(query: string, values: SqlValue[] = []): Promise<QueryResult> {
-    return this.turn(() => this.connection.execute(query, values));
+    return this.turn(false, () => this.connection.execute(query, values));
   }
 
   select<Row = Record<string, unknown>>(query: string, values: SqlValue[] = []): Promise<Row[]> {
-    return this.turn(() => this.connection.select<Row>(query, values));
+    return this.turn(false, () => this.connection.select<Row>(query, values));
   }
 
   /** Runs several statements with no statement of another caller between them (no transaction). */
   exclusive<T>(work: (statements: SqlStatements) => Promise<T>): Promise<T> {
-    return this.turn(() => work(this.connection));
+    return this.turn(true, () => work(this.connection));
   }
 
   /**
@@ -79,7 +79,7 @@ export class LibraryDatabase implements SqlStatements {
    * once COMMIT has succeeded nothing rolls back.
    */
   transaction<T>(work: (statements: SqlStatements) => Promise<T>): Promise<T> {
-    return this.turn(async () => {
+    return this.turn(true, async () => {
       await this.connection.execute('BEGIN IMMEDIATE');
       let result: T;
       try {
@@ -95,7 +95,7 @@ export class LibraryDatabase implements SqlStatements {
 
   /** Runs `last` after every statement handed in before it; afterwards every statement is refused. */
   closeAfter(last: (statements: SqlStatements) => Promise<void>): Promise<void> {
-    return this.turn(async () => {
+    return this.turn(true, async () => {
       this.closed = true;
       try {
         await last(this.connection);
@@ -105,14 +105,15 @@ export class LibraryDatabase implements SqlStatements {
     });
   }
 
-  private turn<T>(task: () => Promise<T>): Promise<T> {
-    return this.lock.run(async () => {
+  private turn<T>(group: boolean, task: () => Promise<T>): Promise<T> {
+    const run = async () => {
       if (this.closed) throw new Error(DATABASE_CLOSED_MESSAGE);
       try {
         return await task();
       } catch (failure) {
         throw asError(failure);
       }
-    });
+    };
+    return group ? this.turns.group(run) : this.turns.single(run);
   }
 }

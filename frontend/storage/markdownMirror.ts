@@ -67,18 +67,39 @@ export async function readNovel(statements: SqlStatements, novelId: string): Pro
   return row ? normalizeNovel(row) : null;
 }
 
+/** A novel row read before its chapter's sync asked for the lock; see `readNovelAhead`. */
+export interface NovelReadAhead {
+  row: Promise<Novel | null>;
+  /** How many mirror steps had been handed in when it was read, or null when one was under way. */
+  stepsBefore: number | null;
+}
+
 export class MarkdownMirror {
   // Whoever reads what a mirror command will write holds this lock until the command has
   // answered, and a chapter save asks for it only after its row is written. A sync written
   // from older rows therefore never lands after a newer one.
   private readonly lock = new SerialLock();
   private readonly files = new WrittenChapterFiles();
+  private stepsHandedIn = 0;
 
   constructor(private readonly database: LibraryDatabase) {}
 
   /** Runs `task` under the mirror lock: after every mirror step handed in before it. */
   run<T>(task: () => Promise<T>): Promise<T> {
+    this.stepsHandedIn += 1;
     return this.lock.run(task);
+  }
+
+  /**
+   * Reads a chapter's novel row now, beside the chapter's own statement, for the sync that
+   * follows it. Every change of a novel row (and of its folder) is a mirror step, so the row
+   * holds for that sync when no step was under way now and none is handed in before the sync;
+   * otherwise the sync reads the row again under the lock.
+   */
+  readNovelAhead(novelId: string): NovelReadAhead {
+    const row = readNovel(this.database, novelId);
+    row.catch(() => undefined);
+    return { row, stepsBefore: this.lock.idle ? this.stepsHandedIn : null };
   }
 
   /** Brings the mirror up to the rows a load read (call it under the lock, so they are the latest). */
@@ -94,10 +115,11 @@ export class MarkdownMirror {
   }
 
   /** After a chapter row is written: its file, from the novel as stored now. */
-  chapterSaved(chapter: Chapter, position: number): Promise<void> {
+  chapterSaved(chapter: Chapter, position: number, ahead?: NovelReadAhead): Promise<void> {
+    const stillHolds = ahead !== undefined && ahead.stepsBefore === this.stepsHandedIn;
     return this.run(async () => {
       try {
-        const novel = await readNovel(this.database, chapter.novelId);
+        const novel = stillHolds ? await ahead.row : await readNovel(this.database, chapter.novelId);
         if (!novel) return;
         await syncChapterFile(novel, chapter, position);
         this.files.written(novel.id, novel.folderName, { id: chapter.id, title: chapter.title, position });

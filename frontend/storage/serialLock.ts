@@ -6,6 +6,11 @@ export class SerialLock {
   private tail: Promise<void> = Promise.resolve();
   private unsettled = 0;
 
+  /** Nothing handed in is still waiting or running. */
+  get idle(): boolean {
+    return this.unsettled === 0;
+  }
+
   run<T>(task: () => Promise<T>): Promise<T> {
     const previous = this.tail;
     const idle = this.unsettled === 0;

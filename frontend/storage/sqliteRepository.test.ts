@@ -253,6 +253,20 @@ describe('saveChapter', () => {
     expect(host.commandsNamed('sync_chapter_file')[0]?.content).toBe('甲乙');
   });
 
+  it('sends the novel read beside the row, and reads it again when the folder was renamed meanwhile', async () => {
+    await seedNovel();
+    const row = host.holdAnswer((query) => query === SQL.upsertChapter);
+    const autosave = repository.saveChapter(chapter('b', 'n1', { content: '<p>新名下</p>', updatedAt: T1 }));
+    await row.reached;
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    // The novel went out before the row's answer came back.
+    expect(host.statements.slice(-2)).toEqual([SQL.upsertChapter, SQL.novelById]);
+    await repository.renameNovel(novel('n1', { name: '新名', folderName: '新名' }));
+    row.release();
+    await autosave;
+    expect(host.commandsNamed('sync_chapter_file').at(-1)).toMatchObject({ folderName: '新名', novelName: '新名', content: '新名下' });
+  });
+
   it('stays saved and successful when the chapter file cannot be written', async () => {
     await repository.saveNovel(novel('n1'));
     host.failCommand('sync_chapter_file', '无法写入章节文件：denied');

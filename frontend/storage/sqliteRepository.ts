@@ -240,11 +240,14 @@ export function createSqliteRepository(database: LibraryDatabase): NovelReposito
 
     async saveChapter(chapter) {
       // One statement: the place it answers is the row's, with nothing else written in between.
-      const [row] = await database.select<{ position: unknown }>(
+      const upsert = database.select<{ position: unknown }>(
         SQL.upsertChapter,
         chapterValues(chapter, wholeNumber(chapter.position), chapter.volumeId ?? null),
       );
-      await mirror.chapterSaved(chapter, wholeNumber(row?.position) ?? 0);
+      // The novel the chapter file needs goes out right behind it, answered with it.
+      const novel = mirror.readNovelAhead(chapter.novelId);
+      const [row] = await upsert;
+      await mirror.chapterSaved(chapter, wholeNumber(row?.position) ?? 0, novel);
     },
 
     deleteChapter(chapterId) {

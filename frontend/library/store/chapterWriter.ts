@@ -117,7 +117,7 @@ export function createChapterWriter({ get, set, repository, queue }: WriterDeps)
 
     async writeLatestRecord(fallback) {
       const record = get().writingRecords.find((candidate) => candidate.id === fallback.id) ?? fallback;
-      await (await repository()).saveWritingRecord(record);
+      await (repositoryNow() ?? (await repository())).saveWritingRecord(record);
     },
 
     queueWrite(chapterId) {
