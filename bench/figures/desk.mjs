@@ -154,12 +154,16 @@ export async function structureFigures(ctx, figures, deadline = Infinity) {
     if (missing) {
       figures.missing('move_chapter_3000_shown', missing);
       figures.missing('move_chapter_3000_saved', missing);
+      figures.missing('move_chapter_3000_mirror', missing);
       return;
     }
     await measure(figures, 'move_chapter_3000', async () => {
       const runs = await repeat(MOVES, deadline, (i) => moveOnePlace(app, chapter, neighbour, i % 2 === 0 ? 'up' : 'down'));
       figures.runs('move_chapter_3000_shown', runs.map((run) => run.shown), 'ms', 'row menu “上移/下移” press to the directory painted in the new order');
       figures.runs('move_chapter_3000_saved', runs.map((run) => run.saved), 'ms', 'same press to the structure committed and the Markdown mirror renumbered');
+      const files = [...new Set(runs.map((run) => run.files))].join(' or ');
+      figures.runs('move_chapter_3000_mirror', runs.map((run) => run.mirror), 'ms',
+        `the mirror's renumbering alone: its file commands (${files} chapter files synced in one batch, then the prune), first sent to last answered`);
     });
     await measure(figures, 'move_chapter_3000_rename_floor', async () => {
       const pairs = swapPairs(chapterFolderOf(ctx, home), chapter.position);

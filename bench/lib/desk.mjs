@@ -112,7 +112,9 @@ const findMenuItem = (id, label) => {
 /**
  * Moves `chapter` one place up or down through its row menu. Answers the ms from
  * the press to the directory painted in the new order (`shown`) and to the
- * structure saved with its mirror (`saved`, the answer of the last mirror command).
+ * structure saved with its mirror (`saved`, the answer of the last mirror command),
+ * and the mirror's renumbering itself (`mirror`: from its first file command sent to
+ * the answer of the last, with `files` the chapters whose file it synced).
  */
 export async function moveOnePlace(app, chapter, neighbour, direction, timeoutMs = 120_000) {
   await revealRow(app.browser, chapter.id);
@@ -130,7 +132,12 @@ export async function moveOnePlace(app, chapter, neighbour, direction, timeoutMs
     const log = await readLog(app.browser);
     const pressed = pressTime(log);
     const prune = log.bridge.find((entry) => entry.op === 'prune_chapter_files' && entry.end !== null);
-    if (prune) return { shown: times.painted - pressed, saved: prune.end - pressed };
+    if (prune) {
+      const syncs = log.bridge.filter((entry) => entry.op === 'sync_chapter_files' && entry.start >= pressed && entry.start <= prune.start);
+      const mirrorStart = Math.min(prune.start, ...syncs.map((entry) => entry.start));
+      const files = syncs.reduce((sum, entry) => sum + (entry.chapters ?? 0), 0);
+      return { shown: times.painted - pressed, saved: prune.end - pressed, mirror: prune.end - mirrorStart, files };
+    }
     if (Date.now() > deadline) throw new Error('the structure save did not finish');
     await sleep(100);
   }

@@ -20,6 +20,7 @@ function installProbes() {
     const logged = (message) => {
       const entry = { op: message?.op, query: String(message?.args?.query ?? '').slice(0, 60), start: performance.now(), end: null };
       if (message?.op === 'sync_chapter_file') entry.position = message.args?.position;
+      if (message?.op === 'sync_chapter_files') entry.chapters = message.args?.chapters?.length ?? 0;
       log.bridge.push(entry);
       const reply = post(message);
       const settle = () => { entry.end = performance.now(); };
