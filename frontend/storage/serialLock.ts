@@ -28,7 +28,8 @@ export class SerialLock {
   }
 }
 
-function startNow<T>(task: () => Promise<T>): Promise<T> {
+/** Runs `task` now; a task that throws before its first step gives a rejected promise. */
+export function startNow<T>(task: () => Promise<T>): Promise<T> {
   try {
     return Promise.resolve(task());
   } catch (error) {

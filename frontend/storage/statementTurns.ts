@@ -5,6 +5,7 @@
 // statements (a transaction, or reads that must see nothing else in between) starts only once
 // everything handed in before it has been answered, and nothing handed in after it starts before
 // it has ended.
+import { startNow } from './serialLock';
 
 interface Turn {
   group: boolean;
@@ -60,13 +61,5 @@ export class StatementTurns {
       this.waiting.shift();
       next.start();
     }
-  }
-}
-
-function startNow<T>(task: () => Promise<T>): Promise<T> {
-  try {
-    return Promise.resolve(task());
-  } catch (error) {
-    return Promise.reject(error);
   }
 }
