@@ -1,26 +1,38 @@
-// Where the per-user cloud cache document lives: in the web view's IndexedDB, not its local storage.
-// The app's web view refuses local storage beyond about 10 MB per origin (some 5 million characters),
-// less than a long novel with its markup; there a cache step could never succeed, and since a cache
-// step that fails sends no request, no save would reach the cloud. The document keeps the form of the
-// local-storage library; the page works on it in memory (every step a synchronous read-change-write)
-// and `flush` resolves once what memory holds is stored.
+// The per-user cloud cache: the signed-in writer's library on this device, in the web view's IndexedDB
+// (its local storage refuses about 10 MB per origin, less than a long novel; since a cache step that
+// fails sends no request, no save would then reach the cloud). The library is kept as records (see
+// cacheLayout): the page holds it in memory, every step is a synchronous read-change in memory, and
+// `flush` stores the records the steps changed in one transaction. The records of a user sit under the
+// user's cache key; an older build's single document under that key is moved into records once.
 import { openDB, type IDBPDatabase } from 'idb';
-import type { KeyValueStorage } from '../storage/deviceStorage';
+import { isStoredObject } from '../library/normalize';
+import { emptyLibraryState, normalizeLibraryState } from '../storage/libraryDocument';
+import type { LibraryDocumentAccess } from '../storage/localStorageRepository';
+import type { LibraryState } from '../storage/repository';
+import { assembleLibrary, diffLibrary, emptyLayout, type CacheLayout, type RecordWrite, type StoredLibrary } from './cacheLayout';
 
 export const CLOUD_CACHE_DATABASE = 'tamsel-cloud-cache';
-const STORE = 'documents';
+/** An older build's store: one JSON document per cache key. */
+const DOCUMENTS = 'documents';
+/** The head of a user's library under [key], each list element under [key, list, slot]. */
+const RECORDS = 'records';
 
-export interface CloudCacheStorage extends KeyValueStorage {
-  /** Resolves once the document as memory holds it now is stored; rejects when storing failed. */
+export interface CloudCache extends LibraryDocumentAccess {
+  /** Whether this device holds a copy of the user's library. */
+  exists(): boolean;
+  /** Replaces the copy by the state, normalised. */
+  write(state: LibraryState): void;
+  /** Resolves once every change made so far is stored; rejects when storing failed. */
   flush(): Promise<void>;
 }
 
 let database: Promise<IDBPDatabase> | null = null;
 
 function openCacheDatabase(): Promise<IDBPDatabase> {
-  database ??= openDB(CLOUD_CACHE_DATABASE, 1, {
-    upgrade(db) {
-      db.createObjectStore(STORE);
+  database ??= openDB(CLOUD_CACHE_DATABASE, 2, {
+    upgrade(db, oldVersion) {
+      if (oldVersion < 1) db.createObjectStore(DOCUMENTS);
+      if (oldVersion < 2) db.createObjectStore(RECORDS);
     },
   }).catch((error: unknown) => {
     database = null;
@@ -29,48 +41,132 @@ function openCacheDatabase(): Promise<IDBPDatabase> {
   return database;
 }
 
-/** Reads the cache document under the key into memory; the answer serves that one key. */
-export async function openCloudCache(key: string): Promise<CloudCacheStorage> {
+/** Every record of one user: the head [key] and the elements [key, list, slot] (arrays sort after texts). */
+const userRange = (key: string) => IDBKeyRange.bound([key], [key, []]);
+
+type PendingWrite = { store: typeof DOCUMENTS | typeof RECORDS; key: IDBValidKey } & ({ value: unknown } | { remove: true });
+
+/** The pending write of a record, and the name that a later write of the same record replaces it under. */
+function pendingOf(key: string, write: RecordWrite): [string, PendingWrite] {
+  const change = 'remove' in write ? { remove: true as const } : { value: write.value };
+  if (write.list === undefined) return ['head', { store: RECORDS, key: [key], ...change }];
+  return [`${write.list}\u0000${write.slot}`, { store: RECORDS, key: [key, write.list, write.slot!], ...change }];
+}
+
+/** Reads the user's library: its records, or an older build's document (answered to be moved into records). */
+async function readStored(db: IDBPDatabase, key: string): Promise<{ library: StoredLibrary | null; layout: CacheLayout; olderDocument: boolean }> {
+  const transaction = db.transaction([RECORDS, DOCUMENTS], 'readonly');
+  const records = transaction.objectStore(RECORDS);
+  const [keys, values, document] = await Promise.all([
+    records.getAllKeys(userRange(key)),
+    records.getAll(userRange(key)),
+    transaction.objectStore(DOCUMENTS).get(key),
+  ]);
+  let head: unknown;
+  const byList = new Map<string, Map<number, unknown>>();
+  keys.forEach((recordKey, index) => {
+    const [, list, slot] = recordKey as [string, string?, number?];
+    if (list === undefined) head = values[index];
+    else if (typeof slot === 'number') {
+      if (!byList.has(list)) byList.set(list, new Map());
+      byList.get(list)!.set(slot, values[index]);
+    }
+  });
+  if (head !== undefined) return { ...assembleLibrary(head, byList), olderDocument: false };
+  if (typeof document === 'string') {
+    try {
+      const parsed: unknown = JSON.parse(document);
+      if (isStoredObject(parsed)) return { library: parsed, layout: emptyLayout(), olderDocument: true };
+    } catch {
+      // A document that is not JSON stays where it is, untouched; the cache starts without a copy.
+    }
+  }
+  return { library: null, layout: emptyLayout(), olderDocument: false };
+}
+
+/** Opens the user's cache under the key: what it holds is read into memory once. */
+export async function openCloudCache(key: string): Promise<CloudCache> {
   const db = await openCacheDatabase();
-  const stored: unknown = await db.get(STORE, key);
-  let text: string | null = typeof stored === 'string' ? stored : null;
-  let version = 0;
-  let storedVersion = 0;
+  const found = await readStored(db, key);
+  let stored = found.library;
+  let layout = found.layout;
+  let pending = new Map<string, PendingWrite>();
   let chain: Promise<void> = Promise.resolve();
 
-  async function storeLatest(): Promise<void> {
-    if (storedVersion === version) return;
-    const writing = version;
-    const value = text;
-    if (value === null) await db.delete(STORE, key);
-    else await db.put(STORE, value, key);
-    storedVersion = Math.max(storedVersion, writing);
+  function store(next: StoredLibrary): void {
+    const diff = diffLibrary(stored, layout, next);
+    stored = next;
+    layout = diff.layout;
+    for (const write of diff.writes) {
+      const [name, entry] = pendingOf(key, write);
+      pending.set(name, entry);
+    }
   }
 
-  const change = (next: string | null) => {
-    text = next;
-    version += 1;
-  };
+  if (found.olderDocument && stored !== null) {
+    // Moved into records by the flush below, in the transaction that removes the old document.
+    const document = stored;
+    stored = null;
+    store(document);
+    pending.set('older document', { store: DOCUMENTS, key, remove: true });
+  }
+
+  async function storePending(): Promise<void> {
+    if (pending.size === 0) return;
+    const batch = pending;
+    pending = new Map();
+    const ignore = () => undefined;
+    try {
+      const transaction = db.transaction([RECORDS, DOCUMENTS], 'readwrite');
+      try {
+        for (const entry of batch.values()) {
+          const target = transaction.objectStore(entry.store);
+          void ('remove' in entry ? target.delete(entry.key) : target.put(entry.value, entry.key)).catch(ignore);
+        }
+      } catch (error) {
+        transaction.abort();
+        await transaction.done.catch(ignore);
+        throw error;
+      }
+      await transaction.done;
+    } catch (error) {
+      // Kept for the next flush, unless a later change to the same record replaced it meanwhile.
+      for (const [name, entry] of batch) if (!pending.has(name)) pending.set(name, entry);
+      throw error;
+    }
+  }
+
+  if (pending.size > 0) {
+    void flush().catch((error: unknown) => console.warn('云端作品缓存尚未转存，下次保存时重试。', error));
+  }
+
+  function flush(): Promise<void> {
+    // One transaction at a time, in order; a flush stores everything changed so far, so the flushes
+    // queued behind it may find nothing left to do.
+    const link = chain.catch(() => undefined).then(storePending);
+    chain = link;
+    return link;
+  }
+
+  const readState = (): LibraryState => normalizeLibraryState(stored ?? emptyLibraryState());
 
   return {
-    getItem: (name) => (name === key ? text : null),
-    setItem: (name, value) => {
-      if (name === key) change(value);
+    exists: () => stored !== null,
+    read: readState,
+    update(change) {
+      const state = readState();
+      store((change(state) ?? state) as unknown as StoredLibrary);
     },
-    removeItem: (name) => {
-      if (name === key) change(null);
+    write(state) {
+      store(normalizeLibraryState(state) as unknown as StoredLibrary);
     },
-    flush() {
-      // One write at a time; a write stores the latest text, so the writes queued behind it find nothing to do.
-      const link = chain.catch(() => undefined).then(storeLatest);
-      chain = link;
-      return link;
-    },
+    flush,
   };
 }
 
-/** Removes the stored cache document (after the account was deleted). */
+/** Removes every record of the user's cache, and an older build's document (after the account was deleted). */
 export async function deleteCloudCache(key: string): Promise<void> {
   const db = await openCacheDatabase();
-  await db.delete(STORE, key);
+  const transaction = db.transaction([RECORDS, DOCUMENTS], 'readwrite');
+  await Promise.all([transaction.objectStore(RECORDS).delete(userRange(key)), transaction.objectStore(DOCUMENTS).delete(key), transaction.done]);
 }

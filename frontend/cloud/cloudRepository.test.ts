@@ -2,12 +2,12 @@ import 'fake-indexeddb/auto';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { defaultAiConfiguration } from '../library/aiConfiguration';
 import type { Chapter } from '../library/records';
-import { emptyLibraryState, readLibraryDocument } from '../storage/libraryDocument';
+import { emptyLibraryState } from '../storage/libraryDocument';
 import { StructureConflictError, type NovelRepository } from '../storage/repository';
 import { replaceRepositoryUser } from '../storage/repositoryUser';
 import { installCloudHost, removeCloudHost, servicePath, type CloudCall, type CloudHostReply } from '../testing/cloudHost';
 import { testChapter, testNovel } from '../testing/testRecords';
-import { openCloudCache, type CloudCacheStorage } from './cloudCache';
+import { openCloudCache } from './cloudCache';
 import { CloudRepository } from './cloudRepository';
 import { PENDING_DRAFTS_KEY, setPendingDraftUser, stagePendingDraft } from './pendingDrafts';
 
@@ -42,9 +42,10 @@ afterEach(() => {
 
 const cacheKey = () => `tamsel-novel-v2:cloud:${encodeURIComponent(user)}`;
 
+/** The copy as a new page would find it on the device. */
 async function cachedDocument() {
-  const storage = await openCloudCache(cacheKey());
-  return storage.getItem(cacheKey()) === null ? null : readLibraryDocument(cacheKey(), storage);
+  const copy = await openCloudCache(cacheKey());
+  return copy.exists() ? copy.read() : null;
 }
 
 describe('the cache key and creation', () => {
@@ -170,21 +171,18 @@ const members: Case[] = [
   ['saveParagraphIndent', 'cache first', 'PUT', '/sync/settings', (r) => r.saveParagraphIndent('novel-a', true), { paragraphIndentNovelId: 'novel-a', paragraphIndentEnabled: true }],
 ];
 
-/** A cache whose every write is refused, as a full device would. */
-async function refusingCache(key: string): Promise<CloudCacheStorage> {
-  const real = await openCloudCache(key);
-  return {
-    ...real,
-    setItem: () => {
-      throw new DOMException('full', 'QuotaExceededError');
-    },
-  };
+/** Every write of the device's database is refused from now on, as on a full device. */
+function refuseWrites() {
+  vi.spyOn(IDBObjectStore.prototype, 'put').mockImplementation(() => {
+    throw new DOMException('full', 'QuotaExceededError');
+  });
 }
 
 describe('member order', () => {
   it.each(members)('%s: %s, %s %s', async (_name, order, method, path, call, body) => {
     route = (request) => (servicePath(request) === '/sync/novels/novel-a/structure' ? ok({ revision: 1, updatedAt: 'now' }) : ok());
-    const repository = await CloudRepository(refusingCache);
+    const repository = await CloudRepository();
+    refuseWrites();
     const outcome = await call(repository).then(
       () => 'resolved',
       () => 'rejected',

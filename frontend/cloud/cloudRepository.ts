@@ -1,16 +1,13 @@
 // The library of cloud mode: every change is written through to the cloud service's /sync/ routes, and
-// a copy of the whole library per signed-in user is kept on the device. Cache-first members store the
-// change on the device before the request goes out (a failed cache step sends nothing); cloud-first
-// members change the copy only once the cloud took the change, so it never shows what the cloud refused.
+// a copy of the whole library per signed-in user is kept on the device (cloudCache). Cache-first members
+// store the change on the device before the request goes out (a failed cache step sends nothing);
+// cloud-first members change the copy only once the cloud took the change, so it never shows what the
+// cloud refused.
 import { normalizeAiConfiguration } from '../library/aiConfiguration';
 import { normalizeBookshelfPreferences } from '../library/normalize';
 import type { Chapter } from '../library/records';
-import {
-  emptyLibraryState,
-  updateLibraryDocument,
-  writeLibraryDocument,
-} from '../storage/libraryDocument';
-import { createLocalStorageRepository } from '../storage/localStorageRepository';
+import { emptyLibraryState } from '../storage/libraryDocument';
+import { createLibraryDocumentRepository } from '../storage/localStorageRepository';
 import {
   StructureConflictError,
   type LibraryState,
@@ -19,7 +16,7 @@ import {
   type NovelStructureSaved,
 } from '../storage/repository';
 import { cloudCacheKey, getRepositoryUser } from '../storage/repositoryUser';
-import { openCloudCache, type CloudCacheStorage } from './cloudCache';
+import { openCloudCache, type CloudCache } from './cloudCache';
 import { BetaApiError, callCloudApi, pathId } from './cloudApi';
 import { applyPendingDrafts, dropPendingDraft } from './pendingDrafts';
 
@@ -37,16 +34,15 @@ function revisionNumber(value: unknown): number {
 }
 
 /** The repository over the signed-in user's cache; fails when nobody is signed in. */
-export async function CloudRepository(openCache: (key: string) => Promise<CloudCacheStorage> = openCloudCache): Promise<NovelRepository> {
+export async function CloudRepository(openCache: (key: string) => Promise<CloudCache> = openCloudCache): Promise<NovelRepository> {
   const key = cloudCacheKey(getRepositoryUser());
-  const storage = await openCache(key);
-  const cache = createLocalStorageRepository(key, () => storage);
-  const hasDocument = () => storage.getItem(key) !== null;
+  const copy = await openCache(key);
+  const cache = createLibraryDocumentRepository(copy);
 
   /** A cache step: the change in memory, then stored on the device. */
   async function cached(step: () => Promise<void> | void): Promise<void> {
     await step();
-    await storage.flush();
+    await copy.flush();
   }
 
   async function cacheFirst(step: () => Promise<void>, request: () => Promise<unknown>): Promise<void> {
@@ -60,20 +56,20 @@ export async function CloudRepository(openCache: (key: string) => Promise<CloudC
   }
 
   function updateDocument(change: (state: LibraryState) => LibraryState): Promise<void> {
-    return cached(() => updateLibraryDocument(change, key, storage));
+    return cached(() => copy.update(change));
   }
 
   return {
     kind: 'cloud',
 
     async load() {
-      const existed = hasDocument();
+      const existed = copy.exists();
       try {
         const answer = (await callCloudApi('/sync/bootstrap')) as { data?: unknown } | null;
         const data = answer?.data;
         if (data === undefined || data === null) return null;
         const withDrafts = applyPendingDrafts(data as LibraryState);
-        await cached(() => writeLibraryDocument(withDrafts, key, storage));
+        await cached(() => copy.write(withDrafts));
         return await cache.load();
       } catch (error) {
         if (!existed) throw error;
@@ -116,9 +112,9 @@ export async function CloudRepository(openCache: (key: string) => Promise<CloudC
     },
 
     saveNovel(novel) {
-      const step = hasDocument()
+      const step = copy.exists()
         ? () => cache.saveNovel(novel)
-        : () => writeLibraryDocument({ ...emptyLibraryState(), novels: [novel], currentNovelId: novel.id }, key, storage);
+        : () => copy.write({ ...emptyLibraryState(), novels: [novel], currentNovelId: novel.id });
       return cacheFirst(async () => step(), () => send('PUT', `/sync/novels/${pathId(novel.id)}`, { novel }));
     },
 

@@ -59,12 +59,28 @@ function applyStructure(state: LibraryState, update: NovelStructureUpdate): { st
   return { state: next, revision: revision + 1 };
 }
 
+/** Where the repository's library document is kept: read whole, or changed in one synchronous step. */
+export interface LibraryDocumentAccess {
+  /** The document as the reading rules give it. */
+  read(): LibraryState;
+  /** Applies the change to what `read` gives and stores the result. */
+  update(change: (state: LibraryState) => LibraryState): void;
+}
+
 export function createLocalStorageRepository(
   key: string = LIBRARY_STORAGE_KEY,
   storage: () => KeyValueStorage | null = deviceStorage,
 ): NovelRepository {
-  const read = () => readLibraryDocument(key, storage());
-  const update = (change: (state: LibraryState) => LibraryState) => updateLibraryDocument(change, key, storage());
+  return createLibraryDocumentRepository({
+    read: () => readLibraryDocument(key, storage()),
+    update: (change) => updateLibraryDocument(change, key, storage()),
+  });
+}
+
+/** The local-storage repository's members over any keeper of the document (the cloud cache keeps it as records). */
+export function createLibraryDocumentRepository(document: LibraryDocumentAccess): NovelRepository {
+  const read = () => document.read();
+  const update = (change: (state: LibraryState) => LibraryState) => document.update(change);
 
   return {
     kind: 'localStorage',
