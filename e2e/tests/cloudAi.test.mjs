@@ -15,7 +15,8 @@ const PANEL = '[data-assistant-panel]';
 const { app, cloud } = await startCloudApp();
 
 const $ = (selector) => app.browser.$(selector);
-const pageText = () => app.browser.execute(() => document.body.innerText);
+// Between a page and the next (sign-out reloads it) there is no body yet: that reads as no text.
+const pageText = () => app.browser.execute(() => document.body?.innerText ?? '');
 const replyText = () => app.browser.execute(() => document.querySelector('[data-reply-area]')?.textContent ?? '');
 const idle = () => app.browser.execute(() => !document.querySelector('[data-thinking]'));
 

@@ -16,7 +16,8 @@ const EXPIRED_NOTICE = '登录已过期，本机未同步草稿已保留。请�
 const { app, cloud } = await startCloudApp();
 
 const $ = (selector) => app.browser.$(selector);
-const pageText = () => app.browser.execute(() => document.body.innerText);
+// Between a page and the next (sign-out reloads it) there is no body yet: that reads as no text.
+const pageText = () => app.browser.execute(() => document.body?.innerText ?? '');
 const editorText = () => app.browser.execute((selector) => document.querySelector(selector)?.textContent ?? '', EDITOR_SELECTOR);
 const serviceChapters = async (user = EMAIL) => (await cloud.library(user)).chapters ?? [];
 const serviceHas = async (text, user = EMAIL) => (await serviceChapters(user)).some((chapter) => chapter.content.includes(text));

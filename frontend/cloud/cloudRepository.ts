@@ -36,36 +36,45 @@ function revisionNumber(value: unknown): number {
 /** The repository over the signed-in user's cache; fails when nobody is signed in. */
 export async function CloudRepository(openCache: (key: string) => Promise<CloudCache> = openCloudCache): Promise<NovelRepository> {
   const key = cloudCacheKey(getRepositoryUser());
-  const copy = await openCache(key);
-  const cache = createLibraryDocumentRepository(copy);
+  // The copy is read from the device while the library's first request is on its way (see load);
+  // every member waits for it, and a copy that cannot be opened fails each member.
+  const opened = openCache(key).then((copy) => ({ copy, cache: createLibraryDocumentRepository(copy) }));
+  opened.catch(() => undefined);
+
+  type CacheStep = (cache: NovelRepository, copy: CloudCache) => Promise<void> | void;
 
   /** A cache step: the change in memory, then stored on the device. */
-  async function cached(step: () => Promise<void> | void): Promise<void> {
-    await step();
+  async function cached(step: CacheStep): Promise<void> {
+    const { copy, cache } = await opened;
+    await step(cache, copy);
     await copy.flush();
   }
 
-  async function cacheFirst(step: () => Promise<void>, request: () => Promise<unknown>): Promise<void> {
+  async function cacheFirst(step: CacheStep, request: () => Promise<unknown>): Promise<void> {
     await cached(step);
     await request();
   }
 
-  async function cloudFirst(request: () => Promise<unknown>, step: () => Promise<void>): Promise<void> {
+  async function cloudFirst(request: () => Promise<unknown>, step: CacheStep): Promise<void> {
     await request();
     await cached(step);
   }
 
   function updateDocument(change: (state: LibraryState) => LibraryState): Promise<void> {
-    return cached(() => copy.update(change));
+    return cached((_cache, copy) => copy.update(change));
   }
 
   return {
     kind: 'cloud',
 
     async load() {
+      const answering = callCloudApi('/sync/bootstrap');
+      answering.catch(() => undefined);
+      // Whether a copy exists is the same before and after the request is sent: only this page writes it.
+      const { copy, cache } = await opened;
       const existed = copy.exists();
       try {
-        const answer = (await callCloudApi('/sync/bootstrap')) as { data?: unknown } | null;
+        const answer = (await answering) as { data?: unknown } | null;
         const data = answer?.data;
         if (data === undefined || data === null) return null;
         const withDrafts = applyPendingDrafts(data as LibraryState);
@@ -107,55 +116,54 @@ export async function CloudRepository(openCache: (key: string) => Promise<CloudC
         return { ...answer, ...payload };
       } catch (error) {
         console.warn(CLOUD_NOVEL_READ_WARNING, error);
-        return cache.loadNovel(novelId);
+        return (await opened).cache.loadNovel(novelId);
       }
     },
 
     saveNovel(novel) {
-      const step = copy.exists()
-        ? () => cache.saveNovel(novel)
-        : () => copy.write({ ...emptyLibraryState(), novels: [novel], currentNovelId: novel.id });
-      return cacheFirst(async () => step(), () => send('PUT', `/sync/novels/${pathId(novel.id)}`, { novel }));
+      const step: CacheStep = (cache, copy) =>
+        copy.exists() ? cache.saveNovel(novel) : copy.write({ ...emptyLibraryState(), novels: [novel], currentNovelId: novel.id });
+      return cacheFirst(step, () => send('PUT', `/sync/novels/${pathId(novel.id)}`, { novel }));
     },
 
     renameNovel(novel) {
-      return cacheFirst(() => cache.renameNovel(novel), () => send('PUT', `/sync/novels/${pathId(novel.id)}`, { novel }));
+      return cacheFirst((cache) => cache.renameNovel(novel), () => send('PUT', `/sync/novels/${pathId(novel.id)}`, { novel }));
     },
 
     deleteNovel(novel) {
-      return cloudFirst(() => send('DELETE', `/sync/novels/${pathId(novel.id)}`), () => cache.deleteNovel(novel));
+      return cloudFirst(() => send('DELETE', `/sync/novels/${pathId(novel.id)}`), (cache) => cache.deleteNovel(novel));
     },
 
-    loadLibrarySummaries(language, known) {
-      return cache.loadLibrarySummaries(language, known);
+    async loadLibrarySummaries(language, known) {
+      return (await opened).cache.loadLibrarySummaries(language, known);
     },
 
     saveBookshelfPreferences(preferences) {
       return cacheFirst(
-        () => cache.saveBookshelfPreferences(preferences),
+        (cache) => cache.saveBookshelfPreferences(preferences),
         () => putSettings({ bookshelfPreferences: normalizeBookshelfPreferences(preferences) }),
       );
     },
 
     saveInspirationCard(card) {
-      return cloudFirst(() => send('PUT', `/sync/inspiration-cards/${pathId(card.id)}`, { card }), () => cache.saveInspirationCard(card));
+      return cloudFirst(() => send('PUT', `/sync/inspiration-cards/${pathId(card.id)}`, { card }), (cache) => cache.saveInspirationCard(card));
     },
 
     deleteInspirationCard(cardId) {
-      return cloudFirst(() => send('DELETE', `/sync/inspiration-cards/${pathId(cardId)}`), () => cache.deleteInspirationCard(cardId));
+      return cloudFirst(() => send('DELETE', `/sync/inspiration-cards/${pathId(cardId)}`), (cache) => cache.deleteInspirationCard(cardId));
     },
 
     saveCurrentNovelId(novelId) {
-      return cacheFirst(() => cache.saveCurrentNovelId(novelId), () => putSettings({ currentNovelId: novelId }));
+      return cacheFirst((cache) => cache.saveCurrentNovelId(novelId), () => putSettings({ currentNovelId: novelId }));
     },
 
     async saveChapter(chapter: Chapter) {
-      await cacheFirst(() => cache.saveChapter(chapter), () => send('PUT', `/sync/chapters/${pathId(chapter.id)}`, { chapter }));
+      await cacheFirst((cache) => cache.saveChapter(chapter), () => send('PUT', `/sync/chapters/${pathId(chapter.id)}`, { chapter }));
       dropPendingDraft(chapter.id, chapter.content);
     },
 
     deleteChapter(chapterId) {
-      return cacheFirst(() => cache.deleteChapter(chapterId), () => send('DELETE', `/sync/chapters/${pathId(chapterId)}`));
+      return cacheFirst((cache) => cache.deleteChapter(chapterId), () => send('DELETE', `/sync/chapters/${pathId(chapterId)}`));
     },
 
     async saveNovelStructure(update) {
@@ -182,50 +190,50 @@ export async function CloudRepository(openCache: (key: string) => Promise<CloudC
     saveCreativeData(data) {
       return cloudFirst(
         () => send('PUT', `/sync/novels/${pathId(data.novelId)}/creative-data`, { creativeData: data }),
-        () => cache.saveCreativeData(data),
+        (cache) => cache.saveCreativeData(data),
       );
     },
 
     saveCharacters(characters) {
-      return cacheFirst(() => cache.saveCharacters(characters), () => send('PUT', '/sync/characters', { characters }));
+      return cacheFirst((cache) => cache.saveCharacters(characters), () => send('PUT', '/sync/characters', { characters }));
     },
 
     saveCurrentChapterId(chapterId, novelId) {
       return cacheFirst(
-        () => cache.saveCurrentChapterId(chapterId, novelId),
+        (cache) => cache.saveCurrentChapterId(chapterId, novelId),
         () => putSettings({ currentChapterId: chapterId, currentChapterNovelId: novelId }),
       );
     },
 
     saveWritingRecord(record) {
-      return cacheFirst(() => cache.saveWritingRecord(record), () => send('PUT', `/sync/writing-records/${pathId(record.id)}`, { record }));
+      return cacheFirst((cache) => cache.saveWritingRecord(record), () => send('PUT', `/sync/writing-records/${pathId(record.id)}`, { record }));
     },
 
     saveWritingGoals(dailyWordGoal, monthlyWordGoal) {
-      return cacheFirst(() => cache.saveWritingGoals(dailyWordGoal, monthlyWordGoal), () => putSettings({ dailyWordGoal, monthlyWordGoal }));
+      return cacheFirst((cache) => cache.saveWritingGoals(dailyWordGoal, monthlyWordGoal), () => putSettings({ dailyWordGoal, monthlyWordGoal }));
     },
 
     saveAiModelMode(mode) {
-      return cacheFirst(() => cache.saveAiModelMode(mode), () => putSettings({ aiModelMode: mode }));
+      return cacheFirst((cache) => cache.saveAiModelMode(mode), () => putSettings({ aiModelMode: mode }));
     },
 
     saveAiConfiguration(configuration) {
       return cacheFirst(
-        () => cache.saveAiConfiguration(configuration),
+        (cache) => cache.saveAiConfiguration(configuration),
         () => putSettings({ aiConfiguration: normalizeAiConfiguration(configuration) }),
       );
     },
 
     saveProofreadingTerms(novelId, terms) {
       return cacheFirst(
-        () => cache.saveProofreadingTerms(novelId, terms),
+        (cache) => cache.saveProofreadingTerms(novelId, terms),
         () => putSettings({ proofreadingNovelId: novelId, proofreadingTerms: terms }),
       );
     },
 
     saveParagraphIndent(novelId, enabled) {
       return cacheFirst(
-        () => cache.saveParagraphIndent(novelId, enabled),
+        (cache) => cache.saveParagraphIndent(novelId, enabled),
         () => putSettings({ paragraphIndentNovelId: novelId, paragraphIndentEnabled: enabled }),
       );
     },
