@@ -42,10 +42,12 @@ export interface ChapterEditorProps {
 /**
  * The pane clips what it holds to its rounded corners only while the proofreading panel (whose
  * shadow would spill out) is open: a rounded clip around the scrolling text has every frame of
- * typing drawn through a rounded mask, and nothing else reaches the corners.
+ * typing drawn through a rounded mask, and nothing else reaches the corners. Unclipped, its
+ * shadow lies on a layer of its own (editor.css); a clip would cut that layer off, so the clipped
+ * pane carries the same shadow itself.
  */
 function paneClass(focusMode: boolean, clipped = false): string {
-  return `writing-editor flex h-full min-h-0 flex-col${clipped ? ' overflow-hidden' : ''} rounded-3xl border border-stone-200/70 bg-white shadow-soft${
+  return `writing-editor flex h-full min-h-0 flex-col${clipped ? ' overflow-hidden shadow-soft' : ' writing-editor-shadow'} rounded-3xl border border-stone-200/70 bg-white${
     focusMode ? ' writing-editor-focus' : ''
   }`;
 }
