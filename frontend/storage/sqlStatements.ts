@@ -5,6 +5,12 @@ const NOVEL_COLUMNS =
   'SELECT id, name, folder_name as folderName, cover_image as coverImage, project_type as projectType, ' +
   'created_at as createdAt, updated_at as updatedAt FROM novels';
 
+const CHAPTERS_OF_NOVEL =
+  'SELECT id, novel_id as novelId, title, content, summary, outline, event_cards as eventCards, ' +
+  'analysis_signature as analysisSignature, analysis_updated_at as analysisUpdatedAt, review, ' +
+  'reviewed_at as reviewedAt, ai_history as aiHistory, volume_id as volumeId, position, ' +
+  'created_at as createdAt, updated_at as updatedAt FROM chapters WHERE novel_id = $1 ORDER BY position ASC';
+
 export const SQL = {
   allNovels: `${NOVEL_COLUMNS} ORDER BY created_at ASC`,
   novelById: `${NOVEL_COLUMNS} WHERE id = $1 LIMIT 1`,
@@ -15,12 +21,11 @@ export const SQL = {
     'ON CONFLICT(id) DO UPDATE SET name = $2, folder_name = $3, cover_image = $4, project_type = $5, updated_at = $7',
   renameNovel: 'UPDATE novels SET name = $2, folder_name = $3, cover_image = $4, updated_at = $5 WHERE id = $1',
 
-  chaptersOfNovel:
-    'SELECT id, novel_id as novelId, title, content, summary, outline, event_cards as eventCards, ' +
-    'analysis_signature as analysisSignature, analysis_updated_at as analysisUpdatedAt, review, ' +
-    'reviewed_at as reviewedAt, ai_history as aiHistory, volume_id as volumeId, position, ' +
-    'created_at as createdAt, updated_at as updatedAt FROM chapters WHERE novel_id = $1 ORDER BY position ASC',
+  chaptersOfNovel: CHAPTERS_OF_NOVEL,
   chapterIdsOfNovel: 'SELECT id FROM chapters WHERE novel_id = $1',
+  chapterCountOfNovel: 'SELECT count(*) AS count FROM chapters WHERE novel_id = $1',
+  // chaptersOfNovel from row $3 on, at most $2 rows (-1: all the rest).
+  chaptersOfNovelPart: `${CHAPTERS_OF_NOVEL} LIMIT $2 OFFSET $3`,
   // Ordered as chaptersOfNovel is: what the mirror syncs after a structure save, then the text of
   // the chapters whose files change ($1: a JSON list of ids).
   chapterPlacesOfNovel: 'SELECT id, title, position FROM chapters WHERE novel_id = $1 ORDER BY position ASC',

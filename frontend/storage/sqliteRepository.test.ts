@@ -10,6 +10,7 @@ import { CHAPTER_SET_CHANGED_MESSAGE, STRUCTURE_CONFLICT_MESSAGE, StructureConfl
 import { SqliteRepository } from './sqliteRepository';
 import { deskShown } from './deskShown';
 import { SQL } from './sqlStatements';
+import { CHAPTER_READ_PARTS, CHAPTERS_READ_IN_PARTS_FROM } from './novelChapterRows';
 import { chapterTotals } from '../library/summaries';
 import { countWords } from '../library/text';
 
@@ -204,6 +205,30 @@ describe('load', () => {
       expect(warn).toHaveBeenCalledWith('无法同步章节文件：章c', '无法写入章节文件：disk full');
     });
     expect(warn).toHaveBeenCalledWith('无法同步章节文件：章b', '无法写入章节文件：disk full');
+  });
+
+  // A long novel's chapters are read in several statements; together they answer what one would.
+  it.each([
+    ['a short novel, in one statement', CHAPTERS_READ_IN_PARTS_FROM - 1, 1],
+    ['exactly the first length read in parts', CHAPTERS_READ_IN_PARTS_FROM, CHAPTER_READ_PARTS],
+    ['a count the parts do not divide evenly', CHAPTERS_READ_IN_PARTS_FROM * 2 + 3, CHAPTER_READ_PARTS],
+  ])('reads the chapters of %s in their stored order', async (_case, count, statements) => {
+    const insert = host.db.prepare(
+      "INSERT INTO chapters (id, novel_id, title, content, position, created_at, updated_at) VALUES (?, 'novel-default', ?, ?, ?, ?, ?)",
+    );
+    // Places out of insertion order, some shared by two chapters, one below zero.
+    for (let i = 0; i < count; i += 1) {
+      const position = i === 7 ? -3 : (i * 37) % Math.max(1, count - 5);
+      insert.run(`c${i}`, `章${i}`, `<p>${i}</p>`, position, T0, T0);
+    }
+    host.statements.length = 0;
+    const state = await repository.load();
+    const stored = host.all<{ id: string }>("SELECT id FROM chapters WHERE novel_id = 'novel-default' ORDER BY position ASC");
+    expect(stored).toHaveLength(count);
+    expect(state?.chapters.map((c) => c.id)).toEqual(stored.map((row) => row.id));
+    expect(state?.chapters.find((c) => c.id === 'c3')).toMatchObject({ id: 'c3', title: '章3', content: '<p>3</p>', novelId: 'novel-default' });
+    const reads = host.statements.filter((query) => query === SQL.chaptersOfNovel || query === SQL.chaptersOfNovelPart);
+    expect(reads).toHaveLength(statements);
   });
 });
 

@@ -10,6 +10,7 @@ import { buildLibrarySummaries, type SummaryChapter } from '../library/summaries
 import { afterDeskShown } from './deskShown';
 import { archiveNovelFolder, ensureNovelFolder, renameNovelFolder } from './diskMirror';
 import { asError, executeEach, LibraryDatabase, type SqlStatements } from './libraryDatabase';
+import { readNovelChapterRows } from './novelChapterRows';
 import { MarkdownMirror, required, type ChapterFilePlace, type MirroredLibrary, type NovelRow } from './markdownMirror';
 import {
   CHAPTER_SET_CHANGED_MESSAGE,
@@ -33,7 +34,7 @@ import {
   type LegacyCharacterRow,
   type SettingRow,
 } from './sqliteRows';
-import { decodeChapterRow, type ChapterRow } from './storedText';
+import { decodeChapterRow } from './storedText';
 
 export const LIBRARY_DATABASE = 'sqlite:tamsel.db';
 
@@ -61,7 +62,7 @@ export function createSqliteRepository(database: LibraryDatabase): NovelReposito
 
   async function novelPayload(novelId: string): Promise<NovelPayload> {
     const [chapterRows, volumes, revision, creativeRows, openRows] = await Promise.all([
-      database.select<ChapterRow>(SQL.chaptersOfNovel, [novelId]),
+      readNovelChapterRows(database, novelId),
       database.select<Volume>(SQL.volumesOfNovel, [novelId]),
       readRevision(database, novelId),
       database.select<CreativeDataRow>(SQL.creativeDataOfNovel, [novelId]),

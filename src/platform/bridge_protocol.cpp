@@ -1,5 +1,7 @@
 #include "bridge_protocol.h"
 
+#include <utility>
+
 #include "json_text.h"
 #include "hex_digits.h"
 #include "utf8_text.h"
@@ -117,11 +119,27 @@ std::variant<BridgeMessage, std::string> parse_bridge_message(std::string_view j
   return parsed;
 }
 
+namespace {
+
+constexpr std::string_view kSuccessStart = R"({"ok":true,"value":)";
+constexpr std::string_view kFailureStart = R"({"ok":false,"error":)";
+
+}  // namespace
+
 std::string reply_text(const Outcome& outcome) {
-  // Written around the answer, so a large one is neither copied into a reply tree nor built twice.
-  std::string text = outcome.ok ? R"({"ok":true,"value":)" : R"({"ok":false,"error":)";
+  // Written around the answer, so a large one is not copied into a reply tree.
+  std::string text(outcome.ok ? kSuccessStart : kFailureStart);
   if (outcome.ok && !outcome.value_json.empty()) text += outcome.value_json;
   else append_json_value(text, outcome.value);
+  text += '}';
+  return text;
+}
+
+std::string reply_text(Outcome&& outcome) {
+  if (!outcome.ok || outcome.value_json.empty()) return reply_text(std::as_const(outcome));
+  std::string text = std::move(outcome.value_json);
+  text.reserve(text.size() + kSuccessStart.size() + 1);
+  text.insert(0, kSuccessStart);
   text += '}';
   return text;
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "bridge_protocol.h"
 #include "memory_trim.h"
@@ -24,9 +25,9 @@ class PendingReply {
   PendingReply(const PendingReply&) = delete;
   PendingReply& operator=(const PendingReply&) = delete;
 
-  void answer(const Outcome& outcome) {
+  void answer(Outcome outcome) {
     if (answered_.exchange(true)) return;
-    post(reply_text(outcome));
+    post(reply_text(std::move(outcome)));
   }
 
  private:
@@ -51,7 +52,10 @@ class PendingReply {
         source,
         [](gpointer data) -> gboolean {
           auto* d = static_cast<Delivery*>(data);
-          JSCValue* value = jsc_value_new_string(d->context, d->text.c_str());
+          // From the bytes and their length: no scan for the end of a text of megabytes.
+          GBytes* bytes = g_bytes_new_static(d->text.data(), d->text.size());
+          JSCValue* value = jsc_value_new_string_from_bytes(d->context, bytes);
+          g_bytes_unref(bytes);
           webkit_script_message_reply_return_value(d->reply, value);
           g_object_unref(value);
           note_bridge_transfer(d->text.size());
@@ -76,7 +80,7 @@ class PendingReply {
 
 std::function<void(Outcome)> reply_on_main_loop(WebKitScriptMessageReply* reply, JSCContext* context) {
   auto pending = std::make_shared<PendingReply>(reply, context);
-  return [pending](Outcome outcome) { pending->answer(outcome); };
+  return [pending](Outcome outcome) { pending->answer(std::move(outcome)); };
 }
 
 }  // namespace tamsel::platform

@@ -98,6 +98,17 @@ TEST(BridgeProtocol, RepliesAreOneJsonText) {
   EXPECT_FALSE(Json::parse(reply, nullptr, false).is_discarded());
 }
 
+TEST(BridgeProtocol, AReplyWrittenInItsAnswersBufferIsTheSameText) {
+  for (const Outcome& outcome :
+       {Outcome::success_json_text(R"([{"id":"a","content":"第一章"},{"id":"b","n":1.5}])"),
+        Outcome::success_json_text("[]"), Outcome::success(Json{{"rows", 1}}), Outcome::success(),
+        Outcome::failure_message("失败"), Outcome{false, Json("失败"), "[1]"}}) {
+    Outcome moved = outcome;
+    EXPECT_EQ(reply_text(std::move(moved)), reply_text(outcome));
+  }
+  EXPECT_EQ(reply_text(Outcome::success_json_text("[1,2]")), R"({"ok":true,"value":[1,2]})");
+}
+
 TEST(BridgeProtocol, AppOriginIsSchemeAndAuthorityExactly) {
   EXPECT_EQ(app_url("index.html"), "tamsel://app/index.html");
   for (const char* ours : {"tamsel://app/index.html", "tamsel://app/", "tamsel://app", "tamsel://app?x", "tamsel://app#a"})
