@@ -1,6 +1,29 @@
+import type { CSSProperties } from 'react';
 import { useI18n } from '../i18n/LanguageProvider';
 import { pickText } from '../i18n/language';
 import { BrandMark } from '../ui/BrandMark';
+
+/** How far a blurred edge spreads (the blur's standard deviation), in px. */
+const EDGE_SPREAD = 64;
+
+/**
+ * A circle of `radius` px in `rgb` at `alpha` whose edge fades as a blurred one's does (one and two
+ * spreads either side of the edge), painted as a gradient: a blur filter under the spinning
+ * indicator had the software renderer blur both circles again at every frame while the library
+ * loaded, and the page answered the host's replies more slowly for it.
+ */
+function softCircle(rgb: string, alpha: number, radius: number): CSSProperties {
+  const stop = (share: number, spreads: number) => `rgb(${rgb} / ${(alpha * share).toFixed(3)}) ${radius + spreads * EDGE_SPREAD}px`;
+  const stops = [stop(0.98, -2), stop(0.84, -1), stop(0.5, 0), stop(0.16, 1), stop(0, 2)];
+  // The box grows by the fade on every side (same centre): a gradient paints only inside its box.
+  const reach = 2 * EDGE_SPREAD;
+  return {
+    boxSizing: 'content-box',
+    margin: -reach,
+    padding: reach,
+    background: `radial-gradient(circle farthest-corner, ${stops.join(', ')})`,
+  };
+}
 
 /** Shown while the session is checked and the library loads. */
 export function LoadingScreen({ failed = false }: { failed?: boolean }) {
@@ -8,8 +31,8 @@ export function LoadingScreen({ failed = false }: { failed?: boolean }) {
   const text = (chinese: string, english: string) => pickText(chinese, english, language);
   return (
     <div className="tamsel-loading-screen relative flex min-h-screen items-center justify-center overflow-hidden" role="status" aria-live="polite">
-      <div aria-hidden="true" className="pointer-events-none absolute -left-24 -top-24 h-96 w-96 rounded-full bg-[#ffe58a]/50 blur-3xl" />
-      <div aria-hidden="true" className="pointer-events-none absolute -bottom-32 -right-20 h-[28rem] w-[28rem] rounded-full bg-[#c9dcb8]/45 blur-3xl" />
+      <div aria-hidden="true" className="pointer-events-none absolute -left-24 -top-24 h-96 w-96" style={softCircle('255 229 138', 0.5, 192)} />
+      <div aria-hidden="true" className="pointer-events-none absolute -bottom-32 -right-20 h-[28rem] w-[28rem]" style={softCircle('201 220 184', 0.45, 224)} />
       <div className="relative flex flex-col items-center gap-5 px-6 text-center">
         <BrandMark firstFrame className="h-24 w-24 rounded-[28px] shadow-soft" />
         <div className="flex items-baseline gap-3">
