@@ -5,11 +5,13 @@ const NOVEL_COLUMNS =
   'SELECT id, name, folder_name as folderName, cover_image as coverImage, project_type as projectType, ' +
   'created_at as createdAt, updated_at as updatedAt FROM novels';
 
+// Chapters sharing a position come in the order they were stored (rowid), whatever plan the engine
+// picks, so the parts of a long novel's read (LIMIT/OFFSET) never overlap or skip a row.
 const CHAPTERS_OF_NOVEL =
   'SELECT id, novel_id as novelId, title, content, summary, outline, event_cards as eventCards, ' +
   'analysis_signature as analysisSignature, analysis_updated_at as analysisUpdatedAt, review, ' +
   'reviewed_at as reviewedAt, ai_history as aiHistory, volume_id as volumeId, position, ' +
-  'created_at as createdAt, updated_at as updatedAt FROM chapters WHERE novel_id = $1 ORDER BY position ASC';
+  'created_at as createdAt, updated_at as updatedAt FROM chapters WHERE novel_id = $1 ORDER BY position ASC, rowid ASC';
 
 export const SQL = {
   allNovels: `${NOVEL_COLUMNS} ORDER BY created_at ASC`,
