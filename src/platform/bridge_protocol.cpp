@@ -126,20 +126,18 @@ constexpr std::string_view kFailureStart = R"({"ok":false,"error":)";
 
 }  // namespace
 
-std::string reply_text(const Outcome& outcome) {
-  // Written around the answer, so a large one is not copied into a reply tree.
+std::string reply_text(Outcome outcome) {
+  // Written around the answer, so a large one is not copied into a reply tree; an answer
+  // given as JSON text gets the reply written around it in its own buffer.
+  if (outcome.ok && !outcome.value_json.empty()) {
+    std::string text = std::move(outcome.value_json);
+    text.reserve(text.size() + kSuccessStart.size() + 1);
+    text.insert(0, kSuccessStart);
+    text += '}';
+    return text;
+  }
   std::string text(outcome.ok ? kSuccessStart : kFailureStart);
-  if (outcome.ok && !outcome.value_json.empty()) text += outcome.value_json;
-  else append_json_value(text, outcome.value);
-  text += '}';
-  return text;
-}
-
-std::string reply_text(Outcome&& outcome) {
-  if (!outcome.ok || outcome.value_json.empty()) return reply_text(std::as_const(outcome));
-  std::string text = std::move(outcome.value_json);
-  text.reserve(text.size() + kSuccessStart.size() + 1);
-  text.insert(0, kSuccessStart);
+  append_json_value(text, outcome.value);
   text += '}';
   return text;
 }

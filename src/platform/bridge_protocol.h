@@ -44,10 +44,9 @@ struct BridgeMessage {
 std::variant<BridgeMessage, std::string> parse_bridge_message(std::string_view json_text);
 
 // {"ok":true,"value":…} or {"ok":false,"error":…}; always valid UTF-8.
-// The second form writes the reply around an answer given as JSON text in
-// that text's own buffer (a novel's rows are megabytes: no copy is made).
-std::string reply_text(const Outcome& outcome);
-std::string reply_text(Outcome&& outcome);
+// An answer given as JSON text is written around in that text's own buffer
+// (a novel's rows are megabytes: no copy is made).
+std::string reply_text(Outcome outcome);
 
 // Whether an operation name is a host operation ("plugin:<group>|<op>")
 // rather than one of the own commands.
