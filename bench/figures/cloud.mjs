@@ -9,6 +9,7 @@ import { performance } from 'node:perf_hooks';
 import { startCloud } from '../../tests/fakes/client.mjs';
 import { errorText } from '../lib/figures.mjs';
 import { sleep } from '../lib/context.mjs';
+import { caretToEnd } from '../lib/desk.mjs';
 
 const EDITOR = '.ProseMirror.tamsel-editor[contenteditable="true"]';
 const OPENS = 3;
@@ -58,13 +59,27 @@ async function openTime(app) {
   return ms;
 }
 
-/** Types a marker at the end of the open chapter; ms until the service answered the PUT that holds it. */
+// The desk as the writer meets it after a reload: the editor there and the bookshelf's entry screen gone.
+const deskSettled = (selector) => Boolean(document.querySelector(selector)) && !document.querySelector('[data-bookshelf-entry-mode="true"]');
+const editorHolds = (selector, text) => document.querySelector(selector)?.textContent.includes(text) ?? false;
+
+/**
+ * Types a marker at the end of the open chapter; ms from the keys until the service answered the PUT
+ * that holds it. The keys go in again when a redraw after the reload took them (the marker never
+ * reached the editor), so a slow desk is told apart from a save that did not arrive.
+ */
 async function saveTime(app, cloud, marker) {
   const since = Math.max(0, ...(await cloud.requests()).map((entry) => entry.seq));
-  await app.browser.$(EDITOR).click().catch(() => undefined);
-  await app.browser.keys(['Control', 'End']);
-  const start = Date.now();
-  await app.browser.keys(marker);
+  await app.browser.waitUntil(() => app.browser.execute(deskSettled, EDITOR), { timeout: 60_000, interval: 50, timeoutMsg: 'the cloud desk did not settle' });
+  let start = 0;
+  for (let attempt = 0; ; attempt += 1) {
+    await caretToEnd(app);
+    start = Date.now();
+    await app.browser.keys(marker);
+    const typed = await app.browser.waitUntil(() => app.browser.execute(editorHolds, EDITOR, marker), { timeout: 5000, interval: 50 }).catch(() => false);
+    if (typed) break;
+    if (attempt === 2) throw new Error('the typed marker never reached the cloud editor');
+  }
   for (const deadline = Date.now() + 60_000; Date.now() < deadline; await sleep(100)) {
     const put = (await cloud.requests({ since })).find((entry) => entry.method === 'PUT' && entry.path.startsWith('/api/sync/chapters/') && entry.body.includes(marker));
     if (put && put.status) return Date.parse(put.at) - start;
