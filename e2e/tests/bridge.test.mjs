@@ -50,7 +50,12 @@ const entries = [
   { op: 'plugin:opener|open_url', keys: { url: 'text' }, valid: { url: 'https://example.com/bridge-row' }, runs: true },
   { op: 'plugin:sql|load', keys: { db: 'text' }, valid: { db: 'sqlite:tamsel.db' }, runs: true },
   { op: 'plugin:sql|execute', keys: { db: 'text', query: 'text', values: 'list' }, valid: { db: 'sqlite:tamsel.db', query: 'SELECT $1', values: [1] }, runs: true },
-  { op: 'plugin:sql|select', keys: { db: 'text', query: 'text', values: 'list' }, valid: { db: 'sqlite:tamsel.db', query: 'SELECT $1 AS v', values: [1] }, runs: true },
+  {
+    op: 'plugin:sql|select',
+    keys: { db: 'text', query: 'text', values: 'list', longTextsApart: 'optionalBoolean' },
+    valid: { db: 'sqlite:tamsel.db', query: 'SELECT $1 AS v', values: [1] },
+    runs: true,
+  },
   // Closing would take the database from the page, so only refusals run.
   { op: 'plugin:sql|close', keys: { db: 'optionalText' }, valid: { db: 'sqlite:tamsel.db' }, runs: false },
   { op: 'plugin:window|set_always_on_top', keys: { value: 'boolean' }, valid: { value: false }, runs: true },
@@ -137,6 +142,43 @@ test('an extra key changes nothing: the call answers as without it', async () =>
     }
     await assertAlive(`${entry.op} with an extra key`);
   }
+});
+
+test('long texts carried apart from the rows read back as the rows written inline', async () => {
+  const outcome = await app.browser.executeAsync((done) => {
+    const piece = '<p>第一章 “引号” "quote" \\ 反斜杠 \n\t\u0001\u007f 😀 \ud800 \uffff</p>';
+    const texts = [piece.repeat(30), 'b'.repeat(256), 'a'.repeat(255), `nul \u0000 ${piece.repeat(10)}`, '短'];
+    const query = 'WITH n(i) AS (VALUES (1), (2)) SELECT $1 AS content, $2 AS "10", $3 AS short, $4 AS nul, $5 AS title, ' +
+      'i, x\'00ff\' AS bytes, NULL AS absent, $1 AS "__proto__" FROM n';
+    const select = (longTextsApart) => window.webkit.messageHandlers.tamsel.postMessage({
+      op: 'plugin:sql|select', args: { db: 'sqlite:tamsel.db', query, values: texts, longTextsApart },
+    });
+    Promise.all([select(false), select(true)]).then(([inline, apart]) => {
+      // The texts first (a count of twelve digits, then the texts), then the reply.
+      const end = 12 + Number(apart.slice(0, 12));
+      const reply = JSON.parse(apart.slice(end));
+      const markers = [];
+      for (const row of reply.value) {
+        for (const key of Object.keys(row)) {
+          const cell = row[key];
+          if (cell && typeof cell === 'object' && !Array.isArray(cell)) {
+            markers.push(key);
+            row[key] = apart.slice(12 + cell.apart[0], 12 + cell.apart[0] + cell.apart[1]);
+          }
+        }
+      }
+      done(JSON.stringify({ inline: JSON.parse(inline), apart: reply, markers, counted: /^\d{12}/.test(apart) }));
+    }, (error) => done(JSON.stringify({ error: String(error) })));
+  });
+  const { inline, apart, markers, counted, error } = JSON.parse(outcome);
+  assert.equal(error, undefined, error);
+  assert.equal(counted, true);
+  assert.equal(inline.ok, true, JSON.stringify(inline));
+  assert.deepEqual(apart, inline);
+  assert.deepEqual(inline.value.map((row) => Object.keys(row)), apart.value.map((row) => Object.keys(row)));
+  // Only valid long texts without NUL went apart.
+  assert.deepEqual(markers, ['10', 'content', '__proto__', '10', 'content', '__proto__']);
+  await assertAlive('texts apart');
 });
 
 // Posts a message that the page builds (one of the cases below) with a time limit

@@ -63,7 +63,7 @@ describe('host operation wrappers', () => {
     expect(post.mock.calls.map(([m]) => m)).toEqual([
       { op: 'plugin:sql|load', args: { db: 'sqlite:tamsel.db' } },
       { op: 'plugin:sql|execute', args: { db: 'sqlite:tamsel.db', query: 'UPDATE t SET a = $2 WHERE b = $1', values: ['x', 1] } },
-      { op: 'plugin:sql|select', args: { db: 'sqlite:tamsel.db', query: 'SELECT a AS v FROM t', values: [] } },
+      { op: 'plugin:sql|select', args: { db: 'sqlite:tamsel.db', query: 'SELECT a AS v FROM t', values: [], longTextsApart: true } },
       { op: 'plugin:dialog|open', args: { title: '选择文件夹', directory: true, multiple: false } },
       { op: 'plugin:fs|write_file', args: { path: '/tmp/a.txt', contents: '77u/' } },
     ]);

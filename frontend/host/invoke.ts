@@ -18,11 +18,17 @@ export function isDesktopHost(): boolean {
   return messageHandler() !== undefined;
 }
 
-export async function invoke(command: string, args: Record<string, unknown> = {}): Promise<unknown> {
+/** The host's reply text to one call, unread. */
+export async function invokeForText(command: string, args: Record<string, unknown> = {}): Promise<string> {
   const handler = messageHandler();
   if (!handler) throw new Error('桌面宿主不可用，无法调用 ' + command);
   const reply = await handler.postMessage({ op: command, args });
   if (typeof reply !== 'string') throw new Error('宿主的回复无效：' + command);
+  return reply;
+}
+
+/** The answer in a reply text: its value, or a rejection with the command's error as it came. */
+export function readReply(command: string, reply: string): unknown {
   let parsed: unknown;
   try {
     parsed = JSON.parse(reply);
@@ -36,4 +42,8 @@ export async function invoke(command: string, args: Record<string, unknown> = {}
   if (answer.ok === true) return answer.value ?? null;
   // Rejects with the command's error as it came (a text, or {code, message} for cloud requests).
   throw answer.error;
+}
+
+export async function invoke(command: string, args: Record<string, unknown> = {}): Promise<unknown> {
+  return readReply(command, await invokeForText(command, args));
 }

@@ -1,6 +1,7 @@
 // The host's SQL service for the library database. Statements take numbered
 // parameters $1…$n; the n-th value binds to $n.
-import { invoke } from './invoke';
+import { invoke, invokeForText } from './invoke';
+import { readRowsReply } from './rowsReply';
 
 export type SqlValue = string | number | boolean | null;
 
@@ -26,7 +27,9 @@ export class Database {
 
   /** Rows as objects keyed by column name or alias, in the statement's order. */
   async select<Row = Record<string, unknown>>(query: string, values: SqlValue[] = []): Promise<Row[]> {
-    const rows = await invoke('plugin:sql|select', { db: this.path, query, values });
+    const command = 'plugin:sql|select';
+    const reply = await invokeForText(command, { db: this.path, query, values, longTextsApart: true });
+    const rows = readRowsReply(command, reply);
     return Array.isArray(rows) ? (rows as Row[]) : [];
   }
 

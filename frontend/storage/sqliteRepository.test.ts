@@ -208,9 +208,14 @@ describe('load', () => {
   });
 
   // A long novel's chapters are read in several statements; together they answer what one would.
+  // Long texts cross the bridge apart from the rows' JSON: quotes, backslashes, control characters,
+  // emoji and a lone surrogate come back as stored.
+  const awkward = (i: number) => `<p>${i} “引号” "quote" \\ 反斜杠 \n\t\u0001 😀 \ud800 </p>`.repeat(20);
   it.each([
+    ['an empty novel', 0, 1],
     ['a short novel, in one statement', CHAPTERS_READ_IN_PARTS_FROM - 1, 1],
     ['exactly the first length read in parts', CHAPTERS_READ_IN_PARTS_FROM, CHAPTER_READ_PARTS],
+    ['one past the first length read in parts', CHAPTERS_READ_IN_PARTS_FROM + 1, CHAPTER_READ_PARTS],
     ['a count the parts do not divide evenly', CHAPTERS_READ_IN_PARTS_FROM * 2 + 3, CHAPTER_READ_PARTS],
   ])('reads the chapters of %s in their stored order', async (_case, count, statements) => {
     const insert = host.db.prepare(
@@ -219,14 +224,20 @@ describe('load', () => {
     // Places out of insertion order, some shared by two chapters, one below zero.
     for (let i = 0; i < count; i += 1) {
       const position = i === 7 ? -3 : (i * 37) % Math.max(1, count - 5);
-      insert.run(`c${i}`, `章${i}`, `<p>${i}</p>`, position, T0, T0);
+      insert.run(`c${i}`, `章${i}`, i % 40 === 0 ? awkward(i) : `<p>${i}</p>`, position, T0, T0);
     }
     host.statements.length = 0;
     const state = await repository.load();
-    const stored = host.all<{ id: string }>("SELECT id FROM chapters WHERE novel_id = 'novel-default' ORDER BY position ASC");
+    const stored = host.all<{ id: string; content: string }>(
+      "SELECT id, content FROM chapters WHERE novel_id = 'novel-default' ORDER BY position ASC",
+    );
     expect(stored).toHaveLength(count);
     expect(state?.chapters.map((c) => c.id)).toEqual(stored.map((row) => row.id));
-    expect(state?.chapters.find((c) => c.id === 'c3')).toMatchObject({ id: 'c3', title: '章3', content: '<p>3</p>', novelId: 'novel-default' });
+    expect(state?.chapters.map((c) => c.content)).toEqual(stored.map((row) => row.content));
+    if (count > 3) {
+      expect(state?.chapters.find((c) => c.id === 'c3')).toMatchObject({ id: 'c3', title: '章3', content: '<p>3</p>', novelId: 'novel-default' });
+      expect(state?.chapters.find((c) => c.id === 'c0')?.content).toContain('"quote" \\ 反斜杠 \n\t\u0001 😀 ');
+    }
     const reads = host.statements.filter((query) => query === SQL.chaptersOfNovel || query === SQL.chaptersOfNovelPart);
     expect(reads).toHaveLength(statements);
   });

@@ -5,6 +5,7 @@ import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import BetterSqlite3 from 'better-sqlite3';
 import { installBridge, removeBridge } from './fakeBridge';
+import { replyWithTextsApart } from './textsApartReply';
 
 export const DATABASE_KEY = 'sqlite:tamsel.db';
 
@@ -154,11 +155,13 @@ export class FakeSqlHost {
     const { op, args } = JSON.parse(JSON.stringify(message)) as { op: string; args: Record<string, unknown> };
     let hold: Promise<void> | null = null;
     let reply: Reply;
+    let textsApart = false;
     try {
       if (op.startsWith('plugin:sql|')) {
         const outcome = this.sql(op, args);
         hold = outcome.hold;
         reply = { ok: true, value: outcome.value };
+        textsApart = op === 'plugin:sql|select' && args.longTextsApart === true;
       } else {
         reply = { ok: true, value: this.command(op, args) };
         hold = op === 'sync_chapter_files' ? this.heldBatchAnswer(args) : this.heldAnswer(op, [args]);
@@ -169,6 +172,7 @@ export class FakeSqlHost {
     // The answer reaches the page later, on a turn of its own.
     await new Promise((resolve) => setTimeout(resolve, 0));
     if (hold) await hold;
+    if (textsApart && reply.ok) return replyWithTextsApart(reply.value as Record<string, unknown>[]);
     return JSON.stringify(reply);
   }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string_view>
 #include <stdexcept>
 #include <utility>
 
@@ -97,9 +99,68 @@ std::vector<std::pair<std::string, int>> row_keys(sqlite3_stmt* stmt) {
   return keys;
 }
 
+// Shorter texts stay inside the JSON, where a marker would cost more than it saves.
+constexpr std::size_t kApartTextBytes = 256;
+
+// The length in UTF-16 code units of a text that can go apart as it stands:
+// valid UTF-8 (the page then reads the very code units JSON would have given)
+// and no NUL. Nothing for any other text, which stays inside the JSON.
+std::optional<std::size_t> apart_length(std::string_view text) {
+  std::size_t units = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      if (c == 0) return std::nullopt;
+      ++units;
+      ++i;
+      continue;
+    }
+    const DecodedChar decoded = decode_utf8_at(text, i);
+    if (!decoded.valid) return std::nullopt;
+    units += decoded.length == 4 ? 2 : 1;  // beyond U+FFFF: a surrogate pair
+    i += decoded.length;
+  }
+  return units;
+}
+
+// Long texts of one answer, in the form of Outcome::texts_apart.
+class TextsApart {
+ public:
+  TextsApart() : texts_(Outcome::kApartCountDigits, '0') {}
+
+  // Takes the text and writes its cell's marker onto `out`, or answers false.
+  bool take(std::string& out, std::string_view text) {
+    if (text.size() < kApartTextBytes) return false;
+    const std::optional<std::size_t> units = apart_length(text);
+    if (!units) return false;
+    out += R"({"apart":[)";
+    out += std::to_string(units_);
+    out += ',';
+    out += std::to_string(*units);
+    out += "]}";
+    texts_.append(text);
+    units_ += *units;
+    return true;
+  }
+
+  // The texts after their total length, or empty when none went apart.
+  std::string finish() && {
+    if (units_ == 0) return {};
+    const std::string digits = std::to_string(units_);
+    texts_.replace(Outcome::kApartCountDigits - digits.size(), digits.size(), digits);
+    return std::move(texts_);
+  }
+
+ private:
+  std::string texts_;
+  std::size_t units_ = 0;
+};
+
 // One row as a JSON object written onto `out`, values taken straight from
 // the engine (a novel's rows are megabytes: no value tree is built for them).
-void append_row_object(std::string& out, sqlite3_stmt* stmt, const std::vector<std::pair<std::string, int>>& keys) {
+// With `apart`, long texts go there instead.
+void append_row_object(std::string& out, sqlite3_stmt* stmt, const std::vector<std::pair<std::string, int>>& keys,
+                       TextsApart* apart) {
   out += '{';
   bool first = true;
   for (const auto& [key, column] : keys) {
@@ -109,8 +170,9 @@ void append_row_object(std::string& out, sqlite3_stmt* stmt, const std::vector<s
     out += ':';
     switch (sqlite3_column_type(stmt, column)) {
       case SQLITE_TEXT: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-        append_json_string(out, std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column))));
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+        const std::string_view text(bytes, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
+        if (apart == nullptr || !apart->take(out, text)) append_json_string(out, text);
         break;
       }
       case SQLITE_BLOB: {
@@ -201,13 +263,15 @@ void SqlService::load(std::string name, SqlReply reply) {
   });
 }
 
-Outcome SqlService::run(const std::string& query, const Json& values, bool keep_rows) {
+Outcome SqlService::run(const std::string& query, const Json& values, bool keep_rows, RowTexts texts) {
   if (db_ == nullptr) return Outcome::failure_message("数据库未打开：" + key_);
   if (!values.is_null() && !values.is_array()) return Outcome::failure_message("SQL 参数必须是列表");
   const Json no_values = Json::array();
   const Json& bound = values.is_array() ? values : no_values;
 
   std::string rows = "[";
+  std::optional<TextsApart> apart;
+  if (texts == RowTexts::kLongApart) apart.emplace();
   const sqlite3_int64 changes_before = sqlite3_total_changes64(db_);
   const char* rest = query.c_str();
   const char* end = rest + query.size();
@@ -233,7 +297,7 @@ Outcome SqlService::run(const std::string& query, const Json& values, bool keep_
         if (!keep_rows) continue;
         if (!first) rows += ',';
         first = false;
-        append_row_object(rows, stmt.get(), keys);
+        append_row_object(rows, stmt.get(), keys, apart ? &*apart : nullptr);
       }
       if (rc == SQLITE_INTERRUPT) return Outcome::failure_message("SQL 语句运行时间过长，已被中止");
       if (rc != SQLITE_DONE) throw std::runtime_error(engine_error(db_));
@@ -243,7 +307,9 @@ Outcome SqlService::run(const std::string& query, const Json& values, bool keep_
   }
   if (keep_rows) {
     rows += ']';
-    return Outcome::success_json_text(std::move(rows));
+    Outcome answer = Outcome::success_json_text(std::move(rows));
+    if (apart) answer.texts_apart = std::move(*apart).finish();
+    return answer;
   }
   return Outcome::success({{"rowsAffected", sqlite3_total_changes64(db_) - changes_before},
                            {"lastInsertId", sqlite3_last_insert_rowid(db_)}});
@@ -257,11 +323,11 @@ void SqlService::execute(std::string name, std::string query, Json values, SqlRe
   });
 }
 
-void SqlService::select(std::string name, std::string query, Json values, SqlReply reply) {
+void SqlService::select(std::string name, std::string query, Json values, SqlReply reply, RowTexts texts) {
   thread_.post([this, name = std::move(name), query = std::move(query), values = std::move(values),
-                reply = std::move(reply)] {
+                reply = std::move(reply), texts] {
     if (auto refused = refuse_name(name)) return reply(*refused);
-    reply(run(query, values, true));
+    reply(run(query, values, true, texts));
   });
 }
 

@@ -18,6 +18,10 @@ namespace tamsel {
 
 using SqlReply = std::function<void(Outcome)>;
 
+// Where a select's texts go: all inside the rows' JSON, or the long ones
+// apart from it (Outcome::texts_apart), for the page to take as they are.
+enum class RowTexts { kInline, kLongApart };
+
 class SqlService {
  public:
   static constexpr std::chrono::milliseconds kDefaultStatementLimit{30'000};
@@ -41,7 +45,8 @@ class SqlService {
   // Runs a statement returning no rows: {rowsAffected, lastInsertId}.
   void execute(std::string name, std::string query, Json values, SqlReply reply);
   // Runs a statement and answers its rows as objects keyed by column or alias.
-  void select(std::string name, std::string query, Json values, SqlReply reply);
+  void select(std::string name, std::string query, Json values, SqlReply reply,
+              RowTexts texts = RowTexts::kInline);
   // Closes the named database, or every one when no name is given: answers true.
   void close(std::optional<std::string> name, SqlReply reply);
   // The page went away: a transaction it left open is rolled back.
@@ -55,7 +60,7 @@ class SqlService {
   void open_if_closed();
   void rollback_open_transaction();
   std::optional<Outcome> refuse_name(const std::string& name) const;
-  Outcome run(const std::string& query, const Json& values, bool keep_rows);
+  Outcome run(const std::string& query, const Json& values, bool keep_rows, RowTexts texts = RowTexts::kInline);
 
   const std::string key_;
   const std::vector<SchemaMigration> migrations_;

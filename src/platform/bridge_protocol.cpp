@@ -129,6 +129,15 @@ constexpr std::string_view kFailureStart = R"({"ok":false,"error":)";
 std::string reply_text(Outcome outcome) {
   // Written around the answer, so a large one is not copied into a reply tree; an answer
   // given as JSON text gets the reply written around it in its own buffer.
+  if (outcome.ok && !outcome.texts_apart.empty()) {
+    // The texts first, in their own buffer; the rows' JSON after them is the smaller part.
+    std::string text = std::move(outcome.texts_apart);
+    text.reserve(text.size() + kSuccessStart.size() + outcome.value_json.size() + 1);
+    text += kSuccessStart;
+    text += outcome.value_json;
+    text += '}';
+    return text;
+  }
   if (outcome.ok && !outcome.value_json.empty()) {
     std::string text = std::move(outcome.value_json);
     text.reserve(text.size() + kSuccessStart.size() + 1);

@@ -43,7 +43,8 @@ struct BridgeMessage {
 // or nests its values deeper than kMaxMessageNesting.
 std::variant<BridgeMessage, std::string> parse_bridge_message(std::string_view json_text);
 
-// {"ok":true,"value":…} or {"ok":false,"error":…}; always valid UTF-8.
+// {"ok":true,"value":…} or {"ok":false,"error":…}; always valid UTF-8. An
+// answer with texts apart is those (count and texts) followed by the reply.
 // An answer given as JSON text is written around in that text's own buffer
 // (a novel's rows are megabytes: no copy is made).
 std::string reply_text(Outcome outcome);

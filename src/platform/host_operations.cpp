@@ -93,7 +93,9 @@ void sql_select(HostServices& host, ArgumentReader& args, const Reply& reply) {
   auto db = args.text("db");
   auto query = args.text("query");
   auto values = args.optional_list("values");
-  host.sql.select(std::move(db), std::move(query), std::move(values), reply);
+  const bool apart = args.optional_boolean("longTextsApart").value_or(false);
+  const RowTexts texts = apart ? RowTexts::kLongApart : RowTexts::kInline;
+  host.sql.select(std::move(db), std::move(query), std::move(values), reply, texts);
 }
 
 void sql_close(HostServices& host, ArgumentReader& args, const Reply& reply) {

@@ -109,6 +109,16 @@ TEST(BridgeProtocol, AReplyWrittenInItsAnswersBufferIsTheSameText) {
   EXPECT_EQ(reply_text(Outcome::success_json_text("[1,2]")), R"({"ok":true,"value":[1,2]})");
 }
 
+TEST(BridgeProtocol, TextsApartComeBeforeTheReply) {
+  Outcome outcome = Outcome::success_json_text(R"([{"content":{"apart":[0,3]}}])");
+  outcome.texts_apart = "000000000003第一章";
+  EXPECT_EQ(reply_text(outcome), R"(000000000003第一章{"ok":true,"value":[{"content":{"apart":[0,3]}}]})");
+  // A failure never carries them.
+  Outcome failed = Outcome::failure_message("失败");
+  failed.texts_apart = "000000000001x";
+  EXPECT_EQ(reply_text(failed), R"({"ok":false,"error":"失败"})");
+}
+
 TEST(BridgeProtocol, AppOriginIsSchemeAndAuthorityExactly) {
   EXPECT_EQ(app_url("index.html"), "tamsel://app/index.html");
   for (const char* ours : {"tamsel://app/index.html", "tamsel://app/", "tamsel://app", "tamsel://app?x", "tamsel://app#a"})

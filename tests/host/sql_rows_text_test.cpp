@@ -13,6 +13,7 @@
 #include "sql_service.h"
 #include "sqlite_statement.h"
 #include "test_support.h"
+#include "utf8_text.h"
 
 namespace tamsel {
 namespace {
@@ -104,6 +105,87 @@ TEST(SqlRowsText, SelectAnswersTheTextTheRowTreesGave) {
     EXPECT_EQ(outcome.value_json, tree_text(rows_as_tree(reference, query))) << query;
   }
   sqlite3_close_v2(reference);
+}
+
+// The answer's rows with every text that went apart put back in its cell, as
+// the page does: {"apart":[start, length]} in UTF-16 code units of the texts.
+Json rows_with_texts_back(const Outcome& outcome) {
+  Json rows = Json::parse(outcome.value_json);
+  if (outcome.texts_apart.empty()) return rows;
+  const std::string_view all(outcome.texts_apart);
+  const std::string_view texts = all.substr(Outcome::kApartCountDigits);
+  std::vector<std::size_t> byte_at_unit{0};  // where each code unit starts
+  for (std::size_t i = 0; i < texts.size();) {
+    const DecodedChar decoded = decode_utf8_at(texts, i);
+    EXPECT_TRUE(decoded.valid);
+    i += decoded.length;
+    if (decoded.length == 4) byte_at_unit.push_back(i);  // the pair's second half: no cell ends there
+    byte_at_unit.push_back(i);
+  }
+  EXPECT_EQ(std::stoull(std::string(all.substr(0, Outcome::kApartCountDigits))), byte_at_unit.size() - 1);
+  for (Json& row : rows) {
+    for (auto& [key, cell] : row.items()) {
+      if (!cell.is_object()) continue;
+      const std::size_t start = cell["apart"][0], length = cell["apart"][1];
+      cell = std::string(texts.substr(byte_at_unit[start], byte_at_unit[start + length] - byte_at_unit[start]));
+    }
+  }
+  return rows;
+}
+
+Outcome select_now(SqlService& sql, const std::string& query, const Json& values, RowTexts texts) {
+  std::promise<Outcome> answered;
+  sql.select(kKey, query, values, [&answered](Outcome outcome) { answered.set_value(std::move(outcome)); }, texts);
+  return answered.get_future().get();
+}
+
+TEST(SqlRowsText, LongTextsApartReadBackAsTheRowsInline) {
+  testing_support::TempHome home;
+  SqlService sql(kKey, schema_migrations(), open_and_migrate(kKey, schema_migrations()));
+  const auto repeat = [](const std::string& piece, std::size_t times) {
+    std::string text;
+    for (std::size_t i = 0; i < times; ++i) text += piece;
+    return text;
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    bool apart;
+  };
+  const std::vector<Case> cases = {
+      {"chinese", repeat("<p>第一章 风起云涌。</p>", 40), true},
+      {"escapes", repeat("quote \" backslash \\ tab \t newline \n return \r bell \a del \x7f /", 10), true},
+      {"emoji", repeat("😀 表情 \xEF\xBF\xBF ", 40), true},
+      {"one short of long", std::string(255, 'a'), false},
+      {"just long", std::string(256, 'b'), true},
+      {"nul", repeat(std::string("nul \0 inside ", 13), 30), false},
+      {"broken", repeat("broken \xFF byte ", 30), false},
+      {"surrogate", repeat("half \xED\xA0\x80 pair ", 30), false},
+      {"short", "第一章", false},
+  };
+  Json values = Json::array();
+  std::string query = "SELECT ";
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    values.push_back(cases[i].text);  // bound as it is, broken UTF-8 included
+    query += "$" + std::to_string(i + 1) + " AS \"" + cases[i].name + "\", ";
+  }
+  query += "NULL AS absent, 7 AS number, x'00ff' AS blob, 1 AS same, $1 AS same";
+  const std::string rows_query = "WITH n(i) AS (VALUES (1), (2), (3)) " + query + ", i FROM n";
+
+  const Outcome inline_rows = select_now(sql, rows_query, values, RowTexts::kInline);
+  const Outcome apart_rows = select_now(sql, rows_query, values, RowTexts::kLongApart);
+  ASSERT_TRUE(inline_rows.ok && apart_rows.ok) << inline_rows.value << apart_rows.value;
+  EXPECT_TRUE(inline_rows.texts_apart.empty());
+  EXPECT_FALSE(apart_rows.texts_apart.empty());
+  EXPECT_EQ(rows_with_texts_back(apart_rows), Json::parse(inline_rows.value_json));
+  const Json marked = Json::parse(apart_rows.value_json);
+  for (const Case& c : cases) EXPECT_EQ(marked[0][c.name].is_object(), c.apart) << c.name;
+  EXPECT_TRUE(marked[2]["same"].is_object());  // the later column's value, carried apart
+
+  // Without a long text the answer is the inline one.
+  const Outcome small = select_now(sql, "SELECT 'a' AS a, 1 AS b", Json::array(), RowTexts::kLongApart);
+  EXPECT_TRUE(small.texts_apart.empty());
+  EXPECT_EQ(small.value_json, R"([{"a":"a","b":1}])");
 }
 
 }  // namespace
