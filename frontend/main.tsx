@@ -7,6 +7,8 @@ import { App } from './App';
 import { installAiLayer } from './ai/installAiLayer';
 import { startAfterBrandMark } from './ui/brandMarkReady';
 import { installChapterHistory } from './library/history/pageHistory';
+import { startLibraryLoad } from './library/store';
+import { isCloudMode } from './config/build';
 
 // The theme goes on the root element before React draws anything (theme-init.js did the same
 // even earlier; this keeps the module state in step with it).
@@ -15,6 +17,9 @@ applyStoredTheme();
 installChapterHistory();
 // The model mode and provider the store loads reach every AI request.
 installAiLayer();
+// Local mode: the host reads the library while the loading screen is drawn (the cloud edition waits
+// for the account gate, which knows whose library it is).
+if (!isCloudMode) startLibraryLoad();
 
 const rootElement = document.getElementById('root');
 if (rootElement) {

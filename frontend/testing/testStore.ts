@@ -16,6 +16,7 @@ export function createTestStore(repository: TestRepository, overrides: LibrarySt
     store: instance.useLibraryStore,
     state: () => instance.useLibraryStore.getState(),
     flushEditorSave: instance.flushEditorSave,
+    startLoading: instance.startLoading,
     flushTarget,
   };
 }

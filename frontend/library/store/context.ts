@@ -2,6 +2,7 @@
 // services and the per-page working data that views never see.
 import type { NovelRepository } from '../../storage/repository';
 import type { ChapterWriter } from './chapterWriter';
+import type { FirstLoad } from './firstLoad';
 import type { LibraryStoreHooks } from './hooks';
 import type { SaveQueue } from './saveQueue';
 import type { LibraryStore, LibraryStoreState } from './state';
@@ -17,6 +18,8 @@ export interface StoreContext {
   get(): LibraryStore;
   set(partial: Partial<LibraryStoreState>): void;
   repository(): Promise<NovelRepository>;
+  /** The library's first load with its repository: started here, or earlier by `startLoading`. */
+  firstLoad(): Promise<FirstLoad>;
   hooks(): LibraryStoreHooks;
   queue: SaveQueue;
   writes: ChapterWriter;

@@ -8,6 +8,7 @@ import type { StoreContext } from './context';
 import { creativeActions } from './creativeActions';
 import { requestEditorFlush } from './flushEvent';
 import { libraryStoreHooks, type LibraryStoreHooks } from './hooks';
+import { firstLoadOnce } from './firstLoad';
 import { importAction } from './importAction';
 import { initializeAction } from './initialize';
 import { preferenceActions } from './preferenceActions';
@@ -32,6 +33,7 @@ export function createLibraryStore(options: LibraryStoreOptions = {}) {
   const hooks = options.hooks ?? libraryStoreHooks;
   const flushTarget = options.flushTarget === undefined ? (typeof window === 'undefined' ? null : window) : options.flushTarget;
   let flushEditorSave: () => Promise<void> = async () => undefined;
+  const firstLoad = firstLoadOnce(repository);
 
   const useLibraryStore = create<LibraryStore>()((set, get) => {
     const queue = new SaveQueue();
@@ -42,6 +44,7 @@ export function createLibraryStore(options: LibraryStoreOptions = {}) {
       get,
       set: (partial) => set(partial),
       repository,
+      firstLoad,
       hooks,
       queue,
       writes: createChapterWriter({ get, set: (partial) => set(partial), repository, queue }),
@@ -101,7 +104,12 @@ export function createLibraryStore(options: LibraryStoreOptions = {}) {
     };
   });
 
-  return { useLibraryStore, flushEditorSave: () => flushEditorSave() };
+  /** Starts reading the library before `initialize` runs; `initialize` then takes this load. */
+  const startLoading = (): void => {
+    firstLoad().catch(() => undefined); // the start meets the same failure and reports it
+  };
+
+  return { useLibraryStore, flushEditorSave: () => flushEditorSave(), startLoading };
 }
 
 export type LibraryStoreInstance = ReturnType<typeof createLibraryStore>;

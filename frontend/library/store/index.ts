@@ -9,6 +9,9 @@ export const useLibraryStore = library.useLibraryStore;
 /** Hands the editor's unsaved text to the store and waits until it, and every chapter write before it, is saved. */
 export const flushEditorSave = library.flushEditorSave;
 
+/** Begins the library's load ahead of the desk's start (local mode: the library needs no signed-in user). */
+export const startLibraryLoad = library.startLoading;
+
 export { createLibraryStore, type LibraryStoreOptions } from './createLibraryStore';
 export { FLUSH_SAVE_EVENT, type FlushSaveDetail } from './flushEvent';
 export { PENDING_DRAFT_NOTICE_EVENT } from './initialize';

@@ -77,8 +77,8 @@ export function initializeAction(ctx: StoreContext): Pick<LibraryStoreActions, '
       let restored: RestoredChapterDraft[] = [];
       let counts: DraftRestoreCounts | null = null;
       try {
-        const repository = await ctx.repository();
-        const loaded = await repository.load();
+        const { repository, loaded: loading } = await ctx.firstLoad();
+        const loaded = await loading;
         const drafts = ctx.hooks().pendingDrafts;
         restored = drafts.takeRestoredChapterDrafts();
         counts = drafts.takeDraftRestoreCounts();

@@ -116,6 +116,36 @@ describe('initialize', () => {
   });
 });
 
+describe('a load begun before the start', () => {
+  it('is the one load the start takes, and opens the library it read', async () => {
+    const a = novel('novel-a');
+    seedLibrary(repo.storage, { novels: [a], chapters: [chapter('a0', a.id, 0, null, '<p>雪</p>')], currentNovelId: a.id });
+    const { state, startLoading } = createTestStore(repo);
+    startLoading();
+    startLoading();
+    await vi.waitFor(() => expect(repo.callsOf('load')).toHaveLength(1));
+    await state().initialize();
+    expect(repo.callsOf('load')).toHaveLength(1);
+    expect([state().initialized, state().currentNovelId, state().currentChapterId]).toEqual([true, a.id, 'a0']);
+    expect(state().chapters.map((entry) => entry.content)).toEqual(['<p>雪</p>']);
+  });
+
+  it('fails the start when it failed, as a load at the start does', async () => {
+    repo.replace('load', async () => {
+      throw new Error('磁盘不可读');
+    });
+    const errors = vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    const { state, startLoading } = createTestStore(repo);
+    startLoading();
+    await settle();
+    await state().initialize();
+    expect([state().initialized, state().initializing]).toEqual([false, false]);
+    expect(errors).toHaveBeenCalledWith('塔姆塞初始化失败', expect.objectContaining({ message: '磁盘不可读' }));
+    expect(repo.callsOf('load')).toHaveLength(1);
+    errors.mockRestore();
+  });
+});
+
 describe('drafts restored at start', () => {
   function storeWithDrafts(counts: { restored: number; conflicted: number }) {
     const work = novel('novel-a');
