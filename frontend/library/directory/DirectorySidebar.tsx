@@ -21,7 +21,8 @@ import { useChapterDrag } from './useChapterDrag';
 import { useDirectoryWindow } from './useDirectoryWindow';
 import { useEdgeScroll } from './useEdgeScroll';
 import { windowedItems } from './windowedItems';
-import { cachedWordCount, totalWordCount } from './wordCountCache';
+import { cachedWordCount } from './wordCountCache';
+import { useWordTotal } from './useWordTotal';
 import { DeleteWorkDialog } from '../works/DeleteWorkDialog';
 import { useWorkActions } from '../works/useWorkActions';
 
@@ -82,7 +83,7 @@ export function DirectorySidebar({
   const currentChapter = chapters.find((chapter) => chapter.id === currentChapterId);
   const shortStoryLayout = creatorLabEnabled && current !== undefined && isShortStory(current);
   const buckets = useMemo(() => directoryBuckets(chapters, volumes), [chapters, volumes]);
-  const totalWords = totalWordCount(chapters, language);
+  const totalWords = useWordTotal(chapters, language);
 
   // Another work: every section expanded again, no menu left open.
   useEffect(() => {

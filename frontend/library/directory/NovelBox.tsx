@@ -12,7 +12,8 @@ interface NovelBoxProps {
   novels: readonly Novel[];
   current: Novel | undefined;
   currentChapter: Chapter | undefined;
-  totalWords: number;
+  /** Null while a long novel is still being counted. */
+  totalWords: number | null;
   shortStoryLayout: boolean;
   bookshelfEnabled: boolean;
   previewToolsEnabled: boolean;
@@ -67,7 +68,7 @@ export function NovelBox(props: NovelBoxProps) {
                   : (props.currentChapter?.title ?? tx('还没有章节', 'No chapter yet'))}
               </p>
               <p className="text-xs text-stone-400">
-                {tx('整本', 'Total')} {props.totalWords.toLocaleString(locale)} {tx('字', 'words')}
+                {tx('整本', 'Total')} {props.totalWords === null ? '…' : props.totalWords.toLocaleString(locale)} {tx('字', 'words')}
               </p>
             </div>
           </div>

@@ -3,9 +3,13 @@ import { setCurrentLanguage } from '../../i18n/language';
 import { createTestRepository, freshTestRepositoryEachTest, settle, type TestRepository } from '../../testing/testRepository';
 import { chapter, createTestStore, novel, seedLibrary } from '../../testing/testStore';
 import { PENDING_DRAFT_NOTICE_EVENT } from './initialize';
+import { deskShown } from '../../storage/deskShown';
 import type { RestoredChapterDraft } from '../../cloud/pendingDrafts';
 
 let repo: TestRepository;
+
+// The start-up summaries are read once the desk has been drawn; here it always has been.
+deskShown();
 
 freshTestRepositoryEachTest((created) => (repo = created));
 

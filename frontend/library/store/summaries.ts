@@ -1,7 +1,7 @@
 // The bookshelf's summary of every work. The open work's totals come from the chapters the store
 // holds (the directory has counted them already), so its text is not read and counted again.
 import { getInterfaceLanguage, type InterfaceLanguage } from '../../i18n/language';
-import { cachedWordCount } from '../directory/wordCountCache';
+import { cachedWordCount, countInBackground } from '../directory/wordCountCache';
 import type { LibrarySummary } from '../records';
 import { chapterTotals, type KnownChapterTotals } from '../summaries';
 import type { StoreContext } from './context';
@@ -22,17 +22,19 @@ export async function readLibrarySummaries(ctx: StoreContext): Promise<Record<st
 }
 
 /**
- * After the start: only the bookshelf shows the summaries, so the desk does not wait for them.
- * An answer that comes after another change of the summaries is dropped (that one is newer).
+ * After the start: only the bookshelf shows the summaries, so they are read once the desk has been
+ * shown and the open work's chapters have been counted in the background (its totals come from
+ * those counts). An answer that comes after another change of the summaries is dropped (that one
+ * is newer).
  */
 export function loadSummariesAfterStart(ctx: StoreContext): void {
   const before = ctx.get().librarySummaries;
-  setTimeout(() => {
-    readLibrarySummaries(ctx).then(
+  countInBackground(ctx.get().chapters, getInterfaceLanguage())
+    .then(() => readLibrarySummaries(ctx))
+    .then(
       (librarySummaries) => {
         if (ctx.get().librarySummaries === before) ctx.set({ librarySummaries });
       },
       (error: unknown) => console.warn('bookshelf summaries could not be read', error),
     );
-  }, 0);
 }
