@@ -83,14 +83,18 @@ export function createSqliteRepository(database: LibraryDatabase): NovelReposito
 
   /** Every row `load` answers, with what the mirror catch-up after it needs. */
   async function readLibrary(): Promise<LoadedLibrary> {
-    const novels = (await database.select<NovelRow>(SQL.allNovels)).map(normalizeNovel);
-    const characters = (await database.select<LegacyCharacterRow>(SQL.legacyCharacters)).map(decodeLegacyCharacterRow);
-    const writingRecords = await database.select<WritingRecord>(SQL.writingRecords);
-    const inspirationCards = normalizeInspirationCards(await database.select<InspirationCard>(SQL.inspirationCards));
-    const settings = decodeLibrarySettings(
-      await database.select<SettingRow>(SQL.allSettings),
-      novels.map((novel) => novel.id),
-    );
+    // Sent together: each would otherwise wait for the answer to the one before.
+    const [novelRows, characterRows, writingRecords, cardRows, settingRows] = await Promise.all([
+      database.select<NovelRow>(SQL.allNovels),
+      database.select<LegacyCharacterRow>(SQL.legacyCharacters),
+      database.select<WritingRecord>(SQL.writingRecords),
+      database.select<InspirationCard>(SQL.inspirationCards),
+      database.select<SettingRow>(SQL.allSettings),
+    ]);
+    const novels = novelRows.map(normalizeNovel);
+    const characters = characterRows.map(decodeLegacyCharacterRow);
+    const inspirationCards = normalizeInspirationCards(cardRows);
+    const settings = decodeLibrarySettings(settingRows, novels.map((novel) => novel.id));
     const openNovelId = settings.currentNovelId;
     const payload = openNovelId === null ? emptyPayload() : await novelPayload(openNovelId);
     const state: LibraryState = {
