@@ -4,7 +4,7 @@ import { fileURLToPath } from 'node:url';
 import path from 'node:path';
 import tailwindcss from '@tailwindcss/vite';
 import react from '@vitejs/plugin-react';
-import { defineConfig, type Plugin } from 'vite';
+import { build, defineConfig, type Plugin } from 'vite';
 
 const root = path.dirname(fileURLToPath(import.meta.url));
 
@@ -52,11 +52,56 @@ function buildSwitchMetas(mode: 'local' | 'cloud'): Plugin {
   };
 }
 
+/**
+ * The page's first script (shell/earlyLibraryScript.ts), built into one classic script of its own
+ * under a fixed name that index.html runs before the main script: it must not wait for the main
+ * script or its chunks to be fetched. It shares no module state with them (see
+ * storage/earlyLibraryRead.ts).
+ */
+function earlyLibraryScript(mode: 'local' | 'cloud'): Plugin {
+  const fileName = 'assets/early-library.js';
+  const bundle = async (): Promise<string> => {
+    const output = await build({
+      configFile: false,
+      root,
+      publicDir: false,
+      logLevel: 'warn',
+      define: { __TAMSEL_STORAGE_MODE__: JSON.stringify(mode) },
+      build: {
+        write: false,
+        minify: true,
+        lib: { entry: path.join(root, 'shell/earlyLibraryScript.ts'), formats: ['iife'], name: 'tamselEarlyLibrary' },
+      },
+    });
+    const results = Array.isArray(output) ? output : [output];
+    for (const result of results) {
+      if (!('output' in result)) continue;
+      const chunk = result.output.find((item) => item.type === 'chunk');
+      if (chunk && chunk.type === 'chunk') return chunk.code;
+    }
+    throw new Error('the early library script was not built');
+  };
+  return {
+    name: 'tamsel-early-library-script',
+    async generateBundle() {
+      this.emitFile({ type: 'asset', fileName, source: await bundle() });
+    },
+    configureServer(server) {
+      server.middlewares.use(`/${fileName}`, (_request, response, next) => {
+        bundle().then((code) => {
+          response.setHeader('Content-Type', 'text/javascript');
+          response.end(code);
+        }, next);
+      });
+    },
+  };
+}
+
 const storageMode = storageModeFromEnvironment();
 
 export default defineConfig({
   base: '/',
-  plugins: [react(), tailwindcss(), fixedPathFiles(), buildSwitchMetas(storageMode)],
+  plugins: [react(), tailwindcss(), fixedPathFiles(), buildSwitchMetas(storageMode), earlyLibraryScript(storageMode)],
   define: {
     __TAMSEL_STORAGE_MODE__: JSON.stringify(storageMode),
   },

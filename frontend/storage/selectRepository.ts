@@ -8,6 +8,7 @@ import { deviceStorage } from './deviceStorage';
 import { LIBRARY_STORAGE_KEY } from './libraryDocument';
 import { createLocalStorageRepository } from './localStorageRepository';
 import type { NovelRepository } from './repository';
+import { SqliteRepository } from './sqliteRepository';
 import { cloudCacheKey, getRepositoryUser, replaceRepositoryUser } from './repositoryUser';
 import { reportStorageNotice } from './storageNotices';
 
@@ -30,7 +31,6 @@ async function chooseRepository(): Promise<NovelRepository> {
   if (isCloudMode) return CloudRepository();
   if (isDesktopHost()) {
     try {
-      const { SqliteRepository } = await import('./sqliteRepository');
       return await SqliteRepository();
     } catch (error) {
       console.warn(SQLITE_FALLBACK_WARNING, error);

@@ -4,122 +4,51 @@
 import { Database } from '../host/sql';
 import { normalizeAiModelMode } from '../library/aiConfiguration';
 import { nowIso } from '../library/ids';
-import { normalizeInspirationCards, normalizeNovel } from '../library/normalize';
-import type { InspirationCard, Volume, WritingRecord } from '../library/records';
+import { normalizeNovel } from '../library/normalize';
 import { buildLibrarySummaries, type SummaryChapter } from '../library/summaries';
 import { afterDeskShown } from './deskShown';
 import { archiveNovelFolder, ensureNovelFolder, renameNovelFolder } from './diskMirror';
-import { asError, executeEach, LibraryDatabase, type SqlStatements } from './libraryDatabase';
-import { readNovelChapterRows } from './novelChapterRows';
-import { MarkdownMirror, required, type ChapterFilePlace, type MirroredLibrary, type NovelRow } from './markdownMirror';
+import { takeEarlyLibraryRead } from './earlyLibraryRead';
+import { asError, executeEach, LibraryDatabase } from './libraryDatabase';
+import { LIBRARY_DATABASE, readLibrary, readNovelPayload, readRevision, type LoadedLibrary } from './libraryRead';
+import { MarkdownMirror, required, type ChapterFilePlace, type NovelRow } from './markdownMirror';
 import {
   CHAPTER_SET_CHANGED_MESSAGE,
   StructureConflictError,
   type LibraryState,
-  type NovelPayload,
   type NovelRepository,
   type NovelStructureUpdate,
 } from './repository';
 import { novelSettingKey, SQL, upsertFixedSetting } from './sqlStatements';
-import {
-  aiConfigurationText,
-  bookshelfPreferencesText,
-  chapterValues,
-  creativeDataValues,
-  decodeCreativeDataRow,
-  decodeLegacyCharacterRow,
-  decodeLibrarySettings,
-  storedRevision,
-  type CreativeDataRow,
-  type LegacyCharacterRow,
-  type SettingRow,
-} from './sqliteRows';
-import { decodeChapterRow } from './storedText';
+import { aiConfigurationText, bookshelfPreferencesText, chapterValues, creativeDataValues } from './sqliteRows';
 
-export const LIBRARY_DATABASE = 'sqlite:tamsel.db';
-
-interface LoadedLibrary {
-  state: LibraryState;
-  mirrored: MirroredLibrary;
-}
-
-function emptyPayload(): NovelPayload {
-  return { chapters: [], volumes: [], structureRevision: 0, creativeData: null, currentChapterId: null };
-}
+export { LIBRARY_DATABASE };
 
 /** A whole number for an integer column (the host binds it as such), or null when there is none. */
 function wholeNumber(value: unknown): number | null {
   return typeof value === 'number' && Number.isFinite(value) ? Math.trunc(value) : null;
 }
 
-export function createSqliteRepository(database: LibraryDatabase): NovelRepository {
+/**
+ * `earlyRead`: the library as the page's first script read it before this repository existed.
+ * Only the first load answers it, and only while nothing else has gone through the repository
+ * (nothing has been written since it was read); a failed one is read again.
+ */
+export function createSqliteRepository(database: LibraryDatabase, earlyRead: Promise<LoadedLibrary> | null = null): NovelRepository {
   const mirror = new MarkdownMirror(database);
+  let early = earlyRead;
 
-  async function readRevision(statements: SqlStatements, novelId: string): Promise<number> {
-    const [row] = await statements.select<{ value: unknown }>(SQL.setting, [novelSettingKey.structureRevision(novelId)]);
-    return storedRevision(row?.value);
-  }
-
-  async function novelPayload(novelId: string): Promise<NovelPayload> {
-    const [chapterRows, volumes, revision, creativeRows, openRows] = await Promise.all([
-      readNovelChapterRows(database, novelId),
-      database.select<Volume>(SQL.volumesOfNovel, [novelId]),
-      readRevision(database, novelId),
-      database.select<CreativeDataRow>(SQL.creativeDataOfNovel, [novelId]),
-      database.select<{ value: unknown }>(SQL.setting, [novelSettingKey.currentChapterId(novelId)]),
-    ]);
-    const chapters = chapterRows.map(decodeChapterRow);
-    const remembered = openRows[0]?.value;
-    const open = chapters.find((chapter) => chapter.id === remembered) ?? chapters[0];
-    const creativeRow = creativeRows[0];
-    return {
-      chapters,
-      volumes,
-      structureRevision: revision,
-      creativeData: creativeRow ? decodeCreativeDataRow(creativeRow, novelId) : null,
-      currentChapterId: open?.id ?? null,
-    };
-  }
-
-  /** Every row `load` answers, with what the mirror catch-up after it needs. */
-  async function readLibrary(): Promise<LoadedLibrary> {
-    // Sent together: each would otherwise wait for the answer to the one before.
-    const [novelRows, characterRows, writingRecords, cardRows, settingRows] = await Promise.all([
-      database.select<NovelRow>(SQL.allNovels),
-      database.select<LegacyCharacterRow>(SQL.legacyCharacters),
-      database.select<WritingRecord>(SQL.writingRecords),
-      database.select<InspirationCard>(SQL.inspirationCards),
-      database.select<SettingRow>(SQL.allSettings),
-    ]);
-    const novels = novelRows.map(normalizeNovel);
-    const characters = characterRows.map(decodeLegacyCharacterRow);
-    const inspirationCards = normalizeInspirationCards(cardRows);
-    const settings = decodeLibrarySettings(settingRows, novels.map((novel) => novel.id));
-    const openNovelId = settings.currentNovelId;
-    const payload = openNovelId === null ? emptyPayload() : await novelPayload(openNovelId);
-    const state: LibraryState = {
-      novels,
-      inspirationCards,
-      chapters: payload.chapters,
-      volumes: payload.volumes,
-      structureRevisions: openNovelId === null ? {} : { [openNovelId]: payload.structureRevision },
-      creativeData: payload.creativeData ? [payload.creativeData] : [],
-      characters,
-      currentNovelId: openNovelId,
-      currentChapterId: payload.currentChapterId,
-      currentChapterIds:
-        openNovelId !== null && payload.currentChapterId !== null ? { [openNovelId]: payload.currentChapterId } : {},
-      writingRecords,
-      dailyWordGoal: settings.dailyWordGoal,
-      monthlyWordGoal: settings.monthlyWordGoal,
-      aiModelMode: settings.aiModelMode,
-      aiConfiguration: settings.aiConfiguration,
-      proofreadingTermsByNovel: settings.proofreadingTermsByNovel,
-      paragraphIndentByNovel: settings.paragraphIndentByNovel,
-      bookshelfPreferences: settings.bookshelfPreferences,
-    };
-    const openNovel = novels.find((novel) => novel.id === openNovelId) ?? null;
-    return { state, mirrored: { novels, openNovel, chapters: payload.chapters } };
+  async function readForLoad(): Promise<LoadedLibrary> {
+    const offered = early;
+    early = null;
+    if (offered) {
+      try {
+        return await offered;
+      } catch {
+        // read below, as if nothing had been offered
+      }
+    }
+    return readLibrary(database);
   }
 
   async function setFixed(key: Parameters<typeof upsertFixedSetting>[0], value: string): Promise<void> {
@@ -130,7 +59,7 @@ export function createSqliteRepository(database: LibraryDatabase): NovelReposito
     await database.execute(SQL.upsertKeyedSetting, [key, value]);
   }
 
-  return {
+  const repository: NovelRepository = {
     kind: 'sqlite',
 
     load() {
@@ -141,7 +70,7 @@ export function createSqliteRepository(database: LibraryDatabase): NovelReposito
         void mirror.run(async () => {
           let library: LoadedLibrary;
           try {
-            library = await readLibrary();
+            library = await readForLoad();
           } catch (error) {
             reject(error);
             return;
@@ -154,7 +83,7 @@ export function createSqliteRepository(database: LibraryDatabase): NovelReposito
     },
 
     loadNovel(novelId) {
-      return novelPayload(novelId);
+      return readNovelPayload(database, novelId);
     },
 
     saveNovel(novel) {
@@ -357,15 +286,32 @@ export function createSqliteRepository(database: LibraryDatabase): NovelReposito
       );
     },
   };
+  return forgettingEarlyReadOnOtherCalls(repository, () => {
+    early = null;
+  });
+}
+
+/** Every member but `load` first forgets the early read: any of them may write. */
+function forgettingEarlyReadOnOtherCalls(repository: NovelRepository, forget: () => void): NovelRepository {
+  const wrapped: Record<string, unknown> = { ...repository };
+  for (const [name, member] of Object.entries(repository)) {
+    if (name === 'load' || typeof member !== 'function') continue;
+    wrapped[name] = (...args: unknown[]) => {
+      forget();
+      return (member as (...values: unknown[]) => unknown).apply(repository, args);
+    };
+  }
+  return wrapped as unknown as NovelRepository;
 }
 
 /** Opens the library database through the host's SQL service; rejects when it cannot be opened. */
 export async function SqliteRepository(): Promise<NovelRepository> {
+  const earlyRead = takeEarlyLibraryRead();
   let database: Database;
   try {
     database = await Database.load(LIBRARY_DATABASE);
   } catch (failure) {
     throw asError(failure);
   }
-  return createSqliteRepository(new LibraryDatabase(database));
+  return createSqliteRepository(new LibraryDatabase(database), earlyRead);
 }
