@@ -18,7 +18,7 @@ export interface StoreContext {
   get(): LibraryStore;
   set(partial: Partial<LibraryStoreState>): void;
   repository(): Promise<NovelRepository>;
-  /** The library's first load with its repository: started here, or earlier by `startLoading`. */
+  /** The library's first load with its repository: begun earlier by `startLoading`, or now. */
   firstLoad(): Promise<FirstLoad>;
   hooks(): LibraryStoreHooks;
   queue: SaveQueue;

@@ -8,7 +8,7 @@ import type { StoreContext } from './context';
 import { creativeActions } from './creativeActions';
 import { requestEditorFlush } from './flushEvent';
 import { libraryStoreHooks, type LibraryStoreHooks } from './hooks';
-import { firstLoadOnce } from './firstLoad';
+import { firstLoadStarter } from './firstLoad';
 import { importAction } from './importAction';
 import { initializeAction } from './initialize';
 import { preferenceActions } from './preferenceActions';
@@ -33,7 +33,7 @@ export function createLibraryStore(options: LibraryStoreOptions = {}) {
   const hooks = options.hooks ?? libraryStoreHooks;
   const flushTarget = options.flushTarget === undefined ? (typeof window === 'undefined' ? null : window) : options.flushTarget;
   let flushEditorSave: () => Promise<void> = async () => undefined;
-  const firstLoad = firstLoadOnce(repository);
+  const firstLoad = firstLoadStarter(repository);
 
   const useLibraryStore = create<LibraryStore>()((set, get) => {
     const queue = new SaveQueue();
@@ -44,7 +44,7 @@ export function createLibraryStore(options: LibraryStoreOptions = {}) {
       get,
       set: (partial) => set(partial),
       repository,
-      firstLoad,
+      firstLoad: firstLoad.take,
       hooks,
       queue,
       writes: createChapterWriter({ get, set: (partial) => set(partial), repository, queue }),
@@ -106,7 +106,7 @@ export function createLibraryStore(options: LibraryStoreOptions = {}) {
 
   /** Starts reading the library before `initialize` runs; `initialize` then takes this load. */
   const startLoading = (): void => {
-    firstLoad().catch(() => undefined); // the start meets the same failure and reports it
+    firstLoad.start().catch(() => undefined); // the start meets the same failure and reports it
   };
 
   return { useLibraryStore, flushEditorSave: () => flushEditorSave(), startLoading };

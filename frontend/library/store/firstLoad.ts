@@ -1,6 +1,6 @@
 // The library's first load may begin before the store's start asks for it (in local mode the page
 // asks as soon as its scripts have run, while the loading screen is being drawn), so the host reads
-// the rows meanwhile. Whichever comes first starts it; the start takes that one load.
+// the rows meanwhile. The start takes that one load, or begins it when nothing has.
 import type { LibraryState, NovelRepository } from '../../storage/repository';
 
 export interface FirstLoad {
@@ -8,10 +8,16 @@ export interface FirstLoad {
   loaded: Promise<LibraryState | null>;
 }
 
-/** A function that starts the first load on its first call and answers that same load on every call. */
-export function firstLoadOnce(repository: () => Promise<NovelRepository>): () => Promise<FirstLoad> {
+export interface FirstLoadStarter {
+  /** Begins the load unless it has begun. */
+  start(): Promise<FirstLoad>;
+  /** The load begun by `start`, or a new one; afterwards nothing here holds on to it. */
+  take(): Promise<FirstLoad>;
+}
+
+export function firstLoadStarter(repository: () => Promise<NovelRepository>): FirstLoadStarter {
   let started: Promise<FirstLoad> | null = null;
-  return () => {
+  const start = (): Promise<FirstLoad> => {
     started ??= repository().then((opened) => {
       const loaded = opened.load();
       // Its failure reaches the start, which awaits it; until then it is not left unhandled.
@@ -19,5 +25,14 @@ export function firstLoadOnce(repository: () => Promise<NovelRepository>): () =>
       return { repository: opened, loaded };
     });
     return started;
+  };
+  return {
+    start,
+    take() {
+      const load = start();
+      // The library it answers is the store's once taken: not kept here as well.
+      started = null;
+      return load;
+    },
   };
 }
