@@ -9,7 +9,7 @@ import { deskShown } from './deskShown';
 import { offerEarlyLibraryRead, takeEarlyLibraryRead } from './earlyLibraryRead';
 import { LibraryDatabase } from './libraryDatabase';
 import { LIBRARY_DATABASE, readLibrary } from './libraryRead';
-import { CHAPTERS_READ_IN_PARTS_FROM } from './novelChapterRows';
+import { CHAPTERS_PER_READ_PART, CHAPTERS_READ_IN_PARTS_FROM } from './novelChapterRows';
 import type { LibraryState } from './repository';
 import { SqliteRepository } from './sqliteRepository';
 import { SQL } from './sqlStatements';
@@ -56,7 +56,7 @@ describe('the library read before the main script', () => {
     offerEarlyLibraryRead(firstScriptRead());
     const repository = await SqliteRepository();
     expect(await repository.load()).toEqual(expected);
-    expect([novelsRead(), chapterPartsRead()]).toEqual([1, 4]);
+    expect([novelsRead(), chapterPartsRead()]).toEqual([1, Math.ceil((CHAPTERS_READ_IN_PARTS_FROM + 10) / CHAPTERS_PER_READ_PART)]);
 
     // Only the first load: a later one reads again.
     expect(await repository.load()).toEqual(expected);

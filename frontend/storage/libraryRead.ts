@@ -37,13 +37,17 @@ export async function readRevision(statements: SqlStatements, novelId: string): 
 }
 
 export async function readNovelPayload(database: LibraryDatabase, novelId: string): Promise<NovelPayload> {
-  const [chapterRows, volumes, revision, creativeRows, openRows] = await Promise.all([
-    readNovelChapterRows(database, novelId),
-    database.select<Volume>(SQL.volumesOfNovel, [novelId]),
-    readRevision(database, novelId),
-    database.select<CreativeDataRow>(SQL.creativeDataOfNovel, [novelId]),
-    database.select<{ value: unknown }>(SQL.setting, [novelSettingKey.currentChapterId(novelId)]),
-  ]);
+  // The four reads at once, in the chapters' turn: the small ones go out with the chapters'
+  // count, instead of waiting for the last part before they are sent.
+  const [chapterRows, volumes, revision, creativeRows, openRows] = await database.exclusive((statements) =>
+    Promise.all([
+      readNovelChapterRows(statements, novelId),
+      statements.select<Volume>(SQL.volumesOfNovel, [novelId]),
+      readRevision(statements, novelId),
+      statements.select<CreativeDataRow>(SQL.creativeDataOfNovel, [novelId]),
+      statements.select<{ value: unknown }>(SQL.setting, [novelSettingKey.currentChapterId(novelId)]),
+    ]),
+  );
   const chapters = chapterRows.map(decodeChapterRow);
   const remembered = openRows[0]?.value;
   const open = chapters.find((chapter) => chapter.id === remembered) ?? chapters[0];

@@ -10,7 +10,7 @@ import { CHAPTER_SET_CHANGED_MESSAGE, STRUCTURE_CONFLICT_MESSAGE, StructureConfl
 import { SqliteRepository } from './sqliteRepository';
 import { deskShown } from './deskShown';
 import { SQL } from './sqlStatements';
-import { CHAPTER_READ_PARTS, CHAPTERS_READ_IN_PARTS_FROM } from './novelChapterRows';
+import { CHAPTERS_PER_READ_PART, CHAPTERS_READ_IN_PARTS_FROM } from './novelChapterRows';
 import { chapterTotals } from '../library/summaries';
 import { countWords } from '../library/text';
 
@@ -210,13 +210,14 @@ describe('load', () => {
   // A long novel's chapters are read in several statements; together they answer what one would.
   // Long texts cross the bridge apart from the rows' JSON: quotes, backslashes, control characters,
   // emoji and a lone surrogate come back as stored.
+  const partsOf = (count: number) => Math.ceil(count / CHAPTERS_PER_READ_PART);
   const awkward = (i: number) => `<p>${i} “引号” "quote" \\ 反斜杠 \n\t\u0001 😀 \ud800 </p>`.repeat(20);
   it.each([
     ['an empty novel', 0, 1],
     ['a short novel, in one statement', CHAPTERS_READ_IN_PARTS_FROM - 1, 1],
-    ['exactly the first length read in parts', CHAPTERS_READ_IN_PARTS_FROM, CHAPTER_READ_PARTS],
-    ['one past the first length read in parts', CHAPTERS_READ_IN_PARTS_FROM + 1, CHAPTER_READ_PARTS],
-    ['a count the parts do not divide evenly', CHAPTERS_READ_IN_PARTS_FROM * 2 + 3, CHAPTER_READ_PARTS],
+    ['exactly the first length read in parts', CHAPTERS_READ_IN_PARTS_FROM, partsOf(CHAPTERS_READ_IN_PARTS_FROM)],
+    ['one past the first length read in parts', CHAPTERS_READ_IN_PARTS_FROM + 1, partsOf(CHAPTERS_READ_IN_PARTS_FROM + 1)],
+    ['a count the parts do not divide evenly', CHAPTERS_PER_READ_PART * 4 + 3, 5],
   ])('reads the chapters of %s in their stored order', async (_case, count, statements) => {
     const insert = host.db.prepare(
       "INSERT INTO chapters (id, novel_id, title, content, position, created_at, updated_at) VALUES (?, 'novel-default', ?, ?, ?, ?, ?)",
