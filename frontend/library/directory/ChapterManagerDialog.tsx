@@ -42,7 +42,8 @@ export function ChapterManagerDialog({ open, onClose }: ChapterManagerDialogProp
   const [renaming, setRenaming] = useState<{ id: string; text: string } | null>(null);
   // One action at a time, under the key of what it runs for.
   const [running, setRunning] = useState<string | null>(null);
-  const buckets = useMemo(() => directoryBuckets(chapters, volumes), [chapters, volumes]);
+  // Closed, it sorts nothing: an autosave changes the chapters while the dialog is not shown.
+  const buckets = useMemo(() => (open ? directoryBuckets(chapters, volumes) : []), [open, chapters, volumes]);
   // A long novel builds only the rows near the visible part of the list, as the sidebar does.
   const windowed = chapters.length >= WINDOW_FROM_CHAPTERS;
   const listWindow = useDirectoryWindow(open && windowed);

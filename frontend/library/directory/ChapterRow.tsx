@@ -1,4 +1,5 @@
 import { Ellipsis, GripVertical } from 'lucide-react';
+import { memo } from 'react';
 import { useI18n } from '../../i18n/LanguageProvider';
 import { InlineRename } from './InlineRename';
 import { pickText } from '../../i18n/language';
@@ -8,45 +9,61 @@ import type { Chapter } from '../records';
 import type { DirectoryBucket } from './buckets';
 import { bucketKey, UNFILED_KEY } from './buckets';
 import type { ChapterDrag } from './useChapterDrag';
+import { useChapterRecord } from './directoryChapters';
 import { cachedWordCount } from './wordCountCache';
+
+/**
+ * What a row does when the writer uses it. The directory hands every row the same object, so a
+ * row whose chapter and place did not change is not drawn again when another row changes (an
+ * autosave changes one chapter of thousands).
+ */
+export interface ChapterRowActions {
+  open(chapterId: string): void;
+  toggleMenu(chapterId: string): void;
+  startRename(chapter: Chapter): void;
+  editText(text: string): void;
+  commitRename(): void;
+  cancelRename(): void;
+  move(chapterId: string, volumeId: string | null, index: number): void;
+  delete(chapter: Chapter): void;
+}
 
 export interface ChapterRowProps {
   chapter: Chapter;
   /** Index in its bucket and the bucket's size. */
   index: number;
   bucketSize: number;
-  bucket: DirectoryBucket;
+  /** The volume of the row's bucket; null for the unfiled chapters. */
+  volumeId: string | null;
+  /** Where the row menu can move the chapter; read only while the menu is open. */
   buckets: readonly DirectoryBucket[];
   structureEnabled: boolean;
   current: boolean;
   menuOpen: boolean;
   /** The text being edited when this chapter is renamed in place, else null. */
   editingText: string | null;
-  drag: ChapterDrag;
-  onOpen: () => void;
-  onToggleMenu: () => void;
-  onStartRename: () => void;
-  onEditText: (text: string) => void;
-  onCommitRename: () => void;
-  onCancelRename: () => void;
-  onMove: (volumeId: string | null, index: number) => void;
-  onDelete: () => void;
+  /** The chapter is being dragged. */
+  dragged: boolean;
+  dragHandle: ChapterDrag['handleProps'];
+  actions: ChapterRowActions;
   /** Tells a long directory how tall the row is. */
   measureRef?: (element: HTMLElement | null) => void;
 }
 
 const menuItemClass = 'block w-full rounded-lg px-3 py-1.5 text-left text-sm hover:bg-stone-100 disabled:opacity-40 disabled:hover:bg-transparent';
 
-export function ChapterRow(props: ChapterRowProps) {
+function ChapterRowView(props: ChapterRowProps) {
   const { language, t, locale } = useI18n();
-  const { chapter } = props;
+  const { actions } = props;
+  // The directory hands on the record it was laid out with; the text may have been saved since.
+  const chapter = useChapterRecord(props.chapter);
   const tx = (chinese: string, english: string) => pickText(chinese, english, language);
   const words = formatCount(cachedWordCount(chapter, language), locale);
   const score = chapter.review?.totalScore;
-  const ownKey = props.bucket.key;
+  const ownKey = bucketKey(props.volumeId);
 
   return (
-    <li ref={props.measureRef} data-chapter-row={chapter.id} className={props.drag.draggedId === chapter.id ? 'opacity-50' : undefined}>
+    <li ref={props.measureRef} data-chapter-row={chapter.id} className={props.dragged ? 'opacity-50' : undefined}>
       <div
         className={`group flex items-start gap-1 rounded-xl px-1.5 py-1.5 ${
           props.current ? 'bg-saffel-100 text-saffel-900' : 'hover:bg-stone-100'
@@ -59,7 +76,7 @@ export function ChapterRow(props: ChapterRowProps) {
             aria-label={tx(`拖动“${chapter.title}”`, `Drag “${chapter.title}”`)}
             className="mt-0.5 flex h-6 w-4 shrink-0 cursor-grab items-center justify-center text-stone-400 active:cursor-grabbing"
             style={{ touchAction: 'none' }}
-            {...props.drag.handleProps(chapter.id)}
+            {...props.dragHandle(chapter.id)}
           >
             <GripVertical className="h-4 w-4" aria-hidden="true" />
           </span>
@@ -67,13 +84,13 @@ export function ChapterRow(props: ChapterRowProps) {
         {props.editingText !== null ? (
           <InlineRename
             text={props.editingText}
-            onText={props.onEditText}
-            onCommit={props.onCommitRename}
-            onCancel={props.onCancelRename}
+            onText={actions.editText}
+            onCommit={actions.commitRename}
+            onCancel={actions.cancelRename}
             withCancelButton
           />
         ) : (
-          <button type="button" className="min-w-0 flex-1 text-left" aria-current={props.current ? 'true' : undefined} onClick={props.onOpen}>
+          <button type="button" className="min-w-0 flex-1 text-left" aria-current={props.current ? 'true' : undefined} onClick={() => actions.open(chapter.id)}>
             <span className="flex items-start gap-1.5">
               <span className="line-clamp-2 text-sm font-medium">{chapter.title}</span>
               {typeof score === 'number' && (
@@ -92,7 +109,7 @@ export function ChapterRow(props: ChapterRowProps) {
             className={`flex h-6 w-6 items-center justify-center rounded-md text-stone-500 hover:bg-stone-200 ${
               props.menuOpen ? 'bg-stone-200' : 'opacity-60 group-hover:opacity-100'
             }`}
-            onClick={props.onToggleMenu}
+            onClick={() => actions.toggleMenu(chapter.id)}
           >
             <Ellipsis className="h-4 w-4" aria-hidden="true" />
           </button>
@@ -100,7 +117,7 @@ export function ChapterRow(props: ChapterRowProps) {
       </div>
       {props.menuOpen && (
         <div data-directory-menu="" role="menu" className="mx-1 mb-1 rounded-xl border border-stone-200 bg-white p-1 text-ink shadow-soft">
-          <button type="button" role="menuitem" className={menuItemClass} onClick={props.onStartRename}>
+          <button type="button" role="menuitem" className={menuItemClass} onClick={() => actions.startRename(chapter)}>
             {t('sidebar.rename')}
           </button>
           {props.structureEnabled && (
@@ -110,7 +127,7 @@ export function ChapterRow(props: ChapterRowProps) {
                 role="menuitem"
                 className={menuItemClass}
                 disabled={props.index === 0}
-                onClick={() => props.onMove(props.bucket.volume?.id ?? null, Math.max(0, props.index - 1))}
+                onClick={() => actions.move(chapter.id, props.volumeId, Math.max(0, props.index - 1))}
               >
                 {tx('上移', 'Up')}
               </button>
@@ -119,7 +136,7 @@ export function ChapterRow(props: ChapterRowProps) {
                 role="menuitem"
                 className={menuItemClass}
                 disabled={props.index >= props.bucketSize - 1}
-                onClick={() => props.onMove(props.bucket.volume?.id ?? null, Math.min(props.bucketSize - 1, props.index + 1))}
+                onClick={() => actions.move(chapter.id, props.volumeId, Math.min(props.bucketSize - 1, props.index + 1))}
               >
                 {tx('下移', 'Down')}
               </button>
@@ -133,7 +150,7 @@ export function ChapterRow(props: ChapterRowProps) {
                     const chosen = props.buckets.find((bucket) => bucket.key === event.target.value);
                     if (!chosen || chosen.key === ownKey) return;
                     const others = chosen.chapters.filter((other) => other.id !== chapter.id).length;
-                    props.onMove(chosen.volume?.id ?? null, others);
+                    actions.move(chapter.id, chosen.volume?.id ?? null, others);
                   }}
                 >
                   {props.buckets.map((bucket) => (
@@ -145,7 +162,7 @@ export function ChapterRow(props: ChapterRowProps) {
               </label>
             </>
           )}
-          <button type="button" role="menuitem" className={`${menuItemClass} text-red-600`} onClick={props.onDelete}>
+          <button type="button" role="menuitem" className={`${menuItemClass} text-red-600`} onClick={() => actions.delete(chapter)}>
             {t('sidebar.delete')}
           </button>
         </div>
@@ -153,3 +170,14 @@ export function ChapterRow(props: ChapterRowProps) {
     </li>
   );
 }
+
+/** Rows compare their props one by one; the bucket list counts only while the menu shows it. */
+function sameRow(previous: ChapterRowProps, next: ChapterRowProps): boolean {
+  for (const key of Object.keys(next) as (keyof ChapterRowProps)[]) {
+    if (key === 'buckets' && !previous.menuOpen && !next.menuOpen) continue;
+    if (previous[key] !== next[key]) return false;
+  }
+  return Object.keys(previous).length === Object.keys(next).length;
+}
+
+export const ChapterRow = memo(ChapterRowView, sameRow);

@@ -151,6 +151,47 @@ describe('directory', () => {
     expect(sections[1]?.hasAttribute('data-directory-menu')).toBe(true);
   });
 
+  it('follows each change of the records: a saved text, a rename and a move', () => {
+    show();
+    const row = (id: string) => document.querySelector(`[data-chapter-row="${id}"]`)?.textContent ?? '';
+    const box = () => document.querySelector('[data-directory-sidebar]')?.textContent ?? '';
+    const replace = (id: string, change: Partial<ReturnType<typeof chapter>>) =>
+      act(() =>
+        useLibraryStore.setState({
+          chapters: useLibraryStore.getState().chapters.map((entry) => (entry.id === id ? { ...entry, ...change } : entry)),
+        }),
+      );
+    // A save replaces the record's text and summary only: the row, its count and the total follow.
+    replace('B', { content: '<p>六七八九</p>', summary: '六七八九' });
+    expect(row('B')).toContain('4 字');
+    expect(row('B')).toContain('六七八九');
+    replace('B', { content: '<p>六七八九十</p>', summary: '六七八九十' });
+    expect(row('B')).toContain('5 字');
+    expect(row('B')).toContain('六七八九十');
+    expect(row('A')).toContain('3 字');
+    expect(box()).toContain('整本 10 字');
+    replace('B', { content: '<p>六</p>', summary: '' });
+    expect(row('B')).toContain('1 字');
+    expect(row('B')).not.toContain('六七八九');
+    expect(box()).toContain('整本 6 字');
+    // The open chapter's title shows in the novel box as well.
+    replace('A', { title: '第一章 改名' });
+    expect(row('A')).toContain('第一章 改名');
+    expect(document.querySelector('[data-directory-sidebar] p.truncate')?.textContent).toBe('第一章 改名');
+    // A move re-lays the directory: C before B.
+    act(() =>
+      useLibraryStore.setState({
+        chapters: useLibraryStore
+          .getState()
+          .chapters.map((entry) => (entry.id === 'B' ? { ...entry, position: 2 } : entry.id === 'C' ? { ...entry, position: 1 } : entry)),
+      }),
+    );
+    const order = [...document.querySelectorAll('[data-directory-section="__unfiled__"] [data-chapter-row]')].map((element) =>
+      element.getAttribute('data-chapter-row'),
+    );
+    expect(order).toEqual(['A', 'C', 'B']);
+  });
+
   it('flat mode without structure: no handles, zones, moves or workspace shortcuts; the manager still offers volumes', () => {
     show({ structureEnabled: false });
     expect(document.querySelectorAll('[data-drop-volume]')).toHaveLength(0);

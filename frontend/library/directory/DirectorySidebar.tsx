@@ -10,7 +10,7 @@ import { isShortStory } from '../bookshelf/shelfOrder';
 import { trimWhitespace } from '../text';
 import { bucketKey, directoryBuckets, type DirectoryBucket } from './buckets';
 import { ChapterManagerDialog } from './ChapterManagerDialog';
-import { ChapterRow } from './ChapterRow';
+import { ChapterRow, type ChapterRowActions } from './ChapterRow';
 import { deleteVolumeConfirmation } from './directoryTexts';
 import { DirectorySection } from './DirectorySection';
 import { bucketSections, flatSection, sectionHeadKey, type DirectoryLayout } from './directoryLayout';
@@ -21,8 +21,8 @@ import { useChapterDrag } from './useChapterDrag';
 import { useDirectoryWindow } from './useDirectoryWindow';
 import { useEdgeScroll } from './useEdgeScroll';
 import { windowedItems } from './windowedItems';
-import { cachedWordCount } from './wordCountCache';
-import { useWordTotal } from './useWordTotal';
+import { useDirectoryChapters } from './directoryChapters';
+import { ChapterWordCount } from './WordCounts';
 import { DeleteWorkDialog } from '../works/DeleteWorkDialog';
 import { useWorkActions } from '../works/useWorkActions';
 
@@ -55,7 +55,7 @@ export function DirectorySidebar({
 
   const novels = useLibraryStore((state) => state.novels);
   const currentNovelId = useLibraryStore((state) => state.currentNovelId);
-  const chapters = useLibraryStore((state) => state.chapters);
+  const chapters = useDirectoryChapters();
   const volumes = useLibraryStore((state) => state.volumes);
   const currentChapterId = useLibraryStore((state) => state.currentChapterId);
   const structureSaveStatus = useLibraryStore((state) => state.structureSaveStatus);
@@ -83,7 +83,6 @@ export function DirectorySidebar({
   const currentChapter = chapters.find((chapter) => chapter.id === currentChapterId);
   const shortStoryLayout = creatorLabEnabled && current !== undefined && isShortStory(current);
   const buckets = useMemo(() => directoryBuckets(chapters, volumes), [chapters, volumes]);
-  const totalWords = useWordTotal(chapters, language);
 
   // Another work: every section expanded again, no menu left open.
   useEffect(() => {
@@ -189,37 +188,56 @@ export function DirectorySidebar({
       return next;
     });
 
+  // The rows get one object for all they do, whose entries call what this render made of them.
+  const rowHandlers: ChapterRowActions = {
+    open: (chapterId) => void actions().selectChapter(chapterId).catch(() => undefined),
+    toggleMenu: (chapterId) => toggleMenu('chapter', chapterId),
+    startRename: (chapter) => {
+      setOpenMenu(null);
+      setEditing({ kind: 'chapter', id: chapter.id, text: chapter.title });
+    },
+    editText: (text) => setEditing((edit) => (edit ? { ...edit, text } : edit)),
+    commitRename,
+    cancelRename: () => setEditing(null),
+    move: (chapterId, volumeId, targetIndex) => void run(() => actions().moveChapter(chapterId, volumeId, targetIndex)),
+    delete: (chapter) =>
+      void runAfterConfirming(t('sidebar.deleteConfirm', { title: chapter.title }), () => actions().deleteChapter(chapter.id)),
+  };
+  const latestRowHandlers = useRef(rowHandlers);
+  latestRowHandlers.current = rowHandlers;
+  const rowActions = useMemo<ChapterRowActions>(
+    () => ({
+      open: (chapterId) => latestRowHandlers.current.open(chapterId),
+      toggleMenu: (chapterId) => latestRowHandlers.current.toggleMenu(chapterId),
+      startRename: (chapter) => latestRowHandlers.current.startRename(chapter),
+      editText: (text) => latestRowHandlers.current.editText(text),
+      commitRename: () => latestRowHandlers.current.commitRename(),
+      cancelRename: () => latestRowHandlers.current.cancelRename(),
+      move: (chapterId, volumeId, targetIndex) => latestRowHandlers.current.move(chapterId, volumeId, targetIndex),
+      delete: (chapter) => latestRowHandlers.current.delete(chapter),
+    }),
+    [],
+  );
+
   const renderRow = (bucket: DirectoryBucket, index: number, flat: boolean) => {
     const chapter = bucket.chapters[index];
     if (!chapter) return null;
-    const menuOpen = openMenu?.kind === 'chapter' && openMenu.id === chapter.id;
     return (
       <ChapterRow
         key={chapter.id}
         chapter={chapter}
         index={index}
         bucketSize={bucket.chapters.length}
-        bucket={bucket}
+        volumeId={bucket.volume?.id ?? null}
         buckets={buckets}
         structureEnabled={structureEnabled && !flat}
         current={chapter.id === currentChapterId}
-        menuOpen={menuOpen}
+        menuOpen={openMenu?.kind === 'chapter' && openMenu.id === chapter.id}
         editingText={editing?.kind === 'chapter' && editing.id === chapter.id ? editing.text : null}
-        drag={drag}
+        dragged={drag.draggedId === chapter.id}
+        dragHandle={drag.handleProps}
+        actions={rowActions}
         measureRef={directoryWindow.measure(chapter.id)}
-        onOpen={() => void actions().selectChapter(chapter.id).catch(() => undefined)}
-        onToggleMenu={() => toggleMenu('chapter', chapter.id)}
-        onStartRename={() => {
-          setOpenMenu(null);
-          setEditing({ kind: 'chapter', id: chapter.id, text: chapter.title });
-        }}
-        onEditText={(text) => setEditing((edit) => (edit ? { ...edit, text } : edit))}
-        onCommitRename={commitRename}
-        onCancelRename={() => setEditing(null)}
-        onMove={(volumeId, targetIndex) => void run(() => actions().moveChapter(chapter.id, volumeId, targetIndex))}
-        onDelete={() =>
-          void runAfterConfirming(t('sidebar.deleteConfirm', { title: chapter.title }), () => actions().deleteChapter(chapter.id))
-        }
       />
     );
   };
@@ -240,7 +258,6 @@ export function DirectorySidebar({
         novels={novels}
         current={current}
         currentChapter={currentChapter}
-        totalWords={totalWords}
         shortStoryLayout={shortStoryLayout}
         bookshelfEnabled={bookshelfEnabled}
         previewToolsEnabled={previewToolsEnabled}
@@ -286,7 +303,7 @@ export function DirectorySidebar({
           <p className="text-sm font-semibold">{tx('短篇正文', 'Short-story manuscript')}</p>
           <p className="mt-1 text-xs text-stone-500">{tx('一个作品对应一个文档，不建立章节和分卷。', 'One work uses one manuscript, without chapters or volumes.')}</p>
           <p className="mt-1 text-xs text-stone-400">
-            {(firstChapter ? cachedWordCount(firstChapter, language) : 0).toLocaleString(locale)} {tx('字', 'words')}
+            {firstChapter ? <ChapterWordCount chapter={firstChapter} /> : (0).toLocaleString(locale)} {tx('字', 'words')}
           </p>
           <div className="mt-3 rounded-xl bg-saffel-50 p-3">
             <p className="truncate text-sm font-medium">{current?.name}</p>

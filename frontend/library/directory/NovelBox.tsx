@@ -5,6 +5,7 @@ import { BookCover } from '../bookshelf/BookCover';
 import { SelectBox } from '../../ui/SelectBox';
 import { isShortStory } from '../bookshelf/shelfOrder';
 import type { Chapter, Novel } from '../records';
+import { OpenWorkWordTotal } from './WordCounts';
 
 export type NovelFormMode = 'new' | 'rename';
 
@@ -12,8 +13,6 @@ interface NovelBoxProps {
   novels: readonly Novel[];
   current: Novel | undefined;
   currentChapter: Chapter | undefined;
-  /** Null while a long novel is still being counted. */
-  totalWords: number | null;
   shortStoryLayout: boolean;
   bookshelfEnabled: boolean;
   previewToolsEnabled: boolean;
@@ -33,7 +32,7 @@ const smallButtonClass =
   'inline-flex items-center justify-center gap-1 rounded-lg border border-stone-200 bg-white px-2.5 py-1.5 text-xs text-stone-700 hover:bg-stone-50 disabled:cursor-not-allowed disabled:opacity-50';
 
 export function NovelBox(props: NovelBoxProps) {
-  const { language, t, locale } = useI18n();
+  const { language, t } = useI18n();
   const tx = (chinese: string, english: string) => pickText(chinese, english, language);
   const { current } = props;
 
@@ -68,7 +67,7 @@ export function NovelBox(props: NovelBoxProps) {
                   : (props.currentChapter?.title ?? tx('还没有章节', 'No chapter yet'))}
               </p>
               <p className="text-xs text-stone-400">
-                {tx('整本', 'Total')} {props.totalWords === null ? '…' : props.totalWords.toLocaleString(locale)} {tx('字', 'words')}
+                {tx('整本', 'Total')} <OpenWorkWordTotal /> {tx('字', 'words')}
               </p>
             </div>
           </div>

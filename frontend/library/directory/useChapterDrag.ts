@@ -40,10 +40,10 @@ export function useChapterDrag(onMove: (chapterId: string, target: DropTarget) =
   const moveRef = useRef(onMove);
   moveRef.current = onMove;
 
-  const setDragged = (id: string | null) => {
+  const setDragged = useCallback((id: string | null) => {
     dragged.current = id;
     setDraggedId(id);
-  };
+  }, []);
   const setDropTarget = useCallback((next: DropTarget | null) => {
     const previous = dropTarget.current;
     dropTarget.current = next;
@@ -64,7 +64,7 @@ export function useChapterDrag(onMove: (chapterId: string, target: DropTarget) =
     setDragged(null);
     setDropTarget(null);
     touchDragging.current = false;
-  }, [setDropTarget]);
+  }, [setDragged, setDropTarget]);
 
   const endWithMove = useCallback(() => {
     const chapterId = dragged.current;
@@ -73,13 +73,14 @@ export function useChapterDrag(onMove: (chapterId: string, target: DropTarget) =
     if (chapterId && chosen) moveRef.current(chapterId, chosen);
   }, [clear]);
 
-  const stopTimer = () => {
+  const stopTimer = useCallback(() => {
     if (pressTimer.current !== null) clearTimeout(pressTimer.current);
     pressTimer.current = null;
-  };
-  useEffect(() => stopTimer, []);
+  }, []);
+  useEffect(() => stopTimer, [stopTimer]);
 
-  const handleProps: ChapterDrag['handleProps'] = (chapterId) => ({
+  // The same function on every render: the directory's rows are drawn again only when they change.
+  const handleProps = useCallback<ChapterDrag['handleProps']>((chapterId) => ({
     draggable: true,
     onDragStart: (event) => {
       event.dataTransfer.setData('text/plain', chapterId);
@@ -112,7 +113,7 @@ export function useChapterDrag(onMove: (chapterId: string, target: DropTarget) =
       stopTimer();
       if (touchDragging.current) endWithMove();
     },
-  });
+  }), [clear, endWithMove, followTouch, setDragged, stopTimer]);
 
   const zoneProps: ChapterDrag['zoneProps'] = (zoneTarget) => ({
     onDragOver: (event) => {
