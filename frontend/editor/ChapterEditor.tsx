@@ -1,7 +1,7 @@
 // The centre pane of the writing desk: the open chapter in a rich-text surface that saves itself.
 import { EditorContent, useEditor, useEditorState } from '@tiptap/react';
 import { History, WandSparkles, X } from 'lucide-react';
-import { useEffect, useLayoutEffect, useRef, useState, useSyncExternalStore, type CSSProperties } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState, useSyncExternalStore, type ComponentProps, type CSSProperties } from 'react';
 import { stagePendingChapterDraft } from '../cloud/pendingDrafts';
 import { isCloudMode } from '../config/build';
 import { getEditorFont, useEditorFontId } from '../appearance/editorFonts';
@@ -9,7 +9,8 @@ import { useI18n } from '../i18n/LanguageProvider';
 import { pickText } from '../i18n/language';
 import { paragraphClassName } from '../appearance/paragraphStyle';
 import { translate } from '../i18n/translate';
-import { getTodayRecord, useLibraryStore } from '../library/store';
+import type { Chapter } from '../library/records';
+import { getTodayRecord, useLibraryStore, type LibraryStoreState } from '../library/store';
 import { countWords } from '../library/text';
 import { BrandMark } from '../ui/BrandMark';
 import { useDeskAccount } from '../shell/account';
@@ -73,12 +74,12 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
   const account = useDeskAccount();
   const proofreadingOffered = !account.cloudBeta || account.features.proofreadingV1;
 
-  const chapter = useLibraryStore((state) => state.chapters.find((candidate) => candidate.id === state.currentChapterId));
+  // Only what the pane itself shows of the chapter: an autosave, which changes the chapter's text,
+  // its record and the save status, redraws the status and the counts, not the pane.
+  const chapterId = useLibraryStore((state) => currentChapterOf(state)?.id ?? null);
+  const chapterTitle = useLibraryStore((state) => currentChapterOf(state)?.title ?? '');
+  const reviewScore = useLibraryStore((state) => currentChapterOf(state)?.review?.totalScore ?? null);
   const novel = useLibraryStore((state) => state.novels.find((candidate) => candidate.id === state.currentNovelId));
-  const writingRecords = useLibraryStore((state) => state.writingRecords);
-  const saveStatus = useLibraryStore((state) => state.saveStatus);
-  const saveError = useLibraryStore((state) => state.saveError);
-  const lastSavedAt = useLibraryStore((state) => state.lastSavedAt);
   const paragraphIndent = useLibraryStore((state) =>
     state.currentNovelId === null ? null : (state.paragraphIndentByNovel[state.currentNovelId] ?? false),
   );
@@ -119,20 +120,21 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
     if (editor && !editor.isDestroyed) editor.view.dispatch(editor.state.tr.setMeta('addToHistory', false));
   }, [editor, language]);
 
-  const chapterId = chapter?.id ?? null;
-  const storedContent = chapter?.content ?? '';
   // The count trails typing by a frame and is drawn by the components that show it: a keystroke
   // never redraws the pane, and typing never waits for the count.
   const [wordCount] = useState(() => new FrameWordCount(() => 0));
   useEffect(() => () => wordCount.dispose(), [wordCount]);
+  // Once the session is there it holds the chapter's text (it loads every stored change); before
+  // that the stored text is counted.
   useLayoutEffect(() => {
     wordCount.refresh(() => {
       const buffer = session?.getBuffer();
-      return buffer && buffer.chapterId === chapterId ? countBufferWords(buffer, language) : countWords(storedContent, language);
+      return buffer && buffer.chapterId === chapterId
+        ? countBufferWords(buffer, language)
+        : countWords(chapterId === null ? '' : (storeEditorLibrary.getChapter(chapterId)?.content ?? ''), language);
     });
     return session?.subscribeText(() => wordCount.changed());
-  }, [session, chapterId, storedContent, language, wordCount]);
-  const today = getTodayRecord(writingRecords);
+  }, [session, chapterId, language, wordCount]);
 
   const [toolbarCollapsed, setToolbarCollapsed] = useState(readToolbarCollapsed);
   useEffect(() => writeToolbarCollapsed(toolbarCollapsed), [toolbarCollapsed]);
@@ -165,13 +167,13 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
   });
   const { preview } = tools;
 
-  if (!chapter || !editor) return <main className={paneClass(focusMode)} style={style} />;
+  if (chapterId === null || !editor) return <main className={paneClass(focusMode)} style={style} />;
 
-  const title = shortStoryMode ? novel?.name || chapter.title : chapter.title;
+  const title = shortStoryMode ? novel?.name || chapterTitle : chapterTitle;
   const renameTitle = async (next: string) => {
     const store = useLibraryStore.getState();
     if (shortStoryMode && novel) await store.renameNovel(novel.id, next);
-    else await store.renameChapter(chapter.id, next);
+    else await store.renameChapter(chapterId, next);
   };
 
   const changeParagraphIndent = async (enabled: boolean) => {
@@ -207,11 +209,11 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
       {tools.proofreadingButton}
       <ReviewButton
         words={wordCount}
-        score={chapter.review ? chapter.review.totalScore : null}
+        score={reviewScore}
         shortStoryMode={shortStoryMode}
         onReview={() => void openReview()}
       />
-      <EditorSaveStatus composing={composing} status={saveStatus} error={saveError} lastSavedAt={lastSavedAt} />
+      <StoredSaveStatus composing={composing} />
     </>
   );
 
@@ -220,7 +222,7 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
       <header className="writing-editor-header flex flex-wrap items-start gap-x-3 gap-y-2 px-6 pb-3 pt-5">
         <div className="flex min-w-0 flex-1 basis-80 flex-col gap-1.5">
           <div className="flex items-center gap-2">
-            <ChapterTitle title={title} shortStoryMode={shortStoryMode} resetKey={`${novel?.id ?? ''}:${chapter.id}`} onRename={renameTitle} />
+            <ChapterTitle title={title} shortStoryMode={shortStoryMode} resetKey={`${novel?.id ?? ''}:${chapterId}`} onRename={renameTitle} />
             {novel && (
               <button
                 type="button"
@@ -244,11 +246,9 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
               </button>
             )}
           </div>
-          <EditorMetaRow
+          <StoredMetaRow
             words={wordCount}
             composing={composing}
-            todayWords={today.words}
-            todayMinutes={today.minutes}
             timerStatus={props.timerStatus ?? 'ready'}
             toolbarCollapsed={toolbarCollapsed}
             onExpandToolbar={() => setToolbarCollapsed(false)}
@@ -328,8 +328,27 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
         {tools.proofreadingPanel}
       </div>
 
-      <ChapterHistorySlot open={historyOpen} novelId={novel?.id ?? null} chapterId={chapter.id} onClose={() => setHistoryOpen(false)} />
+      <ChapterHistorySlot open={historyOpen} novelId={novel?.id ?? null} chapterId={chapterId} onClose={() => setHistoryOpen(false)} />
       {novel && <TitleIdeasSlot open={titleIdeasOpen} novelId={novel.id} onClose={() => setTitleIdeasOpen(false)} />}
     </main>
   );
+}
+
+function currentChapterOf(state: LibraryStoreState): Chapter | undefined {
+  return state.chapters.find((candidate) => candidate.id === state.currentChapterId);
+}
+
+/** Today's record follows the store on its own: a save adds to it. */
+function StoredMetaRow(props: Omit<ComponentProps<typeof EditorMetaRow>, 'todayWords' | 'todayMinutes'>) {
+  const todayWords = useLibraryStore((state) => getTodayRecord(state.writingRecords).words);
+  const todayMinutes = useLibraryStore((state) => getTodayRecord(state.writingRecords).minutes);
+  return <EditorMetaRow {...props} todayWords={todayWords} todayMinutes={todayMinutes} />;
+}
+
+/** The save status follows the store on its own, so a save's status changes redraw only it. */
+function StoredSaveStatus({ composing }: { composing: boolean }) {
+  const status = useLibraryStore((state) => state.saveStatus);
+  const error = useLibraryStore((state) => state.saveError);
+  const lastSavedAt = useLibraryStore((state) => state.lastSavedAt);
+  return <EditorSaveStatus composing={composing} status={status} error={error} lastSavedAt={lastSavedAt} />;
 }

@@ -246,16 +246,26 @@ export class ChapterEditorSession {
     const chapterChanged = chapterId !== this.seenChapterId;
     this.seenChapterId = chapterId;
     const stored = chapter?.content ?? '';
-    const surface = this.editor.getHTML();
     const previous = this.seenStored;
     this.seenStored = stored;
+    // The surface's HTML is written only when its document is not one whose text is known: the
+    // store's record changes with every save, and the chapter is usually the one just saved.
+    let surfaceHtml: string | null = null;
+    const surface = () => (surfaceHtml ??= this.editor.getHTML());
+    const shows = (html: string) => this.documentShows(html) || this.surfaceShows(surface(), html);
 
     let load = chapterChanged;
     if (!chapterChanged) {
-      if (this.isComposing() || this.surfaceShows(surface, stored)) load = false;
-      else load = this.surfaceShows(surface, previous);
+      if (this.isComposing() || shows(stored)) load = false;
+      else load = shows(previous);
     }
-    if (load) this.load(chapterId, stored, surface);
+    if (load) this.load(chapterId, stored, surface());
+  }
+
+  /** Whether the surface holds the very document a known text (loaded or saved) was written from. */
+  private documentShows(html: string): boolean {
+    const { doc } = this.editor.state;
+    return [this.savedText, this.loadedText].some((known) => known !== null && known.html === html && doc.eq(known.doc));
   }
 
   private load(chapterId: string | null, stored: string, surface: string): void {
