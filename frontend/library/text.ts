@@ -55,10 +55,31 @@ function htmlParser(): DOMParser | null {
   return parser;
 }
 
+/**
+ * The last texts `plainText` worked out of long HTML, by their HTML. One save reads the text of
+ * the chapter before and after it several times over (the day's words, the summary, the history's
+ * rule, the Markdown file, the directory's count), each a pass over the whole chapter. Short HTML
+ * (a paragraph counted while the writer types) is cheap to read again and would only push the
+ * chapters out.
+ */
+const RECENT_TEXTS = 4;
+const REMEMBERED_FROM_LENGTH = 4096;
+const recentTexts = new Map<string, string>();
+
 /** The text of all text nodes in order, nothing inserted between elements (一 and 二 give 一二). */
 export function plainText(html: unknown): string {
   const source = asHtml(html);
   if (source === '') return '';
+  if (source.length < REMEMBERED_FROM_LENGTH) return textOf(source);
+  const known = recentTexts.get(source);
+  if (known !== undefined) return known;
+  const text = textOf(source);
+  if (recentTexts.size >= RECENT_TEXTS) recentTexts.delete(recentTexts.keys().next().value!);
+  recentTexts.set(source, text);
+  return text;
+}
+
+function textOf(source: string): string {
   const simple = simpleHtmlText(source);
   if (simple !== null) return trimWhitespace(simple.replace(/\u00A0/g, ' '));
   const domParser = htmlParser();
