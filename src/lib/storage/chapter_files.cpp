@@ -140,18 +140,19 @@ std::optional<std::int64_t> numbered_file_prefix(std::string_view file_name) {
 
 namespace {
 
-// The chapter folder's Markdown names, read once and then changed along with
-// the files a sync writes and removes. Names are kept sorted, so the files of
-// one chapter number are one run of them.
+// The chapter folder's Markdown names (or those of one chapter number), read
+// once and then changed along with the files a sync writes and removes. Names
+// are kept sorted, so the files of one chapter number are one run of them.
 class ChapterFolderNames {
  public:
   static Result<ChapterFolderNames> read(const fs::path& chapter_folder) {
-    using Names = Result<ChapterFolderNames>;
-    auto listed = chapter_names_where(chapter_folder, [](std::string_view name) { return ends_with(name, kChapterExtension); });
-    if (!listed) return Names::fail(listed.error());
-    ChapterFolderNames names(chapter_folder);
-    names.names_.insert(listed.value().begin(), listed.value().end());
-    return Names::ok(std::move(names));
+    return read_where(chapter_folder, [](std::string_view name) { return ends_with(name, kChapterExtension); });
+  }
+
+  // Only the names of one chapter's number: one chapter's sync in a folder of
+  // thousands keeps a handful of names instead of every one of them.
+  static Result<ChapterFolderNames> read_number(const fs::path& chapter_folder, const std::string& prefix) {
+    return read_where(chapter_folder, has_number_prefix(prefix));
   }
 
   // The regular files whose names start with `prefix`, as a fresh listing would find them.
@@ -168,6 +169,16 @@ class ChapterFolderNames {
   void removed(const fs::path& file) { names_.erase(file.filename().string()); }
 
  private:
+  static Result<ChapterFolderNames> read_where(const fs::path& chapter_folder,
+                                               const std::function<bool(std::string_view)>& wanted) {
+    using Names = Result<ChapterFolderNames>;
+    auto listed = chapter_names_where(chapter_folder, wanted);
+    if (!listed) return Names::fail(listed.error());
+    ChapterFolderNames names(chapter_folder);
+    names.names_.insert(listed.value().begin(), listed.value().end());
+    return Names::ok(std::move(names));
+  }
+
   explicit ChapterFolderNames(fs::path folder) : folder_(std::move(folder)) {}
   fs::path folder_;
   std::set<std::string, std::less<>> names_;
@@ -216,7 +227,7 @@ Result<std::string> sync_chapter_file(std::string_view folder_name, std::string_
   using Text = Result<std::string>;
   auto chapter_folder = ensured_chapter_folder(folder_name, novel_name);
   if (!chapter_folder) return Text::fail(chapter_folder.error());
-  auto names = ChapterFolderNames::read(chapter_folder.value());
+  auto names = ChapterFolderNames::read_number(chapter_folder.value(), chapter_number_prefix(position));
   if (!names) return Text::fail(names.error());
   auto file = sync_one_chapter_file(chapter_folder.value(), names.value(), title, content, position);
   if (!file) return Text::fail(file.error());
