@@ -297,7 +297,7 @@ describe('saveChapter', () => {
     await row.reached;
     await new Promise((resolve) => setTimeout(resolve, 0));
     // The novel went out before the row's answer came back.
-    expect(host.statements.slice(-2)).toEqual([SQL.upsertChapter, SQL.novelById]);
+    expect(host.statements.slice(-2)).toEqual([SQL.novelById, SQL.upsertChapter]);
     await repository.renameNovel(novel('n1', { name: '新名', folderName: '新名' }));
     row.release();
     await autosave;

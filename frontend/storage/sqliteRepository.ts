@@ -173,13 +173,13 @@ export function createSqliteRepository(database: LibraryDatabase, earlyRead: Pro
     },
 
     async saveChapter(chapter) {
+      // The novel the chapter file needs goes out first, so it is there when the row's answer comes.
+      const novel = mirror.readNovelAhead(chapter.novelId);
       // One statement: the place it answers is the row's, with nothing else written in between.
       const upsert = database.select<{ position: unknown }>(
         SQL.upsertChapter,
         chapterValues(chapter, wholeNumber(chapter.position), chapter.volumeId ?? null),
       );
-      // The novel the chapter file needs goes out right behind it, answered with it.
-      const novel = mirror.readNovelAhead(chapter.novelId);
       const [row] = await upsert;
       await mirror.chapterSaved(chapter, wholeNumber(row?.position) ?? 0, novel);
     },
