@@ -9,7 +9,7 @@ import { useI18n } from '../i18n/LanguageProvider';
 import { pickText } from '../i18n/language';
 import { paragraphClassName } from '../appearance/paragraphStyle';
 import { translate } from '../i18n/translate';
-import type { Chapter } from '../library/records';
+import { createChapterFinder } from '../library/chapterLookup';
 import { getTodayRecord, useLibraryStore, type LibraryStoreState } from '../library/store';
 import { countWords } from '../library/text';
 import { BrandMark } from '../ui/BrandMark';
@@ -55,7 +55,8 @@ function paneClass(focusMode: boolean, clipped = false): string {
 
 export function ChapterEditor(props: ChapterEditorProps) {
   const focusMode = props.focusMode ?? false;
-  const hasChapter = useLibraryStore((state) => state.chapters.some((chapter) => chapter.id === state.currentChapterId));
+  const [find] = useState(createChapterFinder);
+  const hasChapter = useLibraryStore((state) => find(state.chapters, state.currentChapterId) !== undefined);
   const fontId = useEditorFontId();
   const style = { '--tamsel-editor-font': getEditorFont(fontId).fontFamily } as CSSProperties;
   if (!hasChapter) return <main className={paneClass(focusMode)} style={style} />;
@@ -76,9 +77,11 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
 
   // Only what the pane itself shows of the chapter: an autosave, which changes the chapter's text,
   // its record and the save status, redraws the status and the counts, not the pane.
-  const chapterId = useLibraryStore((state) => currentChapterOf(state)?.id ?? null);
-  const chapterTitle = useLibraryStore((state) => currentChapterOf(state)?.title ?? '');
-  const reviewScore = useLibraryStore((state) => currentChapterOf(state)?.review?.totalScore ?? null);
+  const [find] = useState(createChapterFinder);
+  const currentChapter = (state: LibraryStoreState) => find(state.chapters, state.currentChapterId);
+  const chapterId = useLibraryStore((state) => currentChapter(state)?.id ?? null);
+  const chapterTitle = useLibraryStore((state) => currentChapter(state)?.title ?? '');
+  const reviewScore = useLibraryStore((state) => currentChapter(state)?.review?.totalScore ?? null);
   const novel = useLibraryStore((state) => state.novels.find((candidate) => candidate.id === state.currentNovelId));
   const paragraphIndent = useLibraryStore((state) =>
     state.currentNovelId === null ? null : (state.paragraphIndentByNovel[state.currentNovelId] ?? false),
@@ -332,10 +335,6 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
       {novel && <TitleIdeasSlot open={titleIdeasOpen} novelId={novel.id} onClose={() => setTitleIdeasOpen(false)} />}
     </main>
   );
-}
-
-function currentChapterOf(state: LibraryStoreState): Chapter | undefined {
-  return state.chapters.find((candidate) => candidate.id === state.currentChapterId);
 }
 
 /** Today's record follows the store on its own: a save adds to it. */

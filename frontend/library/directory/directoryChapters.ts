@@ -2,7 +2,8 @@
 // summary and time) and moves nothing, so the directory is laid out again only when a chapter's
 // place or title changes (or its summary appears or goes, which changes its row's height); each
 // row follows its own record, and a save redraws only the saved chapter's row.
-import { useRef } from 'react';
+import { useRef, useState } from 'react';
+import { createChapterFinder } from '../chapterLookup';
 import type { Chapter } from '../records';
 import { useLibraryStore } from '../store';
 
@@ -41,19 +42,8 @@ export function useDirectoryChapters(): Chapter[] {
   return chapters;
 }
 
-const recordsById = new WeakMap<readonly Chapter[], Map<string, Chapter>>();
-
-/** The chapter with `chapterId` in `chapters`, found without a walk over the list (one index per list). */
-export function chapterWithId(chapters: readonly Chapter[], chapterId: string): Chapter | undefined {
-  let index = recordsById.get(chapters);
-  if (!index) {
-    index = new Map(chapters.map((chapter) => [chapter.id, chapter]));
-    recordsById.set(chapters, index);
-  }
-  return index.get(chapterId);
-}
-
 /** The store's record of the chapter, or `shown` while the store no longer has it. */
 export function useChapterRecord(shown: Chapter): Chapter {
-  return useLibraryStore((state) => chapterWithId(state.chapters, shown.id)) ?? shown;
+  const [find] = useState(createChapterFinder);
+  return useLibraryStore((state) => find(state.chapters, shown.id)) ?? shown;
 }
