@@ -11,7 +11,9 @@ import type { TestRepository } from './testRepository';
 export function createTestStore(repository: TestRepository, overrides: LibraryStoreHookOverrides = {}) {
   const flushTarget = new EventTarget();
   const hooks = withHookOverrides(defaultLibraryStoreHooks(), overrides);
-  const instance = createLibraryStore({ getRepository: async () => repository.repository, hooks: () => hooks, flushTarget });
+  // One answer, as the page's repository selector gives: writes reach it in the step they are made.
+  const answer = Promise.resolve(repository.repository);
+  const instance = createLibraryStore({ getRepository: () => answer, hooks: () => hooks, flushTarget });
   return {
     store: instance.useLibraryStore,
     state: () => instance.useLibraryStore.getState(),

@@ -39,6 +39,22 @@ describe('saveChapterContent', () => {
     expect(repo.stored().writingRecords).toEqual([{ id: today, date: localDateKey(), words: 2, minutes: 0 }]);
   });
 
+  it('hands the chapter and the record to the repository before the views hear of the save', async () => {
+    await start();
+    await test.state().saveChapterContent('c1', '<p>先</p>');
+    const before = repo.callsOf('saveChapter').length;
+    const heard: string[] = [];
+    test.store.subscribe((state, previous) => {
+      if (state.saveStatus === previous.saveStatus) return;
+      heard.push(`${state.saveStatus}: ${repo.callsOf('saveChapter').length - before} chapter, ${savedRecords().length - 1} record`);
+    });
+    const saves = test.state().saveChapterContent('c1', '<p>先写</p>');
+    // The state holds the new text at once, whatever the views have heard.
+    expect(chapterIn('c1')?.content).toBe('<p>先写</p>');
+    await saves;
+    expect(heard).toEqual(['saving: 1 chapter, 1 record', 'saved: 1 chapter, 1 record']);
+  });
+
   it('the same text is written again while a device draft of it is kept, without counting words', async () => {
     await start({ pendingDrafts: { hasPendingChapterDraft: () => true } }, '<p>旧文</p>');
     await test.state().saveChapterContent('c1', '<p>旧文</p>');

@@ -81,9 +81,10 @@ export function chapterTextActions(ctx: StoreContext): ChapterTextActions {
         const today = getTodayRecord(get().writingRecords);
         record = { ...today, words: today.words + typedWords };
       }
-      // Handed to the queue before the state changes, which schedules a redraw of the desk: the
-      // write runs a step later, with the record the state holds by then, and its statement
-      // leaves before that redraw instead of after it.
+      // Handed to the queue before the state changes: the write runs a step later, with the records
+      // the state holds by then. The views hear of the change only after that step, so the
+      // statements leave before the views look at the new state and redraw (the host works on
+      // them meanwhile), not after.
       const written = ctx.queue.enqueue(async () => {
         const history = ctx.hooks().chapterHistory;
         if (changed && history.isEnabled()) {
@@ -96,6 +97,7 @@ export function chapterTextActions(ctx: StoreContext): ChapterTextActions {
         }
         await settleAll([ctx.writes.writeLatest(chapterId), ...(record ? [ctx.writes.writeLatestRecord(record)] : [])]);
       });
+      ctx.holdViewsUntilNextStep();
       set({
         chapters: get().chapters.map((candidate) => (candidate.id === chapterId ? next : candidate)),
         ...(record ? { writingRecords: replaceWritingRecord(get().writingRecords, record) } : {}),

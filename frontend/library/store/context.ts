@@ -35,4 +35,6 @@ export interface StoreContext {
   clearMemoryTimer(chapterId: string): void;
   /** Local mode has no device drafts: a failed chapter save is kept and retried instead. */
   isLocalMode(): boolean;
+  /** Views hear of the changes made from now until the microtasks already queued have run. */
+  holdViewsUntilNextStep(): void;
 }

@@ -16,6 +16,7 @@ import { restoreAction } from './restoreAction';
 import { SaveQueue, settleAll } from './saveQueue';
 import { initialLibraryState, type LibraryStore } from './state';
 import { structureActions } from './structureActions';
+import { holdableViewNotices } from './viewNotices';
 import { workActions } from './workActions';
 import { nowIso } from '../ids';
 
@@ -35,7 +36,8 @@ export function createLibraryStore(options: LibraryStoreOptions = {}) {
   let flushEditorSave: () => Promise<void> = async () => undefined;
   const firstLoad = firstLoadStarter(repository);
 
-  const useLibraryStore = create<LibraryStore>()((set, get) => {
+  const useLibraryStore = create<LibraryStore>()((set, get, api) => {
+    const views = holdableViewNotices(api);
     const queue = new SaveQueue();
     const memoryTimers = new Map<string, ReturnType<typeof setTimeout>>();
     let workToken = 0;
@@ -65,6 +67,7 @@ export function createLibraryStore(options: LibraryStoreOptions = {}) {
         memoryTimers.delete(chapterId);
       },
       isLocalMode: () => get().storageKind !== 'cloud',
+      holdViewsUntilNextStep: () => views.holdUntilNextStep(),
     };
 
     /** Local mode: chapter saves that failed are written again before anything leaves them behind. */
