@@ -25,11 +25,24 @@ const movedDatabase = path.join(movedTo, '塔姆塞数据', 'tamsel.db');
 const sqlite = (database, sql) => execFileSync('sqlite3', [database], { input: sql, encoding: 'utf8' });
 const chapterRows = (database) => storedRows(database, 'SELECT id, title, content FROM chapters ORDER BY position');
 
-/** Every chapter file of the mirror beside `database`: {name: text}. */
+/**
+ * Every chapter file of the mirror beside `database`: {name: text}. A sync may be writing
+ * meanwhile: its temporary file, and a file it replaces between the listing and the read, are
+ * not chapter files.
+ */
 function mirrorFiles(database, folderName) {
   const folder = path.join(path.dirname(database), '小说', folderName, '章节');
   if (!existsSync(folder)) return {};
-  return Object.fromEntries(readdirSync(folder).map((name) => [name, readFileSync(path.join(folder, name), 'utf8')]));
+  const files = {};
+  for (const name of readdirSync(folder)) {
+    if (!name.endsWith('.md')) continue;
+    try {
+      files[name] = readFileSync(path.join(folder, name), 'utf8');
+    } catch (error) {
+      if (error?.code !== 'ENOENT') throw error;
+    }
+  }
+  return files;
 }
 
 async function openSettings() {
