@@ -15,6 +15,8 @@ import { treeMemory, wallClock } from '../lib/processes.mjs';
 const BARE_RUNS = 5;
 const APP_RUNS = 3;
 const DESK_TIMEOUT_MS = 120_000;
+// The mark the page sets once its first chapter stands painted in the editor (frontend/editor/firstChapterShown.ts).
+const FIRST_CHAPTER_SHOWN_MARK = 'tamsel:first-chapter-shown';
 const SETTLE_MS = 2000; // before reading memory: the page has finished its start-up work
 
 async function bareRun(ctx) {
@@ -48,6 +50,11 @@ async function appRun(ctx, home, probe) {
   const { app, launchedAt, pid } = await ctx.start(home);
   try {
     const desk = await awaitDesk(app.browser, probe, DESK_TIMEOUT_MS, ctx.log);
+    // A desk already there when the driver attached: the page's own mark of its first chapter painted.
+    if (desk.outcome === 'desk' && desk.already) {
+      const shown = await app.browser.execute((name) => performance.getEntriesByName(name)[0]?.startTime ?? null, FIRST_CHAPTER_SHOWN_MARK);
+      if (shown !== null) Object.assign(desk, { painted: shown, already: false });
+    }
     const clock = await pageClock(app.browser);
     await sleep(SETTLE_MS);
     const result = {
@@ -106,7 +113,7 @@ export async function startFigures(ctx, figures, deadline) {
   const failed = failures.length ? `${failures.length} of ${tried} starts failed, first: ${failures[0]}` : '';
   const label = `${manifest.chapterCount} chapters, ${(manifest.totalChars / 1e6).toFixed(1)} M characters`;
   const deskRuns = runs.filter((run) => run.desk === 'desk');
-  const upperBound = deskRuns.some((run) => run.already) ? 'some runs: desk already shown when measured, an upper bound' : '';
+  const upperBound = deskRuns.some((run) => run.already) ? 'some runs: desk already shown when measured and no mark of it, an upper bound' : '';
   const noDesk = runs.length ? deskReason(runs[0].desk) : failed || 'no start finished';
 
   if (deskRuns.length) figures.runs('startup_to_desk', deskRuns.map((run) => run.toDesk), 'ms', [label, upperBound, failed].filter(Boolean).join('; '));

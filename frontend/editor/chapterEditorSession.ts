@@ -8,6 +8,7 @@ import { translate } from '../i18n/translate';
 import type { Chapter } from '../library/records';
 import { findFirstMatch, isValidRange, replacementToHtml, textBetweenBlocks } from './documentText';
 import { EditorBuffer } from './editorBuffer';
+import { markFirstChapterShown } from './firstChapterShown';
 import {
   AI_EDIT_EVENT,
   EDITOR_SELECTION_EVENT,
@@ -286,6 +287,7 @@ export class ChapterEditorSession {
     this.setBuffer(chapterId ? EditorBuffer.ofHtml(chapterId, stored) : null);
     this.publish({ composing: false, loadCount: this.snapshot.loadCount + 1 });
     this.announceSelection();
+    if (chapterId !== null) markFirstChapterShown();
   }
 
   /** The surface shows `html` when it holds it exactly or holds what loading `html` made of it. */

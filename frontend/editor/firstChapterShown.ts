@@ -1,0 +1,20 @@
+// A User Timing mark for the moment the first chapter of this page stands painted in the editor,
+// so a start can be timed even by a tool that attaches to the page after the desk appeared.
+export const FIRST_CHAPTER_SHOWN_MARK = 'tamsel:first-chapter-shown';
+
+let marked = false;
+
+/** Marks, once per page, the paint after the first chapter's text went into the editor. */
+export function markFirstChapterShown(): void {
+  if (marked || typeof performance === 'undefined' || typeof requestAnimationFrame === 'undefined') return;
+  marked = true;
+  // A frame callback and then a task: the task runs once that frame has been handed on.
+  requestAnimationFrame(() => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      performance.mark(FIRST_CHAPTER_SHOWN_MARK);
+    };
+    channel.port2.postMessage(0);
+  });
+}
