@@ -8,13 +8,6 @@ let marked = false;
 export function markFirstChapterShown(): void {
   if (marked || typeof performance === 'undefined' || typeof requestAnimationFrame === 'undefined') return;
   marked = true;
-  // A frame callback and then a task: the task runs once that frame has been handed on.
-  requestAnimationFrame(() => {
-    const channel = new MessageChannel();
-    channel.port1.onmessage = () => {
-      channel.port1.close();
-      performance.mark(FIRST_CHAPTER_SHOWN_MARK);
-    };
-    channel.port2.postMessage(0);
-  });
+  // A frame callback and then a task, as the desk's own first-frame notice: the task runs once that frame has been handed on.
+  requestAnimationFrame(() => setTimeout(() => performance.mark(FIRST_CHAPTER_SHOWN_MARK), 0));
 }
