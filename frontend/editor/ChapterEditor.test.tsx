@@ -1,4 +1,5 @@
 // The editor pane over the page's library store (local-storage repository in jsdom).
+import type { Editor } from '@tiptap/core';
 import { act } from 'react';
 import { afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { click, render, settle, type Rendered } from '../testing/domTesting';
@@ -7,6 +8,7 @@ import { chapter, novel } from '../testing/testStore';
 import { emptyLibraryState, LIBRARY_STORAGE_KEY, writeLibraryDocument } from '../storage/libraryDocument';
 import { ChapterEditor } from './ChapterEditor';
 import { FORMAT_TOOLBAR_COLLAPSED_KEY } from './editorPreferences';
+import { WORD_COUNT_QUIET_MS } from './wordCount';
 
 let view: Rendered;
 
@@ -80,5 +82,20 @@ describe('the chapter editor pane', () => {
     await settle();
     window.removeEventListener('tamsel-open-review', onOpen);
     expect(opened).toBe(1);
+  });
+
+  it('counts what was typed once the writer pauses, not in the frame of the key', async () => {
+    // Last: the typed text reaches the store when the pane goes.
+    view = render(<ChapterEditor />);
+    const surface = view.container.querySelector('.ProseMirror') as (HTMLElement & { editor?: Editor }) | null;
+    const shown = () => Number(/字数：(\d+)/.exec(view.container.textContent ?? '')?.[1]);
+    const before = shown();
+    act(() => {
+      const editor = surface?.editor;
+      editor?.commands.insertContentAt(editor.state.doc.content.size, '风起了');
+    });
+    expect(shown()).toBe(before);
+    await act(() => new Promise((resolve) => setTimeout(resolve, WORD_COUNT_QUIET_MS + 50)));
+    expect(shown()).toBe(before + 3);
   });
 });

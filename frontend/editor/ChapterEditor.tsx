@@ -28,7 +28,7 @@ import { storeEditorLibrary } from './libraryBinding';
 import { readToolbarCollapsed, readWritingGuideDismissed, writeToolbarCollapsed, dismissWritingGuide } from './editorPreferences';
 import { manualIndentNoticeText } from './manualIndentNotice';
 import { useChapterTools } from './useChapterTools';
-import { countBufferWords, FrameWordCount } from './wordCount';
+import { countBufferWords, QuietWordCount } from './wordCount';
 
 export interface ChapterEditorProps {
   focusMode?: boolean;
@@ -123,9 +123,9 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
     if (editor && !editor.isDestroyed) editor.view.dispatch(editor.state.tr.setMeta('addToHistory', false));
   }, [editor, language]);
 
-  // The count trails typing by a frame and is drawn by the components that show it: a keystroke
-  // never redraws the pane, and typing never waits for the count.
-  const [wordCount] = useState(() => new FrameWordCount(() => 0));
+  // The count follows typing once the writer pauses and is drawn by the components that show it:
+  // a keystroke never redraws the pane, and typing never waits for the count.
+  const [wordCount] = useState(() => new QuietWordCount(() => 0));
   useEffect(() => () => wordCount.dispose(), [wordCount]);
   // Once the session is there it holds the chapter's text (it loads every stored change); before
   // that the stored text is counted.

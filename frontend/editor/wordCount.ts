@@ -1,6 +1,6 @@
-// The open chapter's word count while the writer types: worked out a frame after the text changed,
-// and from the document block by block, each top-level block counted once for as long as the
-// editor keeps it (unchanged blocks stay the same objects), so a keystroke recounts one block.
+// The open chapter's word count while the writer types: worked out once the writer pauses, and
+// from the document block by block, each top-level block counted once for as long as the editor
+// keeps it (unchanged blocks stay the same objects), so a keystroke recounts one block.
 import { getHTMLFromFragment } from '@tiptap/core';
 import { Fragment, type Node } from '@tiptap/pm/model';
 import { useSyncExternalStore } from 'react';
@@ -35,13 +35,21 @@ export interface WordCountSource {
   get(): number;
 }
 
+/** Quiet time after the last change before the count is worked out and drawn again. */
+export const WORD_COUNT_QUIET_MS = 300;
+/** During an unbroken burst of typing the count is still brought up to date this often. */
+export const WORD_COUNT_MAX_WAIT_MS = 2000;
+
 /**
- * Follows `read` (the count of the text as it is now): told of a change, it counts again on the next
- * animation frame, and tells its listeners only when the number changed.
+ * Follows `read` (the count of the text as it is now): told of a change, it counts again once the
+ * writer pauses (or the burst has gone on for the maximum wait), and tells its listeners only when
+ * the number changed. Counting and redrawing the number in the frame of a keystroke made every key
+ * wait for a second piece of the window to be laid out and painted.
  */
-export class FrameWordCount implements WordCountSource {
+export class QuietWordCount implements WordCountSource {
   private value: number;
-  private frame: number | null = null;
+  private quietTimer: ReturnType<typeof setTimeout> | null = null;
+  private maxWaitTimer: ReturnType<typeof setTimeout> | null = null;
   private readonly listeners = new Set<() => void>();
 
   constructor(private read: () => number) {
@@ -55,17 +63,16 @@ export class FrameWordCount implements WordCountSource {
 
   get = (): number => this.value;
 
-  /** Counts on the next frame (one count however many changes came before it). */
+  /** Counts after the next pause (one count however many changes came before it). */
   changed(): void {
-    if (this.frame !== null) return;
-    this.frame = requestAnimationFrame(() => {
-      this.frame = null;
-      this.refresh();
-    });
+    if (this.quietTimer !== null) clearTimeout(this.quietTimer);
+    this.quietTimer = setTimeout(() => this.refresh(), WORD_COUNT_QUIET_MS);
+    this.maxWaitTimer ??= setTimeout(() => this.refresh(), WORD_COUNT_MAX_WAIT_MS);
   }
 
   /** Counts now, with a new way of reading the text when given (another chapter or language). */
   refresh(read: () => number = this.read): void {
+    this.cancel();
     this.read = read;
     const next = read();
     if (next === this.value) return;
@@ -74,8 +81,14 @@ export class FrameWordCount implements WordCountSource {
   }
 
   dispose(): void {
-    if (this.frame !== null) cancelAnimationFrame(this.frame);
-    this.frame = null;
+    this.cancel();
+  }
+
+  private cancel(): void {
+    if (this.quietTimer !== null) clearTimeout(this.quietTimer);
+    if (this.maxWaitTimer !== null) clearTimeout(this.maxWaitTimer);
+    this.quietTimer = null;
+    this.maxWaitTimer = null;
   }
 }
 
