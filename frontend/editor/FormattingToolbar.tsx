@@ -30,6 +30,7 @@ import {
   currentInlineFormat,
   currentLineHeight,
   currentTextStyle,
+  historyAvailability,
   insertSection,
   type TextStyleChoice,
 } from './formatting';
@@ -98,8 +99,7 @@ export function FormattingToolbar(props: FormattingToolbarProps) {
   const view = useEditorState({
     editor,
     selector: ({ editor: current }) => ({
-      canUndo: current.can().undo(),
-      canRedo: current.can().redo(),
+      ...historyAvailability(current),
       textStyle: currentTextStyle(current),
       inline: currentInlineFormat(current),
       lineHeight: currentLineHeight(current),

@@ -10,10 +10,11 @@ import {
   clearFormatting,
   currentInlineFormat,
   currentTextStyle,
+  historyAvailability,
   insertSection,
 } from './formatting';
 import { manualIndents } from './documentText';
-import { createTestEditor } from '../testing/fakeEditorLibrary';
+import { createTestEditor, typeAtEnd } from '../testing/fakeEditorLibrary';
 
 let editor: Editor;
 afterEach(() => editor?.destroy());
@@ -146,5 +147,27 @@ describe('AI replacements', () => {
     ['line breaks and escaped characters', 'a & b\n"c" <d>', '<p>a &amp; b<br>&quot;c&quot; &lt;d&gt;</p>'],
   ])('%s', (_, text, html) => {
     expect(replacementToHtml(text)).toBe(html);
+  });
+});
+
+describe('undo and redo availability', () => {
+  it("answers what the editor's own undo and redo commands would, step by step", () => {
+    open('<p>雨</p>');
+    const steps: Array<[string, () => void]> = [
+      ['fresh', () => {}],
+      ['typed', () => typeAtEnd(editor, '停')],
+      ['typed again', () => typeAtEnd(editor, '了')],
+      ['undone', () => editor.commands.undo()],
+      ['undone to the start', () => editor.commands.undo()],
+      ['redone', () => editor.commands.redo()],
+      ['typed after redo', () => typeAtEnd(editor, '。')],
+      ['formatted', () => editor.chain().selectAll().toggleBold().run()],
+      ['loaded without history', () => editor.commands.setContent('<p>新</p>', { emitUpdate: false })],
+    ];
+    for (const [step, act] of steps) {
+      act();
+      expect(historyAvailability(editor), step).toEqual({ canUndo: editor.can().undo(), canRedo: editor.can().redo() });
+    }
+    expect(historyAvailability(editor).canUndo).toBe(true);
   });
 });

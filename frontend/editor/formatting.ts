@@ -1,5 +1,6 @@
 // The formatting the toolbar applies to the selection, and what it shows for the selection.
 import type { Editor } from '@tiptap/core';
+import { redoDepth, undoDepth } from '@tiptap/pm/history';
 import type { InterfaceLanguage } from '../i18n/language';
 import { countSectionLines, manualIndents, nextSectionLabel } from './documentText';
 import {
@@ -21,6 +22,15 @@ const headingLevels: Partial<Record<TextStyleChoice, 1 | 2 | 3>> = { heading1: 1
 /** The block the selection starts in. */
 function selectedBlock(editor: Editor) {
   return editor.state.selection.$from.parent;
+}
+
+/**
+ * Whether undo and redo would do something: what editor.can().undo() / can().redo() answer, read
+ * from the history itself. can() builds every command of the editor again (about 0.8 ms for the
+ * two, and the toolbar asks on every keystroke).
+ */
+export function historyAvailability(editor: Editor): { canUndo: boolean; canRedo: boolean } {
+  return { canUndo: undoDepth(editor.state) > 0, canRedo: redoDepth(editor.state) > 0 };
 }
 
 export function currentTextStyle(editor: Editor): TextStyleChoice {
