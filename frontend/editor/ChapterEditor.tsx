@@ -14,7 +14,7 @@ import { getTodayRecord, useLibraryStore, type LibraryStoreState } from '../libr
 import { countWords } from '../library/text';
 import { BrandMark } from '../ui/BrandMark';
 import { useDeskAccount } from '../shell/account';
-import { ChapterEditorSession, type SessionSnapshot, type StagedDraft } from './chapterEditorSession';
+import { ChapterEditorSession, STORED_TEXT_PARSE_OPTIONS, type SessionSnapshot, type StagedDraft } from './chapterEditorSession';
 import { ChapterTitle } from './ChapterTitle';
 import { countManualIndents } from './documentText';
 import { ChapterHistorySlot, TitleIdeasSlot } from './editorDialogSlots';
@@ -90,15 +90,21 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
   const activityRef = useRef(props.onWritingActivity);
   activityRef.current = props.onWritingActivity;
 
+  // The editor is created holding the open chapter's text, so the desk's first frame lays the chapter
+  // out once instead of laying out an empty surface and then setting the text into it.
+  const [createdHtml] = useState(() => (chapterId === null ? '' : (storeEditorLibrary.getChapter(chapterId)?.content ?? '')));
   const editor = useEditor(
     {
       extensions: chapterExtensions({ placeholder: () => translate('editor.placeholder'), proofreading: proofreadingOffered }),
+      content: createdHtml,
+      parseOptions: STORED_TEXT_PARSE_OPTIONS,
       editorProps: { attributes: { class: 'tamsel-editor', spellcheck: 'true' } },
       immediatelyRender: true,
       shouldRerenderOnTransaction: false,
     },
     [],
   );
+  const [createdFrom] = useState(() => (editor ? { html: createdHtml, doc: editor.state.doc } : undefined));
 
   // Unsynchronised text is kept on the device only for a signed-in cloud writer.
   const userId = isCloudMode ? (account.user?.id ?? null) : null;
@@ -111,11 +117,12 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
       library: storeEditorLibrary,
       onWritingActivity: () => activityRef.current?.(),
       stageDraft,
+      createdFrom,
     });
     created.attach();
     setSession(created);
     return () => created.detach();
-  }, [editor, userId]);
+  }, [editor, userId, createdFrom]);
   const snapshot = useSyncExternalStore(session?.subscribe ?? noSubscription, session?.getSnapshot ?? (() => emptySnapshot));
 
   // The placeholder and decorations take the new language.

@@ -1,7 +1,14 @@
-import type { Editor } from '@tiptap/core';
+import { Editor } from '@tiptap/core';
 import { undo } from '@tiptap/pm/history';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { AUTOSAVE_DELAY_MS, ChapterEditorSession, DRAFT_STAGING_DELAY_MS, type StagedDraft } from './chapterEditorSession';
+import {
+  AUTOSAVE_DELAY_MS,
+  ChapterEditorSession,
+  DRAFT_STAGING_DELAY_MS,
+  STORED_TEXT_PARSE_OPTIONS,
+  type StagedDraft,
+} from './chapterEditorSession';
+import { chapterExtensions } from './extensions/chapterExtensions';
 import { AI_EDIT_EVENT, EDITOR_SELECTION_EVENT, FLUSH_SAVE_EVENT, REVEAL_SEARCH_MATCH_EVENT, type EditorSelection } from './editorEvents';
 import { createTestEditor, FakeLibrary, typeAtEnd } from '../testing/fakeEditorLibrary';
 
@@ -84,6 +91,68 @@ describe('loading', () => {
     start();
     expect(editor.getHTML()).toBe('<p>他说  “走吧”   </p><ul><li><p>一  封信</p></li></ul><p>下一段</p>');
     expect(editor.state.doc.textBetween(0, editor.state.doc.content.size, '|')).toBe('他说  “走吧”   |一  封信|下一段');
+  });
+
+  describe('an editor created with the stored text', () => {
+    const storedTexts = [
+      ['plain paragraphs', '<p>第一章</p><p>第二段</p>', true],
+      ['HTML the schema tidies', '<div>旧格式 <b>粗</b></div>', true],
+      ['typed spaces and line breaks between blocks', '<p>他说  “走吧”   </p>\n<ul>\n  <li><p>一  封信</p></li>\n</ul><p></p>', true],
+      // The load's empty step adds the paragraph that follows a heading, as it does after setting the text.
+      ['a heading last', '<p>开头</p><h2>小标题</h2>', false],
+      ['no text', '', true],
+    ] as const;
+
+    function createdWith(html: string): { created: Editor; doc: Editor['state']['doc'] } {
+      const created = new Editor({ extensions: chapterExtensions(), content: html, parseOptions: STORED_TEXT_PARSE_OPTIONS });
+      return { created, doc: created.state.doc };
+    }
+
+    it.each(storedTexts)('shows what loading it into an empty editor shows, and saves nothing: %s', async (_name, html, kept) => {
+      library.replaceContent('a', html);
+      start();
+      const loadedHtml = editor.getHTML();
+      const loadedDoc = editor.state.doc;
+      session.detach();
+
+      const { created, doc } = createdWith(html);
+      session = new ChapterEditorSession({ editor: created, library, createdFrom: { html, doc } });
+      session.attach();
+      expect(created.getHTML()).toBe(loadedHtml);
+      expect(created.state.doc.toJSON()).toEqual(loadedDoc.toJSON());
+      // Not set again: the document made when the editor was created is the one shown.
+      expect(created.state.doc === doc).toBe(kept);
+      await flushEditorSave();
+      vi.advanceTimersByTime(AUTOSAVE_DELAY_MS * 2);
+      expect(library.saves).toEqual([]);
+      // The load's fresh history: undo takes nothing away.
+      undo(created.state, created.view.dispatch);
+      expect(created.getHTML()).toBe(loadedHtml);
+      typeAtEnd(created, '续写');
+      vi.advanceTimersByTime(AUTOSAVE_DELAY_MS);
+      expect(library.saves.map((save) => save.html)).toEqual([created.getHTML()]);
+      session.detach();
+      created.destroy();
+    });
+
+    it('loads the stored text when it changed before the session began, or when the surface was typed into', () => {
+      const { created, doc } = createdWith('<p>创建时的文本</p>');
+      library.replaceContent('a', '<p>后来的文本</p>');
+      session = new ChapterEditorSession({ editor: created, library, createdFrom: { html: '<p>创建时的文本</p>', doc } });
+      session.attach();
+      expect(created.getHTML()).toBe('<p>后来的文本</p>');
+      session.detach();
+      created.destroy();
+
+      const second = createdWith('<p>第一章</p>');
+      library.replaceContent('a', '<p>第一章</p>');
+      typeAtEnd(second.created, '未存');
+      session = new ChapterEditorSession({ editor: second.created, library, createdFrom: { html: '<p>第一章</p>', doc: second.doc } });
+      session.attach();
+      expect(second.created.getHTML()).toBe('<p>第一章</p>');
+      session.detach();
+      second.created.destroy();
+    });
   });
 
   it('undo never brings the previous chapter back', () => {

@@ -26,6 +26,8 @@ export const AUTOSAVE_MAX_WAIT_MS = 10_000;
 export const DRAFT_STAGING_DELAY_MS = 250;
 /** Each pass picks up what was typed while the previous save ran; three is enough to catch up. */
 export const FLUSH_PASSES = 3;
+/** How stored text becomes a document: spaces the writer typed stay as typed; the line breaks between stored blocks add no text. */
+export const STORED_TEXT_PARSE_OPTIONS = { preserveWhitespace: true } as const;
 
 /** The part of the library store the editor reads and writes. */
 export interface EditorLibrary {
@@ -57,6 +59,8 @@ export interface SessionOptions {
   onWritingActivity?: () => void;
   /** Keeps unsynchronised text on the device; given only in cloud mode with a signed-in writer. */
   stageDraft?: (draft: StagedDraft) => void;
+  /** The stored text the editor was created with and the document it made: the first load keeps that document while the surface holds it. */
+  createdFrom?: KnownText;
 }
 
 /** The stored text a surface was loaded from and what the surface made of it (the schema tidies HTML). */
@@ -66,7 +70,7 @@ interface LoadedPair {
 }
 
 /** A stored text and the document it was written from: the buffer equals it while it holds that document. */
-interface KnownText {
+export interface KnownText {
   html: string;
   doc: Node;
 }
@@ -91,6 +95,8 @@ export class ChapterEditorSession {
   private seenStored = '';
   private seenRecord: Chapter | undefined = undefined;
   private loaded: LoadedPair = { stored: '', surface: '' };
+  // The document the editor was created with and its stored text, until the first load.
+  private createdText: KnownText | null;
 
   private readonly autosave = new QuietTimer(AUTOSAVE_DELAY_MS);
   private readonly staging = new QuietTimer(DRAFT_STAGING_DELAY_MS);
@@ -107,6 +113,7 @@ export class ChapterEditorSession {
     this.library = options.library;
     this.onWritingActivity = options.onWritingActivity ?? (() => {});
     this.stageDraft = options.stageDraft;
+    this.createdText = options.createdFrom ?? null;
   }
 
   /** Starts listening to the surface, the store and the window; loads the current chapter. */
@@ -272,9 +279,12 @@ export class ChapterEditorSession {
   private load(chapterId: string | null, stored: string, surface: string): void {
     this.compositionOpen = false;
     this.compositionChapterId = null;
-    if (!this.surfaceShows(surface, stored)) {
-      // Spaces the writer typed stay as typed; the line breaks between stored blocks add no text.
-      this.editor.commands.setContent(stored, { emitUpdate: false, parseOptions: { preserveWhitespace: true } });
+    // An editor created with the stored text already holds the very document setting it would make.
+    const created = this.createdText;
+    this.createdText = null;
+    const holdsCreated = created !== null && created.html === stored && this.editor.state.doc.eq(created.doc);
+    if (!holdsCreated && !this.surfaceShows(surface, stored)) {
+      this.editor.commands.setContent(stored, { emitUpdate: false, parseOptions: STORED_TEXT_PARSE_OPTIONS });
     }
     // A fresh history per load: undo never brings another chapter's (or an older) text back.
     const { doc, plugins } = this.editor.state;
