@@ -38,7 +38,8 @@ describe('useWordTotal', () => {
     rendered = view;
     expect(shown()).toBe('pending');
     deskShown();
-    await vi.waitFor(() => expect(shown()).toBe(String(atOnce(chapters, language))));
+    // Counted in slices between other work: on a busy machine that takes longer than waitFor's default second.
+    await vi.waitFor(() => expect(shown()).toBe(String(atOnce(chapters, language))), { timeout: 15_000 });
 
     // One record replaced by a save: counted at once, no pending step.
     const edited = chapters.map((chapter, index) => (index === 7 ? { ...chapter, content: '<p>短 short</p>' } : chapter));
