@@ -493,6 +493,24 @@ describe('a long directory', () => {
     expect(document.querySelectorAll('[data-directory-gap]').length).toBeGreaterThan(0);
   });
 
+  it('its first frame builds only the rows in view; the rows beyond follow a frame later, the first ones kept', async () => {
+    // A sidebar 400 px high at the list's top (jsdom lays nothing out).
+    const height = vi.spyOn(HTMLElement.prototype, 'clientHeight', 'get').mockReturnValue(400);
+    longNovel();
+    show();
+    const first = builtRows();
+    await act(async () => {
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    });
+    const later = builtRows();
+    height.mockRestore();
+    expect(first.slice(0, 3)).toEqual(['L0', 'L1', 'L2']);
+    expect(first).toContain('L399');
+    expect(later.length).toBeGreaterThan(first.length);
+    expect(later).toEqual(expect.arrayContaining(first));
+    expect(later.length).toBeLessThan(100);
+  });
+
   it('the chapter manager builds the first rows and stands in for the rest with gaps', async () => {
     longNovel();
     show();

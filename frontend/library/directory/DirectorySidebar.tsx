@@ -154,7 +154,7 @@ export function DirectorySidebar({
     ]),
   };
   const sections = structureEnabled ? bucketSections(buckets, collapsed, layout) : [flatSection(chapters, layout)];
-  const segments = windowed ? windowSections(sections, directoryWindow.viewport) : wholeSections(sections);
+  const segments = windowed ? windowSections(sections, directoryWindow.viewport, directoryWindow.overscan) : wholeSections(sections);
 
   const toggleMenu = (kind: 'chapter' | 'volume', id: string) =>
     setOpenMenu((open) => (open?.kind === kind && open.id === id ? null : { kind, id }));

@@ -1,11 +1,11 @@
 // The part of a long directory the writer can see, and the measured heights of what has been built.
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
-import type { Viewport } from './directoryWindow';
+import { OVERSCAN_PX, type Viewport } from './directoryWindow';
 
 /** The viewport moves in steps of this many pixels, so scrolling rebuilds the rows only now and then. */
 const VIEWPORT_STEP_PX = 200;
 /** Before anything is measured: the first screenful. */
-const FIRST_VIEWPORT: Viewport = { top: 0, bottom: 1200 };
+const FIRST_VIEWPORT: Viewport = { top: 0, bottom: 800 };
 
 export interface DirectoryWindow {
   /** The scrolling element that holds the list. */
@@ -17,11 +17,21 @@ export interface DirectoryWindow {
   /** The height measured for `key`, or `estimate` when it has not been built yet. */
   heightOf: (key: string, estimate: number) => number;
   viewport: Viewport;
+  /**
+   * How far beyond the viewport to build: nothing until the list has been painted once (its first
+   * frame, often the desk's, lays out only what is in view), the usual overscan from then on.
+   */
+  overscan: number;
 }
 
 function stepped(top: number, height: number): Viewport {
   const from = Math.floor(top / VIEWPORT_STEP_PX) * VIEWPORT_STEP_PX;
   return { top: from, bottom: Math.ceil((top + height) / VIEWPORT_STEP_PX) * VIEWPORT_STEP_PX };
+}
+
+/** Whether the rows built for `built` include every row of `next` (the list starts at 0). */
+function covers(built: Viewport, next: Viewport): boolean {
+  return next.bottom <= built.bottom && Math.max(next.top, 0) >= Math.max(built.top, 0);
 }
 
 export function useDirectoryWindow(enabled: boolean): DirectoryWindow {
@@ -33,6 +43,7 @@ export function useDirectoryWindow(enabled: boolean): DirectoryWindow {
   const measureRefs = useRef(new Map<string, (element: HTMLElement | null) => void>());
   const [, setMeasured] = useState(0);
   const pendingFrame = useRef(0);
+  const [painted, setPainted] = useState(false);
 
   const remember = useCallback((key: string, element: Element) => {
     const height = element.getBoundingClientRect().height;
@@ -89,21 +100,43 @@ export function useDirectoryWindow(enabled: boolean): DirectoryWindow {
 
   const heightOf = useCallback((key: string, estimate: number) => heights.current.get(key) ?? estimate, []);
 
+  // The overscan is built once the list's first frame has been handed on.
+  useEffect(() => {
+    if (!enabled || painted) return undefined;
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const frame = requestAnimationFrame(() => {
+      timer = setTimeout(() => setPainted(true), 0);
+    });
+    return () => {
+      cancelAnimationFrame(frame);
+      clearTimeout(timer);
+    };
+  }, [enabled, painted]);
+
+  const shownViewport = useRef(viewport);
+  shownViewport.current = viewport;
+
   // Before the browser paints: a list shown again (a dialog reopened) is at its top, not where the
-  // last viewport was.
+  // last viewport was. A viewport whose rows are all built already waits for the next frame.
   useLayoutEffect(() => {
     if (!enabled || !scroller || !list) return;
     let frame = 0;
+    const measureViewport = () => {
+      const listTop = list.getBoundingClientRect().top - scroller.getBoundingClientRect().top;
+      return stepped(-listTop, scroller.clientHeight);
+    };
+    const show = (next: Viewport) =>
+      setViewport((previous) => (previous.top === next.top && previous.bottom === next.bottom ? previous : next));
     const update = () => {
       frame = 0;
-      const listTop = list.getBoundingClientRect().top - scroller.getBoundingClientRect().top;
-      const next = stepped(-listTop, scroller.clientHeight);
-      setViewport((previous) => (previous.top === next.top && previous.bottom === next.bottom ? previous : next));
+      show(measureViewport());
     };
     const schedule = () => {
       if (frame === 0) frame = requestAnimationFrame(update);
     };
-    update();
+    const first = measureViewport();
+    if (covers(shownViewport.current, first)) schedule();
+    else show(first);
     scroller.addEventListener('scroll', schedule, { passive: true });
     const resizes = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(schedule);
     resizes?.observe(scroller);
@@ -114,5 +147,5 @@ export function useDirectoryWindow(enabled: boolean): DirectoryWindow {
     };
   }, [enabled, scroller, list]);
 
-  return { scrollRef: setScroller, listRef: setList, measure, heightOf, viewport };
+  return { scrollRef: setScroller, listRef: setList, measure, heightOf, viewport, overscan: painted ? OVERSCAN_PX : 0 };
 }
