@@ -158,7 +158,7 @@ export async function autosaveRoundTrip(app, marker, timeoutMs = 30_000) {
     const fired = log.timers.find((timer) => timer.fired !== null && timer.fired >= typed)?.fired;
     const after = (entry) => fired !== undefined && entry.start >= fired && entry.end !== null;
     const upsert = log.bridge.find((entry) => after(entry) && entry.query.startsWith('INSERT INTO chapters'));
-    const mirror = log.bridge.find((entry) => after(entry) && entry.op === 'sync_chapter_file');
+    const mirror = log.bridge.find((entry) => after(entry) && (entry.op === 'sync_chapter_file' || entry.then === 'sync_chapter_file'));
     if (upsert && mirror) return Math.max(upsert.end, mirror.end) - fired;
     if (Date.now() > deadline) throw new Error(fired === undefined ? 'no 2-second save timer fired' : 'the chapter save did not finish');
     await sleep(100);

@@ -21,6 +21,8 @@ function installProbes() {
       const entry = { op: message?.op, query: String(message?.args?.query ?? '').slice(0, 60), start: performance.now(), end: null };
       if (message?.op === 'sync_chapter_file') entry.position = message.args?.position;
       if (message?.op === 'sync_chapter_files') entry.chapters = message.args?.chapters?.length ?? 0;
+      // A statement may carry the command the host runs after it (its answer comes with the rows').
+      if (message?.args?.then) entry.then = message.args.then.op;
       log.bridge.push(entry);
       const reply = post(message);
       const settle = () => { entry.end = performance.now(); };

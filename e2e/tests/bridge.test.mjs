@@ -21,6 +21,7 @@ const wrongValues = {
   optionalBoolean: ['true', 0],
   list: ['x', { a: 1 }],
   json: [],
+  optionalObject: ['x', 5, []],
 };
 const required = new Set(['text', 'integer', 'boolean']);
 
@@ -52,9 +53,18 @@ const entries = [
   { op: 'plugin:sql|execute', keys: { db: 'text', query: 'text', values: 'list' }, valid: { db: 'sqlite:tamsel.db', query: 'SELECT $1', values: [1] }, runs: true },
   {
     op: 'plugin:sql|select',
-    keys: { db: 'text', query: 'text', values: 'list', longTextsApart: 'optionalBoolean' },
+    keys: { db: 'text', query: 'text', values: 'list', longTextsApart: 'optionalBoolean', then: 'optionalObject' },
     valid: { db: 'sqlite:tamsel.db', query: 'SELECT $1 AS v', values: [1] },
     runs: true,
+    // The command that follows the statement: its name, its arguments and the columns it takes.
+    alsoWrong: [
+      { then: {} },
+      { then: { op: 'no_such_command' } },
+      { then: { op: 'plugin:app|name' } },
+      { then: { op: 'ensure_novel_folder', args: 'x' } },
+      { then: { op: 'ensure_novel_folder', fromRow: 'v' } },
+      { then: { op: 'ensure_novel_folder', fromRow: [5] } },
+    ],
   },
   // Closing would take the database from the page, so only refusals run.
   { op: 'plugin:sql|close', keys: { db: 'optionalText' }, valid: { db: 'sqlite:tamsel.db' }, runs: false },

@@ -5,9 +5,27 @@ import { readRowsReply } from './rowsReply';
 
 export type SqlValue = string | number | boolean | null;
 
+/**
+ * The own command a statement takes with it, run by the host once the statement has succeeded:
+ * `args` completed from the statement's first row (each key of `fromRow` takes that row's column
+ * of the same name). It does not run without a first row or when one of those columns is null.
+ */
+export interface FollowUpCommand {
+  op: string;
+  args: Record<string, unknown>;
+  fromRow: string[];
+}
+
+/** What the follow-up command answered, or null when it did not run. */
+export type FollowUpAnswer = { ok: true; value: unknown } | { ok: false; error: unknown } | null;
+
 export interface QueryResult {
   rowsAffected: number;
   lastInsertId: number;
+}
+
+function isReply(value: unknown): value is Exclude<FollowUpAnswer, null> {
+  return typeof value === 'object' && value !== null && typeof (value as { ok?: unknown }).ok === 'boolean';
 }
 
 export class Database {
@@ -31,6 +49,19 @@ export class Database {
     const reply = await invokeForText(command, { db: this.path, query, values, longTextsApart: true });
     const rows = readRowsReply(command, reply);
     return Array.isArray(rows) ? (rows as Row[]) : [];
+  }
+
+  /** A statement and its follow-up command in one trip: the rows, and the command's answer apart. */
+  async selectThen<Row = Record<string, unknown>>(
+    query: string,
+    values: SqlValue[],
+    then: FollowUpCommand,
+  ): Promise<{ rows: Row[]; then: FollowUpAnswer }> {
+    const command = 'plugin:sql|select';
+    const answer = (await invoke(command, { db: this.path, query, values, then })) as { rows?: unknown; then?: unknown } | null;
+    const followed = answer?.then;
+    if (!Array.isArray(answer?.rows) || (followed !== null && !isReply(followed))) throw new Error('宿主的回复无效：' + command);
+    return { rows: answer.rows as Row[], then: followed };
   }
 
   /** Closes the database; statements fail until it is loaded again. */

@@ -2,6 +2,7 @@
 // for the host's answer and lets a failure reach the caller unchanged: the repository decides
 // whether it stops the change or only warns.
 import { invoke } from '../host/invoke';
+import type { FollowUpCommand } from '../host/sql';
 import { plainText } from '../library/text';
 import type { Chapter, Novel } from '../library/records';
 
@@ -25,6 +26,18 @@ export async function syncChapterFile(novel: MirrorNovel, chapter: MirrorChapter
     content: plainText(chapter.content),
     position: integer(position),
   });
+}
+
+/**
+ * `sync_chapter_file` as the follow-up of the statement that writes the chapter's row: that row
+ * answers the novel's `folderName` and `novelName` and the chapter's stored `position`.
+ */
+export function chapterFileAfterRow(chapter: MirrorChapter): FollowUpCommand {
+  return {
+    op: 'sync_chapter_file',
+    args: { title: chapter.title, content: plainText(chapter.content) },
+    fromRow: ['folderName', 'novelName', 'position'],
+  };
 }
 
 /** A chapter of a batch whose file could not be synced: its place in the batch and the host's text. */

@@ -3,16 +3,21 @@
 // an autosave arriving mid-transaction would run inside it and be committed or rolled back
 // with it. Here a transaction keeps the connection from BEGIN IMMEDIATE to its COMMIT or
 // ROLLBACK, and statements on their own go out in order without waiting for each other.
-import type { QueryResult, SqlValue } from '../host/sql';
+import type { FollowUpAnswer, FollowUpCommand, QueryResult, SqlValue } from '../host/sql';
 import { sendInOrder } from './sendInOrder';
 import { StatementTurns } from './statementTurns';
 
-export type { QueryResult, SqlValue };
+export type { FollowUpAnswer, FollowUpCommand, QueryResult, SqlValue };
 
 /** What the repository needs of a connection: the host's `Database` is one. */
 export interface SqlConnection {
   execute(query: string, values?: SqlValue[]): Promise<QueryResult>;
   select<Row = Record<string, unknown>>(query: string, values?: SqlValue[]): Promise<Row[]>;
+  selectThen<Row = Record<string, unknown>>(
+    query: string,
+    values: SqlValue[],
+    then: FollowUpCommand,
+  ): Promise<{ rows: Row[]; then: FollowUpAnswer }>;
   close(): Promise<unknown>;
 }
 
@@ -66,6 +71,15 @@ export class LibraryDatabase implements SqlStatements {
 
   select<Row = Record<string, unknown>>(query: string, values: SqlValue[] = []): Promise<Row[]> {
     return this.turn(false, () => this.connection.select<Row>(query, values));
+  }
+
+  /** A statement on its own, with the command the host runs once it has succeeded (host/sql.ts). */
+  selectThen<Row = Record<string, unknown>>(
+    query: string,
+    values: SqlValue[],
+    then: FollowUpCommand,
+  ): Promise<{ rows: Row[]; then: FollowUpAnswer }> {
+    return this.turn(false, () => this.connection.selectThen<Row>(query, values, then));
   }
 
   /** Runs several statements with no statement of another caller between them (no transaction). */

@@ -4,7 +4,15 @@
 // the steps whose failure must stop a change with `required`.
 import { normalizeNovel } from '../library/normalize';
 import type { Chapter, Novel } from '../library/records';
-import { deleteChapterFile, ensureNovelFolder, pruneChapterFiles, syncChapterFile, syncChapterFiles } from './diskMirror';
+import type { FollowUpAnswer, FollowUpCommand } from '../host/sql';
+import {
+  chapterFileAfterRow,
+  deleteChapterFile,
+  ensureNovelFolder,
+  pruneChapterFiles,
+  syncChapterFile,
+  syncChapterFiles,
+} from './diskMirror';
 import { asError, type LibraryDatabase, type SqlStatements } from './libraryDatabase';
 import { inBatches, sendInOrder } from './sendInOrder';
 import { SerialLock } from './serialLock';
@@ -49,6 +57,13 @@ export interface ChapterFilePlace {
   novelId: string;
   folderName: string;
   position: number;
+}
+
+/** What the chapter row's statement answers for its file. */
+export interface ChapterFileRow {
+  position: unknown;
+  folderName: unknown;
+  novelName: unknown;
 }
 
 type SyncedChapter = ChapterFileEntry & Pick<Chapter, 'content'>;
@@ -129,6 +144,36 @@ export class MarkdownMirror {
         this.files.positionUnknown(chapter.novelId, position);
         this.warn(MIRROR_WARNING.chapterSaved, error);
       }
+    });
+  }
+
+  /** Nothing is under way or waiting: a chapter save may take the mirror with its row now. */
+  get idle(): boolean {
+    return this.lock.idle;
+  }
+
+  /**
+   * A chapter save whose file the host writes right after the row, from what the row's statement
+   * answers (`writeRow` sends it with the file command as its follow-up). Holds the lock from
+   * before the row is written, so nothing reads or writes the mirror in between; a failed row
+   * rejects, and no file was written for it.
+   */
+  chapterSavedWithRow(
+    chapter: Chapter,
+    writeRow: (file: FollowUpCommand) => Promise<{ rows: ChapterFileRow[]; then: FollowUpAnswer }>,
+  ): Promise<void> {
+    return this.run(async () => {
+      const { rows, then } = await writeRow(chapterFileAfterRow(chapter));
+      const [row] = rows;
+      if (then === null || !row) return; // no novel row: no file, as after a separate read
+      const position = Number(row.position);
+      if (then.ok) {
+        this.files.written(chapter.novelId, String(row.folderName), { id: chapter.id, title: chapter.title, position });
+        return;
+      }
+      this.files.chapterUnknown(chapter.novelId, chapter.id);
+      this.files.positionUnknown(chapter.novelId, position);
+      this.warn(MIRROR_WARNING.chapterSaved, then.error);
     });
   }
 

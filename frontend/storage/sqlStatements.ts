@@ -13,6 +13,15 @@ const CHAPTERS_OF_NOVEL =
   'reviewed_at as reviewedAt, ai_history as aiHistory, volume_id as volumeId, position, ' +
   'created_at as createdAt, updated_at as updatedAt FROM chapters WHERE novel_id = $1 ORDER BY position ASC, rowid ASC';
 
+const CHAPTER_UPSERT =
+  'INSERT INTO chapters (id, novel_id, title, content, summary, outline, event_cards, analysis_signature, ' +
+  'analysis_updated_at, review, reviewed_at, ai_history, volume_id, position, created_at, updated_at) ' +
+  'VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, ' +
+  'COALESCE($14, (SELECT MAX(position) + 1 FROM chapters WHERE novel_id = $2), 0), $15, $16) ' +
+  'ON CONFLICT(id) DO UPDATE SET novel_id = $2, title = $3, content = $4, summary = $5, outline = $6, ' +
+  'event_cards = $7, analysis_signature = $8, analysis_updated_at = $9, review = $10, reviewed_at = $11, ' +
+  'ai_history = $12, updated_at = $16 RETURNING position';
+
 export const SQL = {
   allNovels: `${NOVEL_COLUMNS} ORDER BY created_at ASC`,
   novelById: `${NOVEL_COLUMNS} WHERE id = $1 LIMIT 1`,
@@ -37,14 +46,11 @@ export const SQL = {
     'SELECT id, novel_id as novelId, title, content, updated_at as updatedAt FROM chapters WHERE novel_id <> $1',
   // A stored chapter keeps its place and volume; a new one takes the place it carries ($14), else
   // the one after the novel's last. Answers the place the row has, for its mirror file.
-  upsertChapter:
-    'INSERT INTO chapters (id, novel_id, title, content, summary, outline, event_cards, analysis_signature, ' +
-    'analysis_updated_at, review, reviewed_at, ai_history, volume_id, position, created_at, updated_at) ' +
-    'VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, ' +
-    'COALESCE($14, (SELECT MAX(position) + 1 FROM chapters WHERE novel_id = $2), 0), $15, $16) ' +
-    'ON CONFLICT(id) DO UPDATE SET novel_id = $2, title = $3, content = $4, summary = $5, outline = $6, ' +
-    'event_cards = $7, analysis_signature = $8, analysis_updated_at = $9, review = $10, reviewed_at = $11, ' +
-    'ai_history = $12, updated_at = $16 RETURNING position',
+  upsertChapter: CHAPTER_UPSERT,
+  // The same, also answering what its file needs of the chapter's novel (nulls without a novel row).
+  upsertChapterWithNovel:
+    CHAPTER_UPSERT +
+    ', (SELECT folder_name FROM novels WHERE id = $2) AS folderName, (SELECT name FROM novels WHERE id = $2) AS novelName',
   chapterFilePlace:
     'SELECT chapters.novel_id as novelId, chapters.position as position, novels.folder_name as folderName FROM chapters ' +
     'JOIN novels ON novels.id = chapters.novel_id WHERE chapters.id = $1 LIMIT 1',

@@ -290,15 +290,59 @@ describe('saveChapter', () => {
     expect(host.commandsNamed('sync_chapter_file')[0]?.content).toBe('甲乙');
   });
 
-  it('sends the novel read beside the row, and reads it again when the folder was renamed meanwhile', async () => {
+  it('with the mirror free, sends the row and its file as one call, and a rename waits for both', async () => {
     await seedNovel();
+    const row = host.holdAnswer((query) => query === SQL.upsertChapterWithNovel);
+    const autosave = repository.saveChapter(chapter('b', 'n1', { content: '<p>旧名下</p>', updatedAt: T1 }));
+    await row.reached;
+    const renamed = repository.renameNovel(novel('n1', { name: '新名', folderName: '新名' }));
+    for (let turn = 0; turn < 5; turn += 1) await new Promise((resolve) => setTimeout(resolve, 0));
+    // One statement, no separate read of the novel; the rename has sent nothing yet.
+    expect(host.statements.slice(-1)).toEqual([SQL.upsertChapterWithNovel]);
+    expect(host.mirrorCalls.map((call) => call.command)).toEqual(['sync_chapter_file']);
+    row.release();
+    await Promise.all([autosave, renamed]);
+    expect(host.mirrorCalls.map((call) => call.command)).toEqual(['sync_chapter_file', 'rename_novel_folder']);
+    expect(host.commandsNamed('sync_chapter_file')[0]).toMatchObject({
+      folderName: novel('n1').folderName,
+      novelName: novel('n1').name,
+      title: chapter('b', 'n1').title,
+      content: '旧名下',
+      position: 1,
+    });
+  });
+
+  it('writes no file when the row fails, and none for a chapter without a stored novel', async () => {
+    await seedNovel();
+    host.failStatements((query) => query === SQL.upsertChapterWithNovel, 'disk I/O error');
+    await expect(repository.saveChapter(chapter('b', 'n1', { content: '<p>失败</p>', updatedAt: T1 }))).rejects.toThrow('disk I/O error');
+    const fresh = new FakeSqlHost().install();
+    try {
+      const alone = await SqliteRepository();
+      await alone.saveChapter(chapter('x', 'no-such-novel', { content: '<p>孤章</p>' }));
+      expect(fresh.all('SELECT content FROM chapters')).toEqual([{ content: '<p>孤章</p>' }]);
+      expect(fresh.mirrorCalls).toEqual([]);
+    } finally {
+      fresh.uninstall();
+      host.install();
+    }
+    expect(host.mirrorCalls).toEqual([]);
+  });
+
+  it('with the mirror busy, sends the novel read beside the row, and reads it again when the folder was renamed meanwhile', async () => {
+    await seedNovel();
+    const busy = host.holdAnswer((name) => name === 'ensure_novel_folder');
+    const novelSaved = repository.saveNovel(novel('n2'));
+    await busy.reached;
     const row = host.holdAnswer((query) => query === SQL.upsertChapter);
     const autosave = repository.saveChapter(chapter('b', 'n1', { content: '<p>新名下</p>', updatedAt: T1 }));
     await row.reached;
     await new Promise((resolve) => setTimeout(resolve, 0));
     // The novel went out before the row's answer came back.
     expect(host.statements.slice(-2)).toEqual([SQL.novelById, SQL.upsertChapter]);
-    await repository.renameNovel(novel('n1', { name: '新名', folderName: '新名' }));
+    const renamed = repository.renameNovel(novel('n1', { name: '新名', folderName: '新名' }));
+    busy.release();
+    await Promise.all([novelSaved, renamed]);
     row.release();
     await autosave;
     expect(host.commandsNamed('sync_chapter_file').at(-1)).toMatchObject({ folderName: '新名', novelName: '新名', content: '新名下' });
@@ -395,7 +439,7 @@ describe('saveNovelStructure', () => {
     await refused;
     await autosave;
     expect(storedContent('b')).toBe('<p>自动保存的新文字</p>');
-    expect(host.statements.indexOf('ROLLBACK')).toBeLessThan(host.statements.lastIndexOf(SQL.upsertChapter));
+    expect(host.statements.indexOf('ROLLBACK')).toBeLessThan(host.statements.lastIndexOf(SQL.upsertChapterWithNovel));
     expect(host.all("SELECT value FROM settings WHERE key = 'structureRevision:n1'")).toEqual([]);
   });
 

@@ -11,7 +11,7 @@ import { archiveNovelFolder, ensureNovelFolder, renameNovelFolder } from './disk
 import { takeEarlyLibraryRead } from './earlyLibraryRead';
 import { asError, executeEach, LibraryDatabase } from './libraryDatabase';
 import { LIBRARY_DATABASE, readLibrary, readNovelPayload, readRevision, type LoadedLibrary } from './libraryRead';
-import { MarkdownMirror, required, type ChapterFilePlace, type NovelRow } from './markdownMirror';
+import { MarkdownMirror, required, type ChapterFilePlace, type ChapterFileRow, type NovelRow } from './markdownMirror';
 import {
   CHAPTER_SET_CHANGED_MESSAGE,
   StructureConflictError,
@@ -173,13 +173,18 @@ export function createSqliteRepository(database: LibraryDatabase, earlyRead: Pro
     },
 
     async saveChapter(chapter) {
+      const values = chapterValues(chapter, wholeNumber(chapter.position), chapter.volumeId ?? null);
+      // With the mirror free, the row and its file go to the host together: one trip, and the
+      // file is written the moment the row is, from the novel the same statement reads.
+      if (mirror.idle) {
+        return mirror.chapterSavedWithRow(chapter, (file) =>
+          database.selectThen<ChapterFileRow>(SQL.upsertChapterWithNovel, values, file),
+        );
+      }
       // The novel the chapter file needs goes out first, so it is there when the row's answer comes.
       const novel = mirror.readNovelAhead(chapter.novelId);
       // One statement: the place it answers is the row's, with nothing else written in between.
-      const upsert = database.select<{ position: unknown }>(
-        SQL.upsertChapter,
-        chapterValues(chapter, wholeNumber(chapter.position), chapter.volumeId ?? null),
-      );
+      const upsert = database.select<{ position: unknown }>(SQL.upsertChapter, values);
       const [row] = await upsert;
       await mirror.chapterSaved(chapter, wholeNumber(row?.position) ?? 0, novel);
     },

@@ -157,7 +157,9 @@ export class FakeSqlHost {
     let reply: Reply;
     let textsApart = false;
     try {
-      if (op.startsWith('plugin:sql|')) {
+      if (op === 'plugin:sql|select' && args.then != null) {
+        ({ reply, hold } = this.selectThen(args));
+      } else if (op.startsWith('plugin:sql|')) {
         const outcome = this.sql(op, args);
         hold = outcome.hold;
         reply = { ok: true, value: outcome.value };
@@ -212,6 +214,34 @@ export class FakeSqlHost {
     }
 
     return { value, hold: this.heldAnswer(query, values) };
+  }
+
+  /**
+   * A select with its follow-up command (host/sql.ts): the command runs after the statement
+   * succeeded, with its arguments completed from the first row; both answers in one reply.
+   */
+  private selectThen(args: Record<string, unknown>): { reply: Reply; hold: Promise<void> | null } {
+    const then = args.then as { op: string; args?: Record<string, unknown>; fromRow?: string[] };
+    const statement = this.sql('plugin:sql|select', args);
+    const rows = statement.value as Record<string, unknown>[];
+    const [row] = rows;
+    let commandArgs: Record<string, unknown> | null = row ? { ...(then.args ?? {}) } : null;
+    for (const column of then.fromRow ?? []) {
+      if (commandArgs === null || row![column] === null || row![column] === undefined) commandArgs = null;
+      else commandArgs[column] = row![column];
+    }
+    let answer: Reply | null = null;
+    let commandHold: Promise<void> | null = null;
+    if (commandArgs !== null) {
+      try {
+        answer = { ok: true, value: this.command(then.op, commandArgs) };
+      } catch (error) {
+        answer = { ok: false, error: errorText(error) };
+      }
+      commandHold = this.heldAnswer(then.op, [commandArgs]);
+    }
+    const holds = [statement.hold, commandHold].filter((hold): hold is Promise<void> => hold !== null);
+    return { reply: { ok: true, value: { rows, then: answer } }, hold: holds.length > 0 ? Promise.all(holds).then(() => undefined) : null };
   }
 
   private heldAnswer(label: string, values: unknown[]): Promise<void> | null {

@@ -1,11 +1,17 @@
 #include "bridge_routing.h"
 
+#include <optional>
 #include <string>
 #include <variant>
 
 #include "bridge_protocol.h"
+#include "follow_up_command.h"
 
 namespace tamsel::platform {
+
+namespace {
+constexpr std::string_view kSqlSelectOperation = "plugin:sql|select";
+}  // namespace
 
 void route_bridge_message(const BridgeSender& sender, std::string_view message_json, BridgeTargets& targets,
                           const Reply& reply) {
@@ -24,6 +30,18 @@ void route_bridge_message(const BridgeSender& sender, std::string_view message_j
     const HostOperation* operation = find_host_operation(message.op);
     if (operation == nullptr || sender.window_label != targets.host.context.window.label)
       return reply(Outcome::failure_message(operation_not_granted_message(message.op)));
+    // A select may carry the own command that follows it (follow_up_command.h).
+    if (message.op == kSqlSelectOperation) {
+      std::optional<FollowUpCommand> follow_up;
+      try {
+        follow_up = take_follow_up(message.op, message.args, targets.commands);
+      } catch (const ArgumentError& e) {
+        return reply(Outcome::failure_message(e.what()));
+      }
+      if (follow_up)
+        return call_host_operation(*operation, targets.host, message.args,
+                                   reply_after_follow_up(std::move(*follow_up), targets, reply));
+    }
     return call_host_operation(*operation, targets.host, message.args, reply);
   }
 

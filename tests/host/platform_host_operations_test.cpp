@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <optional>
 #include <set>
@@ -73,6 +75,11 @@ class BridgeRoutingTest : public ::testing::Test {
   BridgeTargets targets_{host_, own_commands(), command_services_, runtime_};
 };
 
+std::string file_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 bool refused_as_not_granted(const Outcome& outcome) {
   return !outcome.ok && outcome.value.is_string() &&
          outcome.value.get<std::string>().rfind("不允许调用宿主操作：", 0) == 0;
@@ -119,7 +126,7 @@ TEST_F(BridgeRoutingTest, OnlyTheAppsOwnPageIsAnswered) {
 
 // The kinds of argument, with values of the wrong kind for each (null only
 // where the key is required).
-enum class Kind { kText, kOptionalText, kInteger, kBoolean, kOptionalBoolean, kList, kAnyJson };
+enum class Kind { kText, kOptionalText, kInteger, kBoolean, kOptionalBoolean, kList, kAnyJson, kOptionalObject };
 
 std::vector<Json> wrong_values(Kind kind) {
   switch (kind) {
@@ -130,6 +137,7 @@ std::vector<Json> wrong_values(Kind kind) {
     case Kind::kOptionalBoolean: return {"true", 0};
     case Kind::kList: return {"x", Json{{"a", 1}}};
     case Kind::kAnyJson: return {};
+    case Kind::kOptionalObject: return {"x", 5, Json::array()};
   }
   return {};
 }
@@ -164,7 +172,8 @@ std::vector<Entry> every_entry_point(const std::string& chosen_path) {
       {"plugin:sql|execute", {{"db", K::kText}, {"query", K::kText}, {"values", K::kList}},
        {{"db", "sqlite:tamsel.db"}, {"query", "SELECT $1"}, {"values", {1}}}},
       {"plugin:sql|select",
-       {{"db", K::kText}, {"query", K::kText}, {"values", K::kList}, {"longTextsApart", K::kOptionalBoolean}},
+       {{"db", K::kText}, {"query", K::kText}, {"values", K::kList}, {"longTextsApart", K::kOptionalBoolean},
+        {"then", K::kOptionalObject}},
        {{"db", "sqlite:tamsel.db"}, {"query", "SELECT $1 AS v"}, {"values", {1}}}},
       {"plugin:sql|close", {{"db", K::kOptionalText}}, {{"db", "sqlite:tamsel.db"}}},
       {"plugin:window|set_always_on_top", {{"value", K::kBoolean}}, {{"value", true}}},
@@ -245,6 +254,75 @@ TEST_F(BridgeRoutingTest, BadArgumentsToEveryEntryPointAreRefusedAndExtraKeysIgn
   // Nothing that was refused reached the desktop.
   EXPECT_EQ(desktop_.saves.size(), 3u);
   EXPECT_EQ(desktop_.opens.size(), 2u);
+}
+
+// A select carrying the own command that follows it: the command runs after
+// the statement succeeded, with its arguments completed from the first row,
+// and both answers come back in one reply; it never runs without that row.
+TEST_F(BridgeRoutingTest, ASelectsFollowUpCommandRunsOnlyAfterTheStatementAndFromItsRow) {
+  const std::filesystem::path chapters = home_.root() / "com.tamsel.writer.cn" / "小说";
+  const Json sync = {{"op", "sync_chapter_file"},
+                     {"args", {{"title", "序章"}, {"content", "开始"}}},
+                     {"fromRow", {"folderName", "novelName", "position"}}};
+  auto select = [&](const std::string& query, const Json& then) {
+    return call("plugin:sql|select",
+                Json{{"db", "sqlite:tamsel.db"}, {"query", query}, {"values", Json::array()},
+                     {"longTextsApart", true}, {"then", then}});
+  };
+
+  const Outcome written = select("SELECT '桥' AS folderName, '桥' AS novelName, 2 AS position", sync);
+  ASSERT_TRUE(written.ok) << written.value.dump();
+  const Json both = written.answer();
+  EXPECT_EQ(both["rows"], Json::parse(R"([{"folderName":"桥","novelName":"桥","position":2}])"));
+  EXPECT_EQ(both["then"]["ok"], true) << both.dump();
+  EXPECT_EQ(file_text(chapters / "桥" / "章节" / "003-序章.md"), "# 序章\n\n开始\n");
+
+  struct Case {
+    const char* what;
+    std::string query;
+    Json then_answer;  // null: the command did not run
+  };
+  const std::vector<Case> cases = {
+      {"no row", "SELECT '无行' AS folderName, '无行' AS novelName, 0 AS position WHERE 0", nullptr},
+      {"a null column", "SELECT '空列' AS folderName, NULL AS novelName, 0 AS position", nullptr},
+      {"a column of the wrong kind", "SELECT '错型' AS folderName, '错型' AS novelName, 'x' AS position",
+       Json{{"ok", false}}},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = select(c.query, sync);
+    ASSERT_TRUE(outcome.ok) << c.what << " " << outcome.value.dump();
+    const Json then = outcome.answer()["then"];
+    if (c.then_answer.is_null()) EXPECT_TRUE(then.is_null()) << c.what << " " << then.dump();
+    else {
+      EXPECT_EQ(then["ok"], false) << c.what;
+      EXPECT_TRUE(then["error"].is_string()) << c.what << " " << then.dump();
+    }
+  }
+  for (const char* folder : {"无行", "空列", "错型"}) EXPECT_FALSE(std::filesystem::exists(chapters / folder)) << folder;
+
+  // A failing statement answers its own error, and the command does not run.
+  const Json fixed = {{"op", "ensure_novel_folder"}, {"args", {{"folderName", "败"}, {"novelName", "败"}}}};
+  const Outcome failed = select("SELECT * FROM no_such_table", fixed);
+  EXPECT_FALSE(failed.ok);
+  EXPECT_TRUE(failed.value.is_string());
+  EXPECT_FALSE(std::filesystem::exists(chapters / "败"));
+  // Without columns to take, the command runs as given.
+  EXPECT_TRUE(select("SELECT 1 AS one", fixed).answer()["then"]["ok"] == true);
+  EXPECT_TRUE(std::filesystem::exists(chapters / "败" / "章节"));
+
+  // A follow-up that cannot be read is refused before the statement runs.
+  const std::string insert = "INSERT INTO settings (key, value) VALUES ('跟随', 'v') RETURNING key";
+  for (const Json& bad : {Json{{"args", Json::object()}}, Json{{"op", "no_such_command"}},
+                          Json{{"op", "plugin:app|name"}}, Json{{"op", "ensure_novel_folder"}, {"args", "x"}},
+                          Json{{"op", "ensure_novel_folder"}, {"fromRow", "key"}},
+                          Json{{"op", "ensure_novel_folder"}, {"fromRow", {5}}}}) {
+    const Outcome refused = select(insert, bad);
+    EXPECT_FALSE(refused.ok) << bad.dump();
+    EXPECT_TRUE(refused.value.is_string()) << bad.dump();
+  }
+  const Outcome settings = call("plugin:sql|select", Json{{"db", "sqlite:tamsel.db"},
+                                                          {"query", "SELECT key FROM settings WHERE key = '跟随'"}});
+  EXPECT_EQ(settings.answer(), Json::array());
 }
 
 TEST_F(BridgeRoutingTest, TheDialogsWriteAndOpenerReachTheDesktop) {
