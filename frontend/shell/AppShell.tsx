@@ -22,7 +22,7 @@ import {
   StorySearchDialogSlot,
 } from './deskSlots';
 import { FloatingCompanion } from '../statistics/FloatingCompanion';
-import { useWritingTimer } from '../statistics/useWritingTimer';
+import { useWritingTimer, WithTimerStatus } from '../statistics/useWritingTimer';
 import { WritingCalendar } from '../statistics/WritingCalendar';
 import { SettingsDialog } from '../settings/SettingsDialog';
 import { InspirationCardDialog } from '../library/inspiration/InspirationCardDialog';
@@ -213,15 +213,19 @@ function WritingDesk() {
             onOpen={(tab) => setWorkspaceTab(tab)}
           />
           <div className="min-h-0 flex-1">
-            <ChapterEditor
-              focusMode={focusMode}
-              findReplaceEnabled={features.adminPreviewV1}
-              richEditorEnabled={features.richEditorV1}
-              shortStoryMode={shortStoryMode}
-              chapterHistoryEnabled={isChapterHistoryPlatform}
-              timerStatus={timer.status}
-              onWritingActivity={timer.noteWritingActivity}
-            />
+            <WithTimerStatus timer={timer}>
+              {(timerStatus) => (
+                <ChapterEditor
+                  focusMode={focusMode}
+                  findReplaceEnabled={features.adminPreviewV1}
+                  richEditorEnabled={features.richEditorV1}
+                  shortStoryMode={shortStoryMode}
+                  chapterHistoryEnabled={isChapterHistoryPlatform}
+                  timerStatus={timerStatus}
+                  onWritingActivity={timer.noteWritingActivity}
+                />
+              )}
+            </WithTimerStatus>
           </div>
         </div>
 
@@ -247,11 +251,15 @@ function WritingDesk() {
       </div>
 
       {layout.floatingVisible && (
-        <FloatingCompanion
-          timerStatus={timer.status}
-          onToggleFocusTimer={timer.toggleFocusTimer}
-          onClose={() => pane.update({ floatingVisible: false })}
-        />
+        <WithTimerStatus timer={timer}>
+          {(timerStatus) => (
+            <FloatingCompanion
+              timerStatus={timerStatus}
+              onToggleFocusTimer={timer.toggleFocusTimer}
+              onClose={() => pane.update({ floatingVisible: false })}
+            />
+          )}
+        </WithTimerStatus>
       )}
       <MusicPanelSlot open={layout.musicOpen} onClose={() => pane.update({ musicOpen: false })} />
       <StorySearchDialogSlot open={searchOpen} onClose={() => setSearchOpen(false)} />
