@@ -4,6 +4,7 @@ import { useI18n } from '../i18n/LanguageProvider';
 import { localeForLanguage, pickText, type InterfaceLanguage } from '../i18n/language';
 import { translate, type MessageKey } from '../i18n/translate';
 import { isCountingStatus, timerStatusTextKey, type TimerStatus } from '../statistics/timerStatus';
+import { usePulse } from '../ui/steppedPulse';
 import { useWordCount, type WordCountSource } from './wordCount';
 
 export type SaveStatus = 'idle' | 'saving' | 'saved' | 'error';
@@ -27,6 +28,7 @@ export function EditorMetaRow(props: MetaRowProps) {
   const running = isCountingStatus(props.timerStatus);
   const number = (value: number) => value.toLocaleString(locale);
   const wordCount = useWordCount(props.words);
+  const pulse = usePulse(running);
   return (
     <div className="writing-editor-meta flex flex-wrap items-center gap-x-2 gap-y-1 text-sm text-stone-500">
       <span>
@@ -51,7 +53,7 @@ export function EditorMetaRow(props: MetaRowProps) {
           running ? 'bg-emerald-50 text-emerald-700' : 'bg-stone-100 text-stone-500'
         }`}
       >
-        <span aria-hidden="true" className={`h-1.5 w-1.5 rounded-full ${running ? 'stepped-pulse bg-emerald-500' : 'bg-stone-400'}`} />
+        <span ref={pulse} aria-hidden="true" className={`h-1.5 w-1.5 rounded-full ${running ? 'bg-emerald-500' : 'bg-stone-400'}`} />
         {t(timerStatusTextKey(props.timerStatus))}
       </span>
       {props.toolbarCollapsed && (

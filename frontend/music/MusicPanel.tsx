@@ -7,6 +7,7 @@ import { useI18n } from '../i18n/LanguageProvider';
 import { MUSIC_ACCEPT, MUSIC_LIMITS } from './musicLibrary';
 import { formatPlaybackTime, MusicPlayer, trackTitle, type MusicPlayerState } from './musicPlayer';
 import { MUSIC_VOLUME_STEP } from './musicSettings';
+import { usePulse } from '../ui/steppedPulse';
 
 export interface MusicPanelProps {
   open: boolean;
@@ -184,11 +185,13 @@ function PlayerBar({ state, player, importDisabled, onImport, onClose }: PlayerB
   const current = state.playlist.find((entry) => entry.id === state.currentId) ?? null;
   const noTrack = current === null;
   const durationKnown = state.duration > 0;
+  const pulse = usePulse(state.playing);
   return (
     <div className="flex items-center gap-3 px-4 py-3">
       <span
         aria-hidden="true"
-        className={`flex h-10 w-10 shrink-0 items-center justify-center rounded-2xl bg-saffel-50 text-xl ${state.playing ? 'stepped-pulse' : ''}`}
+        ref={pulse}
+        className="flex h-10 w-10 shrink-0 items-center justify-center rounded-2xl bg-saffel-50 text-xl"
       >
         {TRACK_SYMBOL}
       </span>

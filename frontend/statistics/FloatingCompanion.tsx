@@ -10,6 +10,7 @@ import { useI18n } from '../i18n/LanguageProvider';
 import { formatCount } from '../i18n/numbers';
 import { getMonthWords, getTodayRecord, useLibraryStore } from '../library/store';
 import { BrandMark } from '../ui/BrandMark';
+import { usePulse } from '../ui/steppedPulse';
 import {
   clampPosition,
   COLLAPSED_SIZE,
@@ -65,6 +66,7 @@ export function FloatingCompanion({ timerStatus, onToggleFocusTimer, onClose }: 
   const monthWords = getMonthWords(records);
   const encouragement = encouragementFor(today.words, dailyGoal);
   const counting = isCountingStatus(timerStatus);
+  const pulse = usePulse(counting);
   const number = (value: number) => formatCount(value, locale);
 
   const togglePin = async () => {
@@ -145,7 +147,7 @@ export function FloatingCompanion({ timerStatus, onToggleFocusTimer, onClose }: 
           }`}
           data-timer-status={timerStatus}
         >
-          <span aria-hidden="true" className={`h-1.5 w-1.5 rounded-full ${counting ? 'stepped-pulse bg-emerald-500' : 'bg-stone-400'}`} />
+          <span ref={pulse} aria-hidden="true" className={`h-1.5 w-1.5 rounded-full ${counting ? 'bg-emerald-500' : 'bg-stone-400'}`} />
           {t(timerStatusTextKey(timerStatus))}
         </span>
         <p className="text-xs leading-relaxed text-stone-600" data-encouragement="">
