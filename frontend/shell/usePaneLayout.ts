@@ -57,10 +57,13 @@ export function usePaneLayout(): PaneLayoutControls {
         return sameLayout(previous, next) ? previous : next;
       });
     };
-    onResize();
+    // The window's size as the desk mounts is checked in the frame that paints it: read now, it
+    // would lay out the whole desk once more ahead of that frame (the first render read it already).
+    const firstCheck = requestAnimationFrame(onResize);
     window.addEventListener('resize', onResize);
     window.visualViewport?.addEventListener('resize', onResize);
     return () => {
+      cancelAnimationFrame(firstCheck);
       window.removeEventListener('resize', onResize);
       window.visualViewport?.removeEventListener('resize', onResize);
     };
