@@ -1,5 +1,7 @@
 // A User Timing mark for the moment the first chapter of this page stands painted in the editor,
 // so a start can be timed even by a tool that attaches to the page after the desk appeared.
+import { afterNextPaint } from '../ui/afterNextPaint';
+
 export const FIRST_CHAPTER_SHOWN_MARK = 'tamsel:first-chapter-shown';
 
 let marked = false;
@@ -8,6 +10,5 @@ let marked = false;
 export function markFirstChapterShown(): void {
   if (marked || typeof performance === 'undefined' || typeof requestAnimationFrame === 'undefined') return;
   marked = true;
-  // A frame callback and then a task, as the desk's own first-frame notice: the task runs once that frame has been handed on.
-  requestAnimationFrame(() => setTimeout(() => performance.mark(FIRST_CHAPTER_SHOWN_MARK), 0));
+  afterNextPaint(() => performance.mark(FIRST_CHAPTER_SHOWN_MARK));
 }

@@ -35,6 +35,7 @@ import { PaneSeparator } from './PaneSeparator';
 import { openBookshelfOnEntry, forgetBookshelfEntry } from './bookshelfEntry';
 import { usePaneLayout } from './usePaneLayout';
 import { deskShown } from '../storage/deskShown';
+import { afterNextPaint } from '../ui/afterNextPaint';
 import './shell.css';
 
 export function AppShell() {
@@ -93,10 +94,7 @@ function WritingDesk() {
   paneRef.current = pane;
 
   // After the desk's first frame has been painted, the storage's background work may begin.
-  useEffect(() => {
-    const frame = requestAnimationFrame(() => setTimeout(deskShown, 0));
-    return () => cancelAnimationFrame(frame);
-  }, []);
+  useEffect(() => afterNextPaint(deskShown), []);
 
   useEffect(() => {
     const notices = createNoticeController(setNotice);

@@ -1,5 +1,6 @@
 // The part of a long directory the writer can see, and the measured heights of what has been built.
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
+import { afterNextPaint } from '../../ui/afterNextPaint';
 import { OVERSCAN_PX, type Viewport } from './directoryWindow';
 
 /** The viewport moves in steps of this many pixels, so scrolling rebuilds the rows only now and then. */
@@ -103,14 +104,7 @@ export function useDirectoryWindow(enabled: boolean): DirectoryWindow {
   // The overscan is built once the list's first frame has been handed on.
   useEffect(() => {
     if (!enabled || painted) return undefined;
-    let timer: ReturnType<typeof setTimeout> | undefined;
-    const frame = requestAnimationFrame(() => {
-      timer = setTimeout(() => setPainted(true), 0);
-    });
-    return () => {
-      cancelAnimationFrame(frame);
-      clearTimeout(timer);
-    };
+    return afterNextPaint(() => setPainted(true));
   }, [enabled, painted]);
 
   const shownViewport = useRef(viewport);
