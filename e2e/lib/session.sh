@@ -1,26 +1,7 @@
 #!/usr/bin/env bash
-# Inside the private D-Bus session: unlock a keyring for the credential
-# store, then run the tests on a virtual display.
+# Inside the private D-Bus session: the test keyring for the credential store
+# (started as for the host's keyring tests), then the tests on a virtual display.
 set -euo pipefail
-keyring_dir=$(mktemp -d)
-# A password on standard input creates and unlocks the login keyring on the
-# spot (an empty one leaves no login keyring, and every write then prompts).
-eval "$(printf 'tamsel-test' | HOME=$keyring_dir gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)" || true
-eval "$(HOME=$keyring_dir gnome-keyring-daemon --start --components=secrets 2>/dev/null)" || true
-# On a busy machine the second call can meet a daemon that has not made the login
-# keyring yet, and the tests then find no login collection: wait until the bus shows
-# it, and after a few seconds replace the daemon with one that makes it.
-login_collection_ready() {
-  gdbus call --session --dest org.freedesktop.secrets --object-path /org/freedesktop/secrets/collection/login \
-    --method org.freedesktop.DBus.Properties.Get org.freedesktop.Secret.Collection Locked >/dev/null 2>&1
-}
-for attempt in $(seq 1 100); do
-  login_collection_ready && break
-  if (( attempt % 25 == 0 )); then
-    eval "$(printf 'tamsel-test' | HOME=$keyring_dir gnome-keyring-daemon --replace --unlock --components=secrets 2>/dev/null)" || true
-  fi
-  sleep 0.2
-done
-login_collection_ready || echo "session: the test keyring has no login collection; keyring tests will fail" >&2
-trap 'rm -rf "$keyring_dir"' EXIT
-xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" node run.mjs "$@"
+here=$(cd "$(dirname "$0")" && pwd)
+bash "$here/../../tests/host/keyring_session.sh" \
+  xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" node run.mjs "$@"
