@@ -50,7 +50,8 @@ const { mindMapFigures } = await import('./figures/mindMap.mjs');
 const ORDER = [
   'startup_to_desk', 'startup_bare_webkit_to_desk', 'startup_to_first_paint', 'startup_bare_webkit_first_paint',
   'open_novel_to_first_paint', 'open_novel_repository_load', 'open_novel_sqlite3_cli',
-  'chapter_switch', 'autosave_round_trip_10k_chapter', 'autosave_floor_10k_chapter', 'move_chapter_3000_shown', 'move_chapter_3000_saved', 'move_chapter_3000_mirror', 'move_chapter_3000_rename_floor',
+  'chapter_switch', 'autosave_round_trip_10k_chapter', 'autosave_floor_10k_chapter', 'autosave_bridge_floor_10k_chapter',
+  'move_chapter_3000_shown', 'move_chapter_3000_saved', 'move_chapter_3000_mirror', 'move_chapter_3000_rename_floor', 'move_chapter_3000_bridge_floor',
   'keystroke_latency_100k_chapter', 'keystroke_bare_editor_100k_chapter', 'keystroke_latency_2k_chapter', 'keystroke_bare_editor_2k_chapter',
   'open_chapter_180k', 'open_chapter_180k_bare_editor',
   'search_keystroke_5m', 'search_ripgrep_5m', 'proofreading_pass_100k_chapter',
@@ -72,9 +73,9 @@ try {
   const groups = [
     { name: 'start', share: 0.4, figures: ORDER.filter((name) => name.startsWith('startup') || name.startsWith('memory') || name === 'open_novel_to_first_paint'),
       run: async (deadline) => { ctx.bigHome = await startFigures(ctx, figures, deadline); } },
-    { name: 'novel', share: 0.5, figures: ['open_novel_repository_load', 'open_novel_sqlite3_cli', 'chapter_switch', 'autosave_round_trip_10k_chapter', 'autosave_floor_10k_chapter'],
+    { name: 'novel', share: 0.5, figures: ['open_novel_repository_load', 'open_novel_sqlite3_cli', 'chapter_switch', 'autosave_round_trip_10k_chapter', 'autosave_floor_10k_chapter', 'autosave_bridge_floor_10k_chapter'],
       run: (deadline) => longNovelFigures(ctx, figures, bigHome(), deadline) },
-    { name: 'structure', share: 0.7, figures: ['move_chapter_3000_shown', 'move_chapter_3000_saved', 'move_chapter_3000_mirror', 'move_chapter_3000_rename_floor'], run: (deadline) => structureFigures(ctx, figures, deadline) },
+    { name: 'structure', share: 0.7, figures: ['move_chapter_3000_shown', 'move_chapter_3000_saved', 'move_chapter_3000_mirror', 'move_chapter_3000_rename_floor', 'move_chapter_3000_bridge_floor'], run: (deadline) => structureFigures(ctx, figures, deadline) },
     { name: 'search', share: 0.5, figures: ['search_keystroke_5m', 'search_ripgrep_5m'], run: (deadline) => searchFigures(ctx, figures, bigHome(), deadline) },
     { name: 'proofreading', share: 0.5, figures: ['proofreading_pass_100k_chapter'], run: (deadline) => proofreadingFigures(ctx, figures, deadline) },
     { name: 'import', share: 0.5, figures: ['import_20mib_gb18030_to_preview', 'import_20mib_over_limit_refused', 'import_20mib_to_saved'],

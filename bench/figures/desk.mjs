@@ -10,12 +10,14 @@ import { autosaveRoundTrip, caretToEnd, directoryShown, keystroke, moveOnePlace,
 import { errorText } from '../lib/figures.mjs';
 import { repositoryLoadFigure, sqliteCliFigure } from './open.mjs';
 import { chapterHtml, editorLook, openInBare, withBareEditor } from '../lib/bareEditor.mjs';
-import { autosaveFloor, renameFloor, swapPairs } from '../lib/floors.mjs';
+import { autosaveFloor, renameFloor, storedContent, swapPairs } from '../lib/floors.mjs';
+import { bridgeTrip } from '../lib/page.mjs';
 
 const SWITCHES = 8;
 const SAVES = 5;
 const KEYS = 40;
 const MOVES = 4;
+const TRIPS = 10;
 
 // Up to `count` runs of `once(i)`, fewer when the group's deadline has passed (at least one).
 export async function repeat(count, deadline, once) {
@@ -101,6 +103,12 @@ export async function longNovelFigures(ctx, figures, home, deadline = Infinity) 
       figures.runs('autosave_floor_10k_chapter', autosaveFloor(ctx.databaseOf(home), open.id, ctx.runDir, SAVES), 'ms',
         'the same row upserted by sqlite3 (WAL, default synchronous) plus the same Markdown file written, fsync\'d and renamed');
     });
+    await measure(figures, 'autosave_bridge_floor_10k_chapter', async () => {
+      const content = storedContent(ctx.databaseOf(home), open.id);
+      const runs = await repeat(SAVES, deadline, () => bridgeTrip(app.browser, content, TRIPS));
+      figures.runs('autosave_bridge_floor_10k_chapter', runs, 'ms',
+        `the chapter's stored text (${content.length.toLocaleString('en-US')} UTF-16 units) to the host and back through the app's bridge, answered at once (SELECT length($1)); mean of ${TRIPS} trips a run`);
+    });
   });
 }
 
@@ -169,6 +177,11 @@ export async function structureFigures(ctx, figures, deadline = Infinity) {
       const pairs = swapPairs(chapterFolderOf(ctx, home), chapter.position);
       figures.runs('move_chapter_3000_rename_floor', renameFloor(chapterFolderOf(ctx, home), pairs, ctx.runDir, MOVES), 'ms',
         `the ${pairs.length} files a move renumbers, renamed in a loop of rename(2)`);
+    });
+    await measure(figures, 'move_chapter_3000_bridge_floor', async () => {
+      const runs = await repeat(MOVES, deadline, async () => 2 * (await bridgeTrip(app.browser, '', TRIPS)));
+      figures.runs('move_chapter_3000_bridge_floor', runs, 'ms',
+        `two empty trips to the host and back through the app's bridge, as many as the renumbering's file commands; mean of ${TRIPS} trips a run`);
     });
   });
 }

@@ -51,6 +51,14 @@ export function autosaveFloor(database, chapterId, scratchDir, runs) {
   });
 }
 
+/** The chapter's content as tamsel.db holds it. */
+export function storedContent(database, chapterId) {
+  const [row] = JSON.parse(execFileSync('sqlite3', ['-readonly', '-json', database, `SELECT content FROM chapters WHERE id = ${quote(chapterId)}`],
+    { encoding: 'utf8', maxBuffer: 64 * 1024 * 1024 }) || '[]');
+  if (!row) throw new Error('no such chapter in tamsel.db');
+  return row.content;
+}
+
 /**
  * The renames a renumbering needs, one rename(2) each in a loop (Node's renameSync is that call)
  * on copies of the same files: `pairs` [[old name, new name], …]. Answers the ms of each run.

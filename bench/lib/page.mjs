@@ -199,6 +199,26 @@ export async function pageClock(browser) {
   });
 }
 
+/**
+ * What the bridge alone costs: `trips` statements posted one after another through the page's own
+ * handler, as the repository posts them, each carrying `text` as its one value and answered at once
+ * by the host (`SELECT length($1)`: no write, no file). Answers the ms of one trip, their mean
+ * (the page's clock has a resolution of about a millisecond).
+ */
+export async function bridgeTrip(browser, text, trips) {
+  const reply = await browser.executeAsync(async (value, count, done) => {
+    const handler = window.webkit.messageHandlers.tamsel;
+    const args = { db: 'sqlite:tamsel.db', query: 'SELECT length($1) AS n', values: [value] };
+    const started = performance.now();
+    let answer = '';
+    for (let i = 0; i < count; i += 1) answer = await handler.postMessage({ op: 'plugin:sql|select', args });
+    done({ ms: (performance.now() - started) / count, answer: String(answer) });
+  }, text, trips);
+  // A refused statement is answered as quickly: only a trip that came back with the row counts.
+  if (!reply.answer.includes(`"n":${[...text].length}`)) throw new Error(`the host did not answer the statement: ${reply.answer.slice(0, 120)}`);
+  return reply.ms;
+}
+
 export async function readLog(browser) {
   return browser.execute(() => window.__bench.log);
 }
