@@ -1,3 +1,4 @@
+import { useLayoutEffect } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setCurrentLanguage } from '../../i18n/language';
 import { emptyCreativeData } from '../../library/constructors';
@@ -54,6 +55,26 @@ describe('the adoption dialog', () => {
 
     show(offered, { ...existing, outlineText: '# 新的' }, onApply);
     expect(boxes().map((box) => box.checked)).toEqual([true, true, false]);
+  });
+
+  it('shows a new draft ticked, with Adopt enabled, from the first frame the dialog is painted in', () => {
+    // What each commit put on the page, read before any effect of it has run.
+    const painted: [boolean[], boolean][] = [];
+    function Frames() {
+      useLayoutEffect(() => {
+        if (boxes().length > 0) painted.push([boxes().map((box) => box.checked), adoptButton().disabled]);
+      });
+      return null;
+    }
+    const withFrames = (draft: CreativeDraft | null) => (
+      <>
+        <DraftAdoptionDialog draft={draft} creativeData={existing} currentChapterId="chapter-1" onClose={() => {}} onApply={() => {}} />
+        <Frames />
+      </>
+    );
+    rendered = render(withFrames(null));
+    rendered.rerender(withFrames(offered));
+    expect(painted).toEqual([[[true, true, false], false]]);
   });
 
   it('shows nothing without a draft, and an empty draft with Adopt disabled', () => {

@@ -1,6 +1,6 @@
 // Adopting a draft item by item: the writer ticks what to append; duplicates cannot be ticked.
 import { X } from 'lucide-react';
-import { useEffect, useMemo, useState } from 'react';
+import { useMemo, useState } from 'react';
 import { ModalPanel } from '../../ui/ModalPanel';
 import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
@@ -38,9 +38,11 @@ export function DraftAdoptionDialog({ draft, creativeData, currentChapterId, onC
     () => (draft ? planDraftAdoption(creativeData, draft, currentChapterId, language) : []),
     [draft, creativeData, currentChapterId, language],
   );
-  // Ticks are reset only when the plan is made again, never by a re-render.
-  const [ticked, setTicked] = useState(() => tickable(items));
-  useEffect(() => setTicked(tickable(items)), [items]);
+  // Ticks are made again only with a new plan, never by a re-render, and in the plan's own render:
+  // a new plan is never painted with the ticks (and the disabled button) of the one before.
+  const [ticks, setTicks] = useState(() => ({ plan: items, ticked: tickable(items) }));
+  if (ticks.plan !== items) setTicks({ plan: items, ticked: tickable(items) });
+  const ticked = ticks.ticked;
   // Ticked beats whose text would push the text outline past its limit are left out: say so first.
   const overLimit = useMemo(
     () => (draft ? applyDraftAdoption(creativeData, draft, ticked, currentChapterId).report.overLimit : 0),
@@ -50,11 +52,11 @@ export function DraftAdoptionDialog({ draft, creativeData, currentChapterId, onC
   if (!draft) return null;
 
   const toggle = (key: string) =>
-    setTicked((current) => {
-      const next = new Set(current);
+    setTicks((current) => {
+      const next = new Set(current.ticked);
       if (next.has(key)) next.delete(key);
       else next.add(key);
-      return next;
+      return { ...current, ticked: next };
     });
 
   return (
