@@ -10,7 +10,7 @@ import { autosaveRoundTrip, caretToEnd, directoryShown, keystroke, moveOnePlace,
 import { errorText } from '../lib/figures.mjs';
 import { repositoryLoadFigure, sqliteCliFigure } from './open.mjs';
 import { chapterHtml, editorLook, openInBare, withBareEditor } from '../lib/bareEditor.mjs';
-import { autosaveFloor, renameFloor, storedContent, swapPairs } from '../lib/floors.mjs';
+import { autosaveFloor, renameFloor, storedChapter, swapPairs } from '../lib/floors.mjs';
 import { bridgeTrip } from '../lib/page.mjs';
 
 const SWITCHES = 8;
@@ -104,7 +104,7 @@ export async function longNovelFigures(ctx, figures, home, deadline = Infinity) 
         'the same row upserted by sqlite3 (WAL, default synchronous) plus the same Markdown file written, fsync\'d and renamed');
     });
     await measure(figures, 'autosave_bridge_floor_10k_chapter', async () => {
-      const content = storedContent(ctx.databaseOf(home), open.id);
+      const { content } = storedChapter(ctx.databaseOf(home), open.id);
       const runs = await repeat(SAVES, deadline, () => bridgeTrip(app.browser, content, TRIPS));
       figures.runs('autosave_bridge_floor_10k_chapter', runs, 'ms',
         `the chapter's stored text (${content.length.toLocaleString('en-US')} UTF-16 units) to the host and back through the app's bridge, answered at once (SELECT length($1)); mean of ${TRIPS} trips a run`);

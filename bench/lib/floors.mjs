@@ -17,6 +17,14 @@ function upsertStatement(row, marker) {
     + `ON CONFLICT(id) DO UPDATE SET ${UPDATED.map((column) => `${column} = excluded.${column}`).join(', ')};`;
 }
 
+/** The chapter's row as `database` holds it. */
+export function storedChapter(database, chapterId) {
+  const [row] = JSON.parse(execFileSync('sqlite3', ['-readonly', '-json', database, `SELECT * FROM chapters WHERE id = ${quote(chapterId)}`],
+    { encoding: 'utf8', maxBuffer: 64 * 1024 * 1024 }) || '[]');
+  if (!row) throw new Error('no such chapter in tamsel.db');
+  return row;
+}
+
 /**
  * `runs` autosaves of one chapter without the app: the row upserted by one sqlite3 process in WAL
  * mode with SQLite's default `synchronous` (as the app opens tamsel.db), each upsert its own
@@ -26,9 +34,7 @@ function upsertStatement(row, marker) {
 export function autosaveFloor(database, chapterId, scratchDir, runs) {
   const copy = path.join(mkdtempSync(path.join(scratchDir, 'floor-db-')), 'tamsel.db');
   execFileSync('sqlite3', [database, `.backup '${copy}'`]);
-  const [row] = JSON.parse(execFileSync('sqlite3', ['-json', copy, `SELECT * FROM chapters WHERE id = ${quote(chapterId)}`],
-    { encoding: 'utf8', maxBuffer: 64 * 1024 * 1024 }));
-  if (!row) throw new Error('no such chapter for the autosave floor');
+  const row = storedChapter(copy, chapterId);
   const statements = Array.from({ length: runs }, (_, i) => upsertStatement(row, `floor${i}`));
   const script = ['PRAGMA journal_mode=WAL;', '.timer on', ...statements].join('\n');
   const result = spawnSync('sqlite3', [copy], { input: script, encoding: 'utf8', maxBuffer: 64 * 1024 * 1024 });
@@ -49,14 +55,6 @@ export function autosaveFloor(database, chapterId, scratchDir, runs) {
     renameSync(temp, target);
     return sql + (performance.now() - started);
   });
-}
-
-/** The chapter's content as tamsel.db holds it. */
-export function storedContent(database, chapterId) {
-  const [row] = JSON.parse(execFileSync('sqlite3', ['-readonly', '-json', database, `SELECT content FROM chapters WHERE id = ${quote(chapterId)}`],
-    { encoding: 'utf8', maxBuffer: 64 * 1024 * 1024 }) || '[]');
-  if (!row) throw new Error('no such chapter in tamsel.db');
-  return row.content;
 }
 
 /**
