@@ -88,6 +88,11 @@ export function environmentFor(home) {
   };
 }
 
+const INSPECTOR_BIND_FAILURE = 'Failed to start remote inspector server';
+class InspectorPortTaken extends Error {}
+// A start under load takes a few seconds; one that waits this long waits for nothing.
+const SESSION_START_MS = 30_000;
+
 class App {
   constructor(home, { binary = appBinary, args = [], bridge = true, env = {} } = {}) {
     this.home = home;
@@ -98,12 +103,12 @@ class App {
     this.dataDir = path.join(this.env.XDG_DATA_HOME, appDataDirName);
     this.openedUrlsFile = installRecordingOpener(home, this.env);
     this.driver = null;
+    this.driverLog = [];
     this.browser = null;
   }
 
   async startDriver() {
     this.port = await freePort();
-    this.driverLog = [];
     this.driver = spawn('WebKitWebDriver', [`--port=${this.port}`, '--host=127.0.0.1'], {
       env: this.env, stdio: ['ignore', 'pipe', 'pipe'],
     });
@@ -112,13 +117,66 @@ class App {
     await waitForPort(this.port, 10_000);
   }
 
+  // kill -9 of every process of the app for this HOME: nothing is flushed or saved.
+  killApp() {
+    for (const pid of appProcesses(this.home, this.binary)) {
+      try { process.kill(pid, 'SIGKILL'); } catch { /* gone meanwhile */ }
+    }
+  }
+
+  async stopDriver() {
+    if (!this.driver) return;
+    const driver = this.driver;
+    this.driver = null;
+    const exited = new Promise((resolve) => driver.once('exit', resolve));
+    driver.kill('SIGTERM');
+    await Promise.race([exited, sleep(5000)]);
+  }
+
+  // WebKitWebDriver picks a free port for the app's inspector server and lets go of it before the
+  // app binds it. Now and then another socket takes the port first: the app cannot listen there and
+  // the session would wait for ever. That start is ended and made once more; any other failure stands.
   async openSession() {
-    this.browser = await remote({
+    for (let attempt = 1; ; attempt++) {
+      try {
+        this.browser = await this.createSession();
+        break;
+      } catch (error) {
+        if (attempt > 1 || !(error instanceof InspectorPortTaken)) throw error;
+        console.log(`# ${error.message}; starting the app once more`);
+      }
+    }
+    await this.waitForPage();
+  }
+
+  async createSession() {
+    const logFrom = this.driverLog.length;
+    const said = () => this.driverLog.slice(logFrom).join('');
+    const session = remote({
       hostname: '127.0.0.1', port: this.port, path: '/', logLevel: 'error',
       connectionRetryCount: 0,
       capabilities: { 'webkitgtk:browserOptions': { binary: this.binary, args: this.args } },
     });
-    await this.waitForPage();
+    let settled = false;
+    session.then(() => { settled = true; }, () => { settled = true; });
+    const deadline = Date.now() + SESSION_START_MS;
+    while (!settled) {
+      if (Date.now() > deadline) {
+        const tail = said().trim().slice(-2000);
+        throw new Error(`the app's session did not start in ${SESSION_START_MS} ms${tail ? `; WebKitWebDriver said:\n${tail}` : ''}`);
+      }
+      if (said().includes(INSPECTOR_BIND_FAILURE)) {
+        // The driver never answers that request, whatever happens to the app: both go.
+        const message = said().match(/Failed to start remote inspector server[^\n]*/)[0];
+        await this.stopDriver();
+        this.killApp();
+        await waitForExit(this.home, this.binary, 15_000);
+        await this.startDriver();
+        throw new InspectorPortTaken(message);
+      }
+      await sleep(100);
+    }
+    return session;
   }
 
   // Waits until the page of the app has loaded (the bridge is there, unless the window has none).
@@ -170,9 +228,7 @@ class App {
 
   // Kills the app at once (SIGKILL: nothing is flushed or saved), then starts it again with the same HOME.
   async crashAndRestart() {
-    for (const pid of appProcesses(this.home, this.binary)) {
-      try { process.kill(pid, 'SIGKILL'); } catch { /* gone meanwhile */ }
-    }
+    this.killApp();
     await waitForExit(this.home, this.binary, 15_000);
     const browser = this.browser;
     this.browser = null;
@@ -193,18 +249,10 @@ class App {
     } catch (error) {
       // A crashed or hung page can leave the app running; the next file must not find its window.
       failure = error;
-      for (const pid of appProcesses(this.home, this.binary)) {
-        try { process.kill(pid, 'SIGKILL'); } catch { /* gone meanwhile */ }
-      }
+      this.killApp();
       await waitForExit(this.home, this.binary, 5000).catch(() => undefined);
     }
-    if (this.driver) {
-      const driver = this.driver;
-      this.driver = null;
-      const exited = new Promise((resolve) => driver.once('exit', resolve));
-      driver.kill('SIGTERM');
-      await Promise.race([exited, sleep(5000)]);
-    }
+    await this.stopDriver();
     // The web view's helper processes may still be writing their caches.
     if (!keepHome) rmSync(this.home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
     if (failure) throw failure;
