@@ -88,7 +88,7 @@ export function environmentFor(home) {
   };
 }
 
-const INSPECTOR_BIND_FAILURE = 'Failed to start remote inspector server';
+const INSPECTOR_BIND_FAILURE = /Failed to start remote inspector server[^\n]*/;
 class InspectorPortTaken extends Error {}
 // A start under load takes a few seconds; one that waits this long waits for nothing.
 const SESSION_START_MS = 30_000;
@@ -135,18 +135,25 @@ class App {
 
   // WebKitWebDriver picks a free port for the app's inspector server and lets go of it before the
   // app binds it. Now and then another socket takes the port first: the app cannot listen there and
-  // the session would wait for ever. That start is ended and made once more; any other failure stands.
+  // the session would wait for ever. That start is ended and made once more; any other failure stands,
+  // told with what the driver and the app printed meanwhile.
   async openSession() {
-    for (let attempt = 1; ; attempt++) {
-      try {
-        this.browser = await this.createSession();
-        break;
-      } catch (error) {
-        if (attempt > 1 || !(error instanceof InspectorPortTaken)) throw error;
-        console.log(`# ${error.message}; starting the app once more`);
+    const logFrom = this.driverLog.length;
+    try {
+      for (let attempt = 1; ; attempt++) {
+        try {
+          this.browser = await this.createSession();
+          break;
+        } catch (error) {
+          if (attempt > 1 || !(error instanceof InspectorPortTaken)) throw error;
+          console.log(`# ${error.message}; starting the app once more`);
+        }
       }
+      await this.waitForPage();
+    } catch (error) {
+      const said = this.driverLog.slice(logFrom).join('').trim().slice(-4000);
+      throw new Error(`${error.message}${said ? `\nWebKitWebDriver said:\n${said}` : ''}`);
     }
-    await this.waitForPage();
   }
 
   async createSession() {
@@ -161,18 +168,15 @@ class App {
     session.then(() => { settled = true; }, () => { settled = true; });
     const deadline = Date.now() + SESSION_START_MS;
     while (!settled) {
-      if (Date.now() > deadline) {
-        const tail = said().trim().slice(-2000);
-        throw new Error(`the app's session did not start in ${SESSION_START_MS} ms${tail ? `; WebKitWebDriver said:\n${tail}` : ''}`);
-      }
-      if (said().includes(INSPECTOR_BIND_FAILURE)) {
+      if (Date.now() > deadline) throw new Error(`the app's session did not start in ${SESSION_START_MS} ms`);
+      const bindFailure = said().match(INSPECTOR_BIND_FAILURE);
+      if (bindFailure) {
         // The driver never answers that request, whatever happens to the app: both go.
-        const message = said().match(/Failed to start remote inspector server[^\n]*/)[0];
         await this.stopDriver();
         this.killApp();
         await waitForExit(this.home, this.binary, 15_000);
         await this.startDriver();
-        throw new InspectorPortTaken(message);
+        throw new InspectorPortTaken(bindFailure[0]);
       }
       await sleep(100);
     }
@@ -266,9 +270,8 @@ export async function startApp({ home, ...program } = {}) {
   try {
     await app.openSession();
   } catch (error) {
-    const log = app.driverLog.join('').trim();
     await app.close();
-    throw new Error(`${error.message}${log ? `\nWebKitWebDriver said:\n${log}` : ''}`);
+    throw error;
   }
   return app;
 }

@@ -2,6 +2,7 @@
 import { act } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { render, type Rendered } from '../testing/domTesting';
+import { afterNextPaint } from '../ui/afterNextPaint';
 import { PANE_LAYOUT_KEY } from './paneLayout';
 import { usePaneLayout } from './usePaneLayout';
 
@@ -19,7 +20,7 @@ function Widths() {
 }
 
 const shown = () => document.querySelector('output')?.textContent;
-const nextFrame = () => act(() => new Promise<void>((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
+const nextFrame = () => act(() => new Promise<void>((resolve) => { afterNextPaint(resolve); }));
 
 describe('the pane layout at mount', () => {
   it('a kept width wider than the window allows is narrowed by the first frame, as a resize narrows it', async () => {
