@@ -6,6 +6,8 @@ set -euo pipefail
 binary=$(realpath -m "${TAMSEL_BINARY:-$(dirname "$0")/../build/tamsel}")
 # The cloud edition's test build, for the tests that need one.
 export TAMSEL_CLOUD_TEST_BINARY=$(realpath -m "${TAMSEL_CLOUD_TEST_BINARY:-$(dirname "$binary")/tamsel-cloud-test}")
+# The executable as `make test-install` installed it into its scratch DESTDIR.
+export TAMSEL_INSTALLED_BINARY=$(realpath -m "${TAMSEL_INSTALLED_BINARY:-$(dirname "$binary")/install-check/usr/local/bin/tamsel}")
 cd "$(dirname "$0")"
 
 if [[ ! -x $binary ]]; then
