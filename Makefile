@@ -89,8 +89,10 @@ test-frontend:
 test-fakes:
 	node --test tests/fakes/test/*.test.mjs
 
-# An install into a scratch DESTDIR, its launcher, metadata, uninstall and Debian package.
+# The set-up's Node.js check; an install into a scratch DESTDIR, its launcher, metadata,
+# uninstall and Debian package.
 test-install:
+	node --test tests/install/*.test.mjs
 	@bash tests/install/check_install.sh $(BUILD_DIR) $(INSTALL_CHECK_DIR)
 
 test-e2e:
