@@ -16,8 +16,8 @@ APT_PACKAGES=(
   # Background music plays through GStreamer: MP3, WAV and OGG (base, good) and AAC in M4A (libav);
   # sox makes the short WAV that the end-to-end test plays.
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav sox
-  # make deb (CPack finds the libraries with dpkg-shlibdeps, which needs file) and the checks
-  # of the installed launcher and metadata.
+  # make deb (CPack picks the executables out with file and asks dpkg-shlibdeps what they
+  # link) and the checks of the installed launcher and metadata.
   dpkg-dev file desktop-file-utils appstream
   nodejs npm
 )
