@@ -9,34 +9,13 @@
 
 #include "database_setup.h"
 #include "json_text.h"
+#include "page_sql_guard.h"
 #include "sqlite_statement.h"
 #include "utf8_text.h"
 
 namespace tamsel {
 
 namespace {
-
-bool named(const char* name, const char* expected) { return name != nullptr && sqlite3_stricmp(name, expected) == 0; }
-
-// The page may not reach files beside the library database, load code, or
-// weaken the database: the schema stays read-only to it, the journal and its
-// flushing stay as the host set them, and no virtual table is made. The app
-// itself never sends any of these.
-int page_authorizer(void*, int action, const char* arg1, const char* arg2, const char*, const char*) {
-  switch (action) {
-    case SQLITE_ATTACH:
-    case SQLITE_DETACH:
-    case SQLITE_CREATE_VTABLE:
-    case SQLITE_DROP_VTABLE: return SQLITE_DENY;
-    case SQLITE_FUNCTION: return named(arg2, "load_extension") ? SQLITE_DENY : SQLITE_OK;
-    case SQLITE_PRAGMA:
-      // arg1 is the pragma, arg2 its new value (none when only read).
-      if (named(arg1, "writable_schema")) return SQLITE_DENY;
-      if (arg2 != nullptr && (named(arg1, "journal_mode") || named(arg1, "synchronous"))) return SQLITE_DENY;
-      return SQLITE_OK;
-    default: return SQLITE_OK;
-  }
-}
 
 // Whether only blanks, comments and semicolons follow a statement.
 bool nothing_follows(sqlite3* db, const char* rest, const char* end) {
@@ -194,7 +173,7 @@ void append_row_object(std::string& out, sqlite3_stmt* stmt, const std::vector<s
 
 }  // namespace
 
-void configure_page_connection(sqlite3* db) {
+void configure_page_connection(sqlite3* db, PageSqlGuard& guard) {
   sqlite3_busy_timeout(db, 5000);
   sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
   sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
@@ -204,7 +183,7 @@ void configure_page_connection(sqlite3* db) {
     sqlite3_free(error);
     throw std::runtime_error(message);
   }
-  sqlite3_set_authorizer(db, page_authorizer, nullptr);
+  guard.install(db);
 }
 
 SqlService::SqlService(std::string key, std::vector<SchemaMigration> migrations, sqlite3* db,
@@ -214,7 +193,7 @@ SqlService::SqlService(std::string key, std::vector<SchemaMigration> migrations,
 }
 
 void SqlService::take_connection(sqlite3* db) {
-  configure_page_connection(db);
+  configure_page_connection(db, guard_);
   sqlite3_progress_handler(db, kProgressSteps, &SqlService::past_deadline, this);
 }
 
@@ -250,6 +229,12 @@ void SqlService::rollback_open_transaction() {
   if (db_ != nullptr && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
+std::string SqlService::failure_text() const {
+  // SQLite says only "not authorized"; the guard says what was refused.
+  if (sqlite3_errcode(db_) == SQLITE_AUTH && !guard_.refusal().empty()) return guard_.refusal();
+  return engine_error(db_);
+}
+
 void SqlService::load(std::string name, SqlReply reply) {
   thread_.post([this, name = std::move(name), reply = std::move(reply)] {
     if (auto refused = refuse_name(name)) return reply(*refused);
@@ -276,12 +261,13 @@ Outcome SqlService::run(const std::string& query, const Json& values, bool keep_
   const char* rest = query.c_str();
   const char* end = rest + query.size();
   deadline_ = std::chrono::steady_clock::now() + statement_limit_;
+  guard_.begin_statement();
   try {
     SqliteStatement stmt;
     while (rest < end && stmt.get() == nullptr) {  // past leading blanks, comments and semicolons
       const char* tail = nullptr;
       if (sqlite3_prepare_v2(db_, rest, static_cast<int>(end - rest), stmt.out(), &tail) != SQLITE_OK)
-        throw std::runtime_error(engine_error(db_));
+        throw std::runtime_error(failure_text());
       if (tail == rest) break;
       rest = tail;
     }
@@ -300,7 +286,7 @@ Outcome SqlService::run(const std::string& query, const Json& values, bool keep_
         append_row_object(rows, stmt.get(), keys, apart ? &*apart : nullptr);
       }
       if (rc == SQLITE_INTERRUPT) return Outcome::failure_message("SQL 语句运行时间过长，已被中止");
-      if (rc != SQLITE_DONE) throw std::runtime_error(engine_error(db_));
+      if (rc != SQLITE_DONE) throw std::runtime_error(failure_text());
     }
   } catch (const std::exception& e) {
     return Outcome::failure_message(e.what());

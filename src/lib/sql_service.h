@@ -12,6 +12,7 @@
 
 #include "command_runtime.h"
 #include "outcome.h"
+#include "page_sql_guard.h"
 #include "schema_migration.h"
 
 namespace tamsel {
@@ -60,6 +61,7 @@ class SqlService {
   void open_if_closed();
   void rollback_open_transaction();
   std::optional<Outcome> refuse_name(const std::string& name) const;
+  std::string failure_text() const;  // why the statement on db_ failed
   Outcome run(const std::string& query, const Json& values, bool keep_rows, RowTexts texts = RowTexts::kInline);
 
   const std::string key_;
@@ -67,13 +69,12 @@ class SqlService {
   const std::chrono::milliseconds statement_limit_;
   std::chrono::steady_clock::time_point deadline_{};  // of the statement running now
   sqlite3* db_;      // touched only on the service thread (after construction)
+  PageSqlGuard guard_;  // db_'s; kept here since the connection is reopened after a close
   WorkQueue thread_;  // last member: joined first, before the connection goes
 };
 
 // Applies the service's connection settings: WAL journal, busy time-out,
-// SQLite's defensive mode, and an authorizer that refuses ATTACH, DETACH,
-// extension loading, virtual tables, writable_schema and changes of the
-// journal mode or of synchronous.
-void configure_page_connection(sqlite3* db);
+// SQLite's defensive mode, and `guard` (page_sql_guard.h).
+void configure_page_connection(sqlite3* db, PageSqlGuard& guard);
 
 }  // namespace tamsel
