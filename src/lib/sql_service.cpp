@@ -29,7 +29,9 @@ bool nothing_follows(sqlite3* db, const char* rest, const char* end) {
   return true;
 }
 
-std::string engine_error(sqlite3* db) { return sqlite3_errmsg(db); }
+// The engine's message quotes the statement where it failed (a token, a
+// name): a huge statement must not come back whole.
+std::string engine_error(sqlite3* db) { return text_excerpt_ends(sqlite3_errmsg(db)); }
 
 // `$n` takes the n-th value. SQLite numbers parameters by first appearance,
 // so each one is found by its name rather than by position.
