@@ -69,7 +69,10 @@ std::string shown_name(const char* name) { return text_excerpt(name != nullptr ?
 
 void PageSqlGuard::install(sqlite3* db) { sqlite3_set_authorizer(db, &PageSqlGuard::authorize, this); }
 
-void PageSqlGuard::begin_statement() { refusal_.clear(); }
+void PageSqlGuard::begin_statement() {
+  refusal_.clear();
+  leaves_connection_ = true;
+}
 
 int PageSqlGuard::authorize(void* self, int action, const char* arg1, const char* arg2, const char*,
                             const char*) {
@@ -83,6 +86,9 @@ int PageSqlGuard::refuse(std::string reason) {
 
 int PageSqlGuard::check(int action, const char* arg1, const char* arg2) {
   constexpr const char* kStatistics = "不能改写数据库的统计信息";
+  if (action == SQLITE_PRAGMA || action == SQLITE_TRANSACTION || action == SQLITE_SAVEPOINT ||
+      action == SQLITE_ATTACH || action == SQLITE_DETACH)
+    leaves_connection_ = false;
   if (changes_schema(action)) {
     // ANALYZE first makes the statistics table: say what was asked.
     if (action == SQLITE_CREATE_TABLE && named(arg1, "sqlite_stat1")) return refuse(kStatistics);

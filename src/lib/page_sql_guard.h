@@ -26,6 +26,10 @@ class PageSqlGuard {
   void begin_statement();
   // Why the statement prepared last was refused, in Chinese; empty when it was not.
   const std::string& refusal() const { return refusal_; }
+  // Whether the statement prepared last leaves the connection as it found it:
+  // no PRAGMA, transaction or savepoint, which a query may carry out while
+  // writing nothing.
+  bool leaves_connection_as_it_was() const { return leaves_connection_; }
 
  private:
   static int authorize(void* self, int action, const char* arg1, const char* arg2, const char* database,
@@ -34,6 +38,7 @@ class PageSqlGuard {
   int refuse(std::string reason);
 
   std::string refusal_;
+  bool leaves_connection_ = true;
 };
 
 }  // namespace tamsel

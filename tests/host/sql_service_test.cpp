@@ -1,9 +1,14 @@
 // The page's SQL service on a real database in a temporary home.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <filesystem>
 #include <future>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "database_setup.h"
 #include "schema_migration.h"
@@ -303,6 +308,136 @@ TEST(SqlServiceLimit, ARunawayStatementIsInterruptedAndLaterOnesRun) {
   const Outcome next = run("SELECT 1 AS one");
   ASSERT_TRUE(next.ok) << next.value;
   EXPECT_EQ(next.answer(), Json::parse(R"([{"one":1}])"));
+}
+
+// A chapter's text as another program opening `file` reads it; "<none>" without the row.
+std::string chapter_content_in(const std::filesystem::path& file, const std::string& id) {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* stmt = nullptr;
+  std::string content = "<none>";
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, "SELECT content FROM chapters WHERE id = ?1", -1, &stmt, nullptr) == SQLITE_OK) {
+    sqlite3_bind_text(stmt, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(stmt) == SQLITE_ROW) content = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  return content;
+}
+
+// A statement answered later: its outcome once it has come.
+class Pending {
+ public:
+  SqlReply reply() {
+    return [state = state_](Outcome outcome) {
+      std::lock_guard lock(state->mutex);
+      state->outcome = std::move(outcome);
+      state->done.notify_all();
+    };
+  }
+  bool answered() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->outcome.has_value();
+  }
+  Outcome wait() const {
+    std::unique_lock lock(state_->mutex);
+    state_->done.wait(lock, [&] { return state_->outcome.has_value(); });
+    return *state_->outcome;
+  }
+
+ private:
+  struct State {
+    mutable std::mutex mutex;
+    std::condition_variable done;
+    std::optional<Outcome> outcome;
+  };
+  std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+// While statements that only read run long (sent by select or by execute),
+// the writes and reads sent after them are answered, and the writes reach
+// the file: the long ones answer last, at the time limit.
+TEST(SqlServiceReads, ALongReadHoldsUpNoStatementSentAfterIt) {
+  testing_support::TempHome home;
+  SqlService sql(kKey, schema_migrations(), open_and_migrate(kKey, schema_migrations()), std::chrono::seconds(4));
+  const std::string runaway = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT count(*) FROM n";
+  Pending long_select, long_execute, saved, read_back;
+  sql.select(kKey, runaway, Json::array(), long_select.reply());
+  sql.execute(kKey, runaway, Json::array(), long_execute.reply());
+  sql.select(kKey, std::string(kChapterSave), {"c1", "雨夜"}, saved.reply());
+  sql.select(kKey, "SELECT content FROM chapters WHERE id = 'c1'", Json::array(), read_back.reply());
+  const Outcome save = saved.wait();
+  ASSERT_TRUE(save.ok) << save.value;
+  EXPECT_EQ(read_back.wait().answer(), Json::parse(R"([{"content":"雨夜"}])"));
+  EXPECT_FALSE(long_select.answered());
+  EXPECT_FALSE(long_execute.answered());
+  // In the file, for any other reader, while the long ones still run.
+  EXPECT_EQ(chapter_content_in(database_path_for_key(kKey), "c1"), "雨夜");
+  EXPECT_FALSE(long_select.answered());
+  EXPECT_EQ(long_select.wait().value, "SQL 语句运行时间过长，已被中止");
+  EXPECT_EQ(long_execute.wait().value, "SQL 语句运行时间过长，已被中止");
+}
+
+// The app quits while a page's read runs long: the read is stopped, and the
+// write sent after it is still saved, so quitting does not wait for the limit.
+TEST(SqlServiceReads, QuittingStopsALongReadButNotAWrite) {
+  testing_support::TempHome home;
+  const std::string runaway = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT count(*) FROM n";
+  Pending long_select, saved;
+  const auto quitting = [&] {
+    SqlService sql(kKey, schema_migrations(), open_and_migrate(kKey, schema_migrations()), std::chrono::minutes(2));
+    sql.select(kKey, runaway, Json::array(), long_select.reply());
+    sql.select(kKey, std::string(kChapterSave), {"last", "最后一句"}, saved.reply());
+    return std::chrono::steady_clock::now();
+  }();
+  EXPECT_LT(std::chrono::steady_clock::now() - quitting, std::chrono::seconds(20));
+  EXPECT_EQ(long_select.wait().value, "SQL 语句运行时间过长，已被中止");
+  const Outcome save = saved.wait();
+  EXPECT_TRUE(save.ok) << save.value;
+  SqlService reopened(kKey, schema_migrations(), open_and_migrate(kKey, schema_migrations()));
+  Pending read;
+  reopened.select(kKey, "SELECT content FROM chapters WHERE id = 'last'", Json::array(), read.reply());
+  EXPECT_EQ(read.wait().answer(), Json::parse(R"([{"content":"最后一句"}])"));
+}
+
+// Sent without waiting, each read sees the writes sent before it and none
+// sent after it, as if every statement ran in its turn; inside a transaction
+// a read sees the transaction's own writes; a read sent by execute answers
+// the write connection's last inserted id.
+TEST_F(SqlServiceTest, EachReadSeesTheWritesSentBeforeIt) {
+  std::vector<Pending> counts(40);
+  for (int i = 0; i < 40; ++i) {
+    sql_.execute(kKey, "INSERT INTO settings (key, value) VALUES ($1, 'v')", {"order-" + std::to_string(i)},
+                 [](Outcome outcome) { EXPECT_TRUE(outcome.ok) << outcome.value; });
+    sql_.select(kKey, "SELECT count(*) AS n FROM settings WHERE key LIKE 'order-%'", Json::array(),
+                counts[i].reply());
+  }
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(counts[i].wait().answer(), Json::parse(R"([{"n":)" + std::to_string(i + 1) + "}]"));
+
+  ASSERT_TRUE(execute("BEGIN IMMEDIATE").ok);
+  ASSERT_TRUE(execute("INSERT INTO settings (key, value) VALUES ('inside', '1')").ok);
+  EXPECT_EQ(rows("SELECT value FROM settings WHERE key = 'inside'"), Json::parse(R"([{"value":"1"}])"));
+  ASSERT_TRUE(execute("ROLLBACK").ok);
+  EXPECT_EQ(rows("SELECT value FROM settings WHERE key = 'inside'"), Json::array());
+
+  const Outcome inserted = execute("INSERT INTO characters (name, traits, relationships) VALUES ('甲', '', '')");
+  const Outcome read = execute("SELECT 1");
+  EXPECT_EQ(read.value["rowsAffected"], 0);
+  EXPECT_EQ(read.value["lastInsertId"], inserted.value["lastInsertId"]);
+}
+
+// Before the library moves, the page checkpoints and closes: with read
+// connections open beside the write connection, the file alone then holds
+// every committed change, as the copy that the move makes needs.
+TEST_F(SqlServiceTest, ACheckpointAndCloseLeaveEverythingInTheFile) {
+  ASSERT_TRUE(select(kChapterSave, {"moved", "搬家"}).ok);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(rows("SELECT count(*) AS n FROM chapters"), Json::parse(R"([{"n":1}])"));
+  EXPECT_EQ(rows("PRAGMA wal_checkpoint(TRUNCATE)").at(0)["busy"], 0);
+  ASSERT_EQ(close(kKey).value, true);
+  const std::filesystem::path file = database_path_for_key(kKey);
+  const std::filesystem::path copy = home_.root() / "copy.db";
+  std::filesystem::copy_file(file, copy);
+  EXPECT_EQ(chapter_content_in(copy, "moved"), "搬家");
 }
 
 TEST_F(SqlServiceTest, TheJournalIsWriteAhead) {
