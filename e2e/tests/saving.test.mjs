@@ -61,6 +61,27 @@ test('a kill -9 after 13 s of steady typing loses at most the last 10 s', async 
   assert.deepEqual(kept, [...kept].sort((a, b) => Number(b) - Number(a)), stored);
 }, { timeoutMs: 120_000 });
 
+test('a page statement running long does not hold the autosave: typed text is in tamsel.db within 5 s', async () => {
+  await openEditorAtEnd();
+  // A runaway query through the page's bridge, as any script on the page could send it: the host
+  // stops it only at its 30 s limit.
+  await app.browser.execute(() => {
+    window.e2eRunaway = 'running';
+    const settled = () => { window.e2eRunaway = 'answered'; };
+    window.webkit.messageHandlers.tamsel.postMessage({
+      op: 'plugin:sql|select',
+      args: { db: 'sqlite:tamsel.db', query: 'WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT count(*) FROM n' },
+    }).then(settled, settled);
+  });
+  const sentence = '长查询还在跑的时候写下的一句。';
+  await app.browser.keys(sentence);
+  const typedAt = Date.now();
+  await waitFor('the sentence in tamsel.db', () => sqlite('SELECT group_concat(content) FROM chapters;').includes(sentence), 5_000);
+  console.log(`# in tamsel.db ${Date.now() - typedAt} ms after the last key`);
+  assert.equal(await app.browser.execute(() => window.e2eRunaway), 'running', 'the long statement had already ended');
+  await waitFor('the save status', async () => /已保存/.test(await saveStatus()));
+}, { timeoutMs: 60_000 });
+
 test('a Markdown copy that cannot be written is told once; the save itself says 已保存', async () => {
   await openEditorAtEnd();
   const folder = sqlite('SELECT folder_name FROM novels ORDER BY created_at LIMIT 1;');

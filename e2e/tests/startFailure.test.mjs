@@ -51,6 +51,13 @@ const cases = {
       execution_time INTEGER NOT NULL);
     INSERT INTO _tamsel_migrations (version, description, success, checksum, execution_time)
       VALUES (13, 'from_a_later_release', 1, '0000000000000000', 1);`]),
+  // A hand-made library whose chapters already have the column the second migration adds: the
+  // first one would apply, the second cannot, so neither may be committed.
+  'migration-that-cannot-apply': (dir) => execFileSync('sqlite3', [path.join(dir, 'tamsel.db'), `
+    CREATE TABLE chapters (id TEXT PRIMARY KEY, title TEXT NOT NULL, content TEXT NOT NULL DEFAULT '',
+      summary TEXT NOT NULL DEFAULT '', position INTEGER NOT NULL DEFAULT 0, created_at TEXT NOT NULL,
+      updated_at TEXT NOT NULL, review TEXT);
+    INSERT INTO chapters (id, title, content, created_at, updated_at) VALUES ('c1', '第一章', '雨夜', 't', 't');`]),
   'database-is-a-folder': (dir) => mkdirSync(path.join(dir, 'tamsel.db')),
   'read-only-data-folder': (dir) => chmodSync(dir, 0o555),
 };
