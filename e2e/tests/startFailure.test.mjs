@@ -65,7 +65,26 @@ const cases = {
         VALUES (13, 'from_a_later_release', 1, '0000000000000000', 1);`]),
   },
   'database-is-a-folder': { prepare: (dir) => mkdirSync(path.join(dir, 'tamsel.db')) },
-  'read-only-data-folder': { prepare: (dir) => chmodSync(dir, 0o555) },
+  'read-only-data-folder': {
+    prepare: (dir) => chmodSync(dir, 0o555),
+    says: (dir) => `数据库所在的文件夹是只读的，写下的内容无法保存：${dir}`,
+  },
+  // Up to date, so that no migration would write into it: a start without a display migrates and ends.
+  'read-only-database': {
+    prepare: (dir, env) => {
+      spawnSync(appBinary, [], { env: { ...env, DISPLAY: '' }, stdio: 'ignore' });
+      chmodSync(path.join(dir, 'tamsel.db'), 0o444);
+    },
+    says: (dir) => `数据库文件是只读的，写下的内容无法保存：${path.join(dir, 'tamsel.db')}`,
+  },
+  'read-only-log': {
+    prepare: (dir) => {
+      execFileSync('sqlite3', [path.join(dir, 'tamsel.db'), 'PRAGMA journal_mode=WAL; CREATE TABLE t (x);']);
+      writeFileSync(path.join(dir, 'tamsel.db-wal'), '');
+      chmodSync(path.join(dir, 'tamsel.db-wal'), 0o444);
+    },
+    says: (dir) => `数据库的日志文件是只读的，写下的内容无法保存：${path.join(dir, 'tamsel.db-wal')}`,
+  },
   'library-in-use': {
     prepare: (dir) => {
       writeFileSync(path.join(dir, 'tamsel.db'), '');
@@ -81,7 +100,7 @@ for (const [name, { prepare, says }] of Object.entries(cases)) {
     const env = environmentFor(home);
     const dataDir = path.join(env.XDG_DATA_HOME, appDataDirName);
     mkdirSync(dataDir, { recursive: true });
-    const undo = await prepare(dataDir);
+    const undo = await prepare(dataDir, env);
     try {
       await startAndRefuse(name, env, dataDir, says?.(dataDir));
     } finally {
@@ -101,20 +120,24 @@ async function startAndRefuse(name, env, dataDir, reason) {
   child.stderr.on('data', (chunk) => { stderr += chunk; });
   const exited = new Promise((resolve) => child.once('exit', (code) => resolve(code)));
 
-  const dialog = await waitFor('the failure dialog', () => findWindows('塔姆塞')[0], 20_000);
-  const properties = windowProperties(dialog.id);
-  assert.match(properties, /_NET_WM_NAME\(UTF8_STRING\) = "塔姆塞"/);
-  assert.match(properties, /WM_CLASS\(STRING\) = "com.tamsel.writer.cn", "com.tamsel.writer.cn"/);
-  assert.equal(findWindows('塔姆塞').length, 1, 'only the dialog, no app window');
-  mkdirSync(outDir, { recursive: true });
-  execFileSync('import', ['-window', dialog.id, path.join(outDir, `start-failure-${name}.png`)]);
-  // The line is written before the dialog shows.
-  await waitFor('the line on standard error', () => stderr.includes('\n'));
-  assert.ok(stderr.startsWith('运行塔姆塞时发生错误: '), stderr);
-  if (reason) assert.ok(stderr.includes(reason), stderr);
+  try {
+    const dialog = await waitFor('the failure dialog', () => findWindows('塔姆塞')[0], 20_000);
+    const properties = windowProperties(dialog.id);
+    assert.match(properties, /_NET_WM_NAME\(UTF8_STRING\) = "塔姆塞"/);
+    assert.match(properties, /WM_CLASS\(STRING\) = "com.tamsel.writer.cn", "com.tamsel.writer.cn"/);
+    assert.equal(findWindows('塔姆塞').length, 1, 'only the dialog, no app window');
+    mkdirSync(outDir, { recursive: true });
+    execFileSync('import', ['-window', dialog.id, path.join(outDir, `start-failure-${name}.png`)]);
+    // The line is written before the dialog shows.
+    await waitFor('the line on standard error', () => stderr.includes('\n'));
+    assert.ok(stderr.startsWith('运行塔姆塞时发生错误: '), stderr);
+    if (reason) assert.ok(stderr.includes(reason), stderr);
 
-  execFileSync(closer, [dialog.id]);
-  assert.equal(await exited, 101);
+    execFileSync(closer, [dialog.id]);
+    assert.equal(await exited, 101);
+  } finally {
+    child.kill('SIGKILL');  // a case that failed must not leave its dialog to the next one
+  }
   assert.equal(stderr.trim().split('\n').length, 1, stderr);
   assert.deepEqual(snapshot(dataDir), before);
 }

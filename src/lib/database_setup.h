@@ -14,7 +14,7 @@
 namespace tamsel {
 
 // A library the process will not open, with what the writer can do about it:
-// another process holds it. Nothing was changed.
+// another process holds it, or it cannot be written. Nothing was changed.
 class DatabaseRefused : public std::runtime_error {
  public:
   DatabaseRefused(const std::string& reason, std::string advice)
@@ -31,8 +31,8 @@ std::filesystem::path database_path_for_key(const std::string& key);
 
 // Creates the application folder when missing, holds the library folder for
 // this process, opens (creating) the database file and applies the
-// migrations. Throws DatabaseRefused when another process holds the library,
-// else std::runtime_error with a diagnostic text;
+// migrations. Throws DatabaseRefused when another process holds the library
+// or it cannot be written, else std::runtime_error with a diagnostic text;
 // the caller owns the returned connection.
 sqlite3* open_and_migrate(const std::string& key, const std::vector<SchemaMigration>& migrations);
 

@@ -24,6 +24,18 @@ changed_checksum() {
     VALUES (1, 'create_tamsel_tables', 1, 'not-the-checksum', 0);"
   expected="modified"
 }
+read_only_database() {
+  # Up to date, so that no migration would try to write: a start without a display migrates, then ends.
+  HOME="$home" XDG_DATA_HOME="$home/data" "$app" >/dev/null 2>&1
+  chmod 0444 "$1/tamsel.db"
+  expected="数据库文件是只读的，写下的内容无法保存：$1/tamsel.db"
+}
+read_only_log() {
+  sqlite3 "$1/tamsel.db" "PRAGMA journal_mode=WAL; $migrations_table" >/dev/null
+  : > "$1/tamsel.db-wal"
+  chmod 0444 "$1/tamsel.db-wal"
+  expected="数据库的日志文件是只读的，写下的内容无法保存：$1/tamsel.db-wal"
+}
 library_in_use() {
   sqlite3 "$1/tamsel.db" "$migrations_table"
   # Another process holds the library folder, as a running Tamsel does.
@@ -35,7 +47,7 @@ library_in_use() {
 snapshot() { (cd "$1" && find . -printf '%p %m %s\n' | sort && find . -type f -exec sha256sum {} + | sort); }
 
 failed=0
-for case in changed_checksum library_in_use; do
+for case in changed_checksum read_only_database read_only_log library_in_use; do
   home="$root/$case"
   dir="$home/data/com.tamsel.writer.cn"
   mkdir -p "$dir"
