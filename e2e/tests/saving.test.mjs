@@ -1,16 +1,23 @@
 // Saving under stress in the real app: a long burst of typing is saved while it lasts (a kill -9
-// loses at most its last 10 s), and a Markdown copy that cannot be written is told once, while
-// the saves themselves go on.
+// loses at most its last 10 s), a second start never opens a second window on the library, and a
+// Markdown copy that cannot be written is told once, while the saves themselves go on.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { rmSync, writeFileSync } from 'node:fs';
+import { execFileSync, spawn } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { afterAll, test } from '../lib/harness.mjs';
-import { appProcesses, startApp } from '../lib/app.mjs';
+import { appBinary, findWindows, focusedWindow, outDir, repoRoot, startApp } from '../lib/app.mjs';
 import { sleep, waitFor } from '../lib/waiting.mjs';
 
 const app = await startApp();
-afterAll(() => app.close());
+const tools = mkdtempSync(path.join(os.tmpdir(), 'tamsel-saving-'));
+afterAll(async () => {
+  await app.close();
+  rmSync(tools, { recursive: true, force: true });
+});
+const closer = path.join(tools, 'wm_delete_window');
+execFileSync('cc', ['-o', closer, path.join(repoRoot, 'e2e', 'tools', 'wm_delete_window.c'), '-lX11']);
 
 const database = () => path.join(app.dataDir, 'tamsel.db');
 const sqlite = (sql) => execFileSync('sqlite3', [database(), sql], { encoding: 'utf8' }).trim();
@@ -45,8 +52,7 @@ test('a kill -9 after 13 s of steady typing loses at most the last 10 s', async 
     await sleep(400);
   }
   const killedAt = Date.now();
-  for (const pid of appProcesses(app.home)) process.kill(pid, 'SIGKILL');
-  await waitFor('the app to be gone', () => appProcesses(app.home).length === 0);
+  await app.kill();
 
   const stored = sqlite('SELECT group_concat(content) FROM chapters;');
   await reopen();
@@ -81,6 +87,71 @@ test('a page statement running long does not hold the autosave: typed text is in
   assert.equal(await app.browser.execute(() => window.e2eRunaway), 'running', 'the long statement had already ended');
   await waitFor('the save status', async () => /已保存/.test(await saveStatus()));
 }, { timeoutMs: 60_000 });
+
+/** Starts the app once more on the same home, beside the running one: its exit code and what it wrote. */
+function startAgain(command = appBinary, args = []) {
+  const child = spawn(command, args, { env: app.env, stdio: ['ignore', 'ignore', 'pipe'] });
+  let stderr = '';
+  child.stderr.on('data', (chunk) => { stderr += chunk; });
+  const exited = new Promise((resolve) => child.once('exit', (code) => resolve(code)));
+  return { exited, stderr: () => stderr };
+}
+
+const storedText = () => sqlite('SELECT group_concat(content) FROM chapters;');
+
+// One library, one writer: a second start in this desktop session presents the running window,
+// and one that reaches the library through another session bus is refused by the library's lock.
+const secondStarts = [
+  {
+    name: 'in the same desktop session: the running window is presented and the start ends with 0',
+    start: () => startAgain(),
+    exitCode: 0,
+  },
+  {
+    name: 'from another session bus: the library is in use, told in a dialog, exit 101',
+    start: () => startAgain('dbus-run-session', ['--', appBinary]),
+    exitCode: 101,
+    dialog: 'second-start-library-in-use',
+  },
+];
+
+for (const [n, second] of secondStarts.entries()) {
+  test(`a second start ${second.name}; one window stays and keeps saving`, async () => {
+    await openEditorAtEnd();
+    const typed = `第一个窗口里写的第${n + 1}句。`;
+    await app.browser.keys(typed);
+    await waitFor('the save', () => storedText().includes(typed), 15_000);
+    const [main] = findWindows('塔姆塞');
+    // Another window has the focus, so that presenting the app's window shows.
+    const other = spawn('xmessage', ['-title', 'other-window', '另一个窗口']);
+    try {
+      const otherWindow = await waitFor('the other window', () => findWindows('other-window')[0], 10_000);
+      execFileSync('xdotool', ['windowfocus', '--sync', otherWindow.id]);
+      assert.notEqual(focusedWindow(), Number(main.id));
+
+      const started = second.start();
+      if (second.dialog) {
+        const dialog = await waitFor('the refusal dialog', () => findWindows('塔姆塞').find((win) => win.id !== main.id), 20_000);
+        execFileSync('import', ['-window', dialog.id, path.join(outDir, `${second.dialog}.png`)]);
+        assert.match(started.stderr(), new RegExp(`另一个塔姆塞正在使用这个数据文件夹：${app.dataDir}`));
+        execFileSync(closer, [dialog.id]);
+      }
+      assert.equal(await started.exited, second.exitCode, started.stderr());
+      if (second.exitCode === 0) {
+        await waitFor('the running window to be presented', () => focusedWindow() === Number(main.id), 10_000);
+      }
+    } finally {
+      other.kill();
+    }
+    assert.deepEqual(findWindows('塔姆塞').map((win) => win.id), [main.id], 'one window, the first one');
+
+    // The first window's text is in tamsel.db, and it goes on saving.
+    assert.ok(storedText().includes(typed));
+    const more = `第${n + 1}次启动之后又写的一句。`;
+    await app.browser.keys(more);
+    await waitFor('the next save', () => storedText().includes(more), 15_000);
+  }, { timeoutMs: 90_000 });
+}
 
 test('a Markdown copy that cannot be written is told once; the save itself says 已保存', async () => {
   await openEditorAtEnd();
