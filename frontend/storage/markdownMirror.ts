@@ -124,6 +124,12 @@ export class MarkdownMirror {
     await this.syncChapters(openNovel, chapters, (chapter, error) => this.warn(MIRROR_WARNING.chapterFile + chapter.title, error));
   }
 
+  /** After a new work's rows are committed (call it under the lock): its folder and every chapter's file. */
+  async novelAdded(novel: Novel, chapters: readonly Chapter[]): Promise<void> {
+    // One empty batch for a work without chapters still makes its folder.
+    await this.syncChapters(novel, chapters, (chapter, error) => this.warn(MIRROR_WARNING.chapterFile + chapter.title, error), true);
+  }
+
   /** The novel's folder is about to be renamed or archived: what this page wrote there no longer holds. */
   folderChanging(novelId: string): void {
     this.files.forget(novelId);
