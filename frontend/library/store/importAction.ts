@@ -1,5 +1,4 @@
 // Importing a parsed manuscript as a new work.
-import { getInterfaceLanguage } from '../../i18n/language';
 import { FIRST_STRUCTURE_REVISION } from '../../storage/repository';
 import { createChapterRecord, createNovelRecord, defaultParagraphIndent } from '../constructors';
 import { makeRecordId, nowIso } from '../ids';
@@ -11,6 +10,7 @@ import type { StoreContext } from './context';
 import { messageOf, storeText } from './messages';
 import { settleAll } from './saveQueue';
 import type { ImportPreviewInput, LibraryStoreActions } from './state';
+import { loadSummariesInBackground } from './summaries';
 import { leaveOpenWork, openWorkState, switchOpenWork } from './workActions';
 
 interface ImportedWork {
@@ -73,11 +73,9 @@ export function importAction(ctx: StoreContext): Pick<LibraryStoreActions, 'impo
       const repository = await ctx.repository();
 
       let revision: number;
-      let librarySummaries;
       try {
         const saved = await repository.saveNovel(novel, { volumes, chapters, paragraphIndent: indent, onProgress });
         revision = saved?.revision ?? FIRST_STRUCTURE_REVISION;
-        librarySummaries = await repository.loadLibrarySummaries(getInterfaceLanguage());
       } catch (error) {
         try {
           // Whatever part of the work a repository that stores it piece by piece had stored.
@@ -96,11 +94,13 @@ export function importAction(ctx: StoreContext): Pick<LibraryStoreActions, 'impo
         ...openWorkState(novel.id, { chapters, volumes, currentChapterId: work.firstChapterId }, null, revision),
         novels: [...ctx.get().novels, novel],
         paragraphIndentByNovel: { ...ctx.get().paragraphIndentByNovel, [novel.id]: indent },
-        librarySummaries,
         structureSaveStatus: 'saved',
         saveStatus: 'saved',
         lastSavedAt: now,
       });
+      // Only the bookshelf shows the summaries, and it closes now: they follow once the new work's
+      // chapters are counted, without holding up its opening.
+      loadSummariesInBackground(ctx);
       try {
         await settleAll([
           repository.saveCurrentNovelId(novel.id),
