@@ -99,6 +99,9 @@ export function createSqliteRepository(database: LibraryDatabase, earlyRead: Pro
         (_batch, error) => {
           failure ??= error;
         },
+        // Two at a time: the host reads the next while it stores one, and its window still gets
+        // to draw between them (the dialog's progress among it).
+        2,
       );
       if (failure !== undefined) throw asError(failure);
       await statements.execute(SQL.upsertKeyedSetting, [novelSettingKey.structureRevision(novel.id), String(FIRST_STRUCTURE_REVISION)]);
