@@ -386,6 +386,42 @@ function idHeldFor(home) {
   }
 }
 
+/** The parent of each process now running, by process id. */
+function parentsOfProcesses() {
+  const parents = new Map();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+    } catch { /* gone meanwhile */ }
+  }
+  return parents;
+}
+
+// Resident memory in MiB of the app's processes for this HOME and every process they started (the
+// web view's content, network and GPU helpers), each process's resident set added up.
+export function appMemoryMiB(home, binary = appBinary) {
+  const parents = parentsOfProcesses();
+  const members = new Set(appProcesses(home, binary));
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const [pid, parent] of parents) {
+      if (!members.has(pid) && members.has(parent)) {
+        members.add(pid);
+        grew = true;
+      }
+    }
+  }
+  let kib = 0;
+  for (const pid of members) {
+    try {
+      kib += Number(readFileSync(`/proc/${pid}/status`, 'utf8').match(/^VmRSS:\s+(\d+) kB/m)?.[1] ?? 0);
+    } catch { /* ended meanwhile */ }
+  }
+  return kib / 1024;
+}
+
 async function waitForExit(home, binary, timeoutMs) {
   const deadline = Date.now() + timeoutMs;
   while (Date.now() < deadline) {

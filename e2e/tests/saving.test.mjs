@@ -1,9 +1,10 @@
-// Saving under stress in the real app: a long burst of typing is saved while it lasts (a kill -9
-// loses at most its last 10 s), a second start never opens a second window on the library, and a
-// Markdown copy that cannot be written is told once, while the saves themselves go on.
+// Saving under stress in the real app: a kill -9 in the middle of a long burst of typing loses at
+// most its last 10 s, and one in the middle of an import's save leaves no part of the work; a second
+// start never opens a second window on the library; a Markdown copy that cannot be written is told
+// once, while the saves themselves go on.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { afterAll, test } from '../lib/harness.mjs';
@@ -32,6 +33,8 @@ async function reopen() {
   await app.openSession();
 }
 
+const marker = (n) => `〔${String.fromCodePoint(0x4e00 + n * 7)}〕`;
+
 async function openEditorAtEnd() {
   await waitFor('the writing desk', () =>
     app.browser.execute(() => Boolean(document.querySelector('.ProseMirror.tamsel-editor[contenteditable="true"]'))), 30_000);
@@ -39,33 +42,93 @@ async function openEditorAtEnd() {
   await app.browser.keys(['Control', 'End']);
 }
 
-test('a kill -9 after 13 s of steady typing loses at most the last 10 s', async () => {
-  await openEditorAtEnd();
-  // A marker every 400 ms or so, never the 2 s pause the autosave waits for. Each marker is one
-  // distinct character in brackets: the driver may drop a key typed twice in a row ("11").
-  const marker = (n) => `〔${String.fromCodePoint(0x4e00 + n * 7)}〕`;
-  const typedAt = [];
-  const started = Date.now();
-  for (let n = 0; Date.now() - started < 13_000; n += 1) {
-    await app.browser.keys(marker(n));
-    typedAt.push(Date.now());
-    await sleep(400);
-  }
-  const killedAt = Date.now();
-  await app.kill();
+const importDialog = '[role="dialog"][aria-label="导入已有小说"]';
+const shelfNames = () =>
+  app.browser.execute(() => [...document.querySelectorAll('select[aria-label="当前小说"] option')].map((option) => option.textContent));
 
-  const stored = sqlite('SELECT group_concat(content) FROM chapters;');
-  await reopen();
-  const kept = typedAt.map((_, n) => stored.includes(marker(n)));
-  const lost = typedAt.filter((_, n) => !kept[n]);
-  assert.ok(kept.some(Boolean), `nothing of ${typedAt.length} markers was saved during the burst`);
-  assert.ok(
-    lost.every((time) => killedAt - time <= 10_000),
-    `markers typed more than 10 s before the kill were lost: ${lost.map((time) => killedAt - time).join(', ')} ms before it`,
-  );
-  // What was saved is a beginning of what was typed: no gap in the middle.
-  assert.deepEqual(kept, [...kept].sort((a, b) => Number(b) - Number(a)), stored);
-}, { timeoutMs: 120_000 });
+/** A manuscript "长夜" of 1,000 chapters, about 6,000 characters each (18 MB of UTF-8). */
+function longManuscript() {
+  const paragraph = '夜色沉沉，城门外的驿道上只剩一盏孤灯。她把信折好，塞进袖中，转身走进雨里。'.repeat(15);
+  const lines = ['长夜', ''];
+  for (let n = 1; n <= 1000; n += 1) lines.push(`第${n}章 雨夜`, ...Array.from({ length: 10 }, () => paragraph));
+  const file = path.join(app.home, '长夜.txt');
+  writeFileSync(file, lines.join('\n'));
+  return file;
+}
+
+// Each case works until the moment of its kill -9 and answers what it saw; `afterRestart` checks
+// what the database, the mirror and the restarted window hold.
+const crashes = {
+  'after 13 s of steady typing loses at most the last 10 s': {
+    async untilKill() {
+      await openEditorAtEnd();
+      // A marker every 400 ms or so, never the 2 s pause the autosave waits for. Each marker is one
+      // distinct character in brackets: the driver may drop a key typed twice in a row ("11").
+      const typedAt = [];
+      const started = Date.now();
+      for (let n = 0; Date.now() - started < 13_000; n += 1) {
+        await app.browser.keys(marker(n));
+        typedAt.push(Date.now());
+        await sleep(400);
+      }
+      return { typedAt, killedAt: Date.now() };
+    },
+    async afterRestart({ typedAt, killedAt }, stored) {
+      const kept = typedAt.map((_, n) => stored.includes(marker(n)));
+      const lost = typedAt.filter((_, n) => !kept[n]);
+      assert.ok(kept.some(Boolean), `nothing of ${typedAt.length} markers was saved during the burst`);
+      assert.ok(
+        lost.every((time) => killedAt - time <= 10_000),
+        `markers typed more than 10 s before the kill were lost: ${lost.map((time) => killedAt - time).join(', ')} ms before it`,
+      );
+      // What was saved is a beginning of what was typed: no gap in the middle.
+      assert.deepEqual(kept, [...kept].sort((a, b) => Number(b) - Number(a)), stored);
+    },
+  },
+  'while a 1,000-chapter import is being saved leaves no part of the work': {
+    async untilKill() {
+      await openEditorAtEnd();
+      const file = longManuscript();
+      if (!(await app.browser.$('[role="dialog"][aria-label="我的书架"]').isExisting())) await (await app.browser.$('button=打开书架')).click();
+      await (await app.browser.$('button=导入小说')).click();
+      await (await app.browser.$(`${importDialog} [data-manuscript-input]`)).addValue(file);
+      await waitFor('the preview', () => app.browser.execute((selector) => document.querySelectorAll(`${selector} [data-import-chapter]`).length > 0, importDialog), 60_000);
+      await (await (await app.browser.$(importDialog)).$('button=确认导入')).click();
+      // The kill comes as soon as the dialog tells of the first chapters stored, while the rest go.
+      const seen = await app.browser.executeAsync((selector, done) => {
+        const stored = () => Number(document.querySelector(`${selector} [data-import-progress] [role="progressbar"]`)?.getAttribute('aria-valuenow') ?? 0);
+        const observer = new MutationObserver(() => check());
+        function check() {
+          if (stored() === 0) return false;
+          observer.disconnect();
+          done({ stored: stored(), text: document.querySelector(`${selector} [data-import-progress]`).textContent });
+          return true;
+        }
+        if (!check()) observer.observe(document.body, { subtree: true, childList: true, attributes: true, characterData: true });
+      }, importDialog);
+      assert.match(seen.text, /^正在保存章节 \d+\/1000…$/);
+      return seen;
+    },
+    async afterRestart(seen) {
+      assert.ok(seen.stored < 1000, `the kill came only after all ${seen.stored} chapters were stored`);
+      assert.equal(sqlite("SELECT count(*) FROM novels WHERE name = '长夜';"), '0');
+      assert.equal(sqlite("SELECT count(*) FROM chapters WHERE content LIKE '%夜色沉沉，城门外%';"), '0');
+      assert.equal(existsSync(path.join(app.dataDir, '小说', '长夜')), false, 'the work has a Markdown folder');
+      await waitFor('the writing desk', () => app.browser.execute(() => Boolean(document.querySelector('select[aria-label="当前小说"]'))), 30_000);
+      assert.ok(!(await shelfNames()).includes('长夜'), `the shelf holds ${(await shelfNames()).join(', ')}`);
+    },
+  },
+};
+
+for (const [name, crash] of Object.entries(crashes)) {
+  test(`a kill -9 ${name}`, async () => {
+    const seen = await crash.untilKill();
+    await app.kill();
+    const stored = sqlite('SELECT group_concat(content) FROM chapters;');
+    await reopen();
+    await crash.afterRestart(seen, stored);
+  }, { timeoutMs: 180_000 });
+}
 
 test('a page statement running long does not hold the autosave: typed text is in tamsel.db within 5 s', async () => {
   await openEditorAtEnd();
