@@ -1,6 +1,6 @@
-// Importing manuscripts from the bookshelf in the real app: a GB18030 text file and a Word file
-// become new works, with their chapters in tamsel.db and in the Markdown mirror; a Word file that
-// would inflate to a gigabyte is refused before it is.
+// Importing manuscripts from the bookshelf in the real app: a GB18030 text file, a text file with a
+// table of contents and a Word file become new works, with their chapters in tamsel.db and in the
+// Markdown mirror; a Word file that would inflate to a gigabyte is refused before it is.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
@@ -116,6 +116,25 @@ test('a GB18030 text file imports as a new work, in tamsel.db and the mirror', a
   // Imported text is not today's writing.
   assert.deepEqual(query('SELECT * FROM writing_records'), writingBefore);
   await screenshot('import-done-txt');
+}, { timeoutMs: 120_000 });
+
+test('a table of contents whose entries differ from the headings leaves the volume and first chapter', async () => {
+  const file = path.join(app.home, '风起.txt');
+  writeFileSync(file, ['风起', '目录', '第一章 出发 …… 1', '第二章', '', '第一卷：风起', '第一章 出发', '正文一。', '第二章 归来', '正文二。', ''].join('\n'));
+  await openImportDialog();
+  await chooseManuscript(file);
+  assert.deepEqual(await previewRows(), [
+    { title: '第一章 出发', excerpt: '正文一。' },
+    { title: '第二章 归来', excerpt: '正文二。' },
+  ]);
+  const facts = await b.execute((selector) => [...document.querySelectorAll(`${selector} [data-import-facts] span`)].map((fact) => fact.textContent), importDialog);
+  assert.deepEqual(facts, ['风起.txt', 'TXT', '1 卷', '2/2 章', '8 字']);
+  await screenshot('import-preview-contents');
+  await confirmImport('风起');
+  assert.deepEqual(storedChapters('风起').map(({ chapter, volume }) => [chapter, volume]), [
+    ['第一章 出发', '第一卷：风起'],
+    ['第二章 归来', '第一卷：风起'],
+  ]);
 }, { timeoutMs: 120_000 });
 
 test('a Word file imports with its headings as volume and chapters', async () => {
