@@ -154,4 +154,37 @@ describe('the floating companion', () => {
     expect([panel.style.left, panel.style.top]).toEqual([`${1000 - 300 - 8}px`, `${700 - 318 - 8}px`]);
     expect(JSON.parse(localStorage.getItem(POSITION_STORAGE_KEY)!)).toEqual({ x: 692, y: 374 });
   });
+
+  describe('beside a control of the desk under its default place (880, 550)', () => {
+    // A field where the default place would stand, as jsdom lays out nothing by itself.
+    const field = { left: 900, top: 540, right: 1100, bottom: 600 };
+    const showBesideField = () => {
+      const onToggleFocusTimer = vi.fn();
+      rendered = render(
+        <>
+          <textarea data-desk-field="" />
+          <FloatingCompanion timerStatus="ready" onToggleFocusTimer={onToggleFocusTimer} onClose={() => {}} />
+        </>,
+      );
+      return document.querySelector<HTMLElement>('[data-floating-companion]')!;
+    };
+    beforeEach(() => {
+      const measure = HTMLElement.prototype.getBoundingClientRect;
+      vi.spyOn(HTMLElement.prototype, 'getBoundingClientRect').mockImplementation(function (this: HTMLElement) {
+        return this.hasAttribute('data-desk-field') ? DOMRect.fromRect({ x: field.left, y: field.top, width: 200, height: 60 }) : measure.call(this);
+      });
+    });
+
+    it('starts clear of it when nothing is stored, and stores that place', () => {
+      const panel = showBesideField();
+      expect([panel.style.left, panel.style.top]).toEqual(['880px', `${field.bottom + 8}px`]);
+      expect(JSON.parse(localStorage.getItem(POSITION_STORAGE_KEY)!)).toEqual({ x: 880, y: field.bottom + 8 });
+    });
+
+    it('keeps a stored place over it: the writer put it there', () => {
+      localStorage.setItem(POSITION_STORAGE_KEY, JSON.stringify({ x: 880, y: 550 }));
+      const panel = showBesideField();
+      expect([panel.style.left, panel.style.top]).toEqual(['880px', '550px']);
+    });
+  });
 });

@@ -1,0 +1,65 @@
+// Floating panels, menus and docks in the real app at its default 1200 × 800 window: none of them
+// hides a control the writer needs. A control counts as shown when the element at its centre is
+// the control itself (or inside it).
+import assert from 'node:assert/strict';
+import { afterAll, test } from '../lib/harness.mjs';
+import { startApp } from '../lib/app.mjs';
+import { pagePicture, waitForDesk } from '../lib/desk.mjs';
+import { waitFor } from '../lib/waiting.mjs';
+
+const app = await startApp();
+afterAll(() => app.close());
+
+const CONTROLS = 'button, a[href], input:not([type="hidden"]), select, textarea, [contenteditable="true"], [role="separator"]';
+
+/**
+ * The controls inside `scope` (outside `except`) whose centre lies in the window but shows
+ * something else, each as its name and what covers it.
+ */
+const coveredControls = (scope, except = null) =>
+  app.browser.execute(
+    (scope, except, selector) => {
+      const skip = except ? document.querySelector(except) : null;
+      const covered = [];
+      for (const root of document.querySelectorAll(scope)) {
+        for (const control of root.querySelectorAll(selector)) {
+          if (skip?.contains(control)) continue;
+          const rect = control.getBoundingClientRect();
+          const x = rect.left + rect.width / 2;
+          const y = rect.top + rect.height / 2;
+          if (rect.width === 0 || x < 0 || y < 0 || x >= innerWidth || y >= innerHeight) continue;
+          const shown = document.elementFromPoint(x, y);
+          if (shown && (shown === control || control.contains(shown))) continue;
+          const name = control.getAttribute('aria-label') || control.getAttribute('placeholder') || control.textContent.trim().slice(0, 20) || control.tagName;
+          covered.push(`${name} under ${shown?.closest('[aria-label], [role]')?.getAttribute('aria-label') ?? shown?.tagName}`);
+        }
+      }
+      return covered;
+    },
+    scope,
+    except,
+    CONTROLS,
+  );
+
+const companionPlace = () =>
+  app.browser.execute(() => {
+    const panel = document.querySelector('[data-floating-companion]');
+    return panel ? { x: parseFloat(panel.style.left), y: parseFloat(panel.style.top) } : null;
+  });
+
+test('on a first start the floating companion covers no control of the desk, and a stored place is kept', async () => {
+  await waitForDesk(app);
+  assert.deepEqual(await app.browser.execute(() => [innerWidth, innerHeight]), [1200, 800]);
+  assert.equal(await app.browser.execute(() => localStorage.getItem('tamsel-floating-position')), JSON.stringify(await companionPlace()));
+  // The assistant's question field, where the default place would stand, among all the others.
+  assert.ok(await app.browser.execute(() => Boolean(document.querySelector('textarea[placeholder="也可以直接问我…"]'))));
+  assert.deepEqual(await coveredControls('.desk-root', '[data-floating-companion]'), []);
+  await pagePicture(app, 'overlaps-companion-first-start');
+
+  // The writer's own place stays, even over a control.
+  await app.browser.execute(() => localStorage.setItem('tamsel-floating-position', JSON.stringify({ x: 880, y: 550 })));
+  await app.browser.refresh();
+  await app.waitForPage();
+  await waitForDesk(app);
+  assert.deepEqual(await companionPlace(), { x: 880, y: 550 });
+}, { timeoutMs: 60_000 });
