@@ -63,3 +63,45 @@ test('on a first start the floating companion covers no control of the desk, and
   await waitForDesk(app);
   assert.deepEqual(await companionPlace(), { x: 880, y: 550 });
 }, { timeoutMs: 60_000 });
+
+const rowCount = () => app.browser.execute(() => document.querySelectorAll('[data-chapter-row]').length);
+
+/** Opens the menu of the first or last chapter row wholly shown in the sidebar; answers the menu's box and the pane's. */
+const openRowMenu = (which) =>
+  app.browser.execute((which) => {
+    const pane = document.querySelector('[data-directory-sidebar]').getBoundingClientRect();
+    const rows = [...document.querySelectorAll('[data-chapter-row]')].filter((row) => {
+      const rect = row.getBoundingClientRect();
+      return rect.top >= pane.top && rect.bottom <= pane.bottom;
+    });
+    (which === 'first' ? rows[0] : rows.at(-1)).querySelector('button[aria-expanded]').click();
+    return { top: pane.top, bottom: pane.bottom };
+  }, which);
+
+test("a chapter row's menu stays inside the sidebar's visible pane, opening upward near its bottom", async () => {
+  while ((await rowCount()) < 15) {
+    const before = await rowCount();
+    await (await app.browser.$('button=新建一章')).click();
+    await waitFor('the new chapter row', async () => (await rowCount()) > before);
+  }
+  await app.browser.execute(() => {
+    const pane = document.querySelector('[data-directory-sidebar]');
+    pane.scrollTop = pane.scrollHeight;
+  });
+  for (const [which, side] of [['first', 'below'], ['last', 'above']]) {
+    const pane = await openRowMenu(which);
+    const menu = await waitFor('the open menu', () =>
+      app.browser.execute(() => {
+        const menu = document.querySelector('[data-chapter-row] [role="menu"]');
+        return menu && { side: menu.dataset.menuSide, top: menu.getBoundingClientRect().top, bottom: menu.getBoundingClientRect().bottom, entries: [...menu.querySelectorAll('button')].map((b) => b.textContent) };
+      }),
+    );
+    assert.equal(menu.side, side, `the ${which} row's menu side`);
+    assert.ok(menu.top >= pane.top && menu.bottom <= pane.bottom, `the ${which} row's menu ${menu.top}..${menu.bottom} inside the pane ${pane.top}..${pane.bottom}`);
+    assert.equal(menu.entries.at(-1), '删除');
+    assert.deepEqual(await coveredControls('[data-chapter-row] [role="menu"]'), []);
+    if (which === 'last') await pagePicture(app, 'overlaps-chapter-menu-near-bottom');
+    await app.browser.keys('Escape');
+    await waitFor('the menu to close', () => app.browser.execute(() => !document.querySelector('[role="menu"]')));
+  }
+}, { timeoutMs: 90_000 });
