@@ -83,6 +83,10 @@ test("a chapter row's menu stays inside the sidebar's visible pane, opening upwa
     const before = await rowCount();
     await (await app.browser.$('button=新建一章')).click();
     await waitFor('the new chapter row', async () => (await rowCount()) > before);
+    // One structure save at a time: the next chapter is added once this one is saved.
+    await waitFor('the directory saved', () =>
+      app.browser.execute(() => document.querySelector('[data-directory-sidebar] [aria-live]')?.textContent === '目录已保存'),
+    );
   }
   await app.browser.execute(() => {
     const pane = document.querySelector('[data-directory-sidebar]');
@@ -105,3 +109,38 @@ test("a chapter row's menu stays inside the sidebar's visible pane, opening upwa
     await waitFor('the menu to close', () => app.browser.execute(() => !document.querySelector('[role="menu"]')));
   }
 }, { timeoutMs: 90_000 });
+
+/** The dock's box in its editor column: its distance from each edge. */
+const dockInColumn = () =>
+  app.browser.execute(() => {
+    const dock = document.querySelector('.story-reference-dock');
+    const column = document.querySelector('.desk-centre')?.getBoundingClientRect();
+    if (!dock || dock.style.visibility === 'hidden' || !column) return null;
+    const rect = dock.getBoundingClientRect();
+    return { left: rect.left - column.left, top: rect.top - column.top, right: column.right - rect.right, bottom: column.bottom - rect.bottom };
+  });
+
+test("the pinned reference dock moves off the proofreading panel's controls while the panel is open, and back after", async () => {
+  await app.browser.execute(() => window.dispatchEvent(new CustomEvent('tamsel-open-story-workspace', { detail: { tab: 'characters' } })));
+  await (await app.browser.$('button[aria-label="固定在写作区旁边"]')).click();
+  const corner = await waitFor('the pinned dock', dockInColumn);
+  assert.deepEqual([Math.round(corner.right), Math.round(corner.bottom)], [8, 8]);
+
+  await (await app.browser.$('button=错别字')).click();
+  await waitFor('the proofreading panel', () => app.browser.execute(() => Boolean(document.querySelector('[data-proofreading-panel]'))));
+  assert.ok(await app.browser.execute(() => Boolean(document.querySelector('[data-proofreading-panel] input[placeholder="人名、地名或自造词"]'))));
+  assert.deepEqual(await coveredControls('[data-proofreading-panel]'), []);
+  const aside = await dockInColumn();
+  for (const edge of ['left', 'top', 'right', 'bottom']) assert.ok(aside[edge] >= 8 - 0.5, `the dock keeps 8 px from the column's ${edge} edge: ${JSON.stringify(aside)}`);
+  await pagePicture(app, 'overlaps-dock-beside-proofreading');
+
+  await (await app.browser.$('button=错别字')).click();
+  await waitFor('the dock back in its corner', async () => {
+    const place = await dockInColumn();
+    return Math.round(place.right) === 8 && Math.round(place.bottom) === 8;
+  });
+  // The writer's place was kept all along.
+  const stored = JSON.parse(await app.browser.execute(() => localStorage.getItem('tamsel-story-reference-position')));
+  assert.deepEqual(stored, { x: Math.round(corner.left), y: Math.round(corner.top) });
+  await (await app.browser.$('button[aria-label="关闭对照"]')).click();
+}, { timeoutMs: 60_000 });

@@ -52,7 +52,7 @@ export function FloatingCompanion({ timerStatus, onToggleFocusTimer, onClose }: 
   useLayoutEffect(() => {
     const panel = panelRef.current;
     if (stored !== null || !panel?.parentElement) return;
-    setPosition(firstPosition(viewportSize(), controlBoxes(panel.parentElement, panel)));
+    setPosition(firstPosition(viewportSize(), controlBoxes(panel.parentElement, (control) => panel.contains(control))));
   }, [stored]);
 
   useEffect(() => setFeedback('floating.feedback2'), [language]);

@@ -14,13 +14,18 @@ const CONTROLS = [
   '[role="menuitem"]',
 ].join(', ');
 
-/** Every control inside `root` with a size, in window coordinates; those inside `except` and inside dialogs are left out. */
-export function controlBoxes(root: ParentNode, except: Element | null = null): Box[] {
+/** Every control inside `root` with a size, in window coordinates; those `skip` names and those inside dialogs are left out. */
+export function controlBoxes(root: ParentNode, skip: (control: Element) => boolean = () => false): Box[] {
   const boxes: Box[] = [];
   for (const element of root.querySelectorAll(CONTROLS)) {
-    if (except?.contains(element) || element.closest('[role="dialog"]')) continue;
-    const rect = element.getBoundingClientRect();
-    if (rect.width > 0 && rect.height > 0) boxes.push({ left: rect.left, top: rect.top, right: rect.right, bottom: rect.bottom });
+    if (skip(element) || element.closest('[role="dialog"]')) continue;
+    const box = boxOf(element);
+    if (box.right > box.left && box.bottom > box.top) boxes.push(box);
   }
   return boxes;
+}
+
+export function boxOf(element: Element): Box {
+  const rect = element.getBoundingClientRect();
+  return { left: rect.left, top: rect.top, right: rect.right, bottom: rect.bottom };
 }
