@@ -144,3 +144,39 @@ test("the pinned reference dock moves off the proofreading panel's controls whil
   assert.deepEqual(stored, { x: Math.round(corner.left), y: Math.round(corner.top) });
   await (await app.browser.$('button[aria-label="关闭对照"]')).click();
 }, { timeoutMs: 60_000 });
+
+test("the writing calendar's month view shows its footnote whole in months of every length, six weeks included", async () => {
+  await (await app.browser.$('button[aria-label="码字日历"]')).click();
+  const dialog = await app.browser.$('[role="dialog"][aria-labelledby="writing-calendar-title"]');
+  await dialog.waitForExist({ timeout: 5000 });
+  await (await dialog.$('button=月历')).click();
+  const month = () =>
+    app.browser.execute(() => {
+      const footnote = document.querySelector('[data-calendar-footnote]');
+      const scroller = footnote.closest('.overflow-y-auto');
+      const box = scroller.getBoundingClientRect();
+      const rect = footnote.getBoundingClientRect();
+      return {
+        weeks: document.querySelectorAll('[data-day]').length / 7,
+        label: document.querySelector('[data-period-label]').textContent,
+        whole: rect.top >= box.top && rect.bottom <= box.bottom && rect.bottom <= innerHeight,
+        unscrolled: scroller.scrollHeight <= scroller.clientHeight,
+        over: scroller.scrollHeight - scroller.clientHeight,
+      };
+    });
+  const seen = new Set();
+  for (let step = 0; step < 14 && !seen.has(6); step += 1) {
+    const shown = await waitFor('the month view', async () => {
+      const state = await month();
+      return state.weeks >= 4 && state;
+    });
+    if (!seen.has(shown.weeks)) {
+      seen.add(shown.weeks);
+      assert.ok(shown.whole && shown.unscrolled, `${shown.label} (${shown.weeks} weeks): footnote whole ${shown.whole}, no scrolling ${shown.unscrolled} (${shown.over} px over)`);
+      await pagePicture(app, `overlaps-calendar-month-${shown.weeks}-weeks`);
+    }
+    await (await dialog.$('button[aria-label="下一个周期"]')).click();
+  }
+  assert.ok(seen.has(6), `a month of six weeks was shown: ${[...seen]}`);
+  await app.browser.keys('Escape');
+}, { timeoutMs: 60_000 });
