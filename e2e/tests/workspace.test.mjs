@@ -179,6 +179,69 @@ test('the PNG of a 30-node map is about twice the canvas and not one colour', as
   assert.equal(await saveThrough('导出文字', 'outline.md'), written.trim());
 }, { timeoutMs: 150_000 });
 
+/** WCAG contrast of two computed colours, read in the page through a canvas (any CSS colour form). */
+const contrastIn = (pairs) =>
+  app.browser.execute((pairs) => {
+    const context = document.createElement('canvas').getContext('2d', { willReadFrequently: true });
+    const luminance = (colour) => {
+      context.clearRect(0, 0, 1, 1);
+      context.fillStyle = colour;
+      context.fillRect(0, 0, 1, 1);
+      const [r, g, b] = context.getImageData(0, 0, 1, 1).data;
+      const linear = (v) => (v / 255 <= 0.03928 ? v / 255 / 12.92 : ((v / 255 + 0.055) / 1.055) ** 2.4);
+      return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+    };
+    return pairs.map(([name, text, textProperty, back, backProperty]) => {
+      const fore = luminance(getComputedStyle(document.querySelector(text))[textProperty]);
+      const ground = luminance(getComputedStyle(document.querySelector(back))[backProperty]);
+      return { name, ratio: (Math.max(fore, ground) + 0.05) / (Math.min(fore, ground) + 0.05), dark: ground < 0.05 };
+    });
+  }, pairs);
+
+test('in the night theme the map is dark and readable, its buttons speak Chinese, a fit keeps the text readable, and the PNG stays light', async () => {
+  await clickButton('思维导图');
+  await waitFor('the map with 30 nodes', async () => (await storyNodeCount()) === 30);
+  await app.browser.execute(() => document.documentElement.setAttribute('data-theme', 'night'));
+  // text on its ground: [what, text element, its colour property, ground element, its colour property]
+  const shown = await contrastIn([
+    ['node title on its fill', '.react-flow__node-story [data-node-title]', 'color', '.react-flow__node-story .mind-map-node', 'backgroundColor'],
+    ['node kind on its fill', '.react-flow__node-story [data-node-kind]', 'color', '.react-flow__node-story .mind-map-node', 'backgroundColor'],
+    ['root title on its fill', '.react-flow__node-root [data-node-title]', 'color', '.react-flow__node-root > div', 'backgroundColor'],
+    ['zoom button icon on its button', '.react-flow__controls-zoomin', 'color', '.react-flow__controls-zoomin', 'backgroundColor'],
+    ['node fill on the canvas', '.react-flow__node-story .mind-map-node', 'backgroundColor', '.mind-map-canvas .react-flow', 'backgroundColor'],
+    ['overview on the canvas', '.react-flow__minimap', 'backgroundColor', '.mind-map-canvas .react-flow', 'backgroundColor'],
+  ]);
+  for (const { name, ratio, dark } of shown) {
+    assert.ok(dark, `${name}: the ground is dark`);
+    if (!name.includes('on the canvas')) assert.ok(ratio >= 4.5, `${name}: contrast ${ratio.toFixed(2)}`);
+  }
+  const labels = await app.browser.execute(() => [...document.querySelectorAll('.react-flow__controls button')].map((b) => [b.title, b.getAttribute('aria-label')]));
+  assert.deepEqual(labels, [['放大', '放大'], ['缩小', '缩小'], ['适应画布', '适应画布']]);
+  await picture('workspace-mind-map-night');
+
+  // Zoomed far out by hand, then fitted: the text is large enough to read again.
+  const zoom = () => app.browser.execute(() => Number(/scale\(([\d.]+)\)/.exec(document.querySelector('.react-flow__viewport').style.transform)?.[1]));
+  for (let step = 0; step < 8; step += 1) await app.browser.execute(() => document.querySelector('.react-flow__controls-zoomout').click());
+  await waitFor('the smallest zoom', async () => (await zoom()) <= 0.3);
+  await app.browser.execute(() => document.querySelector('.react-flow__controls-fitview').click());
+  await waitFor('a readable fit', async () => (await zoom()) >= 0.75);
+  const titlePixels = await app.browser.execute(() => document.querySelector('.react-flow__node-story [data-node-title]').getBoundingClientRect().height);
+  assert.ok(titlePixels >= 14, `a node title line is ${titlePixels} px high after the fit`);
+  await picture('workspace-mind-map-night-fit');
+
+  const target = exportPath('night-map.png');
+  await clickButton('PNG');
+  const dialog = await waitForWindow(SAVE_DIALOG, 60_000);
+  keyboard(dialog.id, 'ctrl+a', { type: target }, 'Return');
+  await waitFor('the exported picture', () => existsSync(target), 20_000);
+  await waitFor('the export to finish', () => app.browser.execute(() => ![...document.querySelectorAll('button')].some((b) => b.textContent.includes('导出中'))));
+  const corner = execFileSync('convert', [target, '-format', '%[hex:p{4,4}]', 'info:'], { encoding: 'utf8' }).trim();
+  assert.match(corner, /^FFFDF5/i, 'the picture keeps the light fill');
+  assert.ok((await zoom()) >= 0.75, 'the writer\'s view is back after the export');
+  copyFileSync(target, path.join(outDir, 'workspace-map-export-night.png'));
+  await app.browser.execute(() => document.documentElement.setAttribute('data-theme', 'saffel'));
+}, { timeoutMs: 120_000 });
+
 test('characters, plot cards and an inspiration card are in tamsel.db after a restart', async () => {
   await showTab('characters');
   await clickButton('新增', workspace);
