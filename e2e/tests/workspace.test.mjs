@@ -8,6 +8,7 @@ import path from 'node:path';
 import { afterAll, test } from '../lib/harness.mjs';
 import { outDir, startApp } from '../lib/app.mjs';
 import { pagePicture } from '../lib/desk.mjs';
+import { contrastRatios } from '../lib/colours.mjs';
 import { storedRows } from '../lib/files.mjs';
 import { keyboard, waitForWindow } from '../lib/nativeDialogs.mjs';
 import { sleep, waitFor } from '../lib/waiting.mjs';
@@ -179,30 +180,20 @@ test('the PNG of a 30-node map is about twice the canvas and not one colour', as
   assert.equal(await saveThrough('导出文字', 'outline.md'), written.trim());
 }, { timeoutMs: 150_000 });
 
-/** WCAG contrast of two computed colours, read in the page through a canvas (any CSS colour form). */
-const contrastIn = (pairs) =>
-  app.browser.execute((pairs) => {
-    const context = document.createElement('canvas').getContext('2d', { willReadFrequently: true });
-    const luminance = (colour) => {
-      context.clearRect(0, 0, 1, 1);
-      context.fillStyle = colour;
-      context.fillRect(0, 0, 1, 1);
-      const [r, g, b] = context.getImageData(0, 0, 1, 1).data;
-      const linear = (v) => (v / 255 <= 0.03928 ? v / 255 / 12.92 : ((v / 255 + 0.055) / 1.055) ** 2.4);
-      return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
-    };
-    return pairs.map(([name, text, textProperty, back, backProperty]) => {
-      const fore = luminance(getComputedStyle(document.querySelector(text))[textProperty]);
-      const ground = luminance(getComputedStyle(document.querySelector(back))[backProperty]);
-      return { name, ratio: (Math.max(fore, ground) + 0.05) / (Math.min(fore, ground) + 0.05), dark: ground < 0.05 };
-    });
-  }, pairs);
+/** [what, ratio, dark ground] of text on its ground: [what, text element, its colour property, ground element, its colour property]. */
+async function contrastIn(pairs) {
+  const colours = await app.browser.execute(
+    (pairs) => pairs.map(([, text, textProperty, back, backProperty]) => [getComputedStyle(document.querySelector(text))[textProperty], getComputedStyle(document.querySelector(back))[backProperty]]),
+    pairs,
+  );
+  const ratios = await contrastRatios(app.browser, colours);
+  return pairs.map(([name], index) => ({ name, ratio: ratios[index].ratio, dark: ratios[index].darkGround }));
+}
 
 test('in the night theme the map is dark and readable, its buttons speak Chinese, a fit keeps the text readable, and the PNG stays light', async () => {
   await clickButton('思维导图');
   await waitFor('the map with 30 nodes', async () => (await storyNodeCount()) === 30);
   await app.browser.execute(() => document.documentElement.setAttribute('data-theme', 'night'));
-  // text on its ground: [what, text element, its colour property, ground element, its colour property]
   const shown = await contrastIn([
     ['node title on its fill', '.react-flow__node-story [data-node-title]', 'color', '.react-flow__node-story .mind-map-node', 'backgroundColor'],
     ['node kind on its fill', '.react-flow__node-story [data-node-kind]', 'color', '.react-flow__node-story .mind-map-node', 'backgroundColor'],
