@@ -6,7 +6,7 @@ import { execFileSync } from 'node:child_process';
 import { copyFileSync, existsSync, mkdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { afterAll, test } from '../lib/harness.mjs';
-import { outDir, startApp } from '../lib/app.mjs';
+import { findWindows, outDir, startApp } from '../lib/app.mjs';
 import { pagePicture } from '../lib/desk.mjs';
 import { contrastRatios } from '../lib/colours.mjs';
 import { storedRows } from '../lib/files.mjs';
@@ -72,11 +72,12 @@ const exportPath = (name) => {
   return target;
 };
 
-/** Presses `button`, saves the file under exports/`name` in the native dialog and answers its text. */
-async function saveThrough(button, name) {
+/** Presses `button`, saves the file under exports/`name` in the native dialog and answers its text; `whileOpen` runs while the dialog shows. */
+async function saveThrough(button, name, whileOpen = async () => {}) {
   const target = exportPath(name);
   await clickButton(button);
   const dialog = await waitForWindow(SAVE_DIALOG, 60_000);
+  await whileOpen();
   keyboard(dialog.id, 'ctrl+a', { type: target }, 'Return');
   await waitFor(`the file ${name}`, () => existsSync(target), 20_000);
   // The write may still be under way when the file appears.
@@ -84,6 +85,17 @@ async function saveThrough(button, name) {
     const text = readFileSync(target, 'utf8');
     return text !== '' && text;
   });
+}
+
+const SAVED = '文件已保存到你选择的位置。';
+const savedNotice = () => app.browser.execute(() => document.querySelector('[data-saved-file-notice]')?.textContent ?? null);
+
+/** Closes the workspace and opens it on the outline again: a notice from before is gone. */
+async function reopenOutline() {
+  await clickButton('关闭', workspace);
+  await waitFor('the workspace to close', () => app.browser.execute((selector) => !document.querySelector(selector), workspace));
+  await openWorkspace('outline');
+  assert.equal(await savedNotice(), null);
 }
 
 const outlineTextWhenShown = () => waitFor('the text view', async () => (await outlineText()) ?? false);
@@ -168,16 +180,27 @@ test('the PNG of a 30-node map is about twice the canvas and not one colour', as
   assert.ok(Math.abs(height - 2 * canvas.height) <= 4, `height ${height} for a canvas of ${canvas.height}`);
   assert.ok(colours > 50, `the picture has ${colours} colours`);
   copyFileSync(target, path.join(outDir, 'workspace-map-export.png'));
+  // Each of the outline tab's files says where it went.
+  await waitFor('the PNG\'s saved notice', async () => (await savedNotice()) === SAVED);
+  await picture('workspace-saved-file-notice');
 
+  await reopenOutline();
   const json = await saveThrough('JSON', 'map.json');
+  await waitFor('the JSON\'s saved notice', async () => (await savedNotice()) === SAVED);
   const document = JSON.parse(json);
   assert.deepEqual([document.version, document.type, document.novelName, document.nodes.length], [1, 'tamsel-mind-map', '我的小说', 30]);
   assert.equal(document.nodes[0].title, '故事总纲');
   assert.ok(document.nodes.every((node) => Number.isInteger(node.mapPosition?.x)), 'auto arrange placed every node');
 
+  await reopenOutline();
   await clickButton('文字大纲');
   const written = await outlineTextWhenShown();
-  assert.equal(await saveThrough('导出文字', 'outline.md'), written.trim());
+  // A cancelled save says nothing: still nothing once the next save dialog is up.
+  await clickButton('导出文字');
+  keyboard((await waitForWindow(SAVE_DIALOG, 60_000)).id, 'Escape');
+  await waitFor('the save dialog to close', () => findWindows(SAVE_DIALOG).length === 0);
+  assert.equal(await saveThrough('导出文字', 'outline.md', async () => assert.equal(await savedNotice(), null)), written.trim());
+  await waitFor('the Markdown\'s saved notice', async () => (await savedNotice()) === SAVED);
 }, { timeoutMs: 150_000 });
 
 /** [what, ratio, dark ground] of text on its ground: [what, text element, its colour property, ground element, its colour property]. */

@@ -5,6 +5,7 @@ import { importChapterDirectly } from './chapterImport';
 import { boxAt, coveredArea } from '../ui/clearSpot';
 import { clampDockPosition, dockClearOf, DOCK_POSITION_KEY, readDockPosition } from './dockPosition';
 import { addCustomField, CUSTOM_FIELD_LIMIT, moveItem, removeItem } from './items';
+import { savedFileMessageKey } from './savedFileNotice';
 
 const column = { width: 800, height: 600 };
 const dock = { width: 288, height: 200 };
@@ -141,5 +142,16 @@ describe('importing a chapter directly', () => {
     expect(importChapterDirectly(emptyCreativeData('n'), empty, 'characters', 'en')).toEqual({
       message: 'There are no new characters to import. Add one manually or generate Story Memory first.',
     });
+  });
+});
+
+describe('the line after a workspace file was written', () => {
+  it.each([
+    [{ status: 'saved', method: 'native' }, 'settings.exportSavedNative'],
+    [{ status: 'started', method: 'browser' }, 'settings.exportReady'],
+    [{ status: 'cancelled', method: 'native' }, null],
+    [{ status: 'cancelled', method: 'browser' }, null],
+  ] as const)('%o says %s', (result, key) => {
+    expect(savedFileMessageKey(result)).toBe(key);
   });
 });

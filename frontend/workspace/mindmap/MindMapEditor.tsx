@@ -22,6 +22,7 @@ import type { Chapter, MindMapNode } from '../../library/records';
 import { alertDialog } from '../../ui/appDialogs';
 import { contentTypes } from '../../export/fileNames';
 import { saveExportFile, saveExportText } from '../../export/saveExportFile';
+import { useReportSavedFile } from '../savedFileNotice';
 import { ToolButton } from '../ui';
 import { replaceItem } from '../items';
 import { autoArrange, findNode } from './edits';
@@ -64,6 +65,7 @@ function MindMapCanvas({ novelName, items, chapters, onChange, onAdd, onGenerate
   const tx = (chinese: string, english: string) => pickText(chinese, english, language);
   const flow = useReactFlow();
   const labels = mapAriaLabels(language);
+  const reportSaved = useReportSavedFile();
   const canvasRef = useRef<HTMLDivElement>(null);
   const toolbarRef = useRef<HTMLDivElement>(null);
   const [selectedId, setSelectedId] = useState<string | null>(null);
@@ -125,7 +127,7 @@ function MindMapCanvas({ novelName, items, chapters, onChange, onAdd, onGenerate
   const exportJson = async () => {
     try {
       const name = `${exportFileBaseName(novelName)}-思维导图.json`;
-      await saveExportText(name, mindMapJson(novelName, items), contentTypes.json);
+      reportSaved(await saveExportText(name, mindMapJson(novelName, items), contentTypes.json));
     } catch {
       await alertDialog(tx('思维导图数据导出失败，请稍后重试。', 'Could not export the mind-map data. Please try again.'));
     }
@@ -141,7 +143,7 @@ function MindMapCanvas({ novelName, items, chapters, onChange, onAdd, onGenerate
       await nextFrame();
       await nextFrame();
       const bytes = dataUrlBytes(await renderMapImage(canvasRef.current));
-      await saveExportFile(`${exportFileBaseName(novelName)}-思维导图.png`, bytes, 'image/png');
+      reportSaved(await saveExportFile(`${exportFileBaseName(novelName)}-思维导图.png`, bytes, 'image/png'));
     } catch {
       await alertDialog(
         tx('思维导图图片导出失败，请稍后重试。JSON 数据导出仍可正常使用。', 'Could not export the map image. JSON export is still available.'),
