@@ -55,6 +55,12 @@ test('on a first start the floating companion covers no control of the desk, and
   assert.ok(await app.browser.execute(() => Boolean(document.querySelector('textarea[placeholder="也可以直接问我…"]'))));
   assert.deepEqual(await coveredControls('.desk-root', '[data-floating-companion]'), []);
   await pagePicture(app, 'overlaps-companion-first-start');
+  // A look at the goals, expanded, leaves it where it was.
+  const before = await companionPlace();
+  await (await app.browser.$('button[aria-label="展开悬浮助手"]')).click();
+  await (await app.browser.$('button[aria-label="收起悬浮助手"]')).click();
+  assert.deepEqual(await companionPlace(), before);
+  assert.deepEqual(await coveredControls('.desk-root', '[data-floating-companion]'), []);
 
   // The writer's own place stays, even over a control.
   await app.browser.execute(() => localStorage.setItem('tamsel-floating-position', JSON.stringify({ x: 880, y: 550 })));
@@ -79,15 +85,22 @@ const openRowMenu = (which) =>
   }, which);
 
 test("a chapter row's menu stays inside the sidebar's visible pane, opening upward near its bottom", async () => {
+  // Added in the chapter manager, which runs one action at a time and says so by its buttons.
+  await app.browser.execute(() => [...document.querySelectorAll('[data-directory-sidebar] button')].find((b) => b.textContent.startsWith('管理')).click());
+  const addButton = () =>
+    app.browser.execute(() => {
+      const button = [...document.querySelectorAll('[role="dialog"] button')].find((b) => b.textContent.trim() === '新建未分卷章节');
+      return button ? { enabled: !button.disabled } : null;
+    });
   while ((await rowCount()) < 15) {
+    await waitFor('the manager ready for another chapter', async () => (await addButton())?.enabled);
     const before = await rowCount();
-    await (await app.browser.$('button=新建一章')).click();
+    await app.browser.execute(() => [...document.querySelectorAll('[role="dialog"] button')].find((b) => b.textContent.trim() === '新建未分卷章节').click());
     await waitFor('the new chapter row', async () => (await rowCount()) > before);
-    // One structure save at a time: the next chapter is added once this one is saved.
-    await waitFor('the directory saved', () =>
-      app.browser.execute(() => document.querySelector('[data-directory-sidebar] [aria-live]')?.textContent === '目录已保存'),
-    );
   }
+  await waitFor('the last chapter added', async () => (await addButton())?.enabled);
+  await (await app.browser.$('button[aria-label="关闭章节管理"]')).click();
+  await waitFor('the manager to close', () => app.browser.execute(() => !document.querySelector('[role="dialog"]')));
   await app.browser.execute(() => {
     const pane = document.querySelector('[data-directory-sidebar]');
     pane.scrollTop = pane.scrollHeight;

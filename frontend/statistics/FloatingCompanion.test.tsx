@@ -155,6 +155,25 @@ describe('the floating companion', () => {
     expect(JSON.parse(localStorage.getItem(POSITION_STORAGE_KEY)!)).toEqual({ x: 692, y: 374 });
   });
 
+  it('goes back where it stood when collapsed after expanding, unless it was moved meanwhile', () => {
+    localStorage.setItem(POSITION_STORAGE_KEY, JSON.stringify({ x: 900, y: 620 }));
+    const { panel } = show();
+    const place = () => [panel.style.left, panel.style.top];
+    click(byName(panel, '展开悬浮助手'));
+    expect(place()).toEqual(['892px', `${800 - 318 - 8}px`]);
+    click(byName(panel, '收起悬浮助手'));
+    expect(place()).toEqual(['900px', '620px']);
+    expect(JSON.parse(localStorage.getItem(POSITION_STORAGE_KEY)!)).toEqual({ x: 900, y: 620 });
+
+    click(byName(panel, '展开悬浮助手'));
+    const header = panel.querySelector('header')!;
+    fire(header, 'pointerdown', { clientX: 900, clientY: 480 });
+    fire(header, 'pointermove', { clientX: 500, clientY: 300 });
+    fire(header, 'pointerup');
+    click(byName(panel, '收起悬浮助手'));
+    expect(place()).toEqual(['492px', '294px']);
+  });
+
   describe('beside a control of the desk under its default place (880, 550)', () => {
     // A field where the default place would stand, as jsdom lays out nothing by itself.
     const field = { left: 900, top: 540, right: 1100, bottom: 600 };

@@ -103,8 +103,18 @@ export function FloatingCompanion({ timerStatus, onToggleFocusTimer, onClose }: 
     setFeedback('floating.feedback3');
   };
 
+  // Expanding pulls the panel up into the window; collapsing puts it back where it stood, unless
+  // the writer moved it meanwhile, so one look at the goals does not leave it over the desk.
+  const restingPlace = useRef<PanelPosition | null>(null);
+  const toggleExpanded = () => {
+    if (!expanded) restingPlace.current = position;
+    else if (restingPlace.current) setPosition(clampPosition(restingPlace.current, COLLAPSED_SIZE, viewportSize()));
+    setExpanded(!expanded);
+  };
+
   const startDrag = (event: ReactPointerEvent<HTMLElement>) => {
     if (event.button !== 0 || (event.target as HTMLElement).closest('button')) return;
+    restingPlace.current = null;
     const origin = { x: event.clientX - position.x, y: event.clientY - position.y };
     const handle = event.currentTarget;
     handle.setPointerCapture?.(event.pointerId);
@@ -138,7 +148,7 @@ export function FloatingCompanion({ timerStatus, onToggleFocusTimer, onClose }: 
             {pinned ? <PinOff /> : <Pin />}
           </CompanionButton>
         )}
-        <CompanionButton label={expanded ? t('floating.collapse') : t('floating.expand')} onClick={() => setExpanded(!expanded)}>
+        <CompanionButton label={expanded ? t('floating.collapse') : t('floating.expand')} onClick={toggleExpanded}>
           {expanded ? <ChevronDown /> : <ChevronUp />}
         </CompanionButton>
         <CompanionButton label={t('floating.close')} hint={t('floating.closeHint')} onClick={onClose}>
