@@ -45,10 +45,13 @@ function overlap(a: Box, b: Box): number {
   return width > 0 && height > 0 ? width * height : 0;
 }
 
-/** How much of `boxes` a panel at `panel` covers, in square pixels. */
-export function coveredArea(panel: Box, boxes: readonly Box[]): number {
+/** How much of `boxes` a panel at `panel` covers, in square pixels; once past `limit`, some sum above it. */
+export function coveredArea(panel: Box, boxes: readonly Box[], limit = Number.POSITIVE_INFINITY): number {
   let area = 0;
-  for (const box of boxes) area += overlap(panel, box);
+  for (const box of boxes) {
+    area += overlap(panel, box);
+    if (area > limit) break;
+  }
   return area;
 }
 
@@ -76,28 +79,24 @@ export function clearSpot({ wanted, size, xRange, yRange, controls, areas = [], 
   const edges = [...spaced, ...areas];
   const xs = candidates(wanted.x, xRange, edges.flatMap((box) => [Math.ceil(box.right), Math.floor(box.left - size.width)]));
   const ys = candidates(wanted.y, yRange, edges.flatMap((box) => [Math.ceil(box.bottom), Math.floor(box.top - size.height)]));
+  // Nearest first: the first place that covers nothing is the answer, and a place that already
+  // covers more than the best one so far is left as soon as that shows.
+  const places = xs.flatMap((x) => ys.map((y) => ({ x, y, distance: (x - wanted.x) ** 2 + (y - wanted.y) ** 2 })));
+  places.sort((one, other) => one.distance - other.distance);
 
   let best = wanted;
-  let bestScore = [coveredArea(boxAt(wanted, size), spaced), coveredArea(boxAt(wanted, size), areas), 0];
-  for (const x of xs) {
-    for (const y of ys) {
-      const distance = (x - wanted.x) ** 2 + (y - wanted.y) ** 2;
-      // Once a place covers nothing, only a nearer one can do better.
-      if (bestScore[0] === 0 && bestScore[1] === 0 && distance >= bestScore[2]!) continue;
-      const panel = boxAt({ x, y }, size);
-      const score = [coveredArea(panel, spaced), coveredArea(panel, areas), distance];
-      if (isBetter(score, bestScore)) {
-        best = { x, y };
-        bestScore = score;
-      }
-    }
+  let bestControls = Number.POSITIVE_INFINITY;
+  let bestArea = Number.POSITIVE_INFINITY;
+  for (const place of places) {
+    const panel = boxAt(place, size);
+    const covered = coveredArea(panel, spaced, bestControls);
+    if (covered > bestControls) continue;
+    const area = coveredArea(panel, areas, covered < bestControls ? Number.POSITIVE_INFINITY : bestArea);
+    if (covered === bestControls && area >= bestArea) continue;
+    best = { x: place.x, y: place.y };
+    bestControls = covered;
+    bestArea = area;
+    if (covered === 0 && area === 0) break;
   }
   return best;
-}
-
-function isBetter(score: number[], than: number[]): boolean {
-  for (let index = 0; index < score.length; index += 1) {
-    if (score[index] !== than[index]) return score[index]! < than[index]!;
-  }
-  return false;
 }
