@@ -4,7 +4,8 @@ import { pickText, type InterfaceLanguage } from '../i18n/language';
 import type { Chapter, Novel, Volume } from '../library/records';
 import { exportSections } from './chapterOrder';
 import { contentTypes, novelExportFileName } from './fileNames';
-import { headingLevel, readHtml, textContent, type HtmlElement, type HtmlNode } from './htmlReader';
+import { headingLevel, textContent, type HtmlElement, type HtmlNode } from '../library/chapterHtml/nodes';
+import { readChapterHtml } from '../library/chapterHtml/readChapterHtml';
 import { saveExportText, type SaveResult } from './saveExportFile';
 
 /** A backslash doubled and each of ` * _ [ ] ~ escaped. */
@@ -100,7 +101,7 @@ function nodeMarkdown(node: HtmlNode, shift: number): string {
 
 /** A chapter's body; its own headings move `shift` levels down. */
 export function chapterMarkdown(html: string, shift: number): string {
-  return children(readHtml(html), shift)
+  return children(readChapterHtml(html), shift)
     .replace(/[^\S\n]+\n/g, '\n')
     .replace(/\n{3,}/g, '\n\n')
     .trim();

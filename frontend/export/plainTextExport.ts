@@ -4,7 +4,8 @@ import type { Chapter, Novel, Volume } from '../library/records';
 import { trimWhitespace } from '../library/text';
 import { exportSections } from './chapterOrder';
 import { contentTypes, novelExportFileName } from './fileNames';
-import { isBlockElement, readHtml, topLevelBlocks, type HtmlNode } from './htmlReader';
+import { isBlockElement, topLevelBlocks, type HtmlNode } from '../library/chapterHtml/nodes';
+import { readChapterHtml } from '../library/chapterHtml/readChapterHtml';
 import { novelSummaryLine } from './novelSummary';
 import { saveExportText, type SaveResult } from './saveExportFile';
 
@@ -13,7 +14,7 @@ const BLOCK_EDGE = '\uFDD0';
 const BLOCK_EDGES = /\s*\uFDD0[\uFDD0\s]*/g;
 
 function nodeText(node: HtmlNode): string {
-  if (node.kind === 'text') return node.text.replace(/\u00A0/g, ' ');
+  if (node.kind === 'text') return node.text;
   if (node.name === 'br') return '\n';
   const inner = node.children.map(nodeText).join('');
   // List items and the paragraphs of a quote keep their own lines.
@@ -27,7 +28,7 @@ function blockText(nodes: readonly HtmlNode[]): string {
 
 /** A chapter's text: each top-level block that holds text, one blank line apart. */
 export function chapterPlainText(html: string): string {
-  return topLevelBlocks(readHtml(html))
+  return topLevelBlocks(readChapterHtml(html))
     .map(blockText)
     .filter((text) => text !== '')
     .join('\n\n');
