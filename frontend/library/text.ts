@@ -48,7 +48,7 @@ function asHtml(html: unknown): string {
 /**
  * The last texts `plainText` worked out of long HTML, by their HTML. One save reads the text of
  * the chapter before and after it several times over (the day's words, the summary, the history's
- * rule, the Markdown file, the directory's count), each a pass over the whole chapter. Short HTML
+ * rule, the directory's count), each a pass over the whole chapter. Short HTML
  * (a paragraph counted while the writer types) is cheap to read again and would only push the
  * chapters out.
  */
