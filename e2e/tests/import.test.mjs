@@ -112,7 +112,8 @@ test('a GB18030 text file imports as a new work, in tamsel.db and the mirror', a
     return found.length === 3 ? found : null;
   });
   assert.match(files[0].name, /^001-/);
-  assert.match(files[0].text, /雨下了一整夜，𠀀字写在信上。/);
+  // The mirror reads as the book: a paragraph a line under the chapter's title.
+  assert.equal(files[0].text, '# 第一章 雨夜\n\n雨下了一整夜，𠀀字写在信上。\n\n她没有回头。\n');
   // Imported text is not today's writing.
   assert.deepEqual(query('SELECT * FROM writing_records'), writingBefore);
   await screenshot('import-done-txt');

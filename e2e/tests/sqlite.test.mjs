@@ -134,5 +134,6 @@ test('a chapter written in the app is in tamsel.db and in its Markdown file afte
   assert.ok(file, `小说/${row.folder}/章节/${number}-….md among ${JSON.stringify(files.map((f) => f.name))}`);
   if (!withEditor) assert.equal(file.name, `001-${CHAPTER_TITLE}.md`);
   assert.ok(file.text.startsWith(`# ${row.title}\n\n`), file.text);
-  assert.ok(file.text.includes(PARAGRAPHS.join('')), `the file holds the chapter text: ${file.text}`);
+  // A paragraph a line, as the book reads.
+  assert.ok(file.text.includes(PARAGRAPHS.join('\n\n')), `the file holds the chapter text: ${file.text}`);
 }, { timeoutMs: 120_000 });

@@ -162,6 +162,15 @@ describe('load', () => {
     });
   });
 
+  it('catches up every chapter file of the open novel in the form the book reads, files of an older form included', async () => {
+    await repository.saveNovel(novel('n1'));
+    await repository.saveChapter(chapter('a', 'n1', { content: '<p>元宵节的晚上，</p><p>弟弟指着天边。</p>' }));
+    await repository.saveCurrentNovelId('n1');
+    host.mirrorCalls.length = 0;
+    await repository.load();
+    await vi.waitFor(() => expect(host.commandsNamed('sync_chapter_file').map((args) => args.content)).toEqual(['元宵节的晚上，\n\n弟弟指着天边。']));
+  });
+
   it('answers before the mirror has caught up, and a save made meanwhile reaches the file last', async () => {
     await seedNovel();
     await repository.saveCurrentNovelId('n1');
@@ -284,10 +293,10 @@ describe('saveChapter', () => {
     expect(host.commandsNamed('sync_chapter_file')[0]).toMatchObject({ position: 1, content: '改' });
   });
 
-  it('sends the plain text of the chapter to the mirror, paragraphs run together', async () => {
+  it('sends the chapter to the mirror as the book reads: a line per paragraph, headings on their own lines', async () => {
     await repository.saveNovel(novel('n1'));
-    await repository.saveChapter(chapter('a', 'n1', { content: '<p>甲</p><p>乙&nbsp;</p>' }));
-    expect(host.commandsNamed('sync_chapter_file')[0]?.content).toBe('甲乙');
+    await repository.saveChapter(chapter('a', 'n1', { content: '<h2>楔子：雨</h2><p>元宵节的晚上，</p><p>弟弟指着<br>天边。&nbsp;</p>' }));
+    expect(host.commandsNamed('sync_chapter_file')[0]?.content).toBe('楔子：雨\n\n元宵节的晚上，\n\n弟弟指着\n天边。');
   });
 
   it('with the mirror free, sends the row and its file as one call, and a rename waits for both', async () => {
