@@ -25,5 +25,6 @@ if [[ ! -f $stamp ]] || ! cmp -s package-lock.json "$stamp"; then
 fi
 
 rm -rf out && mkdir -p out
-# The bus daemon reports each service it starts; only the tests' output matters.
-timeout --kill-after=30 "${TAMSEL_E2E_TIMEOUT:-900}" dbus-run-session -- bash lib/session.sh "$@" 2> >(grep -v '^dbus-daemon\[' >&2)
+# A bound on the whole suite (it takes about 15 minutes on a busy machine), so that a hang ends
+# the run; the bus daemon reports each service it starts, and only the tests' output matters.
+timeout --kill-after=30 "${TAMSEL_E2E_TIMEOUT:-2400}" dbus-run-session -- bash lib/session.sh "$@" 2> >(grep -v '^dbus-daemon\[' >&2)
