@@ -1,5 +1,5 @@
 // Opening chapters and changing the open work's order of volumes and chapters. Every change ends with
-// one structure save that sends the complete order with the revision it was based on.
+// one structure save that sends the complete order with the revision the last save answered.
 import { StructureConflictError, type NovelPayload } from '../../storage/repository';
 import { createChapterRecord } from '../constructors';
 import { makeRecordId, nowIso } from '../ids';
@@ -19,7 +19,7 @@ import type { StoreContext } from './context';
 import { chaptersOfWork, defaultChapter, openChapterId, revisionOf } from './loading';
 import { messageOf, storeText } from './messages';
 import { settleAll } from './saveQueue';
-import type { LibraryStoreActions } from './state';
+import type { LibraryStoreActions, LibraryStoreState } from './state';
 
 function isStructureConflict(error: unknown): boolean {
   return error instanceof StructureConflictError || (error instanceof Error && error.name === 'StructureConflictError');
@@ -41,66 +41,97 @@ function reloadedStructure(ctx: StoreContext, payload: NovelPayload, novelId: st
   return { volumes, chapters, structureRevision: revisionOf(payload.structureRevision) };
 }
 
-/** The structure save shared by every structure action; its errors reach the caller. */
+type Structure = Pick<LibraryStoreState, 'volumes' | 'chapters'>;
+
+/** The volumes in order, each stamped with the work and its index, and the chapters normalised against them. */
+function orderedStructure(novelId: string, volumes: readonly Volume[], chapters: readonly Chapter[]): Structure {
+  const orderedVolumes = sortVolumes(volumes).map((volume, position) => ({ ...volume, novelId, position }));
+  return { volumes: orderedVolumes, chapters: normalizeChapterOrder(chapters, orderedVolumes) };
+}
+
+/**
+ * The structure save shared by every structure action; its errors reach the caller. The views show
+ * the change at once, but the save waits on the save queue behind every earlier structure save,
+ * chapter write and deletion, and then sends the whole order as it stands with the revision the
+ * save before it answered: a change made while another is in flight is neither lost nor refused as
+ * a conflict.
+ */
 export async function saveStructure(ctx: StoreContext, volumes: readonly Volume[], chapters: readonly Chapter[]): Promise<void> {
   const { get, set } = ctx;
   const novelId = get().currentNovelId;
   if (novelId === null) return;
   const token = ctx.openWorkToken();
   const stillOpen = () => ctx.openWorkToken() === token;
+  const saves = ctx.structureSaves;
+  const undoneBefore = saves.undone;
+  const storedBefore = saves.stored;
 
-  const orderedVolumes = sortVolumes(volumes).map((volume, position) => ({ ...volume, novelId, position }));
-  const orderedChapters = normalizeChapterOrder(chapters, orderedVolumes);
-  const remembered = { volumes: get().volumes, chapters: get().chapters, revision: get().structureRevision };
-  set({ volumes: orderedVolumes, chapters: orderedChapters, structureSaveStatus: 'saving', structureError: null });
+  const remembered: Structure = { volumes: get().volumes, chapters: get().chapters };
+  set({ ...orderedStructure(novelId, volumes, chapters), structureSaveStatus: 'saving', structureError: null });
 
-  const revert = (message: string) =>
-    set({
-      volumes: remembered.volumes,
-      chapters: withCurrentText(ctx, remembered.chapters),
+  /** Replaces the order after a failure; saves still queued on the order replaced then send nothing. */
+  const undo = (error: unknown, partial: Partial<LibraryStoreState>) => {
+    saves.undone += 1;
+    saves.undoneBy = error;
+    set(partial);
+  };
+  /** Shows what the repository holds: what a save queued before this one stored meanwhile, else the order before this change. */
+  const revert = (error: unknown, message: string) => {
+    const stored = saves.stored !== storedBefore && saves.stored !== null ? saves.stored : remembered;
+    undo(error, {
+      volumes: stored.volumes,
+      chapters: withCurrentText(ctx, stored.chapters),
       structureSaveStatus: 'error',
       structureError: message,
     });
+  };
 
-  const repository = await ctx.repository();
-  let answer;
-  try {
-    answer = await repository.saveNovelStructure({
-      novelId,
-      expectedRevision: remembered.revision,
-      volumes: orderedVolumes,
-      chapters: chapterStructureEntries(orderedChapters),
-    });
-  } catch (error) {
-    // A work left meanwhile is not touched: its answer must not change the work now open.
-    if (!stillOpen()) throw error;
-    if (!isStructureConflict(error)) {
-      revert(messageOf(error) ?? storeText.structureSaveFailed());
-      throw error;
-    }
-    let payload: NovelPayload;
+  await ctx.queue.enqueue(async () => {
+    const repository = await ctx.repository();
+    // Leaving a work waits for the queue, so a save still queued after that has nothing of its own to send.
+    if (!stillOpen()) return;
+    if (saves.undone !== undoneBefore) throw saves.undoneBy;
+    const current = orderedStructure(novelId, get().volumes, get().chapters);
+    let answer;
     try {
-      payload = await repository.loadNovel(novelId);
-    } catch {
-      // Without the stored order the change is undone, so the directory never stays at "saving".
-      if (stillOpen()) revert(messageOf(error) ?? storeText.structureSaveFailed());
+      answer = await repository.saveNovelStructure({
+        novelId,
+        expectedRevision: get().structureRevision,
+        volumes: current.volumes,
+        chapters: chapterStructureEntries(current.chapters),
+      });
+    } catch (error) {
+      // A work left meanwhile is not touched: its answer must not change the work now open.
+      if (!stillOpen()) throw error;
+      if (!isStructureConflict(error)) {
+        revert(error, messageOf(error) ?? storeText.structureSaveFailed());
+        throw error;
+      }
+      let payload: NovelPayload;
+      try {
+        payload = await repository.loadNovel(novelId);
+      } catch {
+        // Without the stored order the change is undone, so the directory never stays at "saving".
+        if (stillOpen()) revert(error, messageOf(error) ?? storeText.structureSaveFailed());
+        throw error;
+      }
+      if (!stillOpen()) throw error;
+      const reloaded = reloadedStructure(ctx, payload, novelId);
+      const currentChapterId = reloaded.chapters.some((chapter) => chapter.id === get().currentChapterId)
+        ? get().currentChapterId
+        : openChapterId(reloaded.chapters, payload.currentChapterId);
+      undo(error, {
+        ...reloaded,
+        currentChapterId,
+        structureSaveStatus: 'conflict',
+        structureError: messageOf(error) ?? new StructureConflictError().message,
+      });
       throw error;
     }
-    if (!stillOpen()) throw error;
-    const reloaded = reloadedStructure(ctx, payload, novelId);
-    const currentChapterId = reloaded.chapters.some((chapter) => chapter.id === get().currentChapterId)
-      ? get().currentChapterId
-      : openChapterId(reloaded.chapters, payload.currentChapterId);
-    set({
-      ...reloaded,
-      currentChapterId,
-      structureSaveStatus: 'conflict',
-      structureError: messageOf(error) ?? new StructureConflictError().message,
-    });
-    throw error;
-  }
-  if (!stillOpen()) return;
-  set({ structureRevision: answer.revision, structureSaveStatus: 'saved', structureError: null });
+    if (!stillOpen()) return;
+    saves.stored = current;
+    set({ structureRevision: answer.revision, structureSaveStatus: 'saved', structureError: null });
+  });
 }
 
 type StructureActions = Pick<
