@@ -248,6 +248,36 @@ describe('structure changes made while an earlier structure save is in flight', 
   });
 });
 
+describe('chapters added one right after another', () => {
+  it('their structure saves, reached all at once, store every chapter in order without a conflict', async () => {
+    await start();
+    // The open chapter is remembered more slowly than the chapters are written: every add reaches
+    // its structure save only after the later adds have put their chapters into the state.
+    repo.hold('saveCurrentChapterId');
+    const adds = [state().addChapter(null)];
+    for (let count = 1; count < 4; count += 1) {
+      await settle();
+      adds.push(state().addChapter(count % 2 === 0 ? 'W' : null));
+    }
+    await settle();
+    repo.unhold('saveCurrentChapterId');
+    await Promise.all(repo.held('saveCurrentChapterId').map((call) => call.release()));
+    await Promise.all(adds);
+    expect(storedTitles()).toEqual([
+      ['A', null],
+      ['B', null],
+      ['第五章：未命名', null],
+      ['第六章：未命名', null],
+      ['第八章：未命名', null],
+      ['C', 'V'],
+      ['D', 'W'],
+      ['第七章：未命名', 'W'],
+    ]);
+    expect(storedOrder()).toEqual(orderOf(state().chapters));
+    expect(state()).toMatchObject({ structureSaveStatus: 'saved', structureError: null, structureRevision: 4 });
+  });
+});
+
 describe('structure changes made while an earlier structure save is in flight, when a save fails', () => {
   /** Another window changes the order first, so the store's next save meets a real conflict. */
   async function changeOrderElsewhere() {
@@ -436,25 +466,6 @@ describe('structure save failures', () => {
     expect(state()).toMatchObject({ currentNovelId: work.id, structureSaveStatus: 'idle', structureRevision: 0 });
     expect(state().chapters.map((entry) => entry.id)).toEqual(['A', 'B']);
   });
-
-  it('a work switch waits for a structure save in flight', async () => {
-    const other = novel('novel-b');
-    await start({ novels: [work, other], chapters: [chapter('A', work.id, 0), chapter('B', work.id, 1), chapter('X', other.id, 0)], volumes: [] });
-    repo.hold('saveNovelStructure');
-    const move = state().moveChapter('B', null, 0);
-    await settle();
-    const switching = state().selectNovel(other.id);
-    await settle();
-    expect(repo.callsOf('loadNovel')).toHaveLength(0);
-    repo.unhold('saveNovelStructure');
-    await repo.held('saveNovelStructure')[0]?.release();
-    await Promise.all([move, switching]);
-    expect(state().currentNovelId).toBe(other.id);
-    expect(storedOrder().filter((row) => row[0] !== 'X')).toEqual([
-      ['B', null, 0],
-      ['A', null, 1],
-    ]);
-  });
 });
 
 describe('flushEditorSave', () => {
@@ -519,5 +530,24 @@ describe('flushEditorSave', () => {
     await Promise.all([save, switching]);
     expect(state().currentNovelId).toBe(other.id);
     expect(repo.stored().chapters.find((entry) => entry.id === 'A')?.content).toBe('<p>late</p>');
+  });
+
+  it('a work switch waits for a structure save in flight', async () => {
+    const other = novel('novel-b');
+    await start({ novels: [work, other], chapters: [chapter('A', work.id, 0), chapter('B', work.id, 1), chapter('X', other.id, 0)], volumes: [] });
+    repo.hold('saveNovelStructure');
+    const move = state().moveChapter('B', null, 0);
+    await settle();
+    const switching = state().selectNovel(other.id);
+    await settle();
+    expect(repo.callsOf('loadNovel')).toHaveLength(0);
+    repo.unhold('saveNovelStructure');
+    await repo.held('saveNovelStructure')[0]?.release();
+    await Promise.all([move, switching]);
+    expect(state().currentNovelId).toBe(other.id);
+    expect(storedOrder().filter((row) => row[0] !== 'X')).toEqual([
+      ['B', null, 0],
+      ['A', null, 1],
+    ]);
   });
 });

@@ -51,10 +51,11 @@ function orderedStructure(novelId: string, volumes: readonly Volume[], chapters:
 
 /**
  * The structure save shared by every structure action; its errors reach the caller. The views show
- * the change at once, but the save waits on the save queue behind every earlier structure save,
- * chapter write and deletion, and then sends the whole order as it stands with the revision the
- * save before it answered: a change made while another is in flight is neither lost nor refused as
- * a conflict.
+ * the change at once; the save waits on the save queue behind every earlier structure save, chapter
+ * write and deletion, and then sends the revision the save before it answered. The order it sends is
+ * the whole order as it stands now, so it holds every change made before it, and it names the
+ * chapters the repository will hold when it runs: a change of the chapter set is queued in the step
+ * that makes it.
  */
 export async function saveStructure(ctx: StoreContext, volumes: readonly Volume[], chapters: readonly Chapter[]): Promise<void> {
   const { get, set } = ctx;
@@ -67,7 +68,8 @@ export async function saveStructure(ctx: StoreContext, volumes: readonly Volume[
   const storedBefore = saves.stored;
 
   const remembered: Structure = { volumes: get().volumes, chapters: get().chapters };
-  set({ ...orderedStructure(novelId, volumes, chapters), structureSaveStatus: 'saving', structureError: null });
+  const ordered = orderedStructure(novelId, volumes, chapters);
+  set({ ...ordered, structureSaveStatus: 'saving', structureError: null });
 
   /** Replaces the order after a failure; saves still queued on the order replaced then send nothing. */
   const undo = (error: unknown, partial: Partial<LibraryStoreState>) => {
@@ -91,14 +93,13 @@ export async function saveStructure(ctx: StoreContext, volumes: readonly Volume[
     // Leaving a work waits for the queue, so a save still queued after that has nothing of its own to send.
     if (!stillOpen()) return;
     if (saves.undone !== undoneBefore) throw saves.undoneBy;
-    const current = orderedStructure(novelId, get().volumes, get().chapters);
     let answer;
     try {
       answer = await repository.saveNovelStructure({
         novelId,
         expectedRevision: get().structureRevision,
-        volumes: current.volumes,
-        chapters: chapterStructureEntries(current.chapters),
+        volumes: ordered.volumes,
+        chapters: chapterStructureEntries(ordered.chapters),
       });
     } catch (error) {
       // A work left meanwhile is not touched: its answer must not change the work now open.
@@ -129,7 +130,7 @@ export async function saveStructure(ctx: StoreContext, volumes: readonly Volume[
       throw error;
     }
     if (!stillOpen()) return;
-    saves.stored = current;
+    saves.stored = ordered;
     set({ structureRevision: answer.revision, structureSaveStatus: 'saved', structureError: null });
   });
 }
@@ -175,6 +176,7 @@ export function structureActions(ctx: StoreContext): StructureActions {
       const work = openWork();
       if (!work) return;
       if (work.projectType === 'shortStory') throw new Error(storeText.shortStoryNoChapters());
+      const repository = await ctx.repository();
       const { chapters, volumes } = get();
       const target = volumes.some((volume) => volume.id === volumeId) ? volumeId : null;
       const created = createChapterRecord(defaultChapterTitle(chapters.length + 1), work.id, target, chapters.length);
@@ -182,7 +184,7 @@ export function structureActions(ctx: StoreContext): StructureActions {
       const nextChapters = moveChapterInOrder([...chapters, created], volumes, created.id, target, groupSize);
       set({ chapters: nextChapters, currentChapterId: created.id, saveStatus: 'idle' });
       ctx.writes.note(nextChapters.find((chapter) => chapter.id === created.id) ?? created);
-      const repository = await ctx.repository();
+      // Queued in the step the chapter joins the state, so a structure save queued later finds it written.
       await settleAll([ctx.writes.queueWrite(created.id), repository.saveCurrentChapterId(created.id, work.id)]);
       await saveStructure(ctx, get().volumes, get().chapters);
     },
@@ -209,6 +211,7 @@ export function structureActions(ctx: StoreContext): StructureActions {
       if (history.isEnabled()) await history.saveDeletedChapterSnapshot(chapter);
       ctx.clearMemoryTimer(chapterId);
 
+      const repository = await ctx.repository();
       const remaining = get().chapters.filter((candidate) => candidate.id !== chapterId);
       const created = remaining.length === 0 ? defaultChapter(novelId) : null;
       const nextChapters = created ? [created] : remaining;
@@ -216,16 +219,16 @@ export function structureActions(ctx: StoreContext): StructureActions {
         get().currentChapterId === chapterId ? (nextChapters[0]?.id ?? null) : get().currentChapterId;
       set({ chapters: nextChapters, currentChapterId, saveStatus: 'idle' });
 
-      const repository = await ctx.repository();
       // On the queue, behind any write of this chapter still in flight; later writes of it write nothing.
+      // Queued in the step the state loses it, so a structure save queued later finds it deleted.
       await ctx.queue.enqueue(async () => {
         ctx.writes.forget(chapterId);
         await repository.deleteChapter(chapterId);
+        if (created) {
+          ctx.writes.note(created);
+          await ctx.writes.writeLatest(created.id);
+        }
       });
-      if (created) {
-        ctx.writes.note(created);
-        await ctx.writes.queueWrite(created.id);
-      }
       if (currentChapterId !== null) await repository.saveCurrentChapterId(currentChapterId, novelId);
       await saveStructure(ctx, get().volumes, get().chapters);
     },
