@@ -114,3 +114,7 @@ try {
 }
 figures.print(ORDER);
 log(`benchmarks took ${((Date.now() - startedAt) / 1000).toFixed(0)} s`);
+if (figures.failures.length) {
+  console.log(`FAILED: the app lost what it saved (${figures.failures.join(', ')}); see the FAILED lines above`);
+  process.exitCode = 1;
+}

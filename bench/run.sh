@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Benchmarks of the real build/tamsel on a long-novel library, under the same
 # private D-Bus session and virtual display as the end-to-end tests. Prints
-# one figure per line ("name: value unit"); figures never fail the run.
+# one figure per line ("name: value unit"); only a lost save fails the run.
 #   TAMSEL_BINARY       the app to measure (default build/tamsel)
 #   TAMSEL_BENCH_CACHE  where the generated library is kept between runs
 set -euo pipefail

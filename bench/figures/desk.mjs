@@ -12,6 +12,7 @@ import { repositoryLoadFigure, sqliteCliFigure } from './open.mjs';
 import { chapterHtml, editorLook, openInBare, withBareEditor } from '../lib/bareEditor.mjs';
 import { autosaveFloor, renameFloor, storedChapter, swapPairs } from '../lib/floors.mjs';
 import { bridgeTrip } from '../lib/page.mjs';
+import { typedMarker } from '../lib/markers.mjs';
 
 const SWITCHES = 8;
 const SAVES = 5;
@@ -90,14 +91,14 @@ export async function longNovelFigures(ctx, figures, home, deadline = Infinity) 
       await caretToEnd(app);
       let marker = '';
       const runs = await repeat(SAVES, deadline, async () => {
-        marker = `bench${Date.now().toString(36)}`;
+        marker = typedMarker();
         const ms = await autosaveRoundTrip(app, marker);
         await sleep(300);
         return ms;
       });
       const missing = missingSaves(ctx, home, open, marker);
-      const note = missing.length === 0 ? '2 s timer firing to row committed and chapter file renamed' : `the saved text is NOT FOUND afterwards in ${missing.join(' and ')}`;
-      figures.runs('autosave_round_trip_10k_chapter', runs, 'ms', note);
+      if (missing.length) figures.failed('autosave_round_trip_10k_chapter', `the saved text “${marker}” is NOT FOUND afterwards in ${missing.join(' and ')}`);
+      else figures.runs('autosave_round_trip_10k_chapter', runs, 'ms', '2 s timer firing to row committed and chapter file renamed');
     });
     await measure(figures, 'autosave_floor_10k_chapter', async () => {
       figures.runs('autosave_floor_10k_chapter', autosaveFloor(ctx.databaseOf(home), open.id, ctx.runDir, SAVES), 'ms',

@@ -1,5 +1,6 @@
 // Collects the figures of a run and prints them one per line as
-// "name: value unit", a figure's reference on the line right after it.
+// "name: value unit", a figure's reference on the line right after it. A run
+// that lost what the app saved has no figure there but a FAILED line, and fails.
 
 export function median(values) {
   const sorted = values.filter(Number.isFinite).sort((a, b) => a - b);
@@ -17,6 +18,7 @@ function formatValue(value, unit) {
 export class Figures {
   constructor() {
     this.lines = [];
+    this.failures = [];
   }
 
   /** A figure from several runs: the median, with the number of runs. */
@@ -29,6 +31,12 @@ export class Figures {
   /** A figure that cannot be measured in this build, with the reason. */
   missing(name, reason) {
     this.lines.push(`${name}: n/a (${reason})`);
+  }
+
+  /** Something the app must never do happened (a save lost): no figure, and the run fails. */
+  failed(name, reason) {
+    this.lines.push(`${name}: FAILED (${reason})`);
+    this.failures.push(name);
   }
 
   has(name) {
