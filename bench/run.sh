@@ -29,6 +29,18 @@ if [[ ! -x $bare || bare_webview.c -nt $bare ]]; then
 fi
 export TAMSEL_BENCH_BARE=$bare
 
+# Key to screen at the X server, and the GtkTextView the typing figures are also compared with.
+key_to_screen=$TAMSEL_BENCH_CACHE/key-to-screen
+if [[ ! -x $key_to_screen || key_to_screen.c -nt $key_to_screen ]]; then
+  cc -O2 -o "$key_to_screen" key_to_screen.c $(pkg-config --cflags --libs x11 xext xtst xdamage)
+fi
+export TAMSEL_BENCH_KEY_TO_SCREEN=$key_to_screen
+text_view=$TAMSEL_BENCH_CACHE/bare-text-view
+if [[ ! -x $text_view || bare_text_view.c -nt $text_view ]]; then
+  cc -O2 -o "$text_view" bare_text_view.c $(pkg-config --cflags --libs gtk+-3.0)
+fi
+export TAMSEL_BENCH_TEXT_VIEW=$text_view
+
 # The bare editor page the typing and opening figures are compared with, built from the front end.
 bare_editor=$TAMSEL_BENCH_CACHE/bare-editor
 if [[ ! -f $bare_editor/bare-editor.html ]] || [[ -n $(find ../frontend/bench ../frontend/editor ../frontend/styles -newer "$bare_editor/bare-editor.html" -print -quit) ]]; then

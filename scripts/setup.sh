@@ -16,6 +16,7 @@ APT_PACKAGES=(
   # Background music plays through GStreamer: MP3, WAV and OGG (base, good) and AAC in M4A (libav);
   # sox makes the short WAV that the end-to-end test plays.
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav sox
+  libxtst-dev libxdamage-dev  # `make bench` presses keys and watches the screen with these
   nodejs npm
 )
 

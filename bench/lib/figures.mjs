@@ -28,6 +28,17 @@ export class Figures {
     this.lines.push(`${name}: ${formatValue(median(kept), unit)}${suffix ? ` (${suffix})` : ''}`);
   }
 
+  /** A figure from many samples: the median, with the least and the most. */
+  spread(name, values, unit, note = '') {
+    const kept = values.filter(Number.isFinite);
+    if (!kept.length) {
+      this.missing(name, ['no sample', note].filter(Boolean).join('; '));
+      return;
+    }
+    const range = `min ${formatValue(Math.min(...kept), unit)}, max ${formatValue(Math.max(...kept), unit)}, ${kept.length} samples`;
+    this.lines.push(`${name}: ${formatValue(median(kept), unit)} (median; ${[range, note].filter(Boolean).join('; ')})`);
+  }
+
   /** A figure that cannot be measured in this build, with the reason. */
   missing(name, reason) {
     this.lines.push(`${name}: n/a (${reason})`);
