@@ -1,8 +1,9 @@
 // Key to screen, measured at the X server: presses a key with XTest and waits
 // for the first damage after which a region of the screen differs in content
 // from what it showed before the key. A change no wider than a caret (a blink)
-// does not count. Prints one JSON line: the milliseconds of each key, and how
-// many keys showed no change in time.
+// does not count. Prints one JSON line: the milliseconds of each key, how many
+// keys showed no change in time, and the pixels the screen redrew for each key
+// (the damage from its press to the end of the gap after it, anywhere).
 //
 //   key-to-screen --window ID --rect X,Y,W,H [--samples 30] [--warmup 2]
 //                 [--gap 250] [--timeout 2000] [--key a]
@@ -38,6 +39,7 @@ typedef struct {
   XShmSegmentInfo shm;
   unsigned char* before;
   size_t bytes;
+  double painted;  // pixels damaged since the last key was pressed
 } Probe;
 
 static double now_ms(void) {
@@ -87,6 +89,7 @@ static int drain(Probe* p) {
     XNextEvent(p->display, &event);
     if (event.type != p->damage_event + XDamageNotify) continue;
     const XDamageNotifyEvent* damage = (const XDamageNotifyEvent*)&event;
+    p->painted += (double)damage->area.width * (double)damage->area.height;
     if (overlaps(&p->region, &damage->area)) touched = 1;
   }
   return touched;
@@ -116,10 +119,23 @@ static void press(Probe* p, KeyCode code) {
   XFlush(p->display);
 }
 
+// Waits until the region has had no damage for `quiet` ms (at most `limit` ms), so that a key is
+// pressed on a still screen and no drawing from before it is taken for its own.
+static void settle(Probe* p, double quiet, double limit) {
+  const double until = now_ms() + limit;
+  double calm_since = now_ms();
+  while (now_ms() < until && now_ms() - calm_since < quiet) {
+    const double left = quiet - (now_ms() - calm_since);
+    if (wait_events(p, left) && drain(p)) calm_since = now_ms();
+  }
+}
+
 // One key: ms from its press to the damage that changed the region, or -1 after `timeout`.
 static double one_key(Probe* p, KeyCode code, double timeout) {
+  settle(p, 50, 1000);
   capture(p);
   memcpy(p->before, p->image->data, p->bytes);
+  p->painted = 0;
   const double pressed = now_ms();
   press(p, code);
   for (;;) {
@@ -189,19 +205,25 @@ int main(int argc, char** argv) {
   XSync(p.display, False);
   idle(&p, gap);
 
-  printf("{\"samples\":[");
-  int missed = 0, printed = 0;
+  double* times = calloc((size_t)samples, sizeof *times);
+  double* painted = calloc((size_t)samples, sizeof *painted);
+  if (!times || !painted) die("out of memory");
   for (int i = 0; i < warmup + samples; i++) {
     const double ms = one_key(&p, code, timeout);
     idle(&p, gap);
     if (i < warmup) continue;
-    if (ms < 0) {
-      missed++;
-      continue;
-    }
-    printf("%s%.3f", printed++ ? "," : "", ms);
+    times[i - warmup] = ms;
+    painted[i - warmup] = p.painted;
   }
-  printf("],\"missed\":%d}\n", missed);
+  int missed = 0;
+  printf("{\"samples\":[");
+  for (int i = 0, shown = 0; i < samples; i++) {
+    if (times[i] < 0) missed++;
+    else printf("%s%.3f", shown++ ? "," : "", times[i]);
+  }
+  printf("],\"missed\":%d,\"painted\":[", missed);
+  for (int i = 0; i < samples; i++) printf("%s%.0f", i ? "," : "", painted[i]);
+  printf("]}\n");
   XDamageDestroy(p.display, damage);
   XShmDetach(p.display, &p.shm);
   XCloseDisplay(p.display);

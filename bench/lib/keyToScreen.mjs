@@ -2,9 +2,11 @@
 // editor's part of the screen shows them (bench/key_to_screen.c), for the app and its references.
 import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
+import { median } from './figures.mjs';
 
 const run = promisify(execFile);
 export const KEY_TO_SCREEN_SAMPLES = 30;
+const GAP_MS = 250; // between one key's change and the next key, as a writer's steady typing
 
 /**
  * Where the editor shows in the page: its box cut down to the panes that scroll it and to the
@@ -49,12 +51,13 @@ export async function keyToScreen(ctx, title, region) {
   const window = windowTitled(ctx, title);
   const rect = [window.x + region.x, window.y + region.y, region.width, region.height].join(',');
   const { stdout } = await run(ctx.keyToScreenBinary,
-    ['--window', window.id, '--rect', rect, '--samples', String(KEY_TO_SCREEN_SAMPLES)], { timeout: 180_000 });
+    ['--window', window.id, '--rect', rect, '--samples', String(KEY_TO_SCREEN_SAMPLES), '--gap', String(GAP_MS)], { timeout: 180_000 });
   return JSON.parse(stdout);
 }
 
-/** The note of a key-to-screen row: what was measured, and keys that never showed. */
+/** The note of a key-to-screen row: what was measured, what the screen redrew a key, and keys that never showed. */
 export function keyToScreenNote(result, what) {
   const missed = result.missed ? `; ${result.missed} keys showed no change in 2 s` : '';
-  return `XTest key press to the first X damage after which ${what} differs (a caret blink does not count)${missed}`;
+  const painted = `${Math.round(median(result.painted ?? []) / 1000).toLocaleString('en-US')} k pixels redrawn a key (median, the ${GAP_MS} ms after it included)`;
+  return `XTest key press to the first X damage after which ${what} differs (a caret blink does not count); ${painted}${missed}`;
 }
