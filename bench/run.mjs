@@ -38,7 +38,7 @@ async function makeTemplate(file) {
 }
 
 const { startFigures } = await import('./figures/start.mjs');
-const { longNovelFigures, structureFigures, typingFigures, typingRowNames } = await import('./figures/desk.mjs');
+const { IDLE_APP, IDLE_BARE, longNovelFigures, structureFigures, typingFigures, typingRowNames } = await import('./figures/desk.mjs');
 const { searchFigures } = await import('./figures/search.mjs');
 const { proofreadingFigures } = await import('./figures/proofreading.mjs');
 const { openChapterFigures } = await import('./figures/openChapter.mjs');
@@ -48,12 +48,13 @@ const { importFigures } = await import('./figures/import.mjs');
 const { exportFigures } = await import('./figures/export.mjs');
 const { mindMapFigures } = await import('./figures/mindMap.mjs');
 
-// The typing rows of each chapter size: the page's own, then key to screen, references after each.
-const TYPING_ROWS = ['100k', '2k'].flatMap((size) => {
+// The typing group's rows: CPU while idle; for each chapter size the page's own keystroke, then key to
+// screen; each reference after its figure.
+const TYPING_ROWS = [IDLE_APP, IDLE_BARE, `${IDLE_BARE}_no_compositing`, ...['100k', '2k'].flatMap((size) => {
   const names = typingRowNames(size);
   return [names.keystroke, names.bareKeystroke(''), names.bareKeystroke('_no_compositing'),
     names.screen, names.bareScreen(''), names.bareScreen('_no_compositing'), names.textView];
-});
+})];
 
 // The figures in print order, each reference right after its figure.
 const ORDER = [

@@ -15,6 +15,7 @@ import { bridgeTrip } from '../lib/page.mjs';
 import { typedMarker } from '../lib/markers.mjs';
 import { editorRegion, keyToScreen, keyToScreenNote, windowTitled } from '../lib/keyToScreen.mjs';
 import { plainText, TEXT_VIEW_TITLE, withTextView } from '../lib/textView.mjs';
+import { idleCpu, idleNote } from '../lib/idle.mjs';
 
 const SWITCHES = 8;
 const SAVES = 5;
@@ -40,7 +41,7 @@ export async function measure(figures, name, run) {
 
 export async function withApp(ctx, home, run) {
   const started = await ctx.start(home);
-  const options = { log: ctx.log, ended: () => ctx.harness.appProcesses(home).length === 0 };
+  const options = { log: ctx.log, ended: () => ctx.harness.appProcesses(home).length === 0, pid: started.pid, launchedAt: started.launchedAt };
   try {
     return await run(started.app, options);
   } finally {
@@ -126,6 +127,9 @@ const BARE_MODES = [
   { suffix: '_no_compositing', env: { WEBKIT_DISABLE_COMPOSITING_MODE: '1' }, label: 'compositing off' },
 ];
 
+export const IDLE_APP = 'idle_cpu_app';
+export const IDLE_BARE = 'idle_cpu_bare_editor';
+
 export function typingRowNames(size) {
   return {
     keystroke: `keystroke_latency_${size}_chapter`,
@@ -158,12 +162,16 @@ export async function typingFigures(ctx, figures, deadline = Infinity) {
   await withApp(ctx, ctx.seedHome('long'), async (app, options) => {
     const missing = await openDesk(app, long, options);
     if (missing) {
-      for (const row of rows) for (const name of [row.names.keystroke, row.names.screen]) figures.missing(name, missing);
+      for (const name of [IDLE_APP, ...rows.flatMap((row) => [row.names.keystroke, row.names.screen])]) figures.missing(name, missing);
       return;
     }
     look = await editorLook(app.browser);
     const { width, height } = windowTitled(ctx, APP_WINDOW);
     size = { width, height };
+    await measure(figures, IDLE_APP, async () => {
+      const idle = await idleCpu(options.pid, options.launchedAt);
+      figures.one(IDLE_APP, idle.perSecond, 'ms/s', idleNote(idle, `the desk open on the ${chars(long)} chapter`));
+    });
     for (const [index, row] of rows.entries()) {
       try {
         if (index > 0) await switchTo(app, row.chapter);
@@ -176,12 +184,18 @@ export async function typingFigures(ctx, figures, deadline = Infinity) {
     }
   });
   for (const mode of BARE_MODES) {
-    const names = rows.flatMap((row) => [row.names.bareKeystroke(mode.suffix), row.names.bareScreen(mode.suffix)]);
-    await withBareEditor(ctx, look, async (bare) => {
-      for (const row of rows) {
+    const names = [`${IDLE_BARE}${mode.suffix}`, ...rows.flatMap((row) => [row.names.bareKeystroke(mode.suffix), row.names.bareScreen(mode.suffix)])];
+    await withBareEditor(ctx, look, async (bare, { pid, startedAt }) => {
+      for (const [index, row] of rows.entries()) {
         const keystrokeName = row.names.bareKeystroke(mode.suffix);
         await measure(figures, keystrokeName, async () => {
           await openInBare(bare, chapterHtml(ctx, 'long', row.chapter.id));
+          if (index === 0) {
+            await measure(figures, `${IDLE_BARE}${mode.suffix}`, async () => {
+              const idle = await idleCpu(pid, startedAt);
+              figures.one(`${IDLE_BARE}${mode.suffix}`, idle.perSecond, 'ms/s', idleNote(idle, `the bare editor page (${mode.label}) holding the same chapter`));
+            });
+          }
           await typeInto(bare, keystrokeName, row.chapter, `same keys into the bare editor page (same schema and stylesheet, no store or React, ${mode.label}) holding the same chapter`);
         });
         await measure(figures, row.names.bareScreen(mode.suffix), () => onScreen(bare, BARE_WINDOW, row.names.bareScreen(mode.suffix), row.chapter,

@@ -23,13 +23,16 @@ export function editorLook(browser) {
 }
 
 /**
- * Runs `run(bare)` with the bare editor window open; `look` is the app editor's layout. `env` is
- * added to the window's environment, and `size` ({width, height}) gives the window that size.
+ * Runs `run(bare, {pid, startedAt})` with the bare editor window open; `look` is the app editor's
+ * layout. `env` is added to the window's environment, and `size` ({width, height}) gives the
+ * window that size.
  */
 export async function withBareEditor(ctx, look, run, { env = {}, size = null } = {}) {
   if (!ctx.bareBinary || !ctx.bareEditorDir) throw new Error('no bare editor page was built');
   const home = mkdtempSync(path.join(ctx.runDir, 'home-bare-editor-'));
+  const startedAt = Date.now();
   const bare = await ctx.harness.startApp({ home, binary: ctx.bareBinary, args: [ctx.bareEditorDir, 'bare-editor.html'], bridge: false, env });
+  const [pid] = ctx.harness.appProcesses(home, ctx.bareBinary);
   try {
     await bare.browser.setTimeout({ script: 180_000 });
     if (size) {
@@ -45,7 +48,7 @@ export async function withBareEditor(ctx, look, run, { env = {}, size = null } =
         Object.assign(surface.style, { width: `${wanted.width}px`, fontFamily: wanted.fontFamily, fontSize: wanted.fontSize, lineHeight: wanted.lineHeight });
       }, look);
     }
-    return await run(bare);
+    return await run(bare, { pid, startedAt });
   } finally {
     await bare.close().catch(() => {});
   }

@@ -28,6 +28,11 @@ export class Figures {
     this.lines.push(`${name}: ${formatValue(median(kept), unit)}${suffix ? ` (${suffix})` : ''}`);
   }
 
+  /** A figure measured once. */
+  one(name, value, unit, note = '') {
+    this.lines.push(`${name}: ${formatValue(value, unit)}${note ? ` (${note})` : ''}`);
+  }
+
   /** A figure from many samples: the median, with the least and the most. */
   spread(name, values, unit, note = '') {
     const kept = values.filter(Number.isFinite);
