@@ -14,6 +14,8 @@ import { writeLauncher } from './lib/processes.mjs';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repoRoot = path.resolve(here, '..');
 const realBinary = path.resolve(repoRoot, process.env.TAMSEL_BINARY ?? 'build/tamsel');
+// The cloud edition's test build beside the app measured (make cloud-test-build).
+const cloudBinary = path.join(path.dirname(realBinary), 'tamsel-cloud-test');
 const bareBinary = process.env.TAMSEL_BENCH_BARE;
 const bareEditorDir = process.env.TAMSEL_BENCH_BARE_EDITOR;
 const keyToScreenBinary = process.env.TAMSEL_BENCH_KEY_TO_SCREEN;
@@ -77,7 +79,7 @@ const figures = new Figures();
 try {
   log('library: generating or reusing the cached one');
   const library = await ensureLibrary(cacheRoot, makeTemplate, log);
-  const ctx = new BenchContext({ harness, library, runDir, repoRoot, bareBinary, bareEditorDir, keyToScreenBinary, textViewBinary, log });
+  const ctx = new BenchContext({ harness, library, runDir, repoRoot, cloudBinary, bareBinary, bareEditorDir, keyToScreenBinary, textViewBinary, log });
   const bigHome = () => { ctx.bigHome ??= ctx.seedHome('big'); return ctx.bigHome; };
   // Each group may use up to its share of what is left of the budget.
   const groups = [

@@ -93,7 +93,7 @@ async function saveTime(app, cloud, marker) {
 
 export async function cloudFigures(ctx, figures, deadline = Infinity) {
   const names = ['cloud_open_5m_chars', 'cloud_open_bootstrap_node', 'cloud_open_5m_offline_cache', 'cloud_save_round_trip', 'cloud_save_node_put'];
-  const binary = path.join(ctx.repoRoot, 'build', 'tamsel-cloud-test');
+  const binary = ctx.cloudBinary;
   if (!existsSync(binary)) {
     for (const name of names) figures.missing(name, 'the cloud test build is missing (make cloud-test-build)');
     return;
