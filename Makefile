@@ -1,6 +1,8 @@
 # Two commands do everything on a fresh Debian 12 machine:
 #   make run    set up, build (local mode) and start Tamsel
 #   make test   set up, build and run every test
+#   make deb    the Debian package (tamsel_<version>_<arch>.deb here), for apt-get install
+#   make install / make uninstall   below PREFIX (/usr/local), DESTDIR honoured
 #   make run MODE=cloud CLOUD_ORIGIN=https://…   the cloud edition for that service
 #   make run-test-cloud   the cloud edition against the bundled loopback test service
 MODE        ?= local
@@ -8,6 +10,7 @@ JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?=
 # SETUP=done skips the set-up (CI runs it once, before make itself exists).
 SETUP       ?= run
+PREFIX      ?= /usr/local
 
 # The storage mode is fixed when the front end is built; the cloud edition
 # lives in its own build folder with its own built front end.
@@ -25,8 +28,10 @@ MODE_FLAGS    := -DTAMSEL_FRONTEND_DIST=$(CURDIR)/frontend/dist-cloud -DTAMSEL_C
 else
 $(error MODE must be local or cloud, not "$(MODE)")
 endif
+# The scratch install that make test checks and whose executable the end-to-end suite starts.
+INSTALL_CHECK_DIR := $(BUILD_DIR)/install-check
 
-.PHONY: setup build frontend host run test test-host test-frontend test-fakes test-e2e bench clean cloud-test-build run-test-cloud
+.PHONY: setup build frontend host run install uninstall deb test test-host test-frontend test-fakes test-install test-e2e bench clean cloud-test-build run-test-cloud
 
 setup:
 ifneq ($(SETUP),done)
@@ -56,6 +61,23 @@ build: setup
 run: build
 	./$(BUILD_DIR)/tamsel
 
+# The built edition below PREFIX, stripped; the list of what went where is kept
+# for make uninstall (DESTDIR, when given, goes in front of every path).
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --strip --prefix "$(PREFIX)"
+	@cp $(BUILD_DIR)/install_manifest.txt $(BUILD_DIR)/installed_files.txt
+
+# Removes what the last make install of this build folder installed (give the same DESTDIR).
+uninstall:
+	@DESTDIR="$(DESTDIR)" cmake -DMANIFEST=$(BUILD_DIR)/installed_files.txt -P packaging/uninstall.cmake
+
+# The Debian package of the built edition, tamsel_<version>_<arch>.deb in this folder.
+deb: build
+	@rm -rf $(BUILD_DIR)/package tamsel_*.deb
+	@cpack --config $(BUILD_DIR)/CPackConfig.cmake -B $(BUILD_DIR)/package
+	@mv $(BUILD_DIR)/package/tamsel_*.deb .
+	@echo "Install it with: sudo apt-get install ./$$(ls tamsel_*.deb)"
+
 # Each suite runs what is there: a missing one fails instead of being skipped.
 test-host:
 	ctest --test-dir $(BUILD_DIR) --output-on-failure --no-tests=error -j $(JOBS)
@@ -67,8 +89,15 @@ test-frontend:
 test-fakes:
 	node --test tests/fakes/test/*.test.mjs
 
+# The set-up's Node.js check; an install into a scratch DESTDIR, its launcher, metadata,
+# uninstall and Debian package.
+test-install:
+	node --test tests/install/*.test.mjs
+	@bash tests/install/check_install.sh $(BUILD_DIR) $(INSTALL_CHECK_DIR)
+
 test-e2e:
-	@TAMSEL_BINARY=$(BUILD_DIR)/tamsel TAMSEL_CLOUD_TEST_BINARY=$(BUILD_DIR)/tamsel-cloud-test bash e2e/run.sh
+	@TAMSEL_BINARY=$(BUILD_DIR)/tamsel TAMSEL_CLOUD_TEST_BINARY=$(BUILD_DIR)/tamsel-cloud-test \
+	  TAMSEL_INSTALLED_BINARY=$(INSTALL_CHECK_DIR)/usr/local/bin/tamsel bash e2e/run.sh
 
 # The test-only cloud edition (see CMakeLists.txt): the cloud-mode front end
 # in the same build folder, pointed at the loopback cloud service by the tests.
@@ -82,10 +111,10 @@ run-test-cloud: cloud-test-build
 	bash scripts/run-test-cloud.sh $(BUILD_DIR)/tamsel-cloud-test
 
 test: build cloud-test-build
-	@$(MAKE) --no-print-directory test-fakes test-host test-frontend test-e2e
+	@$(MAKE) --no-print-directory test-fakes test-host test-frontend test-install test-e2e
 
 bench: build cloud-test-build
 	@TAMSEL_BINARY=$(BUILD_DIR)/tamsel bash bench/run.sh
 
 clean:
-	rm -rf build build-cloud frontend/dist frontend/dist-cloud
+	rm -rf build build-cloud frontend/dist frontend/dist-cloud tamsel_*.deb

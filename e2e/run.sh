@@ -6,6 +6,8 @@ set -euo pipefail
 binary=$(realpath -m "${TAMSEL_BINARY:-$(dirname "$0")/../build/tamsel}")
 # The cloud edition's test build, for the tests that need one.
 export TAMSEL_CLOUD_TEST_BINARY=$(realpath -m "${TAMSEL_CLOUD_TEST_BINARY:-$(dirname "$binary")/tamsel-cloud-test}")
+# The executable as `make test-install` installed it into its scratch DESTDIR.
+export TAMSEL_INSTALLED_BINARY=$(realpath -m "${TAMSEL_INSTALLED_BINARY:-$(dirname "$binary")/install-check/usr/local/bin/tamsel}")
 cd "$(dirname "$0")"
 
 if [[ ! -x $binary ]]; then
@@ -23,5 +25,6 @@ if [[ ! -f $stamp ]] || ! cmp -s package-lock.json "$stamp"; then
 fi
 
 rm -rf out && mkdir -p out
-# The bus daemon reports each service it starts; only the tests' output matters.
-timeout --kill-after=30 "${TAMSEL_E2E_TIMEOUT:-900}" dbus-run-session -- bash lib/session.sh "$@" 2> >(grep -v '^dbus-daemon\[' >&2)
+# A bound on the whole suite (it takes about 15 minutes on a busy machine), so that a hang ends
+# the run; the bus daemon reports each service it starts, and only the tests' output matters.
+timeout --kill-after=30 "${TAMSEL_E2E_TIMEOUT:-2400}" dbus-run-session -- bash lib/session.sh "$@" 2> >(grep -v '^dbus-daemon\[' >&2)

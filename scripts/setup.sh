@@ -16,6 +16,9 @@ APT_PACKAGES=(
   # Background music plays through GStreamer: MP3, WAV and OGG (base, good) and AAC in M4A (libav);
   # sox makes the short WAV that the end-to-end test plays.
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav sox
+  # make deb (CPack picks the executables out with file and asks dpkg-shlibdeps what they
+  # link) and the checks of the installed launcher and metadata.
+  dpkg-dev file desktop-file-utils appstream
   libxtst-dev libxdamage-dev  # `make bench` presses keys and watches the screen with these
   nodejs npm
 )
@@ -42,6 +45,10 @@ if ((${#missing[@]})); then
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# The front end's build tools name the Node.js releases they run on (frontend/package.json
+# "engines"); with an older one the build would fail deep inside, so the set-up stops here.
+node scripts/node-version.cjs
 
 if [[ -f frontend/package-lock.json ]]; then
   stamp=frontend/node_modules/.tamsel-lock

@@ -6,6 +6,7 @@
 //   await app.call('plugin:app|version');   // one bridge call, {ok, value|error}
 //   await app.screenshot('main-page');      // e2e/out/main-page.png
 //   await app.restart();                     // same HOME, new process
+//   await app.kill();                        // kill -9, until it is gone
 //   await app.crashAndRestart();             // kill -9, then the same HOME again
 //   await app.close();
 import { spawn, execFileSync } from 'node:child_process';
@@ -21,6 +22,8 @@ export const repoRoot = path.resolve(here, '..', '..');
 export const outDir = path.join(repoRoot, 'e2e', 'out');
 export const appBinary = process.env.TAMSEL_BINARY ?? path.join(repoRoot, 'build', 'tamsel');
 export const appDataDirName = 'com.tamsel.writer.cn';
+// The application id the app registers on the session bus: one app per desktop session.
+export const applicationId = 'com.tamsel.writer.cn';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -230,10 +233,15 @@ class App {
     await waitForExit(this.home, this.binary, 15_000);
   }
 
-  // Kills the app at once (SIGKILL: nothing is flushed or saved), then starts it again with the same HOME.
-  async crashAndRestart() {
+  // kill -9, then waits until the processes and their hold on the application id are gone.
+  async kill() {
     this.killApp();
     await waitForExit(this.home, this.binary, 15_000);
+  }
+
+  // Kills the app at once (SIGKILL: nothing is flushed or saved), then starts it again with the same HOME.
+  async crashAndRestart() {
+    await this.kill();
     const browser = this.browser;
     this.browser = null;
     try { await browser?.deleteSession(); } catch { /* the session died with the app */ }
@@ -278,16 +286,42 @@ export async function startApp({ home, ...program } = {}) {
 
 // ---- The X11 side: what the window manager would see. ----
 
-// The top-level windows titled `title`: [{id, width, height, x, y}].
+// The top-level windows on screen titled `title`: [{id, width, height, x, y}]. GTK gives its own
+// helper windows the application name 塔姆塞 as well: the unmapped client leader and, during a
+// drag, small mapped windows off the screen's edge; both are left out.
 export function findWindows(title = '塔姆塞') {
   const tree = windowTree();
   const windows = [];
+  let viewable = null;
   for (const line of tree.split('\n')) {
     const m = line.match(/^\s*(0x[0-9a-f]+) "(.*)": .*?(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s+\+(-?\d+)\+(-?\d+)/);
-    if (m && m[2] === title)
-      windows.push({ id: m[1], width: +m[3], height: +m[4], x: +m[7], y: +m[8] });
+    if (!m || m[2] !== title) continue;
+    const win = { id: m[1], width: +m[3], height: +m[4], x: +m[7], y: +m[8] };
+    if (win.x + win.width <= 0 || win.y + win.height <= 0) continue;
+    viewable ??= viewableWindows(title);
+    if (viewable.has(Number(win.id))) windows.push(win);
   }
   return windows;
+}
+
+// The ids of the mapped windows titled `title`.
+function viewableWindows(title) {
+  const exactly = `^${title.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}$`;
+  try {
+    const ids = execFileSync('xdotool', ['search', '--onlyvisible', '--name', exactly], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
+    return new Set(ids.split('\n').filter(Boolean).map(Number));
+  } catch {
+    return new Set();  // none
+  }
+}
+
+// The window that has the keyboard focus (its X id as a number), or null when none has.
+export function focusedWindow() {
+  try {
+    return Number(execFileSync('xdotool', ['getwindowfocus'], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] }));
+  } catch {
+    return null;  // the pointer root
+  }
 }
 
 // xwininfo fails when a window closes while it walks the tree (a dialog going
@@ -327,10 +361,71 @@ export function appProcesses(home, binary = appBinary) {
   return pids;
 }
 
+// The process that owns the application id on the session bus, or null.
+export function applicationIdOwner() {
+  try {
+    const answer = execFileSync('gdbus', ['call', '--session', '--dest', 'org.freedesktop.DBus',
+      '--object-path', '/org/freedesktop/DBus', '--method', 'org.freedesktop.DBus.GetConnectionUnixProcessID', applicationId],
+    { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
+    return Number(answer.match(/\d+/)[0]);
+  } catch {
+    return null;  // no owner (or no bus)
+  }
+}
+
+// Whether the id is still owned by an app of `home` (or by a process already gone): the bus lets
+// go of a killed app's name a moment after the process is gone, and a start before that would
+// hand itself over to the dead app and end.
+function idHeldFor(home) {
+  const owner = applicationIdOwner();
+  if (owner === null) return false;
+  try {
+    return readFileSync(`/proc/${owner}/environ`, 'utf8').split('\0').includes(`HOME=${home}`);
+  } catch {
+    return true;  // gone, and the bus has not noticed yet
+  }
+}
+
+/** The parent of each process now running, by process id. */
+function parentsOfProcesses() {
+  const parents = new Map();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+    } catch { /* gone meanwhile */ }
+  }
+  return parents;
+}
+
+// Resident memory in MiB of the app's processes for this HOME and every process they started (the
+// web view's content, network and GPU helpers), each process's resident set added up.
+export function appMemoryMiB(home, binary = appBinary) {
+  const parents = parentsOfProcesses();
+  const members = new Set(appProcesses(home, binary));
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const [pid, parent] of parents) {
+      if (!members.has(pid) && members.has(parent)) {
+        members.add(pid);
+        grew = true;
+      }
+    }
+  }
+  let kib = 0;
+  for (const pid of members) {
+    try {
+      kib += Number(readFileSync(`/proc/${pid}/status`, 'utf8').match(/^VmRSS:\s+(\d+) kB/m)?.[1] ?? 0);
+    } catch { /* ended meanwhile */ }
+  }
+  return kib / 1024;
+}
+
 async function waitForExit(home, binary, timeoutMs) {
   const deadline = Date.now() + timeoutMs;
   while (Date.now() < deadline) {
-    if (appProcesses(home, binary).length === 0) return;
+    if (appProcesses(home, binary).length === 0 && !idHeldFor(home)) return;
     await sleep(100);
   }
   throw new Error('the app did not exit after its session ended');

@@ -218,6 +218,13 @@ async function postFromPage(name) {
       nothing: () => undefined,
       text: () => 'just text',
       hugeUrl: () => ({ op: 'plugin:opener|open_url', args: { url: `file:///${'x'.repeat(10 * 1024 * 1024)}` } }),
+      // SQLite's own messages quote the statement where it failed.
+      hugeSelect: () => ({ op: 'plugin:sql|select', args: { db: 'sqlite:tamsel.db', query: `SELECT ${'x'.repeat(10 * 1024 * 1024)}` } }),
+      hugeExecute: () => ({ op: 'plugin:sql|execute', args: { db: 'sqlite:tamsel.db', query: `SELECT 1 x ${'x'.repeat(10 * 1024 * 1024)}` } }),
+      hugeProvider: () => ({
+        op: 'call_ai',
+        args: { prompt: 'p', provider: 'x'.repeat(10 * 1024 * 1024), baseUrl: 'http://127.0.0.1:9/v1/chat/completions', model: 'm', requiresApiKey: false },
+      }),
     }[name];
     // Generous for a busy machine (and within the driver's 30 s script limit):
     // only a call that never settles should reach it.
@@ -248,10 +255,12 @@ test('every call settles: arguments too deep to write out, or holding a function
   }
 });
 
-test('an error never echoes more than the beginning of a huge input', async () => {
-  const outcome = await postFromPage('hugeUrl');
-  assert.equal(outcome.reply?.ok, false, JSON.stringify(outcome).slice(0, 300));
-  assert.ok(outcome.reply.error.length < 300, `an error of ${outcome.reply.error.length} characters`);
+test('an error never echoes more than the ends of a huge input', async () => {
+  for (const name of ['hugeUrl', 'hugeSelect', 'hugeExecute', 'hugeProvider']) {
+    const outcome = await postFromPage(name);
+    assert.equal(outcome.reply?.ok, false, `${name}: ${JSON.stringify(outcome).slice(0, 300)}`);
+    assert.ok(outcome.reply.error.length < 300, `${name}: an error of ${outcome.reply.error.length} characters`);
+  }
   const name = await app.call('x'.repeat(1024 * 1024), {});
   assert.ok(name.error.length < 300, `a not-found error of ${name.error.length} characters`);
   await assertAlive('huge inputs');

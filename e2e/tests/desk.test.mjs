@@ -5,7 +5,8 @@ import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import { afterAll, test } from '../lib/harness.mjs';
 import { appProcesses, findWindows, repoRoot, startApp } from '../lib/app.mjs';
-import { waitForDesk as waitForDeskOf, windowPicture } from '../lib/desk.mjs';
+import { contrastRatios } from '../lib/colours.mjs';
+import { pagePicture, waitForDesk as waitForDeskOf, windowPicture } from '../lib/desk.mjs';
 import { sleep, waitFor } from '../lib/waiting.mjs';
 
 const app = await startApp();
@@ -101,3 +102,36 @@ test('pictures of the desk in light and night themes, in Chinese and English', a
   }
   console.log(`# pictures: ${shown.map((file) => path.relative(process.cwd(), file)).join(', ')}`);
 }, { timeoutMs: 90_000 });
+
+/** The placeholder cover's title colour and each colour of its gradient, as computed. */
+const coverColours = (selector) =>
+  app.browser.execute((selector) => {
+    const cover = document.querySelector(selector);
+    const title = [...cover.querySelectorAll('span')].find((span) => span.textContent.trim() !== '');
+    return { text: getComputedStyle(title).color, stops: getComputedStyle(cover).backgroundImage.match(/(rgba?|oklch|oklab|color)\([^)]*\)/g) ?? [] };
+  }, selector);
+
+test("a work's placeholder cover shows its title readable in every theme, beside the work list and on the bookshelf", async () => {
+  await app.browser.execute(() => {
+    localStorage.setItem('tamsel-language', 'zh-CN');
+    localStorage.setItem('tamsel-interface-theme', 'saffel');
+  });
+  await app.browser.refresh();
+  await app.waitForPage();
+  await waitForDesk();
+  await (await app.browser.$('button=打开书架')).click();
+  const shelfCover = '[role="dialog"] [data-book-cover="placeholder"]';
+  await waitFor('the bookshelf', () => app.browser.execute((selector) => Boolean(document.querySelector(selector)), shelfCover));
+  for (const theme of ['saffel', 'matcha', 'sakura', 'mist', 'night']) {
+    await app.browser.execute((theme) => document.documentElement.setAttribute('data-theme', theme), theme);
+    for (const [place, selector] of [['sidebar', '[data-directory-sidebar] [data-book-cover="placeholder"]'], ['bookshelf', shelfCover]]) {
+      const { text, stops } = await coverColours(selector);
+      assert.equal(stops.length, 3, `the ${place} cover's gradient in ${theme}: ${stops}`);
+      const ratios = await contrastRatios(app.browser, stops.map((stop) => [text, stop]));
+      for (const { ratio } of ratios) assert.ok(ratio >= 4.5, `the ${place} cover's title in ${theme}: contrast ${ratio.toFixed(2)} (${text} on ${stops})`);
+    }
+  }
+  await pagePicture(app, 'desk-bookshelf-cover-night');
+  await app.browser.execute(() => document.documentElement.setAttribute('data-theme', 'saffel'));
+  await app.browser.keys('Escape');
+}, { timeoutMs: 60_000 });

@@ -1,13 +1,14 @@
-// Importing manuscripts from the bookshelf in the real app: a GB18030 text file and a Word file
-// become new works, with their chapters in tamsel.db and in the Markdown mirror.
+// Importing manuscripts from the bookshelf in the real app: a GB18030 text file, a text file with a
+// table of contents and a Word file become new works, with their chapters in tamsel.db and in the
+// Markdown mirror; a Word file that would inflate to a gigabyte is refused before it is.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { afterAll, test } from '../lib/harness.mjs';
 import { sleep, waitFor } from '../lib/waiting.mjs';
-import { repoRoot, startApp } from '../lib/app.mjs';
-import { storedRows } from '../lib/files.mjs';
+import { appMemoryMiB, repoRoot, startApp } from '../lib/app.mjs';
+import { storedRows, writeZip } from '../lib/files.mjs';
 
 const app = await startApp();
 afterAll(() => app.close());
@@ -111,10 +112,30 @@ test('a GB18030 text file imports as a new work, in tamsel.db and the mirror', a
     return found.length === 3 ? found : null;
   });
   assert.match(files[0].name, /^001-/);
-  assert.match(files[0].text, /雨下了一整夜，𠀀字写在信上。/);
+  // The mirror reads as the book: a paragraph a line under the chapter's title.
+  assert.equal(files[0].text, '# 第一章 雨夜\n\n雨下了一整夜，𠀀字写在信上。\n\n她没有回头。\n');
   // Imported text is not today's writing.
   assert.deepEqual(query('SELECT * FROM writing_records'), writingBefore);
   await screenshot('import-done-txt');
+}, { timeoutMs: 120_000 });
+
+test('a table of contents whose entries differ from the headings leaves the volume and first chapter', async () => {
+  const file = path.join(app.home, '风起.txt');
+  writeFileSync(file, ['风起', '目录', '第一章 出发 …… 1', '第二章', '', '第一卷：风起', '第一章 出发', '正文一。', '第二章 归来', '正文二。', ''].join('\n'));
+  await openImportDialog();
+  await chooseManuscript(file);
+  assert.deepEqual(await previewRows(), [
+    { title: '第一章 出发', excerpt: '正文一。' },
+    { title: '第二章 归来', excerpt: '正文二。' },
+  ]);
+  const facts = await b.execute((selector) => [...document.querySelectorAll(`${selector} [data-import-facts] span`)].map((fact) => fact.textContent), importDialog);
+  assert.deepEqual(facts, ['风起.txt', 'TXT', '1 卷', '2/2 章', '8 字']);
+  await screenshot('import-preview-contents');
+  await confirmImport('风起');
+  assert.deepEqual(storedChapters('风起').map(({ chapter, volume }) => [chapter, volume]), [
+    ['第一章 出发', '第一卷：风起'],
+    ['第二章 归来', '第一卷：风起'],
+  ]);
 }, { timeoutMs: 120_000 });
 
 test('a Word file imports with its headings as volume and chapters', async () => {
@@ -132,4 +153,35 @@ test('a Word file imports with its headings as volume and chapters', async () =>
   ]);
   assert.equal(storedChapters('雨夜来信')[1].content, '<ol><li>辰时出城</li><li>十里亭见</li></ol><p>灯下看图。</p>');
   await screenshot('import-done-docx');
+}, { timeoutMs: 120_000 });
+
+test('a 1 MB Word file that inflates to 1 GB is refused before it is inflated; the app keeps its memory and answers', async () => {
+  const bomb = path.join(app.home, '炸弹.docx');
+  // The document's text: a mebibyte of one character, 1,024 times (358 million characters).
+  await writeZip(bomb, [
+    { name: '[Content_Types].xml', chunk: Buffer.from('<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>') },
+    { name: 'word/document.xml', chunk: Buffer.from('字'.repeat(349_525)), times: 1024 },
+  ]);
+  assert.ok(statSync(bomb).size < 2 * 1024 ** 2, `the file is ${statSync(bomb).size} bytes`);
+
+  await openImportDialog();
+  const before = appMemoryMiB(app.home);
+  let most = before;
+  const sampling = setInterval(() => { most = Math.max(most, appMemoryMiB(app.home)); }, 50);
+  try {
+    await (await b.$(`${importDialog} [data-manuscript-input]`)).addValue(bomb);
+    await waitFor('the refusal', () => b.execute((selector) => document.querySelector(`${selector} [role="alert"]`)?.textContent ?? null, importDialog), 60_000);
+  } finally {
+    clearInterval(sampling);
+  }
+  const message = await b.execute((selector) => document.querySelector(`${selector} [role="alert"]`).textContent, importDialog);
+  assert.equal(message, '这个 Word 文件解压后过大：其中的 word/document.xml 超过 200MB，远超任何书稿，已停止读取。');
+  console.log(`# the app's processes held ${Math.round(before)} MiB before the file and at most ${Math.round(most)} MiB while it was read`);
+  assert.ok(most - before < 500, `the app's memory grew by ${Math.round(most - before)} MiB (${Math.round(before)} → ${Math.round(most)})`);
+  await screenshot('import-word-bomb-refused');
+
+  // The app answers: the next file is read as usual.
+  await chooseManuscript(path.join(repoRoot, 'frontend', 'library', 'import', 'fixtures', 'manuscript.docx'));
+  assert.deepEqual((await previewRows()).map((row) => row.title), ['初见', '再会', '别离']);
+  await (await (await b.$(importDialog)).$('button=取消')).click();
 }, { timeoutMs: 120_000 });

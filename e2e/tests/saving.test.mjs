@@ -1,16 +1,24 @@
-// Saving under stress in the real app: a long burst of typing is saved while it lasts (a kill -9
-// loses at most its last 10 s), and a Markdown copy that cannot be written is told once, while
-// the saves themselves go on.
+// Saving under stress in the real app: a kill -9 in the middle of a long burst of typing loses at
+// most its last 10 s, and one in the middle of an import's save leaves no part of the work; a second
+// start never opens a second window on the library; a Markdown copy that cannot be written is told
+// once, while the saves themselves go on.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { rmSync, writeFileSync } from 'node:fs';
+import { execFileSync, spawn } from 'node:child_process';
+import { existsSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { afterAll, test } from '../lib/harness.mjs';
-import { appProcesses, startApp } from '../lib/app.mjs';
+import { appBinary, findWindows, focusedWindow, outDir, repoRoot, startApp } from '../lib/app.mjs';
 import { sleep, waitFor } from '../lib/waiting.mjs';
 
 const app = await startApp();
-afterAll(() => app.close());
+const tools = mkdtempSync(path.join(os.tmpdir(), 'tamsel-saving-'));
+afterAll(async () => {
+  await app.close();
+  rmSync(tools, { recursive: true, force: true });
+});
+const closer = path.join(tools, 'wm_delete_window');
+execFileSync('cc', ['-o', closer, path.join(repoRoot, 'e2e', 'tools', 'wm_delete_window.c'), '-lX11']);
 
 const database = () => path.join(app.dataDir, 'tamsel.db');
 const sqlite = (sql) => execFileSync('sqlite3', [database(), sql], { encoding: 'utf8' }).trim();
@@ -25,6 +33,8 @@ async function reopen() {
   await app.openSession();
 }
 
+const marker = (n) => `〔${String.fromCodePoint(0x4e00 + n * 7)}〕`;
+
 async function openEditorAtEnd() {
   await waitFor('the writing desk', () =>
     app.browser.execute(() => Boolean(document.querySelector('.ProseMirror.tamsel-editor[contenteditable="true"]'))), 30_000);
@@ -32,34 +42,179 @@ async function openEditorAtEnd() {
   await app.browser.keys(['Control', 'End']);
 }
 
-test('a kill -9 after 13 s of steady typing loses at most the last 10 s', async () => {
-  await openEditorAtEnd();
-  // A marker every 400 ms or so, never the 2 s pause the autosave waits for. Each marker is one
-  // distinct character in brackets: the driver may drop a key typed twice in a row ("11").
-  const marker = (n) => `〔${String.fromCodePoint(0x4e00 + n * 7)}〕`;
-  const typedAt = [];
-  const started = Date.now();
-  for (let n = 0; Date.now() - started < 13_000; n += 1) {
-    await app.browser.keys(marker(n));
-    typedAt.push(Date.now());
-    await sleep(400);
-  }
-  const killedAt = Date.now();
-  for (const pid of appProcesses(app.home)) process.kill(pid, 'SIGKILL');
-  await waitFor('the app to be gone', () => appProcesses(app.home).length === 0);
+const importDialog = '[role="dialog"][aria-label="导入已有小说"]';
+const shelfNames = () =>
+  app.browser.execute(() => [...document.querySelectorAll('select[aria-label="当前小说"] option')].map((option) => option.textContent));
 
-  const stored = sqlite('SELECT group_concat(content) FROM chapters;');
-  await reopen();
-  const kept = typedAt.map((_, n) => stored.includes(marker(n)));
-  const lost = typedAt.filter((_, n) => !kept[n]);
-  assert.ok(kept.some(Boolean), `nothing of ${typedAt.length} markers was saved during the burst`);
-  assert.ok(
-    lost.every((time) => killedAt - time <= 10_000),
-    `markers typed more than 10 s before the kill were lost: ${lost.map((time) => killedAt - time).join(', ')} ms before it`,
-  );
-  // What was saved is a beginning of what was typed: no gap in the middle.
-  assert.deepEqual(kept, [...kept].sort((a, b) => Number(b) - Number(a)), stored);
-}, { timeoutMs: 120_000 });
+/** A manuscript "长夜" of 1,000 chapters, about 6,000 characters each (18 MB of UTF-8). */
+function longManuscript() {
+  const paragraph = '夜色沉沉，城门外的驿道上只剩一盏孤灯。她把信折好，塞进袖中，转身走进雨里。'.repeat(15);
+  const lines = ['长夜', ''];
+  for (let n = 1; n <= 1000; n += 1) lines.push(`第${n}章 雨夜`, ...Array.from({ length: 10 }, () => paragraph));
+  const file = path.join(app.home, '长夜.txt');
+  writeFileSync(file, lines.join('\n'));
+  return file;
+}
+
+// Each case works until the moment of its kill -9 and answers what it saw; `afterRestart` checks
+// what the database, the mirror and the restarted window hold.
+const crashes = {
+  'after 13 s of steady typing loses at most the last 10 s': {
+    async untilKill() {
+      await openEditorAtEnd();
+      // A marker every 400 ms or so, never the 2 s pause the autosave waits for. Each marker is one
+      // distinct character in brackets: the driver may drop a key typed twice in a row ("11").
+      const typedAt = [];
+      const started = Date.now();
+      for (let n = 0; Date.now() - started < 13_000; n += 1) {
+        await app.browser.keys(marker(n));
+        typedAt.push(Date.now());
+        await sleep(400);
+      }
+      return { typedAt, killedAt: Date.now() };
+    },
+    async afterRestart({ typedAt, killedAt }, stored) {
+      const kept = typedAt.map((_, n) => stored.includes(marker(n)));
+      const lost = typedAt.filter((_, n) => !kept[n]);
+      assert.ok(kept.some(Boolean), `nothing of ${typedAt.length} markers was saved during the burst`);
+      assert.ok(
+        lost.every((time) => killedAt - time <= 10_000),
+        `markers typed more than 10 s before the kill were lost: ${lost.map((time) => killedAt - time).join(', ')} ms before it`,
+      );
+      // What was saved is a beginning of what was typed: no gap in the middle.
+      assert.deepEqual(kept, [...kept].sort((a, b) => Number(b) - Number(a)), stored);
+    },
+  },
+  'while a 1,000-chapter import is being saved leaves no part of the work': {
+    async untilKill() {
+      await openEditorAtEnd();
+      const file = longManuscript();
+      if (!(await app.browser.$('[role="dialog"][aria-label="我的书架"]').isExisting())) await (await app.browser.$('button=打开书架')).click();
+      await (await app.browser.$('button=导入小说')).click();
+      await (await app.browser.$(`${importDialog} [data-manuscript-input]`)).addValue(file);
+      await waitFor('the preview', () => app.browser.execute((selector) => document.querySelectorAll(`${selector} [data-import-chapter]`).length > 0, importDialog), 60_000);
+      await (await (await app.browser.$(importDialog)).$('button=确认导入')).click();
+      // The kill comes as soon as the dialog tells of the first chapters stored, while the rest go.
+      const seen = await app.browser.executeAsync((selector, done) => {
+        const stored = () => Number(document.querySelector(`${selector} [data-import-progress] [role="progressbar"]`)?.getAttribute('aria-valuenow') ?? 0);
+        const observer = new MutationObserver(() => check());
+        function check() {
+          if (stored() === 0) return false;
+          observer.disconnect();
+          done({ stored: stored(), text: document.querySelector(`${selector} [data-import-progress]`).textContent });
+          return true;
+        }
+        if (!check()) observer.observe(document.body, { subtree: true, childList: true, attributes: true, characterData: true });
+      }, importDialog);
+      assert.match(seen.text, /^正在保存章节 \d+\/1000…$/);
+      return seen;
+    },
+    async afterRestart(seen) {
+      assert.ok(seen.stored < 1000, `the kill came only after all ${seen.stored} chapters were stored`);
+      assert.equal(sqlite("SELECT count(*) FROM novels WHERE name = '长夜';"), '0');
+      assert.equal(sqlite("SELECT count(*) FROM chapters WHERE content LIKE '%夜色沉沉，城门外%';"), '0');
+      assert.equal(existsSync(path.join(app.dataDir, '小说', '长夜')), false, 'the work has a Markdown folder');
+      await waitFor('the writing desk', () => app.browser.execute(() => Boolean(document.querySelector('select[aria-label="当前小说"]'))), 30_000);
+      assert.ok(!(await shelfNames()).includes('长夜'), `the shelf holds ${(await shelfNames()).join(', ')}`);
+    },
+  },
+};
+
+for (const [name, crash] of Object.entries(crashes)) {
+  test(`a kill -9 ${name}`, async () => {
+    const seen = await crash.untilKill();
+    await app.kill();
+    const stored = sqlite('SELECT group_concat(content) FROM chapters;');
+    await reopen();
+    await crash.afterRestart(seen, stored);
+  }, { timeoutMs: 180_000 });
+}
+
+test('a page statement running long does not hold the autosave: typed text is in tamsel.db within 5 s', async () => {
+  await openEditorAtEnd();
+  // A runaway query through the page's bridge, as any script on the page could send it: the host
+  // stops it only at its 30 s limit.
+  await app.browser.execute(() => {
+    window.e2eRunaway = 'running';
+    const settled = () => { window.e2eRunaway = 'answered'; };
+    window.webkit.messageHandlers.tamsel.postMessage({
+      op: 'plugin:sql|select',
+      args: { db: 'sqlite:tamsel.db', query: 'WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT count(*) FROM n' },
+    }).then(settled, settled);
+  });
+  const sentence = '长查询还在跑的时候写下的一句。';
+  await app.browser.keys(sentence);
+  const typedAt = Date.now();
+  await waitFor('the sentence in tamsel.db', () => sqlite('SELECT group_concat(content) FROM chapters;').includes(sentence), 5_000);
+  console.log(`# in tamsel.db ${Date.now() - typedAt} ms after the last key`);
+  assert.equal(await app.browser.execute(() => window.e2eRunaway), 'running', 'the long statement had already ended');
+  await waitFor('the save status', async () => /已保存/.test(await saveStatus()));
+}, { timeoutMs: 60_000 });
+
+/** Starts the app once more on the same home, beside the running one: its exit code and what it wrote. */
+function startAgain(command = appBinary, args = []) {
+  const child = spawn(command, args, { env: app.env, stdio: ['ignore', 'ignore', 'pipe'] });
+  let stderr = '';
+  child.stderr.on('data', (chunk) => { stderr += chunk; });
+  const exited = new Promise((resolve) => child.once('exit', (code) => resolve(code)));
+  return { exited, stderr: () => stderr };
+}
+
+const storedText = () => sqlite('SELECT group_concat(content) FROM chapters;');
+
+// One library, one writer: a second start in this desktop session presents the running window,
+// and one that reaches the library through another session bus is refused by the library's lock.
+const secondStarts = [
+  {
+    name: 'in the same desktop session: the running window is presented and the start ends with 0',
+    start: () => startAgain(),
+    exitCode: 0,
+  },
+  {
+    name: 'from another session bus: the library is in use, told in a dialog, exit 101',
+    start: () => startAgain('dbus-run-session', ['--', appBinary]),
+    exitCode: 101,
+    dialog: 'second-start-library-in-use',
+  },
+];
+
+for (const [n, second] of secondStarts.entries()) {
+  test(`a second start ${second.name}; one window stays and keeps saving`, async () => {
+    await openEditorAtEnd();
+    const typed = `第一个窗口里写的第${n + 1}句。`;
+    await app.browser.keys(typed);
+    await waitFor('the save', () => storedText().includes(typed), 15_000);
+    const [main] = findWindows('塔姆塞');
+    // Another window has the focus, so that presenting the app's window shows.
+    const other = spawn('xmessage', ['-title', 'other-window', '另一个窗口']);
+    try {
+      const otherWindow = await waitFor('the other window', () => findWindows('other-window')[0], 10_000);
+      execFileSync('xdotool', ['windowfocus', '--sync', otherWindow.id]);
+      assert.notEqual(focusedWindow(), Number(main.id));
+
+      const started = second.start();
+      if (second.dialog) {
+        const dialog = await waitFor('the refusal dialog', () => findWindows('塔姆塞').find((win) => win.id !== main.id), 20_000);
+        execFileSync('import', ['-window', dialog.id, path.join(outDir, `${second.dialog}.png`)]);
+        assert.match(started.stderr(), new RegExp(`另一个塔姆塞正在使用这个数据文件夹：${app.dataDir}`));
+        execFileSync(closer, [dialog.id]);
+      }
+      assert.equal(await started.exited, second.exitCode, started.stderr());
+      if (second.exitCode === 0) {
+        await waitFor('the running window to be presented', () => focusedWindow() === Number(main.id), 10_000);
+      }
+    } finally {
+      other.kill();
+    }
+    assert.deepEqual(findWindows('塔姆塞').map((win) => win.id), [main.id], 'one window, the first one');
+
+    // The first window's text is in tamsel.db, and it goes on saving.
+    assert.ok(storedText().includes(typed));
+    const more = `第${n + 1}次启动之后又写的一句。`;
+    await app.browser.keys(more);
+    await waitFor('the next save', () => storedText().includes(more), 15_000);
+  }, { timeoutMs: 90_000 });
+}
 
 test('a Markdown copy that cannot be written is told once; the save itself says 已保存', async () => {
   await openEditorAtEnd();

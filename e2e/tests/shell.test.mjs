@@ -8,7 +8,7 @@ const app = await startApp();
 afterAll(() => app.close());
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-test('the window is 1200 × 800, centred, titled 塔姆塞, at least 980 × 680, with an icon', async () => {
+test('the window is 1200 × 800, centred, titled 塔姆塞, at least 980 × 680, with an icon and the application id', async () => {
   const windows = findWindows('塔姆塞');
   assert.equal(windows.length, 1, 'exactly one window titled 塔姆塞');
   const [win] = windows;
@@ -19,6 +19,9 @@ test('the window is 1200 × 800, centred, titled 塔姆塞, at least 980 × 680,
   assert.equal(win.y, (screen.height - 800) / 2);
   const props = windowProperties(win.id);
   assert.match(props, /_NET_WM_NAME\(UTF8_STRING\) = "塔姆塞"/);
+  // What a launcher's StartupWMClass and a dock match the window by.
+  assert.match(props, /WM_CLASS\(STRING\) = "com.tamsel.writer.cn", "com.tamsel.writer.cn"/);
+  assert.match(props, /_GTK_APPLICATION_ID\(UTF8_STRING\) = "com.tamsel.writer.cn"/);
   assert.match(props, /program specified minimum size: 980 by 680/);
   assert.match(props, /_NET_WM_ICON\(CARDINAL\) =/);
 });

@@ -7,9 +7,7 @@
 // front end's own SQLite repository, bundled from frontend/storage, over the
 // real bridge.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { accessSync, chmodSync, constants, existsSync, readdirSync, readFileSync } from 'node:fs';
-import { createHash } from 'node:crypto';
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { afterAll, test } from '../lib/harness.mjs';
@@ -136,49 +134,6 @@ test('a chapter written in the app is in tamsel.db and in its Markdown file afte
   assert.ok(file, `小说/${row.folder}/章节/${number}-….md among ${JSON.stringify(files.map((f) => f.name))}`);
   if (!withEditor) assert.equal(file.name, `001-${CHAPTER_TITLE}.md`);
   assert.ok(file.text.startsWith(`# ${row.title}\n\n`), file.text);
-  assert.ok(file.text.includes(PARAGRAPHS.join('')), `the file holds the chapter text: ${file.text}`);
+  // A paragraph a line, as the book reads.
+  assert.ok(file.text.includes(PARAGRAPHS.join('\n\n')), `the file holds the chapter text: ${file.text}`);
 }, { timeoutMs: 120_000 });
-
-/**
- * Makes a file that this process cannot write: its mode for a user, the immutable mark for root
- * (whom modes do not stop). Answers the function that makes it writable again.
- */
-function makeUnwritable(file) {
-  const asRoot = process.getuid?.() === 0;
-  if (asRoot) execFileSync('chattr', ['+i', file]);
-  else chmodSync(file, 0o444);
-  const undo = () => (asRoot ? execFileSync('chattr', ['-i', file]) : chmodSync(file, 0o644));
-  let writable = true;
-  try { accessSync(file, constants.W_OK); } catch { writable = false; }
-  if (writable) {
-    undo();
-    throw new Error(`${file} stayed writable`);
-  }
-  return undo;
-}
-
-const fileDigest = (file) => createHash('sha256').update(readFileSync(file)).digest('hex');
-
-test('a tamsel.db that cannot be written: the loading screen shows the failure with no spinner, the file is unchanged', async () => {
-  await app.endSession();
-  const before = fileDigest(databaseFile());
-  const undo = makeUnwritable(databaseFile());
-  try {
-    await app.openSession();
-    await waitFor('the failure text', () =>
-      app.browser.execute(() => document.body.innerText.includes('塔姆塞初始化失败')), 30_000);
-    const screen = await app.browser.execute(() => ({
-      spinning: Boolean(document.querySelector('.animate-spin')),
-      alert: document.querySelector('[role="alert"]')?.textContent ?? null,
-      text: document.body.innerText,
-    }));
-    assert.equal(screen.spinning, false, 'the spinner still turns beneath the failure');
-    assert.ok(!screen.text.includes('正在打开你的写作空间'), screen.text);
-    assert.equal(screen.alert, '塔姆塞初始化失败，作品没有改动。请关闭后重新打开塔姆塞。');
-    await app.screenshot('start-failure-unwritable-database');
-    await app.endSession();
-  } finally {
-    undo();
-  }
-  assert.equal(fileDigest(databaseFile()), before, 'tamsel.db changed');
-}, { timeoutMs: 90_000 });

@@ -6,8 +6,9 @@ import { execFileSync } from 'node:child_process';
 import { copyFileSync, existsSync, mkdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { afterAll, test } from '../lib/harness.mjs';
-import { outDir, startApp } from '../lib/app.mjs';
+import { findWindows, outDir, startApp } from '../lib/app.mjs';
 import { pagePicture } from '../lib/desk.mjs';
+import { contrastRatios } from '../lib/colours.mjs';
 import { storedRows } from '../lib/files.mjs';
 import { keyboard, waitForWindow } from '../lib/nativeDialogs.mjs';
 import { sleep, waitFor } from '../lib/waiting.mjs';
@@ -71,11 +72,12 @@ const exportPath = (name) => {
   return target;
 };
 
-/** Presses `button`, saves the file under exports/`name` in the native dialog and answers its text. */
-async function saveThrough(button, name) {
+/** Presses `button`, saves the file under exports/`name` in the native dialog and answers its text; `whileOpen` runs while the dialog shows. */
+async function saveThrough(button, name, whileOpen = async () => {}) {
   const target = exportPath(name);
   await clickButton(button);
   const dialog = await waitForWindow(SAVE_DIALOG, 60_000);
+  await whileOpen();
   keyboard(dialog.id, 'ctrl+a', { type: target }, 'Return');
   await waitFor(`the file ${name}`, () => existsSync(target), 20_000);
   // The write may still be under way when the file appears.
@@ -83,6 +85,17 @@ async function saveThrough(button, name) {
     const text = readFileSync(target, 'utf8');
     return text !== '' && text;
   });
+}
+
+const SAVED = '文件已保存到你选择的位置。';
+const savedNotice = () => app.browser.execute(() => document.querySelector('[data-saved-file-notice]')?.textContent ?? null);
+
+/** Closes the workspace and opens it on the outline again: a notice from before is gone. */
+async function reopenOutline() {
+  await clickButton('关闭', workspace);
+  await waitFor('the workspace to close', () => app.browser.execute((selector) => !document.querySelector(selector), workspace));
+  await openWorkspace('outline');
+  assert.equal(await savedNotice(), null);
 }
 
 const outlineTextWhenShown = () => waitFor('the text view', async () => (await outlineText()) ?? false);
@@ -167,17 +180,81 @@ test('the PNG of a 30-node map is about twice the canvas and not one colour', as
   assert.ok(Math.abs(height - 2 * canvas.height) <= 4, `height ${height} for a canvas of ${canvas.height}`);
   assert.ok(colours > 50, `the picture has ${colours} colours`);
   copyFileSync(target, path.join(outDir, 'workspace-map-export.png'));
+  // Each of the outline tab's files says where it went.
+  await waitFor('the PNG\'s saved notice', async () => (await savedNotice()) === SAVED);
+  await picture('workspace-saved-file-notice');
 
+  await reopenOutline();
   const json = await saveThrough('JSON', 'map.json');
+  await waitFor('the JSON\'s saved notice', async () => (await savedNotice()) === SAVED);
   const document = JSON.parse(json);
   assert.deepEqual([document.version, document.type, document.novelName, document.nodes.length], [1, 'tamsel-mind-map', '我的小说', 30]);
   assert.equal(document.nodes[0].title, '故事总纲');
   assert.ok(document.nodes.every((node) => Number.isInteger(node.mapPosition?.x)), 'auto arrange placed every node');
 
+  await reopenOutline();
   await clickButton('文字大纲');
   const written = await outlineTextWhenShown();
-  assert.equal(await saveThrough('导出文字', 'outline.md'), written.trim());
+  // A cancelled save says nothing: still nothing once the next save dialog is up.
+  await clickButton('导出文字');
+  keyboard((await waitForWindow(SAVE_DIALOG, 60_000)).id, 'Escape');
+  await waitFor('the save dialog to close', () => findWindows(SAVE_DIALOG).length === 0);
+  assert.equal(await saveThrough('导出文字', 'outline.md', async () => assert.equal(await savedNotice(), null)), written.trim());
+  await waitFor('the Markdown\'s saved notice', async () => (await savedNotice()) === SAVED);
 }, { timeoutMs: 150_000 });
+
+/** [what, ratio, dark ground] of text on its ground: [what, text element, its colour property, ground element, its colour property]. */
+async function contrastIn(pairs) {
+  const colours = await app.browser.execute(
+    (pairs) => pairs.map(([, text, textProperty, back, backProperty]) => [getComputedStyle(document.querySelector(text))[textProperty], getComputedStyle(document.querySelector(back))[backProperty]]),
+    pairs,
+  );
+  const ratios = await contrastRatios(app.browser, colours);
+  return pairs.map(([name], index) => ({ name, ratio: ratios[index].ratio, dark: ratios[index].darkGround }));
+}
+
+test('in the night theme the map is dark and readable, its buttons speak Chinese, a fit keeps the text readable, and the PNG stays light', async () => {
+  await clickButton('思维导图');
+  await waitFor('the map with 30 nodes', async () => (await storyNodeCount()) === 30);
+  await app.browser.execute(() => document.documentElement.setAttribute('data-theme', 'night'));
+  const shown = await contrastIn([
+    ['node title on its fill', '.react-flow__node-story [data-node-title]', 'color', '.react-flow__node-story .mind-map-node', 'backgroundColor'],
+    ['node kind on its fill', '.react-flow__node-story [data-node-kind]', 'color', '.react-flow__node-story .mind-map-node', 'backgroundColor'],
+    ['root title on its fill', '.react-flow__node-root [data-node-title]', 'color', '.react-flow__node-root > div', 'backgroundColor'],
+    ['zoom button icon on its button', '.react-flow__controls-zoomin', 'color', '.react-flow__controls-zoomin', 'backgroundColor'],
+    ['node fill on the canvas', '.react-flow__node-story .mind-map-node', 'backgroundColor', '.mind-map-canvas .react-flow', 'backgroundColor'],
+    ['overview on the canvas', '.react-flow__minimap', 'backgroundColor', '.mind-map-canvas .react-flow', 'backgroundColor'],
+  ]);
+  for (const { name, ratio, dark } of shown) {
+    assert.ok(dark, `${name}: the ground is dark`);
+    if (!name.includes('on the canvas')) assert.ok(ratio >= 4.5, `${name}: contrast ${ratio.toFixed(2)}`);
+  }
+  const labels = await app.browser.execute(() => [...document.querySelectorAll('.react-flow__controls button')].map((b) => [b.title, b.getAttribute('aria-label')]));
+  assert.deepEqual(labels, [['放大', '放大'], ['缩小', '缩小'], ['适应画布', '适应画布']]);
+  await picture('workspace-mind-map-night');
+
+  // Zoomed far out by hand, then fitted: the text is large enough to read again.
+  const zoom = () => app.browser.execute(() => Number(/scale\(([\d.]+)\)/.exec(document.querySelector('.react-flow__viewport').style.transform)?.[1]));
+  for (let step = 0; step < 8; step += 1) await app.browser.execute(() => document.querySelector('.react-flow__controls-zoomout').click());
+  await waitFor('the smallest zoom', async () => (await zoom()) <= 0.3);
+  await app.browser.execute(() => document.querySelector('.react-flow__controls-fitview').click());
+  await waitFor('a readable fit', async () => (await zoom()) >= 0.75);
+  const titlePixels = await app.browser.execute(() => document.querySelector('.react-flow__node-story [data-node-title]').getBoundingClientRect().height);
+  assert.ok(titlePixels >= 14, `a node title line is ${titlePixels} px high after the fit`);
+  await picture('workspace-mind-map-night-fit');
+
+  const target = exportPath('night-map.png');
+  await clickButton('PNG');
+  const dialog = await waitForWindow(SAVE_DIALOG, 60_000);
+  keyboard(dialog.id, 'ctrl+a', { type: target }, 'Return');
+  await waitFor('the exported picture', () => existsSync(target), 20_000);
+  await waitFor('the export to finish', () => app.browser.execute(() => ![...document.querySelectorAll('button')].some((b) => b.textContent.includes('导出中'))));
+  const corner = execFileSync('convert', [target, '-format', '%[hex:p{4,4}]', 'info:'], { encoding: 'utf8' }).trim();
+  assert.match(corner, /^FFFDF5/i, 'the picture keeps the light fill');
+  assert.ok((await zoom()) >= 0.75, 'the writer\'s view is back after the export');
+  copyFileSync(target, path.join(outDir, 'workspace-map-export-night.png'));
+  await app.browser.execute(() => document.documentElement.setAttribute('data-theme', 'saffel'));
+}, { timeoutMs: 120_000 });
 
 test('characters, plot cards and an inspiration card are in tamsel.db after a restart', async () => {
   await showTab('characters');

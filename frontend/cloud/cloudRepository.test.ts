@@ -10,6 +10,8 @@ import { testChapter, testNovel } from '../testing/testRecords';
 import { openCloudCache } from './cloudCache';
 import { CloudRepository } from './cloudRepository';
 import { PENDING_DRAFTS_KEY, setPendingDraftUser, stagePendingDraft } from './pendingDrafts';
+import { listenToStorageNotices, type StorageNotice } from '../storage/storageNotices';
+import { noteImportBegun, unfinishedImportsOf } from './unfinishedImports';
 
 const novel = testNovel('novel-a', '长夜');
 const chapter: Chapter = { ...testChapter('chapter-1', '第一章', null, 0, '<p>云端</p>'), updatedAt: '2026-01-01T00:00:00.000Z' };
@@ -207,5 +209,96 @@ describe('member order', () => {
     await repository.loadLibrarySummaries('zh-CN');
     await repository.prepareForRelocation();
     expect(host.calls).toEqual([]);
+  });
+});
+
+describe('an import, stored request by request', () => {
+  const imported = testNovel('novel-new', '长夜（导入）');
+  const importedChapters = Array.from({ length: 10 }, (_, index) =>
+    testChapter(`new-${index}`, `第${index + 1}章`, null, index, `<p>${index}</p>`, 'novel-new'),
+  );
+  const contents = { volumes: [], chapters: importedChapters, paragraphIndent: true };
+  /** The service's library: the one work, and the imported one as far as `chapters` of it arrived. */
+  const withPartialImport = (chapters: number, structureRevision?: number) => ({
+    ...cloudLibrary(),
+    novels: [novel, imported],
+    chapters: [chapter, ...importedChapters.slice(0, chapters)],
+    structureRevisions: structureRevision === undefined ? {} : { 'novel-new': structureRevision },
+  });
+  const bootstrapWith = (data: unknown) => (call: CloudCall) => (servicePath(call) === '/sync/bootstrap' ? ok({ data }) : ok({ revision: 1, updatedAt: 'now' }));
+  let notices: StorageNotice[];
+  beforeEach(() => {
+    notices = [];
+    listenToStorageNotices((notice) => notices.push(notice));
+  });
+
+  it('notes the import on the device before its first request and forgets it after its last', async () => {
+    route = bootstrapWith(cloudLibrary());
+    const repository = await CloudRepository();
+    await repository.load();
+    let notedAtFirstRequest: unknown = null;
+    route = () => {
+      if (notedAtFirstRequest === null) notedAtFirstRequest = unfinishedImportsOf(cacheKey());
+      return ok({ revision: 1, updatedAt: 'now' });
+    };
+    const progress: number[] = [];
+    await expect(repository.saveNovel(imported, { ...contents, onProgress: (stored) => progress.push(stored) })).resolves.toEqual({ revision: 1, updatedAt: 'now' });
+    expect(await notedAtFirstRequest).toEqual([{ novelId: 'novel-new', name: '长夜（导入）' }]);
+    expect(await unfinishedImportsOf(cacheKey())).toEqual([]);
+    expect(progress).toEqual([8, 10]);
+    expect(host.calls.map((call) => `${call.method} ${servicePath(call)}`)).toEqual([
+      'GET /sync/bootstrap',
+      'PUT /sync/novels/novel-new',
+      ...importedChapters.map((entry) => `PUT /sync/chapters/${entry.id}`),
+      'PUT /sync/novels/novel-new/structure',
+      'PUT /sync/settings',
+    ]);
+  });
+
+  it('a work an import left half-saved is removed at the next start, and the writer is told', async () => {
+    await noteImportBegun(cacheKey(), imported);
+    route = bootstrapWith(withPartialImport(3));
+    const loaded = await (await CloudRepository()).load();
+    expect(loaded?.novels.map((stored) => stored.id)).toEqual(['novel-a']);
+    expect(host.calls.filter((call) => call.method === 'DELETE').map(servicePath)).toEqual(['/sync/novels/novel-new']);
+    expect((await cachedDocument())?.chapters.map((stored) => stored.id)).toEqual(['chapter-1']);
+    expect(await unfinishedImportsOf(cacheKey())).toEqual([]);
+    expect(notices).toEqual([
+      { message: '上次导入《长夜（导入）》时塔姆塞意外关闭，导入没有完成。已保存的部分已经移除，请重新导入。', lasting: true },
+    ]);
+  });
+
+  it('a work whose structure was saved before the crash stays; only the note goes', async () => {
+    await noteImportBegun(cacheKey(), imported);
+    route = bootstrapWith(withPartialImport(10, 1));
+    const loaded = await (await CloudRepository()).load();
+    expect(loaded?.novels.map((stored) => stored.id)).toEqual(['novel-a', 'novel-new']);
+    expect(host.calls.filter((call) => call.method === 'DELETE')).toEqual([]);
+    expect(await unfinishedImportsOf(cacheKey())).toEqual([]);
+    expect(notices).toEqual([]);
+  });
+
+  it('a removal the cloud refuses is told, and tried again at the next start', async () => {
+    await noteImportBegun(cacheKey(), imported);
+    route = (call) => (call.method === 'DELETE' ? offline : bootstrapWith(withPartialImport(3))(call));
+    const loaded = await (await CloudRepository()).load();
+    expect(loaded?.novels.map((stored) => stored.id)).toEqual(['novel-a', 'novel-new']);
+    expect(notices.map((notice) => notice.message)).toEqual([
+      '上次没有导入完成的《长夜（导入）》暂时无法移除（无法连接云端服务，请检查网络后重试。），塔姆塞会在下次启动时再试。它的章节不完整，请不要在其中写作。',
+    ]);
+    expect(await unfinishedImportsOf(cacheKey())).toEqual([{ novelId: 'novel-new', name: '长夜（导入）' }]);
+    route = bootstrapWith(withPartialImport(3));
+    expect((await (await CloudRepository()).load())?.novels.map((stored) => stored.id)).toEqual(['novel-a']);
+  });
+
+  it('the undo of a failed import forgets its note', async () => {
+    route = bootstrapWith(cloudLibrary());
+    const repository = await CloudRepository();
+    await repository.load();
+    route = (call) => (servicePath(call) === '/sync/chapters/new-3' ? offline : ok({ revision: 1, updatedAt: 'now' }));
+    await expect(repository.saveNovel(imported, contents)).rejects.toThrow('无法连接云端服务');
+    expect(await unfinishedImportsOf(cacheKey())).toHaveLength(1);
+    await repository.deleteNovel(imported);
+    expect(await unfinishedImportsOf(cacheKey())).toEqual([]);
   });
 });

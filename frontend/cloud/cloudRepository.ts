@@ -6,9 +6,12 @@
 import { normalizeAiConfiguration } from '../library/aiConfiguration';
 import { normalizeBookshelfPreferences } from '../library/normalize';
 import type { Chapter } from '../library/records';
-import { emptyLibraryState } from '../storage/libraryDocument';
+import { pickText } from '../i18n/language';
+import { emptyLibraryState, structureRevisionOf } from '../storage/libraryDocument';
 import { createLibraryDocumentRepository } from '../storage/localStorageRepository';
+import { saveNovelByMembers } from '../storage/newNovelByMembers';
 import {
+  FIRST_STRUCTURE_REVISION,
   StructureConflictError,
   type LibraryState,
   type NovelPayload,
@@ -16,12 +19,27 @@ import {
   type NovelStructureSaved,
 } from '../storage/repository';
 import { cloudCacheKey, getRepositoryUser } from '../storage/repositoryUser';
+import { reportStorageNotice } from '../storage/storageNotices';
 import { openCloudCache, type CloudCache } from './cloudCache';
-import { BetaApiError, callCloudApi, pathId } from './cloudApi';
+import { BetaApiError, callCloudApi, errorMessageOf, pathId } from './cloudApi';
 import { applyPendingDrafts, dropPendingDraft } from './pendingDrafts';
+import { noteImportBegun, noteImportEnded, unfinishedImportsOf, type UnfinishedImport } from './unfinishedImports';
 
 export const CLOUD_UNAVAILABLE_WARNING = '云端暂时不可用，已打开当前设备上的缓存副本。';
 export const CLOUD_NOVEL_READ_WARNING = '云端小说读取失败，已使用当前设备缓存。';
+const UNFINISHED_IMPORT_WARNING = '未完成导入的记录无法读写。';
+
+const importCutShortNotice = (name: string) =>
+  pickText(
+    `上次导入《${name}》时塔姆塞意外关闭，导入没有完成。已保存的部分已经移除，请重新导入。`,
+    `Tamsel closed before the import of “${name}” finished. The part already saved was removed; please import it again.`,
+  );
+
+const importNotRemovedNotice = (name: string, reason: string) =>
+  pickText(
+    `上次没有导入完成的《${name}》暂时无法移除（${reason}），塔姆塞会在下次启动时再试。它的章节不完整，请不要在其中写作。`,
+    `“${name}”, whose import did not finish last time, could not be removed yet (${reason}). Tamsel tries again at the next start. Its chapters are incomplete; please do not write in it.`,
+  );
 
 function send(method: 'PUT' | 'DELETE', path: string, payload?: unknown): Promise<unknown> {
   return callCloudApi(path, payload === undefined ? { method } : { method, body: JSON.stringify(payload) });
@@ -64,12 +82,40 @@ export async function CloudRepository(openCache: (key: string) => Promise<CloudC
     return cached((_cache, copy) => copy.update(change));
   }
 
-  return {
+  /**
+   * Removes what imports cut short left in the library (the works noted as begun and never ended)
+   * and tells the writer. A work whose first structure was saved has every chapter: it stays, and
+   * only its note goes. A removal that fails is tried again at the next start.
+   */
+  async function removeUnfinishedImports(notes: readonly UnfinishedImport[]): Promise<void> {
+    const { copy } = await opened;
+    for (const note of notes) {
+      const stored = copy.read();
+      const work = stored.novels.find((novel) => novel.id === note.novelId);
+      try {
+        if (work && structureRevisionOf(stored, work.id) < FIRST_STRUCTURE_REVISION) {
+          await repository.deleteNovel(work);
+          reportStorageNotice({ message: importCutShortNotice(note.name), lasting: true });
+        } else {
+          await noteImportEnded(key, note.novelId);
+        }
+      } catch (error) {
+        console.warn(UNFINISHED_IMPORT_WARNING, error);
+        if (work) reportStorageNotice({ message: importNotRemovedNotice(note.name, errorMessageOf(error, pickText('原因不明', 'reason unknown'))), lasting: true });
+      }
+    }
+  }
+
+  const repository: NovelRepository = {
     kind: 'cloud',
 
     async load() {
       const answering = callCloudApi('/sync/bootstrap');
       answering.catch(() => undefined);
+      const noted = unfinishedImportsOf(key).catch((error: unknown) => {
+        console.warn(UNFINISHED_IMPORT_WARNING, error);
+        return [];
+      });
       // Whether a copy exists is the same before and after the request is sent: only this page writes it.
       const { copy, cache } = await opened;
       const existed = copy.exists();
@@ -79,12 +125,12 @@ export async function CloudRepository(openCache: (key: string) => Promise<CloudC
         if (data === undefined || data === null) return null;
         const withDrafts = applyPendingDrafts(data as LibraryState);
         await cached(() => copy.write(withDrafts));
-        return await cache.load();
       } catch (error) {
         if (!existed) throw error;
         console.warn(CLOUD_UNAVAILABLE_WARNING, error);
-        return cache.load();
       }
+      await removeUnfinishedImports(await noted);
+      return cache.load();
     },
 
     async loadNovel(novelId) {
@@ -120,18 +166,31 @@ export async function CloudRepository(openCache: (key: string) => Promise<CloudC
       }
     },
 
-    saveNovel(novel) {
-      const step: CacheStep = (cache, copy) =>
-        copy.exists() ? cache.saveNovel(novel) : copy.write({ ...emptyLibraryState(), novels: [novel], currentNovelId: novel.id });
-      return cacheFirst(step, () => send('PUT', `/sync/novels/${pathId(novel.id)}`, { novel }));
+    async saveNovel(novel, contents) {
+      if (contents) {
+        // The service takes the work request by request: a note on the device, stored before the
+        // first of them and removed after the last, lets the next start remove what a crash left.
+        await noteImportBegun(key, novel);
+        const saved = await saveNovelByMembers(repository, novel, contents);
+        // A note left behind does no harm: a work whose structure was saved is kept.
+        await noteImportEnded(key, novel.id).catch((error: unknown) => console.warn(UNFINISHED_IMPORT_WARNING, error));
+        return saved;
+      }
+      const step: CacheStep = async (cache, copy) => {
+        if (copy.exists()) await cache.saveNovel(novel);
+        else copy.write({ ...emptyLibraryState(), novels: [novel], currentNovelId: novel.id });
+      };
+      await cacheFirst(step, () => send('PUT', `/sync/novels/${pathId(novel.id)}`, { novel }));
     },
 
     renameNovel(novel) {
       return cacheFirst((cache) => cache.renameNovel(novel), () => send('PUT', `/sync/novels/${pathId(novel.id)}`, { novel }));
     },
 
-    deleteNovel(novel) {
-      return cloudFirst(() => send('DELETE', `/sync/novels/${pathId(novel.id)}`), (cache) => cache.deleteNovel(novel));
+    async deleteNovel(novel) {
+      await cloudFirst(() => send('DELETE', `/sync/novels/${pathId(novel.id)}`), (cache) => cache.deleteNovel(novel));
+      // An import undone, or removed after a crash, is not unfinished any more.
+      await noteImportEnded(key, novel.id).catch((error: unknown) => console.warn(UNFINISHED_IMPORT_WARNING, error));
     },
 
     async loadLibrarySummaries(language, known) {
@@ -242,4 +301,5 @@ export async function CloudRepository(openCache: (key: string) => Promise<CloudC
       // The cloud library does not move with the database.
     },
   };
+  return repository;
 }

@@ -1,40 +1,15 @@
 // The whole novel as plain text: UTF-8 with a byte-order mark, blocks apart by blank lines.
 import type { InterfaceLanguage } from '../i18n/language';
+import { chapterParagraphText } from '../library/chapterHtml/chapterParagraphs';
 import type { Chapter, Novel, Volume } from '../library/records';
 import { trimWhitespace } from '../library/text';
 import { exportSections } from './chapterOrder';
 import { contentTypes, novelExportFileName } from './fileNames';
-import { isBlockElement, readHtml, topLevelBlocks, type HtmlNode } from './htmlReader';
 import { novelSummaryLine } from './novelSummary';
 import { saveExportText, type SaveResult } from './saveExportFile';
 
-/** Stands where a nested block begins or ends until the block's text is finished (a noncharacter: never in text). */
-const BLOCK_EDGE = '\uFDD0';
-const BLOCK_EDGES = /\s*\uFDD0[\uFDD0\s]*/g;
-
-function nodeText(node: HtmlNode): string {
-  if (node.kind === 'text') return node.text.replace(/\u00A0/g, ' ');
-  if (node.name === 'br') return '\n';
-  const inner = node.children.map(nodeText).join('');
-  // List items and the paragraphs of a quote keep their own lines.
-  return isBlockElement(node) ? BLOCK_EDGE + inner + BLOCK_EDGE : inner;
-}
-
-function blockText(nodes: readonly HtmlNode[]): string {
-  const text = nodes.map(nodeText).join('');
-  return trimWhitespace(text.replace(BLOCK_EDGES, '\n'));
-}
-
-/** A chapter's text: each top-level block that holds text, one blank line apart. */
-export function chapterPlainText(html: string): string {
-  return topLevelBlocks(readHtml(html))
-    .map(blockText)
-    .filter((text) => text !== '')
-    .join('\n\n');
-}
-
 function chapterBlock(chapter: Chapter): string {
-  return trimWhitespace(`${chapter.title}\n\n${chapterPlainText(chapter.content)}`);
+  return trimWhitespace(`${chapter.title}\n\n${chapterParagraphText(chapter.content)}`);
 }
 
 export function novelPlainText(

@@ -8,7 +8,8 @@ import { installSaveHost, removeSaveHost } from '../testing/fakeSaveHost';
 import { testChapter, testNovel } from '../testing/testRecords';
 import { novelExportFileName, safeNovelName } from './fileNames';
 import { exportNovelMarkdown, novelMarkdown } from './markdownExport';
-import { chapterPlainText, exportNovelText, novelPlainText } from './plainTextExport';
+import { chapterParagraphText } from '../library/chapterHtml/chapterParagraphs';
+import { exportNovelText, novelPlainText } from './plainTextExport';
 import { fixtureChapters, fixtureNovel, fixtureVolumes } from './testing/fixtureNovel';
 
 const golden = (name: string) => readFileSync(path.join(__dirname, 'testing', 'golden', name));
@@ -84,7 +85,7 @@ describe('plain text', () => {
     ['text outside blocks is kept', '序<p>甲</p>跋', '序\n\n甲\n\n跋'],
     ['no blocks: the whole text trimmed', '  甲&amp;乙  ', '甲&乙'],
   ])('%s', (_, html, text) => {
-    expect(chapterPlainText(html)).toBe(text);
+    expect(chapterParagraphText(html)).toBe(text);
   });
 
   it('counts words by the interface language with its digit grouping', () => {

@@ -19,7 +19,8 @@ import { pickText, type InterfaceLanguage } from '../i18n/language';
 import type { Chapter, Novel, Volume } from '../library/records';
 import { exportSections } from './chapterOrder';
 import { contentTypes, novelExportFileName } from './fileNames';
-import { headingLevel, isBlockElement, readHtml, textContent, type HtmlElement, type HtmlNode } from './htmlReader';
+import { headingLevel, isBlockElement, textContent, type HtmlElement, type HtmlNode } from '../library/chapterHtml/nodes';
+import { readChapterHtml } from '../library/chapterHtml/readChapterHtml';
 import { novelSummaryLine } from './novelSummary';
 import { saveExportFile, type SaveResult } from './saveExportFile';
 
@@ -344,7 +345,7 @@ function manuscript(chapters: readonly Chapter[], volumes: readonly Volume[], te
       heading({ heading: HeadingLevel.HEADING_2, text: title, spacing: { before: 120, after: 280 } }, chaptersWritten > 0);
       chaptersWritten += 1;
       const writer = new ChapterWriter(lists);
-      writer.blocks(readHtml(chapter.content ?? '').children);
+      writer.blocks(readChapterHtml(chapter.content ?? '').children);
       paragraphs.push(...(writer.paragraphs.length > 0 ? writer.paragraphs : [new Paragraph({})]));
     }
   }

@@ -1,6 +1,6 @@
 // Plain text, word counts, summaries and content signatures of chapter HTML.
 import type { InterfaceLanguage } from '../i18n/language';
-import { simpleHtmlText, TAG_ATTRIBUTES_AND_END } from './htmlText';
+import { chapterHtmlText } from './chapterHtml/readChapterHtml';
 
 /** The whitespace set of every text rule of the library. */
 const WHITESPACE_CLASS = '\\u0009-\\u000D\\u0020\\u00A0\\u1680\\u2000-\\u200A\\u2028\\u2029\\u202F\\u205F\\u3000\\uFEFF';
@@ -45,20 +45,10 @@ function asHtml(html: unknown): string {
   return typeof html === 'string' ? html : '';
 }
 
-/** A start or end tag, its quoted attribute values taken whole. */
-const anyTag = new RegExp(String.raw`<\/?[A-Za-z][A-Za-z0-9-]*${TAG_ATTRIBUTES_AND_END}`, 'g');
-
-let parser: DOMParser | null | undefined;
-
-function htmlParser(): DOMParser | null {
-  if (parser === undefined) parser = typeof DOMParser === 'undefined' ? null : new DOMParser();
-  return parser;
-}
-
 /**
  * The last texts `plainText` worked out of long HTML, by their HTML. One save reads the text of
  * the chapter before and after it several times over (the day's words, the summary, the history's
- * rule, the Markdown file, the directory's count), each a pass over the whole chapter. Short HTML
+ * rule, the directory's count), each a pass over the whole chapter. Short HTML
  * (a paragraph counted while the writer types) is cheap to read again and would only push the
  * chapters out.
  */
@@ -80,16 +70,13 @@ export function plainText(html: unknown): string {
 }
 
 function textOf(source: string): string {
-  const simple = simpleHtmlText(source);
-  if (simple !== null) return trimWhitespace(simple.replace(/\u00A0/g, ' '));
-  const domParser = htmlParser();
-  if (!domParser) return collapseWhitespace(source.replace(anyTag, ' '));
-  const body = domParser.parseFromString(source, 'text/html').body;
-  return trimWhitespace((body?.textContent ?? '').replace(/\u00A0/g, ' '));
+  return trimWhitespace(chapterHtmlText(source));
 }
 
-const blockTags = new RegExp(String.raw`<\/?(?:p|div|li|blockquote|h[1-6]|pre|section|article)(?=[\s/>])${TAG_ATTRIBUTES_AND_END}`, 'gi');
-const breakTags = new RegExp(String.raw`<(?:br|hr)(?=[\s/>])${TAG_ATTRIBUTES_AND_END}`, 'gi');
+/** Where these start or end, words in neighbouring blocks stay apart in an English count. */
+const WORD_SEPARATING_ELEMENTS: ReadonlySet<string> = new Set([
+  'p', 'div', 'li', 'blockquote', 'h1', 'h2', 'h3', 'h4', 'h5', 'h6', 'pre', 'section', 'article', 'br', 'hr',
+]);
 const cjkCharacter = /[\p{Script=Han}\p{Script=Hiragana}\p{Script=Katakana}\p{Script=Hangul}]/gu;
 const englishWord = /[\p{L}\p{N}]+(?:['’-][\p{L}\p{N}]+)*/gu;
 
@@ -105,7 +92,7 @@ function countMatches(text: string, pattern: RegExp): number {
  */
 export function countWords(html: unknown, language: InterfaceLanguage = 'zh-CN'): number {
   if (language !== 'en') return removeWhitespace(plainText(html)).length;
-  const text = plainText(asHtml(html).replace(blockTags, ' ').replace(breakTags, ' '));
+  const text = chapterHtmlText(asHtml(html), WORD_SEPARATING_ELEMENTS);
   const cjk = countMatches(text, cjkCharacter);
   return cjk + countMatches(text.replace(cjkCharacter, ' '), englishWord);
 }

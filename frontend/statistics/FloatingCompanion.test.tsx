@@ -154,4 +154,56 @@ describe('the floating companion', () => {
     expect([panel.style.left, panel.style.top]).toEqual([`${1000 - 300 - 8}px`, `${700 - 318 - 8}px`]);
     expect(JSON.parse(localStorage.getItem(POSITION_STORAGE_KEY)!)).toEqual({ x: 692, y: 374 });
   });
+
+  it('goes back where it stood when collapsed after expanding, unless it was moved meanwhile', () => {
+    localStorage.setItem(POSITION_STORAGE_KEY, JSON.stringify({ x: 900, y: 620 }));
+    const { panel } = show();
+    const place = () => [panel.style.left, panel.style.top];
+    click(byName(panel, '展开悬浮助手'));
+    expect(place()).toEqual(['892px', `${800 - 318 - 8}px`]);
+    click(byName(panel, '收起悬浮助手'));
+    expect(place()).toEqual(['900px', '620px']);
+    expect(JSON.parse(localStorage.getItem(POSITION_STORAGE_KEY)!)).toEqual({ x: 900, y: 620 });
+
+    click(byName(panel, '展开悬浮助手'));
+    const header = panel.querySelector('header')!;
+    fire(header, 'pointerdown', { clientX: 900, clientY: 480 });
+    fire(header, 'pointermove', { clientX: 500, clientY: 300 });
+    fire(header, 'pointerup');
+    click(byName(panel, '收起悬浮助手'));
+    expect(place()).toEqual(['492px', '294px']);
+  });
+
+  describe('beside a control of the desk under its default place (880, 550)', () => {
+    // A field where the default place would stand, as jsdom lays out nothing by itself.
+    const field = { left: 900, top: 540, right: 1100, bottom: 600 };
+    const showBesideField = () => {
+      const onToggleFocusTimer = vi.fn();
+      rendered = render(
+        <>
+          <textarea data-desk-field="" />
+          <FloatingCompanion timerStatus="ready" onToggleFocusTimer={onToggleFocusTimer} onClose={() => {}} />
+        </>,
+      );
+      return document.querySelector<HTMLElement>('[data-floating-companion]')!;
+    };
+    beforeEach(() => {
+      const measure = HTMLElement.prototype.getBoundingClientRect;
+      vi.spyOn(HTMLElement.prototype, 'getBoundingClientRect').mockImplementation(function (this: HTMLElement) {
+        return this.hasAttribute('data-desk-field') ? DOMRect.fromRect({ x: field.left, y: field.top, width: 200, height: 60 }) : measure.call(this);
+      });
+    });
+
+    it('starts clear of it when nothing is stored, and stores that place', () => {
+      const panel = showBesideField();
+      expect([panel.style.left, panel.style.top]).toEqual(['880px', `${field.bottom + 8}px`]);
+      expect(JSON.parse(localStorage.getItem(POSITION_STORAGE_KEY)!)).toEqual({ x: 880, y: field.bottom + 8 });
+    });
+
+    it('keeps a stored place over it: the writer put it there', () => {
+      localStorage.setItem(POSITION_STORAGE_KEY, JSON.stringify({ x: 880, y: 550 }));
+      const panel = showBesideField();
+      expect([panel.style.left, panel.style.top]).toEqual(['880px', '550px']);
+    });
+  });
 });

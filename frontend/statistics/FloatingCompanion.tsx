@@ -1,7 +1,7 @@
 // The floating companion: today's minutes and words, the timer's state, a little encouragement, and
 // (expanded) the goals, the focus timer and a shortcut to the assistant.
 import { ChevronDown, ChevronUp, Pin, PinOff, X } from 'lucide-react';
-import { useEffect, useRef, useState, type PointerEvent as ReactPointerEvent, type ReactNode } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState, type PointerEvent as ReactPointerEvent, type ReactNode } from 'react';
 import { requestAiAction, rescueRequest } from '../ai/rescueRequest';
 import { isMobilePlatform } from '../config/build';
 import { isDesktopHost } from '../host/invoke';
@@ -10,11 +10,14 @@ import { useI18n } from '../i18n/LanguageProvider';
 import { formatCount } from '../i18n/numbers';
 import { getMonthWords, getTodayRecord, useLibraryStore } from '../library/store';
 import { BrandMark } from '../ui/BrandMark';
+import { controlBoxes } from '../ui/controlBoxes';
 import { usePulse } from '../ui/steppedPulse';
 import {
   clampPosition,
   COLLAPSED_SIZE,
   EXPANDED_SIZE,
+  firstPosition,
+  readStoredPosition,
   startPosition,
   storePosition,
   viewportSize,
@@ -39,8 +42,18 @@ export function FloatingCompanion({ timerStatus, onToggleFocusTimer, onClose }: 
   // Whether the host keeps the window on top for this panel, for when the panel goes.
   const hostPinned = useRef(false);
   const [feedback, setFeedback] = useState<FeedbackKey>('floating.feedback2');
-  const [position, setPosition] = useState<PanelPosition>(() => startPosition(viewportSize()));
+  const [stored] = useState(readStoredPosition);
+  const [position, setPosition] = useState<PanelPosition>(() => startPosition(viewportSize(), stored));
   const size = expanded ? EXPANDED_SIZE : COLLAPSED_SIZE;
+  const panelRef = useRef<HTMLElement>(null);
+
+  // With no place stored, the first one keeps clear of the desk's controls, measured before the
+  // first paint. A stored place is the writer's own and stays.
+  useLayoutEffect(() => {
+    const panel = panelRef.current;
+    if (stored !== null || !panel?.parentElement) return;
+    setPosition(firstPosition(viewportSize(), controlBoxes(panel.parentElement, (control) => panel.contains(control))));
+  }, [stored]);
 
   useEffect(() => setFeedback('floating.feedback2'), [language]);
 
@@ -90,8 +103,18 @@ export function FloatingCompanion({ timerStatus, onToggleFocusTimer, onClose }: 
     setFeedback('floating.feedback3');
   };
 
+  // Expanding pulls the panel up into the window; collapsing puts it back where it stood, unless
+  // the writer moved it meanwhile, so one look at the goals does not leave it over the desk.
+  const restingPlace = useRef<PanelPosition | null>(null);
+  const toggleExpanded = () => {
+    if (!expanded) restingPlace.current = position;
+    else if (restingPlace.current) setPosition(clampPosition(restingPlace.current, COLLAPSED_SIZE, viewportSize()));
+    setExpanded(!expanded);
+  };
+
   const startDrag = (event: ReactPointerEvent<HTMLElement>) => {
     if (event.button !== 0 || (event.target as HTMLElement).closest('button')) return;
+    restingPlace.current = null;
     const origin = { x: event.clientX - position.x, y: event.clientY - position.y };
     const handle = event.currentTarget;
     handle.setPointerCapture?.(event.pointerId);
@@ -111,6 +134,7 @@ export function FloatingCompanion({ timerStatus, onToggleFocusTimer, onClose }: 
   // typing underneath it.
   return (
     <section
+      ref={panelRef}
       className="floating-companion fixed z-[45] flex flex-col overflow-hidden rounded-2xl border border-stone-200 bg-white text-ink shadow-float"
       style={{ left: position.x, top: position.y, width: size.width, height: size.height }}
       aria-label={t('app.todayWriting')}
@@ -124,7 +148,7 @@ export function FloatingCompanion({ timerStatus, onToggleFocusTimer, onClose }: 
             {pinned ? <PinOff /> : <Pin />}
           </CompanionButton>
         )}
-        <CompanionButton label={expanded ? t('floating.collapse') : t('floating.expand')} onClick={() => setExpanded(!expanded)}>
+        <CompanionButton label={expanded ? t('floating.collapse') : t('floating.expand')} onClick={toggleExpanded}>
           {expanded ? <ChevronDown /> : <ChevronUp />}
         </CompanionButton>
         <CompanionButton label={t('floating.close')} hint={t('floating.closeHint')} onClick={onClose}>

@@ -114,13 +114,14 @@ function CalendarDialog({ onClose }: { onClose: () => void }) {
           </div>
 
           {view === 'month' && (
-            <div className="mt-5 grid grid-cols-7 gap-2 text-center text-xs text-stone-500" aria-hidden="true">
+            <div className="mt-3 grid grid-cols-7 gap-2 text-center text-xs text-stone-500" aria-hidden="true">
               {weekdayNames(locale).map((name) => (
                 <span key={name}>{name}</span>
               ))}
             </div>
           )}
-          <div className={`grid grid-cols-7 gap-2 ${view === 'month' ? 'mt-2' : 'mt-5'}`}>
+          {/* Six weeks of month cells and the footnote fit the dialog of a 1200 × 800 window unscrolled. */}
+          <div className={`grid grid-cols-7 ${view === 'month' ? 'mt-2 gap-1.5' : 'mt-5 gap-2'}`}>
             {period.cells.map((cell) => (
               <DayCell
                 key={cell.key}
@@ -133,7 +134,7 @@ function CalendarDialog({ onClose }: { onClose: () => void }) {
             ))}
           </div>
 
-          <p className="mt-5 text-xs text-stone-400">
+          <p className="mt-3 text-xs text-stone-400" data-calendar-footnote="">
             {text('统计沿用现有自动保存字数与自动专注计时的记录口径。', 'Totals follow the existing autosave word-count and automatic focus-timer records.')}
           </p>
         </div>
@@ -158,7 +159,7 @@ function DayCell({ cell, tall, dimmed, today, scale }: DayCellProps) {
   const tooltip = `${cell.key} · ${words}${language === 'en' ? ' words' : '字'} · ${duration}`;
   return (
     <div
-      className={`relative flex flex-col overflow-hidden rounded-2xl border px-2 py-1.5 ${tall ? 'h-40' : 'h-20'} ${
+      className={`relative flex flex-col overflow-hidden rounded-2xl border px-2 ${tall ? 'h-40 py-1.5' : 'h-16 py-1'} ${
         today ? 'border-saffel-400 ring-2 ring-saffel-200' : 'border-stone-100'
       } ${dimmed ? 'opacity-40' : ''}`}
       title={tooltip}

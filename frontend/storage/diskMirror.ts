@@ -3,11 +3,20 @@
 // whether it stops the change or only warns.
 import { invoke } from '../host/invoke';
 import type { FollowUpCommand } from '../host/sql';
-import { plainText } from '../library/text';
+import { chapterParagraphText } from '../library/chapterHtml/chapterParagraphs';
 import type { Chapter, Novel } from '../library/records';
 
 type MirrorNovel = Pick<Novel, 'folderName' | 'name'>;
 type MirrorChapter = Pick<Chapter, 'title' | 'content'>;
+
+/**
+ * What a chapter's file holds below its title: its paragraphs on their own lines, so that the
+ * folder reads as the book (it is the writer's copy should tamsel.db be lost). The host leaves a
+ * file that already holds these bytes alone, so a change of this form rewrites each file once.
+ */
+function chapterText(chapter: MirrorChapter): string {
+  return chapterParagraphText(chapter.content);
+}
 
 /** Host commands take signed 64-bit integers; anything else would be refused before it ran. */
 function integer(value: number): number {
@@ -23,7 +32,7 @@ export async function syncChapterFile(novel: MirrorNovel, chapter: MirrorChapter
     folderName: novel.folderName,
     novelName: novel.name,
     title: chapter.title,
-    content: plainText(chapter.content),
+    content: chapterText(chapter),
     position: integer(position),
   });
 }
@@ -35,7 +44,7 @@ export async function syncChapterFile(novel: MirrorNovel, chapter: MirrorChapter
 export function chapterFileAfterRow(chapter: MirrorChapter): FollowUpCommand {
   return {
     op: 'sync_chapter_file',
-    args: { title: chapter.title, content: plainText(chapter.content) },
+    args: { title: chapter.title, content: chapterText(chapter) },
     fromRow: ['folderName', 'novelName', 'position'],
   };
 }
@@ -60,7 +69,7 @@ export async function syncChapterFiles(
     novelName: novel.name,
     chapters: chapters.map((chapter) => ({
       title: chapter.title,
-      content: plainText(chapter.content),
+      content: chapterText(chapter),
       position: integer(chapter.position),
     })),
   });

@@ -15,6 +15,7 @@ import {
 } from './libraryDocument';
 import {
   CHAPTER_SET_CHANGED_MESSAGE,
+  FIRST_STRUCTURE_REVISION,
   StructureConflictError,
   type LibraryState,
   type NovelRepository,
@@ -95,8 +96,22 @@ export function createLibraryDocumentRepository(document: LibraryDocumentAccess)
       return novelPayloadOf(read(), novelId);
     },
 
-    async saveNovel(novel) {
-      update((state) => ({ ...state, novels: [...state.novels, novel] }));
+    async saveNovel(novel, contents) {
+      if (!contents) {
+        update((state) => ({ ...state, novels: [...state.novels, novel] }));
+        return;
+      }
+      // The whole work in one write of the document: all of it is stored, or none.
+      update((state) => ({
+        ...state,
+        novels: [...state.novels, novel],
+        volumes: [...state.volumes, ...contents.volumes],
+        chapters: [...state.chapters, ...contents.chapters],
+        structureRevisions: { ...state.structureRevisions, [novel.id]: FIRST_STRUCTURE_REVISION },
+        paragraphIndentByNovel: { ...state.paragraphIndentByNovel, [novel.id]: contents.paragraphIndent },
+      }));
+      contents.onProgress?.(contents.chapters.length, contents.chapters.length);
+      return { revision: FIRST_STRUCTURE_REVISION, updatedAt: nowIso() };
     },
 
     async renameNovel(novel) {

@@ -14,11 +14,12 @@ import {
   syncChapterFiles,
 } from './diskMirror';
 import { asError, type LibraryDatabase, type SqlStatements } from './libraryDatabase';
-import { inBatches, sendInOrder } from './sendInOrder';
+import { inBatches, sendInOrder, SMALL_BATCH, type BatchLimits } from './sendInOrder';
 import { SerialLock } from './serialLock';
 import { SQL } from './sqlStatements';
 import { reportStorageNotice } from './storageNotices';
 import { pickText } from '../i18n/language';
+import { afterNextPaint } from '../ui/afterNextPaint';
 import { WrittenChapterFiles, type ChapterFileEntry } from './writtenChapterFiles';
 
 export const MIRROR_WARNING = {
@@ -124,6 +125,21 @@ export class MarkdownMirror {
     await this.syncChapters(openNovel, chapters, (chapter, error) => this.warn(MIRROR_WARNING.chapterFile + chapter.title, error));
   }
 
+  /**
+   * After a new work's rows are committed (call it under the lock): its folder and every chapter's
+   * file. The work opens meanwhile: its files go once that frame is painted, in small batches one
+   * after another, so the writer's own saves are never queued behind megabytes of them.
+   */
+  async novelAdded(novel: Novel, chapters: readonly Chapter[]): Promise<void> {
+    await nextPaint();
+    // One empty batch for a work without chapters still makes its folder.
+    await this.syncChapters(novel, chapters, (chapter, error) => this.warn(MIRROR_WARNING.chapterFile + chapter.title, error), {
+      evenEmpty: true,
+      batch: SMALL_BATCH,
+      depth: 1,
+    });
+  }
+
   /** The novel's folder is about to be renamed or archived: what this page wrote there no longer holds. */
   folderChanging(novelId: string): void {
     this.files.forget(novelId);
@@ -210,7 +226,7 @@ export class MarkdownMirror {
       }
       // Sent even when no file changes: the command also makes sure of the novel's folder.
       if (chapterCount > 0) {
-        await this.syncChapters(novel, stale, (_chapter, error) => this.warn(MIRROR_WARNING.structureSync, error), true);
+        await this.syncChapters(novel, stale, (_chapter, error) => this.warn(MIRROR_WARNING.structureSync, error), { evenEmpty: true });
       }
       try {
         await pruneChapterFiles(novel, chapterCount);
@@ -224,19 +240,20 @@ export class MarkdownMirror {
 
   /**
    * The chapters' files in order, a batch per command (one empty batch for no chapters when
-   * `evenEmpty`); each chapter that fails goes to `onFailure`. What each sync did is noted.
+   * `evenEmpty`), at most `depth` commands unanswered; each chapter that fails goes to `onFailure`.
+   * What each sync did is noted.
    */
   private async syncChapters<T extends SyncedChapter>(
     novel: Novel,
     chapters: readonly T[],
     onFailure: (chapter: T, error: unknown) => void,
-    evenEmpty = false,
+    { evenEmpty = false, batch: limits, depth }: { evenEmpty?: boolean; batch?: BatchLimits; depth?: number } = {},
   ): Promise<void> {
     const failed = (chapter: T, error: unknown) => {
       this.files.positionUnknown(novel.id, chapter.position);
       onFailure(chapter, error);
     };
-    const batches = inBatches(chapters, (chapter) => chapter.content.length);
+    const batches = inBatches(chapters, (chapter) => chapter.content.length, limits);
     if (batches.length === 0 && evenEmpty) batches.push([]);
     await sendInOrder(
       batches,
@@ -254,6 +271,7 @@ export class MarkdownMirror {
       (batch, error) => {
         for (const chapter of batch) failed(chapter, error);
       },
+      depth,
     );
   }
 
@@ -263,6 +281,12 @@ export class MarkdownMirror {
     failureShown = true;
     reportStorageNotice({ message: mirrorFailureNotice(error), lasting: false });
   }
+}
+
+/** Once the frame after this moment has been handed on to be painted (at once where nothing paints). */
+function nextPaint(): Promise<void> {
+  if (typeof requestAnimationFrame !== 'function') return Promise.resolve();
+  return new Promise((resolve) => afterNextPaint(resolve));
 }
 
 /** The chapters with their stored text, in the order given (read in one statement). */

@@ -3,7 +3,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createChapterRecord } from '../library/constructors';
 import type { Chapter, Novel } from '../library/records';
-import { plainText } from '../library/text';
+import { chapterParagraphText } from '../library/chapterHtml/chapterParagraphs';
 import { FakeSqlHost, type MirrorCall } from '../testing/fakeSqlHost';
 import { deskShown } from './deskShown';
 import type { NovelRepository, NovelStructureUpdate } from './repository';
@@ -57,7 +57,7 @@ function replay(structureSaved: boolean): void {
     for (const call of calls) apply(everyChapterSynced, call);
     return;
   }
-  for (const row of storedRows()) apply(everyChapterSynced, { command: 'sync_chapter_file', args: { ...row, content: plainText(row.content) } });
+  for (const row of storedRows()) apply(everyChapterSynced, { command: 'sync_chapter_file', args: { ...row, content: chapterParagraphText(row.content) } });
   for (const call of calls) if (call.command === 'prune_chapter_files') apply(everyChapterSynced, call);
 }
 

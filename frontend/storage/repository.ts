@@ -82,12 +82,34 @@ export interface NovelStructureSaved {
   updatedAt: string;
 }
 
+/** The revision of a novel's first structure save (stored ones start at 0). */
+export const FIRST_STRUCTURE_REVISION = 1;
+
+/**
+ * What a new work brings with it when it is stored (an import): its volumes, its chapters and its
+ * paragraph-indent switch. They are stored with the novel as its first structure (revision 1).
+ */
+export interface NewNovelContents {
+  /** The novel's volumes with their positions. */
+  volumes: Volume[];
+  /** Every chapter of the novel in directory order, positions 0 … n-1. */
+  chapters: Chapter[];
+  paragraphIndent: boolean;
+  /** Told, while the chapters are being stored, how many of them are. */
+  onProgress?: (stored: number, total: number) => void;
+}
+
 /** The same members in every implementation, in this order. Every member but `kind` rejects on failure. */
 export interface NovelRepository {
   readonly kind: RepositoryKind;
   load(): Promise<LibraryState | null>;
   loadNovel(novelId: string): Promise<NovelPayload>;
-  saveNovel(novel: Novel): Promise<void>;
+  /**
+   * Stores a new novel. With `contents`, its volumes, chapters and first structure too, answering
+   * that structure's revision: a repository that can write them together writes all or nothing;
+   * otherwise what was stored before a failure stays, and the caller removes it with `deleteNovel`.
+   */
+  saveNovel(novel: Novel, contents?: NewNovelContents): Promise<NovelStructureSaved | void>;
   renameNovel(novel: Novel): Promise<void>;
   deleteNovel(novel: Novel): Promise<void>;
   /** Every work's summary; the works in `known` take their chapter totals from it instead of their rows. */

@@ -13,9 +13,12 @@ const CHAPTERS_OF_NOVEL =
   'reviewed_at as reviewedAt, ai_history as aiHistory, volume_id as volumeId, position, ' +
   'created_at as createdAt, updated_at as updatedAt FROM chapters WHERE novel_id = $1 ORDER BY position ASC, rowid ASC';
 
+const CHAPTER_COLUMNS =
+  'id, novel_id, title, content, summary, outline, event_cards, analysis_signature, analysis_updated_at, review, ' +
+  'reviewed_at, ai_history, volume_id, position, created_at, updated_at';
+
 const CHAPTER_UPSERT =
-  'INSERT INTO chapters (id, novel_id, title, content, summary, outline, event_cards, analysis_signature, ' +
-  'analysis_updated_at, review, reviewed_at, ai_history, volume_id, position, created_at, updated_at) ' +
+  `INSERT INTO chapters (${CHAPTER_COLUMNS}) ` +
   'VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, ' +
   'COALESCE($14, (SELECT MAX(position) + 1 FROM chapters WHERE novel_id = $2), 0), $15, $16) ' +
   'ON CONFLICT(id) DO UPDATE SET novel_id = $2, title = $3, content = $4, summary = $5, outline = $6, ' +
@@ -110,6 +113,22 @@ export const SQL = {
 
   checkpoint: 'PRAGMA wal_checkpoint(TRUNCATE)',
 } as const;
+
+const CHAPTER_COLUMN_COUNT = 16;
+export const INSERT_CHAPTERS_START = `INSERT INTO chapters (${CHAPTER_COLUMNS}) VALUES `;
+
+/**
+ * New chapters in one statement, `rows` of them, each taking sixteen values in CHAPTER_COLUMNS
+ * order ($1…$16 the first, $17…$32 the second …): a new work's chapters go to the host in a few
+ * trips instead of one each.
+ */
+export function insertChapters(rows: number): string {
+  const row = (index: number) => {
+    const first = index * CHAPTER_COLUMN_COUNT;
+    return `(${Array.from({ length: CHAPTER_COLUMN_COUNT }, (_, column) => `$${first + column + 1}`).join(', ')})`;
+  };
+  return INSERT_CHAPTERS_START + Array.from({ length: rows }, (_, index) => row(index)).join(', ');
+}
 
 /** Settings whose key is fixed; the key is part of the statement, the value is $1. */
 export type FixedSettingKey =

@@ -9,7 +9,7 @@ import { DATABASE_CLOSED_MESSAGE } from './libraryDatabase';
 import { CHAPTER_SET_CHANGED_MESSAGE, STRUCTURE_CONFLICT_MESSAGE, StructureConflictError, type NovelRepository } from './repository';
 import { SqliteRepository } from './sqliteRepository';
 import { deskShown } from './deskShown';
-import { SQL } from './sqlStatements';
+import { INSERT_CHAPTERS_START, SQL } from './sqlStatements';
 import { CHAPTERS_PER_READ_PART, CHAPTERS_READ_IN_PARTS_FROM } from './novelChapterRows';
 import { chapterTotals } from '../library/summaries';
 import { countWords } from '../library/text';
@@ -162,6 +162,15 @@ describe('load', () => {
     });
   });
 
+  it('catches up every chapter file of the open novel in the form the book reads, files of an older form included', async () => {
+    await repository.saveNovel(novel('n1'));
+    await repository.saveChapter(chapter('a', 'n1', { content: '<p>元宵节的晚上，</p><p>弟弟指着天边。</p>' }));
+    await repository.saveCurrentNovelId('n1');
+    host.mirrorCalls.length = 0;
+    await repository.load();
+    await vi.waitFor(() => expect(host.commandsNamed('sync_chapter_file').map((args) => args.content)).toEqual(['元宵节的晚上，\n\n弟弟指着天边。']));
+  });
+
   it('answers before the mirror has caught up, and a save made meanwhile reaches the file last', async () => {
     await seedNovel();
     await repository.saveCurrentNovelId('n1');
@@ -284,10 +293,10 @@ describe('saveChapter', () => {
     expect(host.commandsNamed('sync_chapter_file')[0]).toMatchObject({ position: 1, content: '改' });
   });
 
-  it('sends the plain text of the chapter to the mirror, paragraphs run together', async () => {
+  it('sends the chapter to the mirror as the book reads: a line per paragraph, headings on their own lines', async () => {
     await repository.saveNovel(novel('n1'));
-    await repository.saveChapter(chapter('a', 'n1', { content: '<p>甲</p><p>乙&nbsp;</p>' }));
-    expect(host.commandsNamed('sync_chapter_file')[0]?.content).toBe('甲乙');
+    await repository.saveChapter(chapter('a', 'n1', { content: '<h2>楔子：雨</h2><p>元宵节的晚上，</p><p>弟弟指着<br>天边。&nbsp;</p>' }));
+    expect(host.commandsNamed('sync_chapter_file')[0]?.content).toBe('楔子：雨\n\n元宵节的晚上，\n\n弟弟指着\n天边。');
   });
 
   it('with the mirror free, sends the row and its file as one call, and a rename waits for both', async () => {
@@ -602,6 +611,92 @@ describe('novels', () => {
     const before = structureSnapshot();
     await expect(repository.deleteNovel(novel('n1'))).rejects.toThrow('constraint failed');
     expect(structureSnapshot()).toEqual(before);
+  });
+});
+
+describe('a new work with its contents', () => {
+  const isChapterInsert = (query: string) => query.startsWith(INSERT_CHAPTERS_START);
+  /** A new work n9 of `count` chapters, the first two in volume w1. */
+  function newWork(count: number, text = (index: number) => `<p>第${index}章的正文</p>`) {
+    const volumes = [volume('w1', 'n9', 0)];
+    const chapters = Array.from({ length: count }, (_, index) =>
+      chapter(`n9-${index}`, 'n9', { position: index, volumeId: index < 2 ? 'w1' : null, content: text(index) }),
+    );
+    return { work: novel('n9'), contents: { volumes, chapters, paragraphIndent: true } };
+  }
+
+  it('stores the novel, its volumes, chapters, first revision and indent in one transaction, the mirror after it', async () => {
+    const { work, contents } = newWork(3);
+    const progress: number[][] = [];
+    const saved = await repository.saveNovel(work, { ...contents, onProgress: (stored, total) => progress.push([stored, total]) });
+    expect(saved).toMatchObject({ revision: 1 });
+    expect(progress).toEqual([[3, 3]]);
+    expect(host.all('SELECT id, title, volume_id, position, content, outline, ai_history FROM chapters WHERE novel_id = ? ORDER BY rowid', 'n9')).toEqual(
+      contents.chapters.map((entry, index) => ({
+        id: entry.id,
+        title: entry.title,
+        volume_id: index < 2 ? 'w1' : null,
+        position: index,
+        content: entry.content,
+        outline: '[]',
+        ai_history: '[]',
+      })),
+    );
+    expect(host.all('SELECT id, title, position FROM volumes WHERE novel_id = ?', 'n9')).toEqual([{ id: 'w1', title: '卷w1', position: 0 }]);
+    expect(host.all("SELECT key, value FROM settings WHERE key LIKE '%:n9' ORDER BY key")).toEqual([
+      { key: 'paragraphIndent:n9', value: 'true' },
+      { key: 'structureRevision:n9', value: '1' },
+    ]);
+    const transaction = host.statements.slice(host.statements.indexOf('BEGIN IMMEDIATE'));
+    expect(transaction.at(-1)).toBe('COMMIT');
+    expect(transaction.filter(isChapterInsert)).toHaveLength(1);
+    // Read back through the repository as the desk reads it.
+    expect((await repository.loadNovel('n9')).chapters.map((entry) => entry.content)).toEqual(contents.chapters.map((entry) => entry.content));
+    await vi.waitFor(() => expect(host.commandsNamed('sync_chapter_file')).toHaveLength(3));
+    expect(host.commandsNamed('sync_chapter_file')[0]).toMatchObject({ folderName: '书n9', position: 0, content: '第0章的正文' });
+  });
+
+  it('a long work goes in a few statements, and the progress follows each', async () => {
+    const { work, contents } = newWork(450);
+    const progress: number[] = [];
+    await repository.saveNovel(work, { ...contents, onProgress: (stored) => progress.push(stored) });
+    expect(host.all<{ count: number }>('SELECT count(*) AS count FROM chapters WHERE novel_id = ?', 'n9')[0]?.count).toBe(450);
+    expect(host.statements.filter(isChapterInsert).length).toBe(progress.length);
+    expect(progress.length).toBeGreaterThan(1);
+    expect(progress.length).toBeLessThan(10);
+    expect(progress.at(-1)).toBe(450);
+    expect([...progress].sort((a, b) => a - b)).toEqual(progress);
+    // Its files follow in batches, one command at a time.
+    await vi.waitFor(() => expect(host.commandsNamed('sync_chapter_file')).toHaveLength(450));
+    expect(host.batchSizes.length).toBeGreaterThan(1);
+  });
+
+  it('a failing statement leaves nothing of the work, on disk either', async () => {
+    const { work, contents } = newWork(3);
+    host.mirrorCalls.length = 0;
+    host.failStatements((query) => query === SQL.upsertKeyedSetting, 'database or disk is full');
+    await expect(repository.saveNovel(work, contents)).rejects.toThrow('database or disk is full');
+    expect(host.all('SELECT id FROM novels WHERE id = ?', 'n9')).toEqual([]);
+    expect(host.all('SELECT id FROM chapters WHERE novel_id = ?', 'n9')).toEqual([]);
+    expect(host.all('SELECT id FROM volumes WHERE novel_id = ?', 'n9')).toEqual([]);
+    expect(host.statements.at(-1)).toBe('ROLLBACK');
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    expect(host.mirrorCalls).toEqual([]);
+  });
+
+  it('an autosave arriving meanwhile waits for the commit instead of running inside it', async () => {
+    await seedNovel();
+    const { work, contents } = newWork(3);
+    const held = host.holdAnswer(isChapterInsert);
+    const importing = repository.saveNovel(work, contents);
+    await held.reached;
+    const typing = repository.saveChapter(chapter('a', 'n1', { content: '<p>新写的</p>' }));
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    expect(storedContent('a')).toBe('<p>a</p>');
+    held.release();
+    await Promise.all([importing, typing]);
+    expect(storedContent('a')).toBe('<p>新写的</p>');
+    expect(host.statements.indexOf('COMMIT')).toBeLessThan(host.statements.lastIndexOf(SQL.upsertChapterWithNovel));
   });
 });
 

@@ -5,21 +5,26 @@ import { Database } from '../host/sql';
 import { normalizeAiModelMode } from '../library/aiConfiguration';
 import { nowIso } from '../library/ids';
 import { normalizeNovel } from '../library/normalize';
+import type { Novel, Volume } from '../library/records';
 import { buildLibrarySummaries, type SummaryChapter } from '../library/summaries';
 import { afterDeskShown } from './deskShown';
 import { archiveNovelFolder, ensureNovelFolder, renameNovelFolder } from './diskMirror';
 import { takeEarlyLibraryRead } from './earlyLibraryRead';
-import { asError, executeEach, LibraryDatabase } from './libraryDatabase';
+import { asError, executeEach, LibraryDatabase, type SqlValue } from './libraryDatabase';
 import { LIBRARY_DATABASE, readLibrary, readNovelPayload, readRevision, type LoadedLibrary } from './libraryRead';
 import { MarkdownMirror, required, type ChapterFilePlace, type ChapterFileRow, type NovelRow } from './markdownMirror';
 import {
   CHAPTER_SET_CHANGED_MESSAGE,
+  FIRST_STRUCTURE_REVISION,
   StructureConflictError,
   type LibraryState,
+  type NewNovelContents,
   type NovelRepository,
+  type NovelStructureSaved,
   type NovelStructureUpdate,
 } from './repository';
-import { novelSettingKey, SQL, upsertFixedSetting } from './sqlStatements';
+import { inBatches, sendInOrder, SMALL_BATCH } from './sendInOrder';
+import { insertChapters, novelSettingKey, SQL, upsertFixedSetting } from './sqlStatements';
 import { aiConfigurationText, bookshelfPreferencesText, chapterValues, creativeDataValues } from './sqliteRows';
 
 export { LIBRARY_DATABASE };
@@ -28,6 +33,24 @@ export { LIBRARY_DATABASE };
 function wholeNumber(value: unknown): number | null {
   return typeof value === 'number' && Number.isFinite(value) ? Math.trunc(value) : null;
 }
+
+function novelValues(novel: Novel): SqlValue[] {
+  return [
+    novel.id,
+    novel.name,
+    novel.folderName,
+    novel.coverImage ?? null,
+    novel.projectType === 'shortStory' ? 'shortStory' : 'novel',
+    novel.createdAt,
+    novel.updatedAt,
+  ];
+}
+
+function volumeValues(novelId: string, volume: Volume): SqlValue[] {
+  return [volume.id, novelId, volume.title, wholeNumber(volume.position) ?? 0, volume.createdAt, volume.updatedAt];
+}
+
+const indentText = (enabled: boolean) => (enabled === true ? 'true' : 'false');
 
 /**
  * `earlyRead`: the library as the page's first script read it before this repository existed.
@@ -49,6 +72,43 @@ export function createSqliteRepository(database: LibraryDatabase, earlyRead: Pro
       }
     }
     return readLibrary(database);
+  }
+
+  /**
+   * A new work with everything it brings, in one transaction: a crash or a failure leaves none of
+   * it, and the chapters are written in a few statements with one commit. The mirror follows the
+   * commit in the background, under its lock: the work is saved once its rows are, and the next
+   * load's catch-up writes whatever files a crash left unwritten (the work opens once imported).
+   */
+  async function saveNovelWithContents(novel: Novel, contents: NewNovelContents): Promise<NovelStructureSaved> {
+    const { volumes, chapters, onProgress } = contents;
+    let failure: unknown;
+    const batches = inBatches(chapters, (chapter) => chapter.content.length, SMALL_BATCH);
+    let storedSoFar = 0;
+    await database.transaction(async (statements) => {
+      await statements.execute(SQL.upsertNovel, novelValues(novel));
+      await executeEach(statements, SQL.insertVolume, volumes.map((volume) => volumeValues(novel.id, volume)));
+      await sendInOrder(
+        batches,
+        async (batch) => {
+          const values = batch.flatMap((chapter) => chapterValues(chapter, wholeNumber(chapter.position) ?? 0, chapter.volumeId ?? null));
+          await statements.execute(insertChapters(batch.length), values);
+          storedSoFar += batch.length;
+          onProgress?.(storedSoFar, chapters.length);
+        },
+        (_batch, error) => {
+          failure ??= error;
+        },
+        // Two at a time: the host reads the next while it stores one, and its window still gets
+        // to draw between them (the dialog's progress among it).
+        2,
+      );
+      if (failure !== undefined) throw asError(failure);
+      await statements.execute(SQL.upsertKeyedSetting, [novelSettingKey.structureRevision(novel.id), String(FIRST_STRUCTURE_REVISION)]);
+      await statements.execute(SQL.upsertKeyedSetting, [novelSettingKey.paragraphIndent(novel.id), indentText(contents.paragraphIndent)]);
+    });
+    void mirror.run(() => mirror.novelAdded(novel, chapters));
+    return { revision: FIRST_STRUCTURE_REVISION, updatedAt: nowIso() };
   }
 
   async function setFixed(key: Parameters<typeof upsertFixedSetting>[0], value: string): Promise<void> {
@@ -86,17 +146,10 @@ export function createSqliteRepository(database: LibraryDatabase, earlyRead: Pro
       return readNovelPayload(database, novelId);
     },
 
-    saveNovel(novel) {
+    saveNovel(novel, contents) {
+      if (contents) return saveNovelWithContents(novel, contents);
       return mirror.run(async () => {
-        await database.execute(SQL.upsertNovel, [
-          novel.id,
-          novel.name,
-          novel.folderName,
-          novel.coverImage ?? null,
-          novel.projectType === 'shortStory' ? 'shortStory' : 'novel',
-          novel.createdAt,
-          novel.updatedAt,
-        ]);
+        await database.execute(SQL.upsertNovel, novelValues(novel));
         await required(ensureNovelFolder(novel));
       });
     },
@@ -211,18 +264,7 @@ export function createSqliteRepository(database: LibraryDatabase, earlyRead: Pro
           throw new StructureConflictError(CHAPTER_SET_CHANGED_MESSAGE);
         }
         await statements.execute(SQL.deleteNovelVolumes, [novelId]);
-        await executeEach(
-          statements,
-          SQL.insertVolume,
-          update.volumes.map((volume) => [
-            volume.id,
-            novelId,
-            volume.title,
-            wholeNumber(volume.position) ?? 0,
-            volume.createdAt,
-            volume.updatedAt,
-          ]),
-        );
+        await executeEach(statements, SQL.insertVolume, update.volumes.map((volume) => volumeValues(novelId, volume)));
         const places = update.chapters.map((entry) => [entry.id, entry.volumeId ?? null, wholeNumber(entry.position) ?? 0]);
         await statements.execute(SQL.moveChapters, [JSON.stringify(places), novelId]);
         await statements.execute(SQL.upsertKeyedSetting, [novelSettingKey.structureRevision(novelId), String(stored + 1)]);
@@ -277,7 +319,7 @@ export function createSqliteRepository(database: LibraryDatabase, earlyRead: Pro
     },
 
     async saveParagraphIndent(novelId, enabled) {
-      await setForNovel(novelSettingKey.paragraphIndent(novelId), enabled === true ? 'true' : 'false');
+      await setForNovel(novelSettingKey.paragraphIndent(novelId), indentText(enabled));
     },
 
     prepareForRelocation() {

@@ -4,7 +4,9 @@ import { afterEach, beforeEach, vi } from 'vitest';
 import { setCurrentLanguage } from '../i18n/language';
 import { LIBRARY_STORAGE_KEY, readLibraryDocument } from '../storage/libraryDocument';
 import { createLocalStorageRepository } from '../storage/localStorageRepository';
-import type { NovelRepository, RepositoryKind } from '../storage/repository';
+import type { Novel } from '../library/records';
+import { saveNovelByMembers } from '../storage/newNovelByMembers';
+import type { NewNovelContents, NovelRepository, RepositoryKind } from '../storage/repository';
 import { FakeStorage } from './testStorage';
 
 type Member = Exclude<keyof NovelRepository, 'kind'>;
@@ -48,6 +50,12 @@ const members: Member[] = [
   'prepareForRelocation',
 ];
 
+/** A call's arguments as a copy can hold them: the callbacks in an argument object are left out. */
+function withoutFunctions(value: unknown): unknown {
+  if (value === null || typeof value !== 'object' || Array.isArray(value)) return value;
+  return Object.fromEntries(Object.entries(value).filter(([, member]) => typeof member !== 'function'));
+}
+
 export function createTestRepository(options: { storage?: FakeStorage; key?: string; kind?: RepositoryKind } = {}) {
   const storage = options.storage ?? new FakeStorage();
   const key = options.key ?? LIBRARY_STORAGE_KEY;
@@ -64,7 +72,7 @@ export function createTestRepository(options: { storage?: FakeStorage; key?: str
     repository[method] = (...args: unknown[]) => {
       const callIndex = counts.get(method) ?? 0;
       counts.set(method, callIndex + 1);
-      const call: RepositoryCall = { method, args: structuredClone(args) };
+      const call: RepositoryCall = { method, args: structuredClone(args.map(withoutFunctions)) };
       calls.push(call);
       const run = () => {
         const failure = failures.get(method)?.(args, callIndex);
@@ -104,6 +112,13 @@ export function createTestRepository(options: { storage?: FakeStorage; key?: str
     failOn: (method: Member, failure: Failure) => failures.set(method, failure),
     succeed: (method: Member) => failures.delete(method),
     replace: (method: Member, implementation: (...args: unknown[]) => Promise<unknown>) => replaced.set(method, implementation),
+    /** A new work with its contents is stored member by member, as the cloud repository stores it. */
+    storeNewWorksPiecewise: () =>
+      replaced.set('saveNovel', (novel, contents) =>
+        contents
+          ? saveNovelByMembers(repository as unknown as NovelRepository, novel as Novel, contents as NewNovelContents)
+          : inner.saveNovel(novel),
+      ),
     /** The library as stored now. */
     stored: () => readLibraryDocument(key, storage),
   };

@@ -5,7 +5,10 @@ import { useI18n } from '../i18n/LanguageProvider';
 import { pickText } from '../i18n/language';
 import { useLibraryStore } from '../library/store';
 import type { WorkspaceTab } from '../shell/deskEvents';
-import { clampDockPosition, readDockPosition, storeDockPosition, type DockPoint } from './dockPosition';
+import { boxOf, controlBoxes } from '../ui/controlBoxes';
+import type { Box } from '../ui/clearSpot';
+import { keptClearPanels, subscribeKeptClear } from '../ui/keptClear';
+import { clampDockPosition, dockClearOf, readDockPosition, storeDockPosition, type DockPoint } from './dockPosition';
 import { replaceItem } from './items';
 import { IconButton } from './ui';
 import { useCreativeData, writeCreativeData } from './workspaceData';
@@ -19,11 +22,28 @@ export interface StoryReferenceDockProps {
 
 const sizeOf = (element: HTMLElement) => ({ width: element.clientWidth, height: element.clientHeight });
 
+/**
+ * Where the dock at `position` stands clear of the panels open over its column (the proofreading
+ * panel): off the panels and off every control of the column but the text itself, which the dock
+ * floats over anyway. Null when no such panel is open.
+ */
+function placeBesidePanels(dock: HTMLElement, column: HTMLElement, position: DockPoint): DockPoint | null {
+  const panels = keptClearPanels().filter((panel) => column.contains(panel));
+  if (panels.length === 0) return null;
+  const origin = column.getBoundingClientRect();
+  const inColumn = (box: Box): Box => ({ left: box.left - origin.left, top: box.top - origin.top, right: box.right - origin.left, bottom: box.bottom - origin.top });
+  const controls = controlBoxes(column, (control) => dock.contains(control) || (control instanceof HTMLElement && control.isContentEditable));
+  const dockSize = { width: dock.offsetWidth, height: dock.offsetHeight };
+  return dockClearOf(position, sizeOf(column), dockSize, panels.map((panel) => inColumn(boxOf(panel))), controls.map(inColumn));
+}
+
 export function StoryReferenceDock({ tab, textOutlineEnabled, onClose, onOpen }: StoryReferenceDockProps) {
   const { language } = useI18n();
   const tx = (chinese: string, english: string) => pickText(chinese, english, language);
   const dockRef = useRef<HTMLDivElement>(null);
+  // The writer's place (stored), and where the dock stands instead while a panel it keeps clear of is open.
   const [position, setPosition] = useState<DockPoint | null>(() => readDockPosition());
+  const [aside, setAside] = useState<DockPoint | null>(null);
   const grab = useRef<{ dx: number; dy: number } | null>(null);
 
   const place = useCallback((wanted: DockPoint | null) => {
@@ -36,6 +56,9 @@ export function StoryReferenceDock({ tab, textOutlineEnabled, onClose, onOpen }:
       storeDockPosition(next);
       return next;
     });
+    // A place the writer drags to is kept as it is, over a panel or not.
+    const beside = grab.current ? null : placeBesidePanels(dock, column, next);
+    setAside((current) => (beside && current && beside.x === current.x && beside.y === current.y ? current : beside));
   }, []);
 
   // Clamped when the dock shows and whenever the column or the dock changes size.
@@ -49,7 +72,11 @@ export function StoryReferenceDock({ tab, textOutlineEnabled, onClose, onOpen }:
     const observer = new ResizeObserver(() => place(positionRef.current));
     observer.observe(column);
     observer.observe(dock);
-    return () => observer.disconnect();
+    const stopListening = subscribeKeptClear(() => place(positionRef.current));
+    return () => {
+      observer.disconnect();
+      stopListening();
+    };
   }, [tab, place]);
 
   useEffect(() => {
@@ -57,6 +84,7 @@ export function StoryReferenceDock({ tab, textOutlineEnabled, onClose, onOpen }:
   }, [tab]);
 
   if (tab === null) return null;
+  const shown = aside ?? position;
 
   const columnPoint = (event: PointerEvent) => {
     const rect = (dockRef.current?.offsetParent as HTMLElement | null)?.getBoundingClientRect();
@@ -65,7 +93,7 @@ export function StoryReferenceDock({ tab, textOutlineEnabled, onClose, onOpen }:
   const startDrag = (event: PointerEvent<HTMLElement>) => {
     if ((event.target as Element).closest('button')) return;
     const point = columnPoint(event);
-    grab.current = { dx: point.x - (position?.x ?? 0), dy: point.y - (position?.y ?? 0) };
+    grab.current = { dx: point.x - (shown?.x ?? 0), dy: point.y - (shown?.y ?? 0) };
     event.currentTarget.setPointerCapture(event.pointerId);
   };
   const drag = (event: PointerEvent<HTMLElement>) => {
@@ -83,7 +111,7 @@ export function StoryReferenceDock({ tab, textOutlineEnabled, onClose, onOpen }:
     <div
       ref={dockRef}
       className="story-reference-dock absolute z-30 flex w-72 flex-col overflow-hidden rounded-2xl border border-stone-200 bg-white shadow-float"
-      style={{ left: position?.x ?? 0, top: position?.y ?? 0, maxHeight: '52%', visibility: position ? 'visible' : 'hidden' }}
+      style={{ left: shown?.x ?? 0, top: shown?.y ?? 0, maxHeight: '52%', visibility: shown ? 'visible' : 'hidden' }}
       aria-label={title}
       role="complementary"
     >

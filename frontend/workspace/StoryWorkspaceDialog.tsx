@@ -17,6 +17,7 @@ import { BeatsList } from './outline/BeatsList';
 import { OutlineBody, OutlineToolbar } from './outline/OutlineTab';
 import type { OutlineView } from './outline/outlineActions';
 import { PlotCardsTab } from './PlotCardsTab';
+import { SavedFileReport, useSavedFileNotice } from './savedFileNotice';
 import { IconButton, ToolButton } from './ui';
 import { useCreativeData, useOpenNovelName, writeCreativeData } from './workspaceData';
 import './workspace.css';
@@ -54,8 +55,9 @@ export function StoryWorkspaceDialog({
   textOutlineEnabled = false,
   mindMapEnabled = false,
 }: StoryWorkspaceDialogProps) {
-  const { language } = useI18n();
+  const { language, t } = useI18n();
   const tx = (chinese: string, english: string) => pickText(chinese, english, language);
+  const [savedNotice, reportSaved] = useSavedFileNotice(tab !== null);
   const data = useCreativeData();
   const novelName = useOpenNovelName();
   const chapters = useLibraryStore((state) => state.chapters);
@@ -141,119 +143,128 @@ export function StoryWorkspaceDialog({
 
   return (
     <ModalDialog label={tx('创作资料', 'Story workspace')} onClose={close} backdropClassName="story-workspace-backdrop" panelClassName="story-workspace">
-      <header className="flex items-start justify-between gap-3 border-b border-stone-100 px-5 py-3">
-        <div className="min-w-0">
-          <h2 className="text-lg font-semibold text-ink">{tx('创作资料工作台', 'Story Workspace')}</h2>
-          <p className="text-xs text-stone-500">
-            {tx('当前小说独立保存 · 停止输入后自动保存', 'Saved separately for this novel · autosaves after typing')}
-          </p>
-        </div>
-        <div className="flex items-center gap-2">
-          <span
-            className={`story-workspace-status text-xs ${status.className}`}
-            role="status"
-            title={saveStatus === 'error' ? (saveError ?? undefined) : undefined}
-          >
-            {status.text}
-          </span>
-          <IconButton label={tx('固定在写作区旁边', 'Pin beside the editor')} onClick={pin}>
-            <Pin className="h-4 w-4" aria-hidden="true" />
-          </IconButton>
-          <IconButton label={tx('关闭', 'Close')} onClick={close}>
-            <X className="h-5 w-5" aria-hidden="true" />
-          </IconButton>
-        </div>
-      </header>
-      <div className="story-workspace-body">
-        <nav className="story-workspace-tabs" aria-label={tx('创作资料', 'Story workspace')}>
-          {tabOrder.map((entry) => {
-            const Icon = tabIcons[entry];
-            const on = entry === tab;
-            return (
-              <button
-                key={entry}
-                type="button"
-                aria-pressed={on}
-                data-workspace-tab={entry}
-                className={`flex shrink-0 items-center gap-2 rounded-xl px-3 py-2 text-left text-sm ${on ? 'bg-saffel-100 font-medium text-ink' : 'text-stone-600 hover:bg-stone-100'}`}
-                onClick={() => onTabChange(entry)}
-              >
-                <Icon className="h-4 w-4 shrink-0" aria-hidden="true" />
-                <span className="flex-1">{tx(...tabTexts[entry].name)}</span>
-                <span className="rounded-full bg-white/70 px-1.5 text-xs tabular-nums text-stone-500" data-tab-count>
-                  {counts[entry]}
-                </span>
-              </button>
-            );
-          })}
-          <p className="story-workspace-hint mt-3 px-1 text-xs leading-5 text-stone-400">
-            {tx(
-              '大纲和剧情卡可关联具体章节。写作时点击右上角图钉，便能边看边写。',
-              'Outline beats and plot cards can link to chapters. Use the pin to keep them visible while writing.',
-            )}
-          </p>
-        </nav>
-        <main className="story-workspace-main">
-          <div className="story-workspace-toolbar">
-            <div className="min-w-0 flex-1">
-              <h3 className="font-semibold text-ink">{tx(...tabTexts[tab].name)}</h3>
-              <p className="text-xs text-stone-500">{tx(...tabTexts[tab].description)}</p>
+      <SavedFileReport.Provider value={reportSaved}>
+        <header className="flex items-start justify-between gap-3 border-b border-stone-100 px-5 py-3">
+          <div className="min-w-0">
+            <h2 className="text-lg font-semibold text-ink">{tx('创作资料工作台', 'Story Workspace')}</h2>
+            <p className="text-xs text-stone-500">
+              {tx('当前小说独立保存 · 停止输入后自动保存', 'Saved separately for this novel · autosaves after typing')}
+            </p>
+          </div>
+          <div className="flex items-center gap-2">
+            <span
+              className={`story-workspace-status text-xs ${status.className}`}
+              role="status"
+              title={saveStatus === 'error' ? (saveError ?? undefined) : undefined}
+            >
+              {status.text}
+            </span>
+            <IconButton label={tx('固定在写作区旁边', 'Pin beside the editor')} onClick={pin}>
+              <Pin className="h-4 w-4" aria-hidden="true" />
+            </IconButton>
+            <IconButton label={tx('关闭', 'Close')} onClick={close}>
+              <X className="h-5 w-5" aria-hidden="true" />
+            </IconButton>
+          </div>
+        </header>
+        <div className="story-workspace-body">
+          <nav className="story-workspace-tabs" aria-label={tx('创作资料', 'Story workspace')}>
+            {tabOrder.map((entry) => {
+              const Icon = tabIcons[entry];
+              const on = entry === tab;
+              return (
+                <button
+                  key={entry}
+                  type="button"
+                  aria-pressed={on}
+                  data-workspace-tab={entry}
+                  className={`flex shrink-0 items-center gap-2 rounded-xl px-3 py-2 text-left text-sm ${on ? 'bg-saffel-100 font-medium text-ink' : 'text-stone-600 hover:bg-stone-100'}`}
+                  onClick={() => onTabChange(entry)}
+                >
+                  <Icon className="h-4 w-4 shrink-0" aria-hidden="true" />
+                  <span className="flex-1">{tx(...tabTexts[entry].name)}</span>
+                  <span className="rounded-full bg-white/70 px-1.5 text-xs tabular-nums text-stone-500" data-tab-count>
+                    {counts[entry]}
+                  </span>
+                </button>
+              );
+            })}
+            <p className="story-workspace-hint mt-3 px-1 text-xs leading-5 text-stone-400">
+              {tx(
+                '大纲和剧情卡可关联具体章节。写作时点击右上角图钉，便能边看边写。',
+                'Outline beats and plot cards can link to chapters. Use the pin to keep them visible while writing.',
+              )}
+            </p>
+          </nav>
+          <main className="story-workspace-main">
+            <div className="story-workspace-toolbar">
+              <div className="min-w-0 flex-1">
+                <h3 className="font-semibold text-ink">{tx(...tabTexts[tab].name)}</h3>
+                {/* Where a file of the outline tab went, for a while in place of the tab's description. */}
+                {savedNotice ? (
+                  <p role="status" className="text-xs text-emerald-700" data-saved-file-notice="">
+                    {t(savedNotice)}
+                  </p>
+                ) : (
+                  <p className="text-xs text-stone-500">{tx(...tabTexts[tab].description)}</p>
+                )}
+              </div>
+              <div className="flex flex-wrap items-center gap-2">
+                {textTab ? (
+                  <OutlineToolbar
+                    view={view}
+                    mindMapEnabled={mindMapEnabled}
+                    novelName={novelName}
+                    onView={setView}
+                    onImportChapter={() => void importChapter()}
+                  />
+                ) : (
+                  <>
+                    <ToolButton icon={Import} onClick={() => void importChapter()}>
+                      {tx('导入当前章', 'Import chapter')}
+                    </ToolButton>
+                    <ToolButton icon={Plus} primary onClick={add}>
+                      {tx('新增', 'Add')}
+                    </ToolButton>
+                  </>
+                )}
+              </div>
             </div>
-            <div className="flex flex-wrap items-center gap-2">
-              {textTab ? (
-                <OutlineToolbar
-                  view={view}
-                  mindMapEnabled={mindMapEnabled}
-                  novelName={novelName}
-                  onView={setView}
-                  onImportChapter={() => void importChapter()}
+            <div className={`story-workspace-content ${textTab && view === 'map' ? 'story-workspace-content-map' : ''}`}>
+              {tab === 'outline' &&
+                (textOutlineEnabled ? (
+                  <OutlineBody
+                    view={mindMapEnabled ? view : 'text'}
+                    novelName={novelName}
+                    chapters={chapters}
+                    aiBridgeEnabled={aiBridgeEnabled}
+                    onView={setView}
+                    onReviewWithAi={() => sendToAi('outline', OUTLINE_TEXT_REFERENCE_ID, tx('总体文字大纲', 'Full text outline'))}
+                  />
+                ) : (
+                  <BeatsList chapters={chapters} onAdd={add} onSendToAi={aiHandler('outline', (beat) => beat.title, (beat) => beat.id)} />
+                ))}
+              {tab === 'characters' && (
+                <CharactersTab
+                  characterFieldsEnabled={characterFieldsEnabled}
+                  onAdd={add}
+                  onSendToAi={aiHandler('character', (character) => character.name, (character) => character.id)}
                 />
-              ) : (
-                <>
-                  <ToolButton icon={Import} onClick={() => void importChapter()}>
-                    {tx('导入当前章', 'Import chapter')}
-                  </ToolButton>
-                  <ToolButton icon={Plus} primary onClick={add}>
-                    {tx('新增', 'Add')}
-                  </ToolButton>
-                </>
+              )}
+              {tab === 'plotCards' && (
+                <PlotCardsTab chapters={chapters} onAdd={add} onSendToAi={aiHandler('plotCard', (card) => card.title, (card) => card.id)} />
               )}
             </div>
-          </div>
-          <div className={`story-workspace-content ${textTab && view === 'map' ? 'story-workspace-content-map' : ''}`}>
-            {tab === 'outline' &&
-              (textOutlineEnabled ? (
-                <OutlineBody
-                  view={mindMapEnabled ? view : 'text'}
-                  novelName={novelName}
-                  chapters={chapters}
-                  aiBridgeEnabled={aiBridgeEnabled}
-                  onView={setView}
-                  onReviewWithAi={() => sendToAi('outline', OUTLINE_TEXT_REFERENCE_ID, tx('总体文字大纲', 'Full text outline'))}
-                />
-              ) : (
-                <BeatsList chapters={chapters} onAdd={add} onSendToAi={aiHandler('outline', (beat) => beat.title, (beat) => beat.id)} />
-              ))}
-            {tab === 'characters' && (
-              <CharactersTab
-                characterFieldsEnabled={characterFieldsEnabled}
-                onAdd={add}
-                onSendToAi={aiHandler('character', (character) => character.name, (character) => character.id)}
-              />
-            )}
-            {tab === 'plotCards' && (
-              <PlotCardsTab chapters={chapters} onAdd={add} onSendToAi={aiHandler('plotCard', (card) => card.title, (card) => card.id)} />
-            )}
-          </div>
-        </main>
-      </div>
-      <DraftAdoptionDialog
-        draft={draft}
-        creativeData={data}
-        currentChapterId={currentChapterId}
-        onClose={() => setDraft(null)}
-        onApply={adopt}
-      />
+          </main>
+        </div>
+        <DraftAdoptionDialog
+          draft={draft}
+          creativeData={data}
+          currentChapterId={currentChapterId}
+          onClose={() => setDraft(null)}
+          onApply={adopt}
+        />
+      </SavedFileReport.Provider>
     </ModalDialog>
   );
 }

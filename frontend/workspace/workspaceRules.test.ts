@@ -2,8 +2,10 @@ import { describe, expect, it } from 'vitest';
 import type { Chapter } from '../library/records';
 import { emptyCreativeData } from '../library/constructors';
 import { importChapterDirectly } from './chapterImport';
-import { clampDockPosition, DOCK_POSITION_KEY, readDockPosition } from './dockPosition';
+import { boxAt, coveredArea } from '../ui/clearSpot';
+import { clampDockPosition, dockClearOf, DOCK_POSITION_KEY, readDockPosition } from './dockPosition';
 import { addCustomField, CUSTOM_FIELD_LIMIT, moveItem, removeItem } from './items';
+import { savedFileMessageKey } from './savedFileNotice';
 
 const column = { width: 800, height: 600 };
 const dock = { width: 288, height: 200 };
@@ -30,6 +32,60 @@ describe('the reference dock', () => {
   ])('reads the stored %j as %j', (stored, expected) => {
     const storage = { getItem: (key: string) => (key === DOCK_POSITION_KEY ? stored : null) };
     expect(readDockPosition(storage)).toEqual(expected);
+  });
+});
+
+describe('the reference dock beside the proofreading panel', () => {
+  // The editor column at 1200 × 800 on a first start, in column coordinates: the proofreading
+  // panel's box and controls (close, AI check, replace all, the book-terms field, add), and the
+  // column's own controls above the text (the title's buttons, the toolbar's three rows and its
+  // collapse button, the first-use guide's close button).
+  const desk = { width: 580, height: 712 };
+  const small = { width: 288, height: 111 };
+  const panel = { left: 233, top: 323, right: 571, bottom: 703 };
+  const panelControls = [
+    { left: 535, top: 339, right: 563, bottom: 367 },
+    { left: 249, top: 402, right: 394, bottom: 429 },
+    { left: 402, top: 402, right: 499, bottom: 429 },
+    { left: 249, top: 638, right: 521, bottom: 666 },
+    { left: 529, top: 638, right: 557, bottom: 666 },
+  ];
+  const columnControls = [
+    { left: 24, top: 21, right: 204, bottom: 57 },
+    { left: 444, top: 21, right: 556, bottom: 57 },
+    { left: 35, top: 104, right: 428, bottom: 136 },
+    { left: 521, top: 102, right: 549, bottom: 130 },
+    { left: 35, top: 142, right: 453, bottom: 174 },
+    { left: 35, top: 180, right: 409, bottom: 212 },
+    { left: 511, top: 242, right: 539, bottom: 270 },
+  ];
+  const controls = [...panelControls, ...columnControls];
+
+  it('keeps its place when it is off the panel', () => {
+    expect(dockClearOf({ x: 8, y: 400 }, desk, { width: 200, height: 111 }, [panel], controls)).toEqual({ x: 8, y: 400 });
+  });
+
+  it('moves from its corner to cover no control and the least of the panel: below the toolbar, over the panel\'s top edge', () => {
+    const place = dockClearOf(clampDockPosition(null, desk, small), desk, small, [panel], controls);
+    expect(place).toEqual({ x: 8, y: 212 + 8 });
+    expect(coveredArea(boxAt(place, small), controls)).toBe(0);
+    // 8 px of the panel's rounded top, left of its first button: 63 × 8.
+    expect(coveredArea(boxAt(place, small), [panel])).toBe(504);
+  });
+
+  it('when no place is off the panel, covers the least of it and none of its controls', () => {
+    // A dock as tall as half the column cannot leave the panel's side in any free band.
+    const tall = { width: 288, height: 370 };
+    const place = dockClearOf(clampDockPosition(null, desk, tall), desk, tall, [panel], panelControls);
+    expect(place.x).toBe(8);
+    expect(coveredArea(boxAt(place, tall), panelControls)).toBe(0);
+  });
+
+  it('stands wholly beside a panel in a column wide enough', () => {
+    const wide = { width: 900, height: 712 };
+    const rightPanel = { left: 553, top: 323, right: 891, bottom: 703 };
+    const place = dockClearOf(clampDockPosition(null, wide, small), wide, small, [rightPanel], []);
+    expect(place).toEqual({ x: 553 - 288, y: 593 });
   });
 });
 
@@ -86,5 +142,16 @@ describe('importing a chapter directly', () => {
     expect(importChapterDirectly(emptyCreativeData('n'), empty, 'characters', 'en')).toEqual({
       message: 'There are no new characters to import. Add one manually or generate Story Memory first.',
     });
+  });
+});
+
+describe('the line after a workspace file was written', () => {
+  it.each([
+    [{ status: 'saved', method: 'native' }, 'settings.exportSavedNative'],
+    [{ status: 'started', method: 'browser' }, 'settings.exportReady'],
+    [{ status: 'cancelled', method: 'native' }, null],
+    [{ status: 'cancelled', method: 'browser' }, null],
+  ] as const)('%o says %s', (result, key) => {
+    expect(savedFileMessageKey(result)).toBe(key);
   });
 });

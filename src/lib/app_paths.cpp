@@ -12,17 +12,25 @@ std::filesystem::path absolute_env_path(const char* name) {
   std::filesystem::path p(value);
   return p.is_absolute() ? p : std::filesystem::path{};
 }
-}  // namespace
 
-std::filesystem::path application_data_dir() {
-  // XDG: a relative XDG_DATA_HOME is invalid and must be ignored.
-  std::filesystem::path base = absolute_env_path("XDG_DATA_HOME");
+// XDG: a relative value of the variable is invalid and must be ignored.
+std::filesystem::path xdg_base(const char* variable, const std::filesystem::path& below_home) {
+  std::filesystem::path base = absolute_env_path(variable);
   if (base.empty()) {
     std::filesystem::path home = absolute_env_path("HOME");
     if (home.empty()) throw std::runtime_error("HOME is not set to an absolute path");
-    base = home / ".local" / "share";
+    base = home / below_home;
   }
-  return base / std::string(kAppIdentifier);
+  return base;
+}
+}  // namespace
+
+std::filesystem::path application_data_dir() {
+  return xdg_base("XDG_DATA_HOME", std::filesystem::path(".local") / "share") / std::string(kAppIdentifier);
+}
+
+std::filesystem::path application_cache_dir() {
+  return xdg_base("XDG_CACHE_HOME", ".cache") / std::string(kAppIdentifier);
 }
 
 std::filesystem::path default_database_path() {

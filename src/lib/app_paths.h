@@ -18,4 +18,9 @@ std::filesystem::path application_data_dir();
 // The default database path: application_data_dir() / "tamsel.db".
 std::filesystem::path default_database_path();
 
+// $XDG_CACHE_HOME/com.tamsel.writer.cn, else ~/.cache/com.tamsel.writer.cn:
+// what can be thrown away and made again, kept out of the writer's data.
+// Does not create the folder; throws like application_data_dir().
+std::filesystem::path application_cache_dir();
+
 }  // namespace tamsel

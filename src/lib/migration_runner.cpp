@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 
 #include "sqlite_statement.h"
@@ -33,8 +34,19 @@ struct AppliedVersion {
   std::string checksum;
 };
 
+bool has_bookkeeping_table(sqlite3* db) {
+  SqliteStatement query = prepare(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
+  sqlite3_bind_text(query.get(), 1, kMigrationsTable, -1, SQLITE_STATIC);
+  const int rc = sqlite3_step(query.get());
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw MigrationError(sqlite_error(db));
+  return rc == SQLITE_ROW;
+}
+
+// Read without writing anything: a database that has never been migrated
+// has no bookkeeping table yet.
 std::map<std::int64_t, AppliedVersion> read_applied(sqlite3* db) {
   std::map<std::int64_t, AppliedVersion> applied;
+  if (!has_bookkeeping_table(db)) return applied;
   SqliteStatement query = prepare(db, "SELECT version, success, checksum FROM _tamsel_migrations ORDER BY version");
   int rc;
   while ((rc = sqlite3_step(query.get())) == SQLITE_ROW) {
@@ -45,39 +57,83 @@ std::map<std::int64_t, AppliedVersion> read_applied(sqlite3* db) {
   return applied;
 }
 
-void record_version(sqlite3* db, const SchemaMigration& m) {
+// Refuses a database whose record the list does not match, before anything runs.
+void check_recorded(const std::map<std::int64_t, AppliedVersion>& applied,
+                    const std::vector<SchemaMigration>& migrations) {
+  std::map<std::int64_t, const SchemaMigration*> known;
+  for (const auto& m : migrations) known[m.version] = &m;
+  for (const auto& [version, row] : applied) {
+    if (!row.success)
+      throw MigrationError("migration " + std::to_string(version) +
+                           " was previously applied but is recorded as failed");
+    if (!known.count(version))
+      throw MigrationError("migration " + std::to_string(version) +
+                           " was previously applied but is missing in the resolved migrations");
+  }
+  for (const auto& m : migrations) {
+    auto found = applied.find(m.version);
+    if (found != applied.end() && found->second.checksum != migration_checksum(m.script))
+      throw MigrationError("migration " + std::to_string(m.version) +
+                           " was previously applied but has been modified");
+  }
+}
+
+void record_version(sqlite3* db, const SchemaMigration& m, std::int64_t nanoseconds) {
   SqliteStatement insert = prepare(db,
                                    "INSERT INTO _tamsel_migrations (version, description, success, checksum, "
-                                   "execution_time) VALUES (?1, ?2, 1, ?3, -1)");
+                                   "execution_time) VALUES (?1, ?2, 1, ?3, ?4)");
   const std::string checksum = migration_checksum(m.script);
   sqlite3_bind_int64(insert.get(), 1, m.version);
   sqlite3_bind_text(insert.get(), 2, m.description.c_str(), -1, SQLITE_TRANSIENT);
   sqlite3_bind_text(insert.get(), 3, checksum.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_int64(insert.get(), 4, nanoseconds);
   if (sqlite3_step(insert.get()) != SQLITE_DONE) throw MigrationError(sqlite_error(db));
-}
-
-void record_execution_time(sqlite3* db, std::int64_t version, std::int64_t nanoseconds) {
-  SqliteStatement update = prepare(db, "UPDATE _tamsel_migrations SET execution_time = ?1 WHERE version = ?2");
-  sqlite3_bind_int64(update.get(), 1, nanoseconds);
-  sqlite3_bind_int64(update.get(), 2, version);
-  if (sqlite3_step(update.get()) != SQLITE_DONE) throw MigrationError(sqlite_error(db));
 }
 
 void run_version(sqlite3* db, const SchemaMigration& m) {
   const auto started = std::chrono::steady_clock::now();
-  exec(db, "BEGIN IMMEDIATE");
   try {
     exec(db, m.script);
-    record_version(db, m);
-    exec(db, "COMMIT");
   } catch (const MigrationError& e) {
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    throw MigrationError("migration " + std::to_string(m.version) + " (" + m.description +
-                         ") failed: " + e.what());
+    throw MigrationError("migration " + std::to_string(m.version) + " (" + m.description + ") failed: " + e.what());
   }
   const auto elapsed = std::chrono::steady_clock::now() - started;
-  record_execution_time(db, m.version,
-                        std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count());
+  record_version(db, m, std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count());
+}
+
+// Every pending version, with the bookkeeping table when it is new, in one
+// transaction. Its pages stay in memory until the commit (no spill): a
+// rollback then leaves the file and its write-ahead log byte for byte as they
+// were, not only the same rows.
+void run_pending(sqlite3* db, const std::vector<const SchemaMigration*>& pending) {
+  exec(db, "PRAGMA cache_spill = OFF");
+  exec(db, "BEGIN IMMEDIATE");
+  try {
+    exec(db,
+         "CREATE TABLE IF NOT EXISTS _tamsel_migrations ("
+         " version INTEGER PRIMARY KEY,"
+         " description TEXT NOT NULL,"
+         " installed_on TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP,"
+         " success INTEGER NOT NULL,"
+         " checksum TEXT NOT NULL,"
+         " execution_time INTEGER NOT NULL)");
+    for (const SchemaMigration* m : pending) run_version(db, *m);
+    exec(db, "COMMIT");
+  } catch (const MigrationError&) {
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA cache_spill = ON", nullptr, nullptr, nullptr);
+    throw;
+  }
+  exec(db, "PRAGMA cache_spill = ON");
+}
+
+// Whether the database has a write-ahead log on disk, looked at before the
+// first statement opens (and so creates) one.
+bool has_write_ahead_log(sqlite3* db) {
+  const char* file = sqlite3_db_filename(db, "main");
+  if (file == nullptr || *file == '\0') return false;  // in memory
+  std::error_code ec;
+  return std::filesystem::exists(std::string(file) + "-wal", ec);
 }
 
 }  // namespace
@@ -94,37 +150,18 @@ std::string migration_checksum(const std::string& script) {
 }
 
 void apply_migrations(sqlite3* db, const std::vector<SchemaMigration>& migrations) {
-  exec(db,
-       "CREATE TABLE IF NOT EXISTS _tamsel_migrations ("
-       " version INTEGER PRIMARY KEY,"
-       " description TEXT NOT NULL,"
-       " installed_on TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP,"
-       " success INTEGER NOT NULL,"
-       " checksum TEXT NOT NULL,"
-       " execution_time INTEGER NOT NULL)");
-
-  const auto applied = read_applied(db);
-  std::map<std::int64_t, const SchemaMigration*> known;
-  for (const auto& m : migrations) known[m.version] = &m;
-
-  for (const auto& [version, row] : applied) {
-    if (!row.success)
-      throw MigrationError("migration " + std::to_string(version) +
-                           " was previously applied but is recorded as failed");
-    if (!known.count(version))
-      throw MigrationError("migration " + std::to_string(version) +
-                           " was previously applied but is missing in the resolved migrations");
-  }
-  // Every recorded version is checked before anything runs, so a refused
-  // database is left exactly as it was.
-  for (const auto& m : migrations) {
-    auto found = applied.find(m.version);
-    if (found != applied.end() && found->second.checksum != migration_checksum(m.script))
-      throw MigrationError("migration " + std::to_string(m.version) +
-                           " was previously applied but has been modified");
-  }
-  for (const auto& m : migrations) {
-    if (!applied.count(m.version)) run_version(db, m);
+  const bool had_log = has_write_ahead_log(db);
+  try {
+    const auto applied = read_applied(db);
+    check_recorded(applied, migrations);
+    std::vector<const SchemaMigration*> pending;
+    for (const auto& m : migrations)
+      if (!applied.count(m.version)) pending.push_back(&m);
+    if (!pending.empty()) run_pending(db, pending);
+  } catch (const MigrationError&) {
+    // Closing would merge a log the database already had into its file.
+    if (had_log) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    throw;
   }
 }
 

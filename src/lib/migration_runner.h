@@ -23,8 +23,10 @@ std::string migration_checksum(const std::string& script);
 // Brings the database to the newest version of `migrations`. Refuses (throws
 // MigrationError) on a version recorded as failed, on a recorded version that
 // the list does not know, and on a recorded checksum that differs from the
-// list's script. Each pending version's script and its bookkeeping row are
-// committed together; a failing script leaves neither.
+// list's script. All pending versions, their bookkeeping rows and the
+// bookkeeping table itself are committed together or not at all: a refused or
+// failing database is left byte for byte as it was, its write-ahead log
+// included (the connection is then set not to merge it when closed).
 void apply_migrations(sqlite3* db, const std::vector<SchemaMigration>& migrations);
 
 }  // namespace tamsel

@@ -1,30 +1,37 @@
 #pragma once
 // The page's SQL access to the library database: load, execute, select and
-// close, on one connection driven by a thread of its own. Every answer goes
-// to the reply callback on that thread; the shell posts it back to the page.
+// close. A thread of its own takes the statements in the order they arrive
+// and runs every write on the one write connection. A statement that only
+// reads, sent outside a transaction, begins there in its turn, seeing the
+// writes sent before it and none after, and then runs on a read connection
+// beside it (read_connections.h), so that the writes sent after it, the
+// autosave among them, do not wait for it; while every read connection is
+// busy it runs on the write connection. Every answer goes to the reply
+// callback on a service thread; the shell posts it back to the page.
 #include <sqlite3.h>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "command_runtime.h"
 #include "outcome.h"
+#include "page_connection.h"
+#include "read_connections.h"
 #include "schema_migration.h"
 
 namespace tamsel {
 
 using SqlReply = std::function<void(Outcome)>;
 
-// Where a select's texts go: all inside the rows' JSON, or the long ones
-// apart from it (Outcome::texts_apart), for the page to take as they are.
-enum class RowTexts { kInline, kLongApart };
-
 class SqlService {
  public:
   static constexpr std::chrono::milliseconds kDefaultStatementLimit{30'000};
+  // Reads that may run at once beside the writes.
+  static constexpr std::size_t kReadConnections = 4;
 
   // Takes over `db`, opened and migrated under `key` before the page exists.
   // `migrations` are applied again whenever the page loads the key after a
@@ -34,7 +41,7 @@ class SqlService {
   // later save.
   SqlService(std::string key, std::vector<SchemaMigration> migrations, sqlite3* db,
              std::chrono::milliseconds statement_limit = kDefaultStatementLimit);
-  ~SqlService();  // finishes queued statements, then closes the connection
+  ~SqlService();  // finishes queued statements, then closes the connections
   SqlService(const SqlService&) = delete;
   SqlService& operator=(const SqlService&) = delete;
 
@@ -47,33 +54,24 @@ class SqlService {
   // Runs a statement and answers its rows as objects keyed by column or alias.
   void select(std::string name, std::string query, Json values, SqlReply reply,
               RowTexts texts = RowTexts::kInline);
-  // Closes the named database, or every one when no name is given: answers true.
+  // Closes the named database, or every one when no name is given: answers
+  // true once the reads handed in before it have been answered.
   void close(std::optional<std::string> name, SqlReply reply);
   // The page went away: a transaction it left open is rolled back.
   void page_reset();
 
  private:
-  static constexpr int kProgressSteps = 10'000;  // engine steps between looks at the clock
-
-  void take_connection(sqlite3* db);
-  static int past_deadline(void* self);
   void open_if_closed();
-  void rollback_open_transaction();
+  void close_connections();
   std::optional<Outcome> refuse_name(const std::string& name) const;
-  Outcome run(const std::string& query, const Json& values, bool keep_rows, RowTexts texts = RowTexts::kInline);
+  void run(const std::string& query, Json values, Answer answer, RowTexts texts, SqlReply reply);
 
   const std::string key_;
   const std::vector<SchemaMigration> migrations_;
   const std::chrono::milliseconds statement_limit_;
-  std::chrono::steady_clock::time_point deadline_{};  // of the statement running now
-  sqlite3* db_;      // touched only on the service thread (after construction)
-  WorkQueue thread_;  // last member: joined first, before the connection goes
+  std::unique_ptr<PageConnection> writer_;  // touched only on the service thread; none while closed
+  ReadConnections readers_;
+  WorkQueue thread_;  // last member: joined first, before the connections go
 };
-
-// Applies the service's connection settings: WAL journal, busy time-out,
-// SQLite's defensive mode, and an authorizer that refuses ATTACH, DETACH,
-// extension loading, virtual tables, writable_schema and changes of the
-// journal mode or of synchronous.
-void configure_page_connection(sqlite3* db);
 
 }  // namespace tamsel

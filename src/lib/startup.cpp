@@ -82,14 +82,14 @@ std::string shown_database_path() {
 int run(const DesktopShell& shell, const std::function<AppContext()>& make_context) {
   ApplicationBuilder builder = make_builder();
   std::optional<AppContext> context = build_context_on_own_thread(make_context);
-  std::optional<std::string> error;
+  std::optional<RunFailure> error;
   try {
     error = shell.run(std::move(builder), std::move(*context));
   } catch (const std::exception& e) {
-    error = e.what();
+    error = RunFailure(e.what());
   }
   if (!error) return 0;
-  const StartFailure failure{"运行塔姆塞时发生错误: " + *error, shown_database_path()};
+  const StartFailure failure{"运行塔姆塞时发生错误: " + error->diagnostic, shown_database_path(), error->advice};
   std::cerr << failure.message << std::endl;  // written before the dialog, which waits for the writer
   if (shell.show_start_failure) shell.show_start_failure(failure);
   return kStartupFailureExit;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app_context.h"
@@ -18,16 +19,25 @@ struct ApplicationBuilder {
   std::vector<SchemaMigration> sql_migrations;
 };
 
+// Why a run failed: the error's diagnostic text, and what the writer can do
+// about it when the failure knows better than the general advice.
+struct RunFailure {
+  RunFailure(std::string diagnostic_text, std::string advice_text = {})
+      : diagnostic(std::move(diagnostic_text)), advice(std::move(advice_text)) {}
+  std::string diagnostic;
+  std::string advice;  // empty: the general advice
+};
+
 // Sets up the services in order (the SQL service opens and migrates the
 // database before any window exists), then runs the window's event loop.
-// Answers the error's diagnostic text when the run fails.
-using ShellRunner =
-    std::function<std::optional<std::string>(ApplicationBuilder builder, AppContext context)>;
+// Answers the failure when the run fails.
+using ShellRunner = std::function<std::optional<RunFailure>(ApplicationBuilder builder, AppContext context)>;
 
 // What the writer is told when the run fails before the window opens.
 struct StartFailure {
   std::string message;        // the line written to standard error, without its line feed
   std::string database_path;  // the library database start-up tried to open; empty when unknown
+  std::string advice;         // what to do about it; empty for the general advice
 };
 
 // The desktop shell as start-up uses it: `run` as above, and

@@ -61,12 +61,36 @@ std::string_view trim_white_space(std::string_view text) {
   return text.substr(begin, end - begin);
 }
 
+namespace {
+
+// Where the character after the first `chars` characters starts.
+std::size_t offset_after(std::string_view text, std::size_t chars) {
+  std::size_t offset = 0;
+  for (std::size_t counted = 0; offset < text.size() && counted < chars; ++counted)
+    offset += decode_utf8_at(text, offset).length;
+  return offset;
+}
+
+std::size_t character_count(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t offset = 0; offset < text.size(); ++count) offset += decode_utf8_at(text, offset).length;
+  return count;
+}
+
+}  // namespace
+
 std::string text_excerpt(std::string_view text, std::size_t max_chars) {
-  std::size_t end = 0;
-  for (std::size_t chars = 0; end < text.size() && chars < max_chars; ++chars) end += decode_utf8_at(text, end).length;
+  const std::size_t end = offset_after(text, max_chars);
   std::string excerpt = to_valid_utf8(text.substr(0, end));
   if (end < text.size()) excerpt += "…";
   return excerpt;
+}
+
+std::string text_excerpt_ends(std::string_view text, std::size_t head_chars, std::size_t tail_chars) {
+  const std::size_t count = character_count(text);
+  if (count <= head_chars + tail_chars) return to_valid_utf8(text);
+  const std::size_t tail_start = offset_after(text, count - tail_chars);
+  return to_valid_utf8(text.substr(0, offset_after(text, head_chars))) + "…" + to_valid_utf8(text.substr(tail_start));
 }
 
 }  // namespace tamsel

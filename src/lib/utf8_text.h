@@ -71,4 +71,10 @@ std::string_view trim_white_space(std::string_view text);
 // huge input never comes back as a huge message.
 std::string text_excerpt(std::string_view text, std::size_t max_chars = 80);
 
+// The first `head_chars` and the last `tail_chars` characters of `text` (made
+// valid UTF-8) with "…" between them when there is more: how a message that
+// quotes a huge input is shortened when what it says follows the quote, as
+// in SQLite's `near "…": syntax error`.
+std::string text_excerpt_ends(std::string_view text, std::size_t head_chars = 120, std::size_t tail_chars = 60);
+
 }  // namespace tamsel

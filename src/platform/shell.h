@@ -10,8 +10,10 @@ namespace tamsel::platform {
 
 // Sets up the builder's services in order (the SQL service opens and migrates
 // the database first), then creates the window and runs the event loop until
-// it closes. Answers the error's diagnostic text when the run fails.
-std::optional<std::string> run_application(ApplicationBuilder builder, AppContext context);
+// it closes. Answers the failure when the run fails. When Tamsel already runs
+// in this desktop session, its window is presented instead and nothing else
+// happens: that is a successful run.
+std::optional<RunFailure> run_application(ApplicationBuilder builder, AppContext context);
 
 // Shows a start-up failure in a native dialog titled 塔姆塞 and returns once
 // the writer closed it; without a display it shows nothing and returns.

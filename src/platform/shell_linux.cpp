@@ -3,16 +3,19 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 
 #include "app_window.h"
 #include "bridge.h"
 #include "close_guard.h"
 #include "command_table.h"
 #include "database_setup.h"
+#include "desktop_identity.h"
 #include "gtk_desktop.h"
 #include "host_operations.h"
 #include "process_services.h"
 #include "shell.h"
+#include "single_instance.h"
 #include "sql_service.h"
 #include "web_view.h"
 
@@ -44,14 +47,23 @@ std::unique_ptr<SqlService> set_up_services(const ApplicationBuilder& builder) {
 
 }  // namespace
 
-std::optional<std::string> run_application(ApplicationBuilder builder, AppContext context) {
+std::optional<RunFailure> run_application(ApplicationBuilder builder, AppContext context) {
+  const bool display = start_gtk();
   std::unique_ptr<SqlService> sql;
+  // Without a display there is no window to present: the database's own failures still come first.
+  std::optional<SingleInstance> instance;
+  if (display) {
+    instance.emplace();
+    if (instance->handed_over()) return std::nullopt;
+  }
   try {
     sql = set_up_services(builder);
+  } catch (const DatabaseRefused& e) {
+    return RunFailure(e.what(), e.advice());
   } catch (const std::exception& e) {
-    return std::string(e.what());
+    return RunFailure(e.what());
   }
-  if (!gtk_init_check(nullptr, nullptr)) return std::string("cannot open the display");
+  if (!display) return RunFailure("cannot open the display");
 
   CommandRuntime& runtime = process_command_runtime();
   GtkDesktop desktop;
@@ -60,7 +72,7 @@ std::optional<std::string> run_application(ApplicationBuilder builder, AppContex
 
   GtkWindow* window = create_main_window(context);
   desktop.set_window(window);
-  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  instance->present_when_asked(window);
 
   WebViewSetup setup{
       context, bridge, services, started_by_web_driver(),
@@ -72,10 +84,10 @@ std::optional<std::string> run_application(ApplicationBuilder builder, AppContex
     guard_window_close(window, create_app_web_view(window, setup));
   } catch (const std::exception& e) {
     gtk_widget_destroy(GTK_WIDGET(window));
-    return std::string(e.what());
+    return RunFailure(e.what());
   }
   gtk_widget_show_all(GTK_WIDGET(window));
-  gtk_main();
+  instance->run();  // until the window is gone
   return std::nullopt;  // the SQL service closes its connection on the way out
 }
 

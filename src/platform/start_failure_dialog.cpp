@@ -2,6 +2,7 @@
 #include <gtk/gtk.h>
 
 #include "app_window.h"
+#include "desktop_identity.h"
 #include "embedded_files.h"
 #include "shell.h"
 
@@ -20,11 +21,11 @@ void make_texts_selectable(GtkMessageDialog* dialog) {
 }  // namespace
 
 void show_start_failure(const StartFailure& failure) {
-  if (!gtk_init_check(nullptr, nullptr)) return;  // no display: the line on standard error is all
+  if (!start_gtk()) return;  // no display: the line on standard error is all
 
   std::string detail = failure.message;
   if (!failure.database_path.empty()) detail += "\n\n数据库：" + failure.database_path;
-  detail += "\n\n请检查这个文件和它所在的文件夹，然后再打开塔姆塞。";
+  detail += "\n\n" + (failure.advice.empty() ? "请检查这个文件和它所在的文件夹，然后再打开塔姆塞。" : failure.advice);
 
   GtkWidget* dialog =
       gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_NONE, "%s", "塔姆塞无法启动");

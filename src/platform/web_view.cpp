@@ -1,15 +1,14 @@
 #include "web_view.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
-#include "app_paths.h"
 #include "bridge_protocol.h"
 #include "page_scripts.h"
 #include "scheme_handler.h"
 #include "web_view_compositing.h"
+#include "web_view_folders.h"
 
 namespace tamsel::platform {
 
@@ -17,12 +16,12 @@ namespace {
 
 WebKitWebView* g_main_view = nullptr;  // what the driver's session drives
 
-// localStorage, sessionStorage and IndexedDB live under the app's folder and
-// survive a restart.
+// localStorage, sessionStorage and IndexedDB live under the app's data folder
+// and survive a restart; the web view's cache lives in the cache folder.
 WebKitWebContext* create_web_context(const AppContext& context, bool automation) {
-  const std::filesystem::path base = application_data_dir() / "webview";
-  const std::string data = (base / "data").string();
-  const std::string cache = (base / "cache").string();
+  const WebViewFolders folders = prepare_web_view_folders();
+  const std::string data = folders.data.string();
+  const std::string cache = folders.cache.string();
   WebKitWebsiteDataManager* data_manager = webkit_website_data_manager_new(
       "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
   WebKitWebContext* web_context = webkit_web_context_new_with_website_data_manager(data_manager);

@@ -123,6 +123,13 @@ TEST_F(AiOverLoopback, ARefusedPortNamesTheProvider) {
   Outcome outcome = call("http://127.0.0.1:9/v1/chat/completions", false, "p", "m", "ollama");
   ASSERT_FALSE(outcome.ok);
   EXPECT_EQ(outcome.value.get<std::string>().rfind("无法连接 AI 服务（ollama）：", 0), 0u) << outcome.value;
+  // A provider id of a MiB is named by its beginning only.
+  const std::string huge(1u << 20, 'p');
+  const Outcome long_id = call("http://127.0.0.1:9/v1/chat/completions", false, "p", "m", huge);
+  ASSERT_FALSE(long_id.ok);
+  const std::string message = long_id.value.get<std::string>();
+  EXPECT_LT(message.size(), 600u) << message.substr(0, 600);
+  EXPECT_EQ(message.rfind("无法连接 AI 服务（" + std::string(80, 'p') + "…）：", 0), 0u) << message.substr(0, 600);
 }
 
 }  // namespace

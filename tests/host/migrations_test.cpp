@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "database_setup.h"
 #include "migration_runner.h"
 #include "schema_migration.h"
+#include "test_support.h"
 
 namespace tamsel {
 namespace {
@@ -202,6 +208,100 @@ TEST(MigrationRunner, FailingScriptLeavesNoRowAndKeepsEarlierOnes) {
   // The statement of version 3 that ran before the failing one was rolled back.
   EXPECT_EQ(db.one("SELECT count(*) FROM pragma_table_info('chapters') WHERE name = 'outline'"), "0");
   EXPECT_EQ(db.one("SELECT count(*) FROM sqlite_master WHERE name = 'novels'"), "0");
+}
+
+TEST(MigrationRunner, PendingVersionsApplyAllOrNone) {
+  Db db;
+  apply_migrations(db.get(), first(1));
+  db.exec("ALTER TABLE chapters ADD COLUMN event_cards TEXT");  // version 3 adds it too
+
+  EXPECT_THROW(apply_migrations(db.get(), schema_migrations()), MigrationError);
+  EXPECT_EQ(db.rows("SELECT version FROM _tamsel_migrations ORDER BY version"), (std::vector<std::string>{"1"}));
+  // Version 2, which applied before version 3 failed, went with it.
+  EXPECT_EQ(db.one("SELECT count(*) FROM pragma_table_info('chapters') WHERE name = 'review'"), "0");
+  // The next start, once the column is gone, applies them all.
+  db.exec("ALTER TABLE chapters DROP COLUMN event_cards");
+  apply_migrations(db.get(), schema_migrations());
+  EXPECT_EQ(db.one("SELECT count(*) FROM _tamsel_migrations"), "12");
+}
+
+// The file's bytes, or nothing when it does not exist.
+std::optional<std::string> file_bytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Makes a library in `file`: migrated to `version`, then changed by
+// `statements` as an older or hand-edited one might be.
+void make_library(const std::filesystem::path& file, const std::string& journal, std::size_t version,
+                  const std::string& statements, bool keep_log) {
+  sqlite3* made = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &made), SQLITE_OK);
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(made, ("PRAGMA journal_mode = " + journal).c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  apply_migrations(made, first(version));
+  EXPECT_EQ(sqlite3_exec(made, statements.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+  sqlite3_free(error);
+  if (keep_log) sqlite3_db_config(made, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  sqlite3_close(made);
+}
+
+// A library some of whose pending migrations cannot apply is refused at the
+// start, and the file and its write-ahead log are byte for byte as before:
+// with no log, with a log holding changes not yet merged, with an empty one,
+// and for a library large enough that the pending versions' changes outgrow
+// the page cache before the failing one.
+TEST(MigrationRunner, ARefusedStartLeavesTheFileAndItsLogByteForByte) {
+  // Chapters as a hand-made library has them, its review column already there: version 2 fails.
+  const std::string hand_made =
+      "CREATE TABLE chapters (id TEXT PRIMARY KEY, title TEXT NOT NULL, content TEXT NOT NULL DEFAULT '',"
+      " summary TEXT NOT NULL DEFAULT '', position INTEGER NOT NULL DEFAULT 0, created_at TEXT NOT NULL,"
+      " updated_at TEXT NOT NULL, review TEXT);"
+      "INSERT INTO chapters (id, title, content, created_at, updated_at) VALUES ('c1', '第一章', '雨夜', 't', 't');";
+  // At version 4: 4 MB of chapters that version 5 renumbers, and the column version 6 adds.
+  const std::string large =
+      "ALTER TABLE chapters ADD COLUMN volume_id TEXT;"
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000)"
+      " INSERT INTO chapters (id, title, content, position, created_at, updated_at)"
+      " SELECT 'c' || i, '章', hex(randomblob(500)), 0, 't', 't' FROM n;";
+  struct Case {
+    const char* name;
+    const char* journal;
+    std::size_t version;  // migrated to before
+    const std::string& statements;
+    bool keep_log;                // closed without merging its log
+    const char* failing_version;  // as the refusal names it
+  };
+  const Case cases[] = {
+      {"no log", "DELETE", 0, hand_made, false, "migration 2"},
+      {"a log of changes not merged", "WAL", 0, hand_made, true, "migration 2"},
+      {"an empty log", "WAL", 0, hand_made + "PRAGMA wal_checkpoint(TRUNCATE);", true, "migration 2"},
+      {"a large library", "WAL", 4, large, true, "migration 6"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TempHome home;
+    const std::string key = "sqlite:tamsel.db";
+    const std::filesystem::path file = database_path_for_key(key);
+    const std::filesystem::path wal = file.string() + "-wal";
+    std::filesystem::create_directories(file.parent_path());
+    make_library(file, c.journal, c.version, c.statements, c.keep_log);
+    const auto file_before = file_bytes(file);
+    const auto wal_before = file_bytes(wal);
+    ASSERT_TRUE(file_before);
+    ASSERT_EQ(wal_before.has_value(), c.keep_log);
+
+    try {
+      sqlite3_close(open_and_migrate(key, schema_migrations()));
+      ADD_FAILURE() << "the start was not refused";
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find(c.failing_version), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(file_bytes(file) == file_before) << "tamsel.db changed";
+    EXPECT_TRUE(file_bytes(wal) == wal_before) << "its write-ahead log changed";
+    EXPECT_FALSE(std::filesystem::exists(file.string() + "-journal"));
+  }
 }
 
 TEST(MigrationRunner, RefusesDatabasesItCannotTrust) {

@@ -325,6 +325,49 @@ TEST_F(BridgeRoutingTest, ASelectsFollowUpCommandRunsOnlyAfterTheStatementAndFro
   EXPECT_EQ(settings.answer(), Json::array());
 }
 
+// Characters of a UTF-8 text (each invalid byte counts as one).
+std::size_t characters(const std::string& text) {
+  std::size_t count = 0;
+  for (unsigned char c : text) count += (c & 0xC0) != 0x80;
+  return count;
+}
+
+// A statement or a follow-up of a MiB: the refusal says why and repeats the
+// input's ends at most, SQLite's own messages included.
+TEST_F(BridgeRoutingTest, ErrorAnswersRepeatOnlyTheEndsOfAHugeInput) {
+  const std::string huge(1u << 20, 'x');
+  std::string wide;
+  for (int i = 0; i < (1 << 18); ++i) wide += "字";
+  const std::string db = "sqlite:tamsel.db";
+  struct Case {
+    const char* op;
+    Json args;
+    const char* says;  // the beginning of the answer
+  };
+  const Case cases[] = {
+      {"plugin:sql|select", {{"db", db}, {"query", "SELECT " + huge}}, "no such column: xxx"},
+      {"plugin:sql|select", {{"db", db}, {"query", "SELECT " + wide}}, "no such column: 字字"},
+      {"plugin:sql|execute", {{"db", db}, {"query", "INSERT INTO " + huge + " VALUES (1)"}}, "no such table: xxx"},
+      {"plugin:sql|execute", {{"db", db}, {"query", "SELECT 1 x " + huge}}, "near \"xxx"},
+      {"plugin:sql|select", {{"db", db}, {"query", "SELECT '" + huge}}, "unrecognized token: \"'xxx"},
+      {"plugin:sql|select", {{"db", db}, {"query", "SELECT json_extract('{}', '" + huge + "')"}},
+       "JSON path error near 'xxx"},
+      {"plugin:sql|select", {{"db", db}, {"query", "SELECT 1"}, {"then", {{"op", huge}}}}, "调用 plugin:sql|select"},
+      {"plugin:sql|load", {{"db", huge}}, "无法打开数据库 xxx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    const Outcome answer = call(c.op, c.args);
+    ASSERT_FALSE(answer.ok);
+    const std::string message = answer.value.get<std::string>();
+    EXPECT_LT(characters(message), 300u) << message.substr(0, 300);
+    EXPECT_EQ(message.rfind(c.says, 0), 0u) << message.substr(0, 300);
+  }
+  // The end of what SQLite said stays: here why the statement failed.
+  const Outcome near = call("plugin:sql|execute", {{"db", db}, {"query", "SELECT 1 x " + huge}});
+  EXPECT_TRUE(near.value.get<std::string>().ends_with("xxx\": syntax error")) << near.value;
+}
+
 TEST_F(BridgeRoutingTest, TheDialogsWriteAndOpenerReachTheDesktop) {
   const std::string chosen = (home_.root() / "导出.txt").string();
   desktop_.chosen_path = chosen;

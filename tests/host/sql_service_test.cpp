@@ -1,9 +1,14 @@
 // The page's SQL service on a real database in a temporary home.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <filesystem>
 #include <future>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "database_setup.h"
 #include "schema_migration.h"
@@ -127,23 +132,152 @@ TEST_F(SqlServiceTest, AttachDetachAndExtensionsAreRefused) {
   EXPECT_FALSE(std::filesystem::exists(other));
 }
 
-// Beyond ATTACH and extensions: what the app never sends and would weaken
-// the database. The schema, the journal and the settings stay as they were.
-TEST_F(SqlServiceTest, ThePageCannotWeakenTheDatabase) {
-  for (const char* query : {"PRAGMA writable_schema = ON", "PRAGMA writable_schema", "PRAGMA main.writable_schema=1",
-                            "PRAGMA journal_mode = DELETE", "PRAGMA journal_mode=OFF",
-                            "PRAGMA main.journal_mode = MEMORY", "PRAGMA synchronous = OFF", "PRAGMA synchronous=0",
-                            "CREATE VIRTUAL TABLE t USING fts5(x)", "CREATE VIRTUAL TABLE r USING rtree(id, a, b)"}) {
-    EXPECT_FALSE(execute(query).ok) << query;
-    EXPECT_FALSE(select(query).ok) << query;
+// The chapter save the editor sends (an upsert answering the stored place).
+constexpr const char* kChapterSave =
+    "INSERT INTO chapters (id, novel_id, title, content, position, created_at, updated_at) "
+    "VALUES ($1, 'novel-default', '章', $2, 0, 't', 't') "
+    "ON CONFLICT(id) DO UPDATE SET content = $2, updated_at = 't' RETURNING position";
+
+// Beyond ATTACH and extensions: the page cannot change what the database is.
+// Each refused statement says why in Chinese, by execute and by select alike,
+// and leaves the schema (temporary objects included), the migration record
+// and the connection's settings as they were; a chapter save still works
+// after it, and touches no other chapter.
+TEST_F(SqlServiceTest, ThePageCannotChangeWhatTheDatabaseIs) {
+  struct Refused {
+    const char* query;
+    const char* reason;  // part of the answer
+  };
+  const Refused refused[] = {
+      {"CREATE TABLE t (x)", "结构"},
+      {"CREATE TABLE IF NOT EXISTS chapters (x)", "结构"},
+      {"CREATE TABLE copy AS SELECT * FROM chapters", "结构"},
+      {"CREATE TEMP TABLE chapters (id, content)", "结构"},  // would stand in for the library's own
+      {"CREATE INDEX i ON chapters (title)", "结构"},
+      {"CREATE TEMP VIEW novels AS SELECT 1 AS id", "结构"},
+      {"CREATE VIEW v AS SELECT 1", "结构"},
+      {"CREATE TRIGGER wipe AFTER UPDATE ON chapters BEGIN DELETE FROM chapters WHERE id <> new.id; END", "结构"},
+      {"CREATE TEMP TRIGGER wipe AFTER UPDATE ON main.chapters BEGIN DELETE FROM chapters WHERE id <> new.id; END",
+       "结构"},
+      {"DROP TABLE inspiration_cards", "结构"},
+      {"DROP INDEX idx_chapters_novel_position", "结构"},
+      {"ALTER TABLE chapters ADD COLUMN extra TEXT", "结构"},
+      {"ALTER TABLE settings RENAME TO old_settings", "结构"},
+      {"CREATE VIRTUAL TABLE t USING fts5(x)", "结构"},
+      {"CREATE VIRTUAL TABLE r USING rtree(id, a, b)", "结构"},
+      {"DELETE FROM _tamsel_migrations", "升级记录"},
+      {"UPDATE _tamsel_migrations SET checksum = 'x' WHERE version = 1", "升级记录"},
+      {"INSERT INTO _tamsel_migrations (version, description, success, checksum, execution_time) "
+       "VALUES (13, 'later', 1, 'x', 0)",
+       "升级记录"},
+      {"DELETE FROM sqlite_sequence", "sqlite_sequence"},
+      {"ANALYZE", "统计"},
+      {"PRAGMA user_version = 7", "user_version"},
+      {"PRAGMA query_only = 1", "query_only"},
+      {"PRAGMA locking_mode = EXCLUSIVE", "locking_mode"},
+      {"PRAGMA foreign_keys = ON", "foreign_keys"},
+      {"PRAGMA recursive_triggers = 1", "recursive_triggers"},
+      {"PRAGMA cache_size = 1", "cache_size"},
+      {"PRAGMA busy_timeout = 0", "busy_timeout"},
+      {"PRAGMA temp_store = MEMORY", "temp_store"},
+      {"PRAGMA optimize", "optimize"},
+      {"PRAGMA writable_schema = ON", "writable_schema"},
+      {"PRAGMA writable_schema", "writable_schema"},
+      {"PRAGMA main.writable_schema=1", "writable_schema"},
+      {"PRAGMA journal_mode = DELETE", "journal_mode"},
+      {"PRAGMA journal_mode=OFF", "journal_mode"},
+      {"PRAGMA main.journal_mode = MEMORY", "journal_mode"},
+      {"PRAGMA synchronous = OFF", "synchronous"},
+      {"PRAGMA synchronous=0", "synchronous"},
+  };
+  const std::string what_it_is =
+      "SELECT 'schema' AS part, group_concat(type || ' ' || name || ' ' || ifnull(sql, ''), '; ') AS state "
+      "FROM (SELECT * FROM sqlite_master ORDER BY name) "
+      "UNION ALL SELECT 'temp', count(*) FROM sqlite_temp_master "
+      "UNION ALL SELECT 'migrations', group_concat(version || checksum) FROM _tamsel_migrations "
+      "UNION ALL SELECT 'pragmas', " + [] {
+        std::string values;
+        for (const char* pragma : {"user_version", "query_only", "locking_mode", "foreign_keys", "recursive_triggers",
+                                   "cache_size", "busy_timeout", "temp_store", "synchronous", "journal_mode"})
+          values += std::string(values.empty() ? "" : " || ' ' || ") + "(SELECT * FROM pragma_" + pragma + ")";
+        return values;
+      }();
+  ASSERT_TRUE(execute("INSERT INTO characters (name, traits, relationships) VALUES ('甲', '', '')").ok);
+  ASSERT_TRUE(select(kChapterSave, {"other", "另一章"}).ok);
+  const Json before = rows(what_it_is);
+  ASSERT_EQ(before.size(), 4u);
+  for (const auto& [query, reason] : refused) {
+    for (const bool by_select : {false, true}) {
+      SCOPED_TRACE(std::string(by_select ? "select " : "execute ") + query);
+      const Outcome answer = by_select ? select(query) : execute(query);
+      ASSERT_FALSE(answer.ok);
+      const std::string message = answer.value.get<std::string>();
+      EXPECT_EQ(message.rfind("不允许页面执行这条 SQL：", 0), 0u) << message;
+      EXPECT_NE(message.find(reason), std::string::npos) << message;
+      EXPECT_EQ(rows(what_it_is), before);
+      const Outcome saved = select(kChapterSave, {"saved", query});
+      ASSERT_TRUE(saved.ok) << saved.value;
+      Json chapters = Json::array();
+      chapters.push_back(Json{{"id", "other"}, {"content", "另一章"}});
+      chapters.push_back(Json{{"id", "saved"}, {"content", query}});
+      EXPECT_EQ(rows("SELECT id, content FROM chapters ORDER BY id"), chapters);
+    }
   }
-  EXPECT_EQ(rows("PRAGMA journal_mode"), Json::parse(R"([{"journal_mode":"wal"}])"));
-  EXPECT_EQ(rows("SELECT count(*) AS n FROM sqlite_master WHERE name IN ('t', 'r')"), Json::parse(R"([{"n":0}])"));
-  // The schema table itself is never written.
+}
+
+// What the page itself sends, and reads of what the guard keeps, still run.
+TEST_F(SqlServiceTest, ThePagesOwnStatementsStillRun) {
+  const char* allowed[] = {
+      "BEGIN IMMEDIATE",
+      "INSERT INTO characters (name, traits, relationships) VALUES ('甲', '[]', '[]')",  // counted in sqlite_sequence
+      "DELETE FROM characters",
+      "SAVEPOINT part",
+      "RELEASE part",
+      "COMMIT",
+      "UPDATE chapters SET position = moved.position FROM (SELECT json_extract(value, '$[0]') AS id, "
+      "json_extract(value, '$[1]') AS position FROM json_each('[[\"c\", 1]]')) AS moved WHERE chapters.id = moved.id",
+      "DELETE FROM settings WHERE key = 'none'",
+      "PRAGMA wal_checkpoint(TRUNCATE)",
+      "PRAGMA wal_checkpoint",
+      "PRAGMA journal_mode",
+      "PRAGMA synchronous",
+      "PRAGMA user_version",
+      "PRAGMA table_info(chapters)",
+      "SELECT name FROM pragma_table_info('chapters')",
+      "SELECT * FROM _tamsel_migrations",
+      "SELECT * FROM sqlite_sequence",
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n LIMIT 3) SELECT i FROM n",
+  };
+  for (const char* query : allowed) {
+    const Outcome answer = execute(query);
+    EXPECT_TRUE(answer.ok) << query << ": " << answer.value;
+  }
+  EXPECT_TRUE(select(kChapterSave, {"c", "正文"}).ok);
+  // The schema table itself is never written (SQLite's defensive mode).
   EXPECT_FALSE(execute("UPDATE sqlite_master SET sql = 'x' WHERE name = 'settings'").ok);
-  // What the app does send still runs.
-  EXPECT_TRUE(execute("PRAGMA wal_checkpoint(TRUNCATE)").ok);
-  EXPECT_TRUE(select("PRAGMA synchronous").ok);
+}
+
+// Reopening the database after a close runs a migration the guard would refuse
+// from the page: the migrations run before the guard is set.
+TEST(SqlServiceReload, PendingMigrationsRunWhenTheKeyIsLoadedAgain) {
+  testing_support::TempHome home;
+  std::vector<SchemaMigration> all = schema_migrations();
+  std::vector<SchemaMigration> older(all.begin(), all.end() - 1);  // the last one adds a column
+  SqlService sql(kKey, all, open_and_migrate(kKey, older));
+  auto call = [&](auto&& start) {
+    std::promise<Outcome> answered;
+    start([&answered](Outcome outcome) { answered.set_value(std::move(outcome)); });
+    return answered.get_future().get();
+  };
+  const std::string count_column = "SELECT count(*) AS n FROM pragma_table_info('chapters') WHERE name = 'ai_history'";
+  auto column_count = [&] {
+    return call([&](SqlReply r) { sql.select(kKey, count_column, Json::array(), std::move(r)); }).answer();
+  };
+  EXPECT_EQ(column_count(), Json::parse(R"([{"n":0}])"));
+  ASSERT_TRUE(call([&](SqlReply r) { sql.close(kKey, std::move(r)); }).ok);
+  const Outcome loaded = call([&](SqlReply r) { sql.load(kKey, std::move(r)); });
+  ASSERT_TRUE(loaded.ok) << loaded.value;
+  EXPECT_EQ(column_count(), Json::parse(R"([{"n":1}])"));
 }
 
 TEST_F(SqlServiceTest, OneCallIsOneStatement) {
@@ -174,6 +308,136 @@ TEST(SqlServiceLimit, ARunawayStatementIsInterruptedAndLaterOnesRun) {
   const Outcome next = run("SELECT 1 AS one");
   ASSERT_TRUE(next.ok) << next.value;
   EXPECT_EQ(next.answer(), Json::parse(R"([{"one":1}])"));
+}
+
+// A chapter's text as another program opening `file` reads it; "<none>" without the row.
+std::string chapter_content_in(const std::filesystem::path& file, const std::string& id) {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* stmt = nullptr;
+  std::string content = "<none>";
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, "SELECT content FROM chapters WHERE id = ?1", -1, &stmt, nullptr) == SQLITE_OK) {
+    sqlite3_bind_text(stmt, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(stmt) == SQLITE_ROW) content = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  return content;
+}
+
+// A statement answered later: its outcome once it has come.
+class Pending {
+ public:
+  SqlReply reply() {
+    return [state = state_](Outcome outcome) {
+      std::lock_guard lock(state->mutex);
+      state->outcome = std::move(outcome);
+      state->done.notify_all();
+    };
+  }
+  bool answered() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->outcome.has_value();
+  }
+  Outcome wait() const {
+    std::unique_lock lock(state_->mutex);
+    state_->done.wait(lock, [&] { return state_->outcome.has_value(); });
+    return *state_->outcome;
+  }
+
+ private:
+  struct State {
+    mutable std::mutex mutex;
+    std::condition_variable done;
+    std::optional<Outcome> outcome;
+  };
+  std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+// While statements that only read run long (sent by select or by execute),
+// the writes and reads sent after them are answered, and the writes reach
+// the file: the long ones answer last, at the time limit.
+TEST(SqlServiceReads, ALongReadHoldsUpNoStatementSentAfterIt) {
+  testing_support::TempHome home;
+  SqlService sql(kKey, schema_migrations(), open_and_migrate(kKey, schema_migrations()), std::chrono::seconds(4));
+  const std::string runaway = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT count(*) FROM n";
+  Pending long_select, long_execute, saved, read_back;
+  sql.select(kKey, runaway, Json::array(), long_select.reply());
+  sql.execute(kKey, runaway, Json::array(), long_execute.reply());
+  sql.select(kKey, std::string(kChapterSave), {"c1", "雨夜"}, saved.reply());
+  sql.select(kKey, "SELECT content FROM chapters WHERE id = 'c1'", Json::array(), read_back.reply());
+  const Outcome save = saved.wait();
+  ASSERT_TRUE(save.ok) << save.value;
+  EXPECT_EQ(read_back.wait().answer(), Json::parse(R"([{"content":"雨夜"}])"));
+  EXPECT_FALSE(long_select.answered());
+  EXPECT_FALSE(long_execute.answered());
+  // In the file, for any other reader, while the long ones still run.
+  EXPECT_EQ(chapter_content_in(database_path_for_key(kKey), "c1"), "雨夜");
+  EXPECT_FALSE(long_select.answered());
+  EXPECT_EQ(long_select.wait().value, "SQL 语句运行时间过长，已被中止");
+  EXPECT_EQ(long_execute.wait().value, "SQL 语句运行时间过长，已被中止");
+}
+
+// The app quits while a page's read runs long: the read is stopped, and the
+// write sent after it is still saved, so quitting does not wait for the limit.
+TEST(SqlServiceReads, QuittingStopsALongReadButNotAWrite) {
+  testing_support::TempHome home;
+  const std::string runaway = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT count(*) FROM n";
+  Pending long_select, saved;
+  const auto quitting = [&] {
+    SqlService sql(kKey, schema_migrations(), open_and_migrate(kKey, schema_migrations()), std::chrono::minutes(2));
+    sql.select(kKey, runaway, Json::array(), long_select.reply());
+    sql.select(kKey, std::string(kChapterSave), {"last", "最后一句"}, saved.reply());
+    return std::chrono::steady_clock::now();
+  }();
+  EXPECT_LT(std::chrono::steady_clock::now() - quitting, std::chrono::seconds(20));
+  EXPECT_EQ(long_select.wait().value, "SQL 语句运行时间过长，已被中止");
+  const Outcome save = saved.wait();
+  EXPECT_TRUE(save.ok) << save.value;
+  SqlService reopened(kKey, schema_migrations(), open_and_migrate(kKey, schema_migrations()));
+  Pending read;
+  reopened.select(kKey, "SELECT content FROM chapters WHERE id = 'last'", Json::array(), read.reply());
+  EXPECT_EQ(read.wait().answer(), Json::parse(R"([{"content":"最后一句"}])"));
+}
+
+// Sent without waiting, each read sees the writes sent before it and none
+// sent after it, as if every statement ran in its turn; inside a transaction
+// a read sees the transaction's own writes; a read sent by execute answers
+// the write connection's last inserted id.
+TEST_F(SqlServiceTest, EachReadSeesTheWritesSentBeforeIt) {
+  std::vector<Pending> counts(40);
+  for (int i = 0; i < 40; ++i) {
+    sql_.execute(kKey, "INSERT INTO settings (key, value) VALUES ($1, 'v')", {"order-" + std::to_string(i)},
+                 [](Outcome outcome) { EXPECT_TRUE(outcome.ok) << outcome.value; });
+    sql_.select(kKey, "SELECT count(*) AS n FROM settings WHERE key LIKE 'order-%'", Json::array(),
+                counts[i].reply());
+  }
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(counts[i].wait().answer(), Json::parse(R"([{"n":)" + std::to_string(i + 1) + "}]"));
+
+  ASSERT_TRUE(execute("BEGIN IMMEDIATE").ok);
+  ASSERT_TRUE(execute("INSERT INTO settings (key, value) VALUES ('inside', '1')").ok);
+  EXPECT_EQ(rows("SELECT value FROM settings WHERE key = 'inside'"), Json::parse(R"([{"value":"1"}])"));
+  ASSERT_TRUE(execute("ROLLBACK").ok);
+  EXPECT_EQ(rows("SELECT value FROM settings WHERE key = 'inside'"), Json::array());
+
+  const Outcome inserted = execute("INSERT INTO characters (name, traits, relationships) VALUES ('甲', '', '')");
+  const Outcome read = execute("SELECT 1");
+  EXPECT_EQ(read.value["rowsAffected"], 0);
+  EXPECT_EQ(read.value["lastInsertId"], inserted.value["lastInsertId"]);
+}
+
+// Before the library moves, the page checkpoints and closes: with read
+// connections open beside the write connection, the file alone then holds
+// every committed change, as the copy that the move makes needs.
+TEST_F(SqlServiceTest, ACheckpointAndCloseLeaveEverythingInTheFile) {
+  ASSERT_TRUE(select(kChapterSave, {"moved", "搬家"}).ok);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(rows("SELECT count(*) AS n FROM chapters"), Json::parse(R"([{"n":1}])"));
+  EXPECT_EQ(rows("PRAGMA wal_checkpoint(TRUNCATE)").at(0)["busy"], 0);
+  ASSERT_EQ(close(kKey).value, true);
+  const std::filesystem::path file = database_path_for_key(kKey);
+  const std::filesystem::path copy = home_.root() / "copy.db";
+  std::filesystem::copy_file(file, copy);
+  EXPECT_EQ(chapter_content_in(copy, "moved"), "搬家");
 }
 
 TEST_F(SqlServiceTest, TheJournalIsWriteAhead) {

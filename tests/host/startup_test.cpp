@@ -73,6 +73,20 @@ TEST(Startup, AFailedRunIsShownWithTheDatabasePath) {
   EXPECT_EQ(shown[1].database_path, (home.root() / "elsewhere" / "tamsel.db").string());
 }
 
+// A refusal that knows what the writer can do says so instead of the general advice.
+TEST(Startup, AFailureWithItsOwnAdviceIsShownWithIt) {
+  testing_support::TempHome home;
+  auto refusing_shell = [](ApplicationBuilder, AppContext) -> std::optional<RunFailure> {
+    return RunFailure("另一个塔姆塞正在使用这个数据文件夹：/x", "请先关闭另一个塔姆塞。");
+  };
+  std::vector<StartFailure> shown;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(run({refusing_shell, [&](const StartFailure& failure) { shown.push_back(failure); }}), 101);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "运行塔姆塞时发生错误: 另一个塔姆塞正在使用这个数据文件夹：/x\n");
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].advice, "请先关闭另一个塔姆塞。");
+}
+
 TEST(StartupDeathTest, AContextThatFailsToBuildEndsTheProcessWith101) {
   auto never_called = [](ApplicationBuilder, AppContext) -> std::optional<std::string> {
     ADD_FAILURE() << "the shell ran without a context";

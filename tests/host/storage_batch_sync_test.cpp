@@ -176,6 +176,10 @@ TEST_F(BatchSyncTest, AKillInTheMiddleLeavesEveryChapterNumberWithAWholeFile) {
   }
   for (std::int64_t number = 1; number <= kChapters; ++number)
     EXPECT_GE(files_per_number[number], 1) << "chapter number " << number << " has no file";
+
+  // The next start's catch-up writes the folder again: no temporary file outlives it.
+  ASSERT_TRUE(sync_chapter_files("长篇", "长篇", after));
+  for (const auto& name : names_in(chapters("长篇"))) EXPECT_NE(name.front(), '.') << name << " was left behind";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <mutex>
 #include <filesystem>
@@ -97,6 +98,54 @@ TEST_F(MirrorTest, SyncLeavesAnUpToDateFileAlone) {
 
   ASSERT_TRUE(sync_chapter_file("书", "书", "一", "改过的正文", 0));
   EXPECT_EQ(read_bytes(file), "# 一\n\n改过的正文\n");
+}
+
+// A write killed before its rename leaves its temporary file. The next write
+// into that folder removes the leftovers of the mirror's own names that no
+// running write can own, and nothing else.
+TEST_F(MirrorTest, TheNextWriteRemovesTheTemporaryFilesKilledWritesLeft) {
+  const std::string gone = "99999999";  // beyond any process id Linux gives: a writer no longer running
+  const std::string own = std::to_string(::getpid());
+  struct Entry {
+    std::string name;
+    bool left_by_a_killed_write;
+  };
+  const std::vector<Entry> chapter_folder = {
+      {".001-writing." + gone + "-0.tmp", true},
+      {".017-writing." + gone + "-12.tmp", true},  // another chapter's
+      {".1000-writing." + gone + "-3.tmp", true},
+      {".-01-writing." + gone + "-3.tmp", true},
+      {".002-writing.1-0.tmp", true},  // written long before the process that now has its id started
+      {".001-writing." + own + "-999999.tmp", false},  // a write of this process may be running
+      {".003-writing.1-0.tmp", false},  // the running process 1 may be writing it
+      {".0001-writing." + gone + "-1.tmp", false},  // no chapter number of ours
+      {".001-writing.tmp", false},
+      {".001-writing." + gone + ".tmp", false},
+      {".001-notes." + gone + "-1.tmp", false},
+      {"001-writing." + gone + "-1.tmp", false},
+      {".小说信息." + gone + "-1.tmp", false},  // the info file's, in the novel folder only
+  };
+  const std::vector<Entry> novel_folder = {
+      {".小说信息." + gone + "-0.tmp", true},
+      {".小说信息." + own + "-999999.tmp", false},
+      {".001-writing." + gone + "-0.tmp", false},
+      {".其他." + gone + "-0.tmp", false},
+  };
+  for (const auto& entry : chapter_folder) write_bytes(chapters("书") / entry.name, "半");
+  for (const auto& entry : novel_folder) write_bytes(novels() / "书" / entry.name, "半");
+  fs::create_directories(chapters("书") / (".004-writing." + gone + "-0.tmp"));  // a folder is not ours
+  fs::last_write_time(chapters("书") / ".002-writing.1-0.tmp", fs::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 30));
+
+  auto synced = sync_chapter_file("书", "书", "一", "正文", 0);
+  ASSERT_TRUE(synced) << synced.error();
+  std::set<std::string> kept{"001-一.md", ".004-writing." + gone + "-0.tmp"};
+  for (const auto& entry : chapter_folder)
+    if (!entry.left_by_a_killed_write) kept.insert(entry.name);
+  EXPECT_EQ(names_in(chapters("书")), kept);
+  std::set<std::string> kept_in_novel{"章节", "小说信息.md"};
+  for (const auto& entry : novel_folder)
+    if (!entry.left_by_a_killed_write) kept_in_novel.insert(entry.name);
+  EXPECT_EQ(names_in(novels() / "书"), kept_in_novel);
 }
 
 // A rename reaches stable storage only with its folder: each written file's

@@ -1,6 +1,8 @@
 // The proofreading panel floating over the right edge of the text, and its toolbar button.
 import { ArrowRight, BookMarked, LoaderCircle, Plus, SpellCheck, Sparkles, X } from 'lucide-react';
+import { useRef } from 'react';
 import { CloseButton } from '../../ui/DialogControls';
+import { useKeptClear } from '../../ui/keptClear';
 import type { LocatedIssue } from './proofreadingIssue';
 import { proofreadingText } from './proofreadingTexts';
 import { TERM_LENGTH, type Proofreading } from './useProofreading';
@@ -30,12 +32,16 @@ export interface ProofreadingPanelProps {
 
 export function ProofreadingPanel({ proofreading, terms, onRemoveTerm }: ProofreadingPanelProps) {
   const { visible, aiRunning, notice, error, termText } = proofreading;
+  const panelRef = useRef<HTMLElement>(null);
+  // The reference dock moves off the panel, and again when its cards change.
+  useKeptClear(panelRef, visible.length);
   const submitTerm = () => {
     if (termText.trim() !== '') void proofreading.addTerm(termText);
   };
 
   return (
     <aside
+      ref={panelRef}
       aria-label={proofreadingText.title()}
       className="absolute bottom-2 right-2 top-2 z-20 flex flex-col overflow-hidden rounded-2xl border border-stone-200 bg-white shadow-float"
       style={{ width: 'min(340px, calc(100% - 1rem))' }}

@@ -1,7 +1,7 @@
 import { BookOpen } from 'lucide-react';
 import type { Novel } from '../records';
 import { isCoverDataUrl } from './coverImage';
-import { coverGradientIndex, coverGradients, coverInitials } from './coverPlaceholder';
+import { coverGradientIndex, coverGradients, coverGradientStyle, coverInitials } from './coverPlaceholder';
 
 interface BookCoverProps {
   novel: Pick<Novel, 'id' | 'name' | 'coverImage'>;
@@ -21,15 +21,12 @@ export function BookCover({ novel, compact = false }: BookCoverProps) {
       </div>
     );
   }
-  const gradient = coverGradients[coverGradientIndex(novel.id)] ?? coverGradients[0];
+  const gradient = coverGradients[coverGradientIndex(novel.id)] ?? coverGradients[0]!;
+  // The circles are pure white, not the theme's surface (dark in the night theme).
   return (
-    <div
-      className={`${frame} ${gradient?.background ?? ''} ${gradient?.text ?? ''}`}
-      data-book-cover="placeholder"
-      aria-hidden="true"
-    >
-      <span className="absolute -right-1/4 -top-1/5 aspect-square w-3/4 rounded-full bg-white/35" />
-      <span className="absolute -bottom-1/6 -left-1/4 aspect-square w-2/3 rounded-full bg-white/25" />
+    <div className={frame} style={coverGradientStyle(gradient)} data-book-cover="placeholder" aria-hidden="true">
+      <span className="absolute -right-1/4 -top-1/5 aspect-square w-3/4 rounded-full bg-[#ffffff]/35" />
+      <span className="absolute -bottom-1/6 -left-1/4 aspect-square w-2/3 rounded-full bg-[#ffffff]/25" />
       {compact ? (
         <span className="absolute inset-0 flex items-center justify-center text-base font-semibold">
           {coverInitials(novel.name, true)}

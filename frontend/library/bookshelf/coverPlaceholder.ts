@@ -2,19 +2,24 @@
 import { trimWhitespace } from '../text';
 
 export interface CoverGradient {
-  /** Tailwind classes of the background gradient. */
-  background: string;
+  /** The gradient's three colours, from the top left to the bottom right. */
+  stops: readonly [from: string, via: string, to: string];
   /** A darker text colour of the same family. */
   text: string;
 }
 
-// Fixed status-like colours: the placeholders look the same in every theme.
+// Fixed colours, given as values rather than theme classes: a placeholder looks the same in every
+// theme, so its title stays dark on its pale gradient (the night theme lightens status texts).
 export const coverGradients: readonly CoverGradient[] = [
-  { background: 'bg-gradient-to-br from-amber-200 via-yellow-100 to-orange-200', text: 'text-amber-900' },
-  { background: 'bg-gradient-to-br from-emerald-200 via-lime-100 to-teal-200', text: 'text-emerald-900' },
-  { background: 'bg-gradient-to-br from-rose-200 via-pink-100 to-orange-200', text: 'text-rose-900' },
-  { background: 'bg-gradient-to-br from-sky-200 via-blue-100 to-indigo-200', text: 'text-indigo-900' },
+  { stops: ['#fde68a', '#fef9c3', '#fed7aa'], text: '#78350f' },
+  { stops: ['#a7f3d0', '#ecfccb', '#99f6e4'], text: '#064e3b' },
+  { stops: ['#fecdd3', '#fce7f3', '#fed7aa'], text: '#881337' },
+  { stops: ['#bae6fd', '#dbeafe', '#c7d2fe'], text: '#312e81' },
 ];
+
+export function coverGradientStyle(gradient: CoverGradient): { backgroundImage: string; color: string } {
+  return { backgroundImage: `linear-gradient(to bottom right, ${gradient.stops.join(', ')})`, color: gradient.text };
+}
 
 /** h = h × 31 + code, wrapped to signed 32 bits, over the id's UTF-16 code units. */
 export function coverHash(id: string): number {

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { InspirationCard, LibrarySummary, Novel } from '../records';
-import { coverGradientIndex, coverHash, coverInitials } from './coverPlaceholder';
+import { coverGradientIndex, coverGradients, coverHash, coverInitials } from './coverPlaceholder';
 import { matchesDeleteConfirmation } from '../deleteConfirmation';
 import { actionFailureMessage } from '../../ui/failureMessage';
 import { compactNumber, lastEditedText } from './shelfTexts';
@@ -155,7 +155,21 @@ describe('last-edit text', () => {
   });
 });
 
+/** WCAG contrast of two #rrggbb colours. */
+function contrast(one: string, two: string): number {
+  const luminance = (hex: string) => {
+    const [r, g, b] = [1, 3, 5].map((at) => parseInt(hex.slice(at, at + 2), 16) / 255).map((v) => (v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4));
+    return 0.2126 * r! + 0.7152 * g! + 0.0722 * b!;
+  };
+  const [light, dark] = [luminance(one), luminance(two)].sort((a, b) => b - a);
+  return (light! + 0.05) / (dark! + 0.05);
+}
+
 describe('placeholder cover', () => {
+  it.each(coverGradients.map((gradient, index) => [index, gradient] as const))('gradient %i keeps its title readable on each of its colours', (_index, gradient) => {
+    for (const stop of gradient.stops) expect(contrast(gradient.text, stop)).toBeGreaterThanOrEqual(4.5);
+  });
+
   it('the hash wraps to signed 32 bits like h × 31 + code', () => {
     expect(coverHash('')).toBe(0);
     expect(coverHash('ab')).toBe(97 * 31 + 98);

@@ -1,9 +1,10 @@
 import { Ellipsis, GripVertical } from 'lucide-react';
-import { memo } from 'react';
+import { memo, useLayoutEffect, useRef, useState } from 'react';
 import { useI18n } from '../../i18n/LanguageProvider';
 import { InlineRename } from './InlineRename';
 import { pickText } from '../../i18n/language';
 import { formatCount } from '../../i18n/numbers';
+import { menuSide, visibleRangeOf, type MenuSide } from '../../ui/menuSide';
 import { SelectBox } from '../../ui/SelectBox';
 import type { Chapter } from '../records';
 import type { DirectoryBucket } from './buckets';
@@ -61,10 +62,23 @@ function ChapterRowView(props: ChapterRowProps) {
   const words = formatCount(cachedWordCount(chapter, language), locale);
   const score = chapter.review?.totalScore;
   const ownKey = bucketKey(props.volumeId);
+  const rowRef = useRef<HTMLDivElement>(null);
+  const menuRef = useRef<HTMLDivElement>(null);
+  const [side, setSide] = useState<MenuSide>('below');
+
+  // The menu floats over the rows next to it; near the bottom of the pane it opens upward, so
+  // its last entry is not left below what the pane shows. Chosen before the menu is painted.
+  useLayoutEffect(() => {
+    const row = rowRef.current;
+    const menu = menuRef.current;
+    if (!props.menuOpen || !row || !menu) return;
+    setSide(menuSide(row.getBoundingClientRect(), menu.offsetHeight, visibleRangeOf(row)));
+  }, [props.menuOpen]);
 
   return (
-    <li ref={props.measureRef} data-chapter-row={chapter.id} className={props.dragged ? 'opacity-50' : undefined}>
+    <li ref={props.measureRef} data-chapter-row={chapter.id} className={`relative ${props.dragged ? 'opacity-50' : ''}`}>
       <div
+        ref={rowRef}
         className={`group flex items-start gap-1 rounded-xl px-1.5 py-1.5 ${
           props.current ? 'bg-saffel-100 text-saffel-900' : 'hover:bg-stone-100'
         }`}
@@ -116,7 +130,13 @@ function ChapterRowView(props: ChapterRowProps) {
         </div>
       </div>
       {props.menuOpen && (
-        <div data-directory-menu="" role="menu" className="mx-1 mb-1 rounded-xl border border-stone-200 bg-white p-1 text-ink shadow-soft">
+        <div
+          ref={menuRef}
+          data-directory-menu=""
+          data-menu-side={side}
+          role="menu"
+          className={`absolute inset-x-1 z-20 rounded-xl border border-stone-200 bg-white p-1 text-ink shadow-soft ${side === 'below' ? 'top-full' : 'bottom-full'}`}
+        >
           <button type="button" role="menuitem" className={menuItemClass} onClick={() => actions.startRename(chapter)}>
             {t('sidebar.rename')}
           </button>

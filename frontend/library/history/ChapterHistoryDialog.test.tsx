@@ -78,4 +78,19 @@ describe('the chapter history dialog', () => {
     expect(useLibraryStore.getState().chapters[0]?.content).toBe('<p>昨天的正文。</p>');
     expect(onClose).toHaveBeenCalled();
   });
+
+  it('previews and copies a version as written: a line per paragraph, the heading on its own line', async () => {
+    const writeText = vi.fn(async (_text: string) => undefined);
+    Object.defineProperty(navigator, 'clipboard', { value: { writeText }, configurable: true });
+    const chapterB = useLibraryStore.getState().chapters[1]!;
+    await history.saveManualVersion({ ...chapterB, content: '<h2>楔子：雨</h2><p>那年深秋，</p><p>弟弟指着<br>天边。</p>' });
+    view = render(<ChapterHistoryDialog open onClose={onClose} chapterId="b" novelId="n1" history={history} />);
+    await settle();
+    const written = '楔子：雨\n\n那年深秋，\n\n弟弟指着\n天边。';
+    expect(dialog().querySelector('[data-history-preview]')?.textContent).toBe(written);
+    click(byName(dialog(), '复制全文'));
+    await settle();
+    expect(writeText).toHaveBeenCalledWith(written);
+    expect(byName(dialog(), '已复制')).toBeDefined();
+  });
 });

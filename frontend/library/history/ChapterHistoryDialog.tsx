@@ -1,11 +1,12 @@
 // The chapter history dialog: versions of the open chapter and the work's recently deleted chapters,
 // each with a preview, copy and restore.
 import { Archive, Check, Copy, History, LoaderCircle, RotateCcw, Save } from 'lucide-react';
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useMemo, useState } from 'react';
 import { useI18n } from '../../i18n/LanguageProvider';
 import { getInterfaceLanguage } from '../../i18n/language';
 import { useLibraryStore } from '../store';
-import { countWords, plainText } from '../text';
+import { chapterParagraphText } from '../chapterHtml/chapterParagraphs';
+import { countWords } from '../text';
 import type { ChapterHistory } from './chapterHistory';
 import type { ChapterHistoryEntry } from './historyEntries';
 import { historyText, historyTime, kindLabel } from './historyTexts';
@@ -82,7 +83,9 @@ function OpenHistoryDialog({ onClose, chapterId, novelId, history }: ChapterHist
   const deleted = entries.filter((entry) => entry.kind === 'deleted');
   const shown = tab === 'versions' ? versions : deleted;
   const selected = shown.find((entry) => entry.id === selectedId) ?? shown[0] ?? null;
-  const previewText = selected ? plainText(selected.content) : '';
+  // The version as the writer wrote it, a line per paragraph: what the preview shows and the copy takes.
+  const selectedContent = selected?.content ?? '';
+  const previewText = useMemo(() => chapterParagraphText(selectedContent), [selectedContent]);
 
   const switchTab = (next: HistoryTab) => {
     setTab(next);

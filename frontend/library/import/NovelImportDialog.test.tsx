@@ -7,7 +7,7 @@ import { NovelImportDialog } from './NovelImportDialog';
 import { ROWS_PER_PAGE } from './useRowsInView';
 
 let rendered: Rendered | null = null;
-const importNovel = vi.fn(async (_preview: ImportPreviewInput) => 'novel-new');
+const importNovel = vi.fn(async (_preview: ImportPreviewInput, _onProgress?: (stored: number, total: number) => void) => 'novel-new');
 const initial = useLibraryStore.getState();
 
 beforeEach(() => {
@@ -98,6 +98,36 @@ describe('the import dialog', () => {
     expect(dialog()!.querySelector('[role="alert"]')?.textContent).toBe('请选择 .txt 或 .docx 文件，暂不支持旧版 .doc。');
     expect(rows()).toHaveLength(0);
     expect(byName(dialog()!, '选择小说文件，或拖到这里支持 .txt、.docx，最大 20MB；暂不支持旧版 .doc')).toBeDefined();
+  });
+
+  it.each([
+    ['zh-CN', ['正在保存章节 0/3…', '正在保存章节 2/3…', '3 章已保存，正在打开作品…'], '导入进度'],
+    ['en', ['Saving chapters: 0 of 3…', 'Saving chapters: 2 of 3…', '3 chapters saved. Opening the work…'], 'Import progress'],
+  ] as const)('shows the save progress while importing (%s)', async (language, texts, label) => {
+    setCurrentLanguage(language);
+    let report!: (stored: number, total: number) => void;
+    let finish!: (id: string) => void;
+    importNovel.mockImplementationOnce((_preview, onProgress) => {
+      report = onProgress!;
+      return new Promise((resolve) => (finish = resolve));
+    });
+    const { onImported } = show();
+    const panel = () => document.querySelector<HTMLElement>('[role="dialog"]')!;
+    await choose(textFile(manuscript));
+    click(byName(panel(), language === 'en' ? 'Import' : '确认导入'));
+    await settle();
+    const progress = () => panel().querySelector('[data-import-progress]');
+    const bar = () => progress()?.querySelector('[role="progressbar"]');
+    const seen = [progress()?.textContent];
+    expect(bar()?.getAttribute('aria-label')).toBe(label);
+    act(() => report(2, 3));
+    seen.push(progress()?.textContent);
+    expect(bar()?.getAttribute('aria-valuenow')).toBe('2');
+    act(() => report(3, 3));
+    seen.push(progress()?.textContent);
+    expect(seen).toEqual(texts);
+    await act(async () => finish('novel-new'));
+    expect(onImported).toHaveBeenCalledTimes(1);
   });
 
   it('a failed import shows the message and keeps the preview to try again', async () => {

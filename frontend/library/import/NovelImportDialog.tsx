@@ -38,6 +38,7 @@ function ImportPanel({ onClose, onImported }: Omit<NovelImportDialogProps, 'open
   const [preview, setPreview] = useState<ImportPreview | null>(null);
   const [message, setMessage] = useState('');
   const [dragging, setDragging] = useState(false);
+  const [progress, setProgress] = useState<SaveProgress | null>(null);
   const fileInput = useRef<HTMLInputElement>(null);
   const busy = phase === 'parsing' || phase === 'importing';
 
@@ -78,12 +79,17 @@ function ImportPanel({ onClose, onImported }: Omit<NovelImportDialogProps, 'open
     if (!canImport || !preview) return;
     setPhase('importing');
     setMessage('');
+    setProgress({ stored: 0, total: totals.ticked });
     try {
-      await useLibraryStore.getState().importNovel({ ...preview, name: trimWhitespace(preview.name) });
+      await useLibraryStore.getState().importNovel({ ...preview, name: trimWhitespace(preview.name) }, (stored, total) =>
+        setProgress({ stored, total }),
+      );
       onImported();
     } catch (error) {
       setMessage(actionFailureMessage(error, language, tx('导入失败，原有作品没有受到影响。', 'Import failed. Your existing works were not changed.')));
       setPhase('preview');
+    } finally {
+      setProgress(null);
     }
   };
 
@@ -158,9 +164,13 @@ function ImportPanel({ onClose, onImported }: Omit<NovelImportDialogProps, 'open
       </div>
 
       <footer className="flex items-center justify-between gap-4 border-t border-stone-200 bg-white px-6 py-4">
-        <p className="text-xs text-stone-500">
-          {preview ? tx('确认后才会保存到你的书架。', 'The work is saved only after you confirm.') : tx('所有识别均在当前设备完成。', 'Parsing stays on this device.')}
-        </p>
+        {phase === 'importing' && progress ? (
+          <ImportProgress {...progress} language={language} />
+        ) : (
+          <p className="text-xs text-stone-500">
+            {preview ? tx('确认后才会保存到你的书架。', 'The work is saved only after you confirm.') : tx('所有识别均在当前设备完成。', 'Parsing stays on this device.')}
+          </p>
+        )}
         <div className="flex shrink-0 gap-2">
           <button type="button" className={secondaryButtonClass} disabled={busy} onClick={onClose}>
             {tx('取消', 'Cancel')}
@@ -174,6 +184,36 @@ function ImportPanel({ onClose, onImported }: Omit<NovelImportDialogProps, 'open
         </div>
       </footer>
     </ModalDialog>
+  );
+}
+
+/** How many of the new work's chapters are stored so far. */
+interface SaveProgress {
+  stored: number;
+  total: number;
+}
+
+function ImportProgress({ stored, total, language }: SaveProgress & { language: InterfaceLanguage }) {
+  const tx = (chinese: string, english: string) => pickText(chinese, english, language);
+  const share = total > 0 ? Math.min(1, stored / total) : 0;
+  return (
+    <div className="flex min-w-0 flex-1 items-center gap-3" data-import-progress="">
+      <div
+        role="progressbar"
+        aria-label={tx('导入进度', 'Import progress')}
+        aria-valuemin={0}
+        aria-valuemax={total}
+        aria-valuenow={stored}
+        className="h-2 w-48 shrink-0 overflow-hidden rounded-full bg-stone-200"
+      >
+        <div className="h-full rounded-full bg-saffel-500 transition-[width] duration-200" style={{ width: `${share * 100}%` }} />
+      </div>
+      <p className="truncate text-xs text-stone-600">
+        {stored < total
+          ? tx(`正在保存章节 ${stored}/${total}…`, `Saving chapters: ${stored} of ${total}…`)
+          : tx(`${total} 章已保存，正在打开作品…`, `${total} chapters saved. Opening the work…`)}
+      </p>
+    </div>
   );
 }
 

@@ -2,7 +2,8 @@
 // time a Word file is read; that HTML is parsed into an inert document (nothing in it loads or
 // runs) and each top-level element becomes one block holding only the tags the editor keeps.
 import { trimWhitespace } from '../text';
-import type { ManuscriptBlock } from './manuscript';
+import { wordRefusalText, wordUnreadableText } from './importTexts';
+import { ManuscriptError, type ImportLanguage, type ManuscriptBlock } from './manuscript';
 import { escapeHtml } from './textBlocks';
 
 const KEPT_ELEMENTS = new Set(['p', 'br', 'strong', 'b', 'em', 'i', 'u', 's', 'del', 'blockquote', 'ul', 'ol', 'li', 'code']);
@@ -44,9 +45,28 @@ export interface WordBlocks {
   contentOmitted: boolean;
 }
 
-export async function readWordBlocks(bytes: ArrayBuffer): Promise<WordBlocks> {
-  const { default: reader } = await import('mammoth/mammoth.browser.js');
-  const result = await reader.convertToHtml({ arrayBuffer: bytes });
+/** What a reader's error says, on one line and not too long to show. */
+function readerReason(error: unknown): string {
+  const text = (error instanceof Error ? error.message : String(error)).replace(/\s+/g, ' ').trim();
+  return text.length > REASON_LENGTH ? `${text.slice(0, REASON_LENGTH)}…` : text;
+}
+
+const REASON_LENGTH = 200;
+
+/** Fails with a `ManuscriptError` in the import's language when the file cannot be read or is refused. */
+export async function readWordBlocks(bytes: ArrayBuffer, language: ImportLanguage): Promise<WordBlocks> {
+  const [{ checkWordArchive, WordArchiveRefused }, { default: reader }] = await Promise.all([
+    import('./wordArchive'),
+    import('mammoth/mammoth.browser.js'),
+  ]);
+  let result: Awaited<ReturnType<typeof reader.convertToHtml>>;
+  try {
+    await checkWordArchive(new Uint8Array(bytes));
+    result = await reader.convertToHtml({ arrayBuffer: bytes });
+  } catch (error) {
+    if (error instanceof WordArchiveRefused) throw new ManuscriptError(wordRefusalText(error.refusal, language));
+    throw new ManuscriptError(wordUnreadableText(readerReason(error), language));
+  }
   return {
     blocks: htmlBlocks(result.value),
     contentOmitted: result.messages.some((message) => message.type === 'warning'),

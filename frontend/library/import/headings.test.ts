@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { isChapterHeading, isContentsHeading, isVolumeHeading } from './headings';
+import { hasPageNumber, headingKey, isChapterHeading, isContentsHeading, isVolumeHeading, HeadingSet } from './headings';
 import { normalizeLine } from './textBlocks';
 
 const volume = (line: string, level: number | null = null) => isVolumeHeading(normalizeLine(line), level);
@@ -71,4 +71,63 @@ describe('chapter headings', () => {
 it('a table of contents is headed 目录, 目錄 or the words table of contents', () => {
   for (const line of ['目录', '目錄', 'Table of Contents', 'TABLE  OF\tCONTENTS']) expect(isContentsHeading(normalizeLine(line))).toBe(true);
   for (const line of ['目录一', 'contents']) expect(isContentsHeading(normalizeLine(line))).toBe(false);
+});
+
+describe('a contents entry and a heading of the body', () => {
+  const names = (entry: string, heading: string) => {
+    const named = new HeadingSet();
+    named.add(headingKey(normalizeLine(entry)));
+    return named.has(headingKey(normalizeLine(heading)));
+  };
+
+  it.each([
+    ['第一章', '第一章 出发'],
+    ['第一章：出发', '第一章 出发'],
+    ['第一章 出发 …… 1', '第一章出发'],
+    ['第1章 出发', '第一章 出发'],
+    ['第十二章', '第12章'],
+    ['第０１２章', '第十二章'],
+    ['第一百零一章', '第101章'],
+    ['第一〇一章', '第一百零一章'],
+    ['第两千章', '第2000章'],
+    ['第十万零一章', '第100001章'],
+    ['第三節', '第三节'],
+    ['卷三', '第三卷'],
+    ['第一卷：风起 …… 1', '第一卷：风起'],
+    ['後記', '后记'],
+    ['番外三 …… 88', '番外 三'],
+    ['CHAPTER 4: The End', 'chapter 4 the end'],
+    ['第一章 出发 3', '出发'],
+    ['出发\t3', '第一章 出发'],
+  ])('%s is %s', (entry, heading) => {
+    expect(names(entry, heading)).toBe(true);
+  });
+
+  it.each([
+    ['第一章 出发', '第一章 归来'],
+    ['第一章', '第一回'],
+    ['第二章', '第二十章'],
+    ['第一章', '第一卷'],
+    ['楔子', '序章'],
+    ['Chapter 4', 'Chapter iv'],
+    ['第一章 出发', '第二章 出发'],
+  ])('%s is not %s', (entry, heading) => {
+    expect(names(entry, heading)).toBe(false);
+  });
+
+  it.each([
+    ['第一章 出发 …… 12', true],
+    ['第一章 出发……12', true],
+    ['序言 … 1', true],
+    ['前言 . . . iii', true],
+    ['第二卷 云涌 ———— 20', true],
+    ['出发\t3', true],
+    ['第一章 出发 12', false],
+    ['那年他 18', false],
+    ['他数到三……', false],
+    ['倒计时-3', false],
+    [`${'长'.repeat(200)}……1`, false],
+  ])('%s ends in a page number: %s', (line, paged) => {
+    expect(hasPageNumber(line)).toBe(paged);
+  });
 });

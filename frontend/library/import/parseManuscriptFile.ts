@@ -29,7 +29,7 @@ export async function parseManuscriptFile(file: ManuscriptFile, language: Import
     const blocks = textFileBlocks(decodeManuscriptText(new Uint8Array(bytes)));
     return recognizeManuscript({ blocks, fileName: file.name, format: 'txt', language });
   }
-  const word = await readWordBlocks(bytes);
+  const word = await readWordBlocks(bytes, language);
   return recognizeManuscript({
     blocks: word.blocks,
     fileName: file.name,

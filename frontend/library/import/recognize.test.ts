@@ -38,6 +38,7 @@ describe('the title of the work', () => {
     ['a line over 60 characters is never the title', `${'长'.repeat(61)}\n第一章\n正文`, '书稿'],
     ['a first line that is itself a heading', '第一章 开端\n\n正文', '书稿'],
     ['a line with text right after it and no heading', '雨夜来信\n她推开门。', '书稿'],
+    ['a table of contents as the first line', '目录\n第一章 雨夜\n第二章 回家\n\n第一章 雨夜\n雨。', '书稿'],
   ])('%s', (_, text, name) => {
     expect(fromText(text).name).toBe(name);
   });
@@ -73,10 +74,106 @@ describe('volumes and chapters', () => {
     expect(preview.warnings).toEqual([]);
   });
 
-  it('a table of contents leaves no chapters; text before the first real heading is 正文', () => {
-    const preview = fromText(['长夜', '', '目录', '第一章 雨夜', '第二章 回家', '', '作者的话。', '第一章 雨夜', '雨。', '第二章 回家', '家。'].join('\n'));
-    expect(titles(preview)).toEqual(['正文', '第一章 雨夜', '第二章 回家']);
-    expect(preview.chapters[0]?.content).toBe('<p>作者的话。</p>');
+  // Each case: the file's lines, then the preview's volumes and its chapters as [title, volume, text].
+  it.each<[string, string[], string[], [string, string | null, string][]]>([
+    [
+      'text between the list and the first real heading is 正文',
+      ['长夜', '', '目录', '第一章 雨夜', '第二章 回家', '', '作者的话。', '第一章 雨夜', '雨。', '第二章 回家', '家。'],
+      [],
+      [['正文', null, '作者的话。'], ['第一章 雨夜', null, '雨。'], ['第二章 回家', null, '家。']],
+    ],
+    [
+      'text after a list with volumes stands outside them',
+      ['长夜', '', '目录', '第一卷：风起', '第一章 雨夜', '简介。', '第一卷：风起', '第一章 雨夜', '雨。'],
+      ['第一卷：风起'],
+      [['正文', null, '简介。'], ['第一章 雨夜', '第一卷：风起', '雨。']],
+    ],
+    [
+      'bare entries before a volume the list leaves out',
+      ['书名', '目录', '第一章', '第二章', '', '第一卷：风起', '第一章 出发', '正文一', '第二章 归来', '正文二'],
+      ['第一卷：风起'],
+      [['第一章 出发', '第一卷：风起', '正文一'], ['第二章 归来', '第一卷：风起', '正文二']],
+    ],
+    [
+      'bare entries, then text before the book',
+      ['书名', '目录', '第一章', '第二章', '', '作者的话。', '第一卷：风起', '第一章 出发', '正文一', '第二章 归来', '正文二'],
+      ['第一卷：风起'],
+      [['正文', null, '作者的话。'], ['第一章 出发', '第一卷：风起', '正文一'], ['第二章 归来', '第一卷：风起', '正文二']],
+    ],
+    [
+      'entries with dot leaders, ellipses and page numbers',
+      ['书名', '目录', '第一章 出发 …… 1', '第二章 归来……12', '', '第一卷：风起', '第一章 出发', '正文一', '第二章 归来', '正文二'],
+      ['第一卷：风起'],
+      [['第一章 出发', '第一卷：风起', '正文一'], ['第二章 归来', '第一卷：风起', '正文二']],
+    ],
+    [
+      'entries with spaced dots or a tab before the page, then text before the book',
+      ['书名', '目录', '第一章 出发 . . . . 1', '第二章 归来\t12', '', '作者的话。', '第一章 出发', '正文一', '第二章 归来', '正文二'],
+      [],
+      [['正文', null, '作者的话。'], ['第一章 出发', null, '正文一'], ['第二章 归来', null, '正文二']],
+    ],
+    [
+      'entries that differ from the body in punctuation, spacing and numerals',
+      ['书名', '目录', '第一章：出发', '第 2 章　归来', '', '第1章 出发', '正文一', '第二章归来', '正文二'],
+      [],
+      [['第1章 出发', null, '正文一'], ['第二章归来', null, '正文二']],
+    ],
+    [
+      'a list of volumes and chapters with page numbers',
+      [
+        '书名', '目录', '第一卷：风起 …… 1', '第一章 出发 …… 1', '第二章 归来 …… 9', '第二卷 云涌 …… 20', '第三章 重逢 …… 20', '',
+        '第一卷：风起', '第一章 出发', '正文一', '第二章 归来', '正文二', '第二卷：云涌', '第三章 重逢', '正文三',
+      ],
+      ['第一卷：风起', '第二卷：云涌'],
+      [['第一章 出发', '第一卷：风起', '正文一'], ['第二章 归来', '第一卷：风起', '正文二'], ['第三章 重逢', '第二卷：云涌', '正文三']],
+    ],
+    [
+      'no entry matches a heading of the body',
+      ['书名', '目录', '第一章 甲', '第二章 乙', '', '第一卷：风起', '第一章 出发', '正文一', '第二章 归来', '正文二'],
+      ['第一卷：风起'],
+      [['第一章 出发', '第一卷：风起', '正文一'], ['第二章 归来', '第一卷：风起', '正文二']],
+    ],
+    [
+      'page-numbered entries that are no headings, and none the body repeats',
+      ['书名', '目录', '一、出发 …… 1', '二、归来 …… 5', '', '第一卷：风起', '楔子', '旧事。', '第一章 出发', '正文一'],
+      ['第一卷：风起'],
+      [['楔子', '第一卷：风起', '旧事。'], ['第一章 出发', '第一卷：风起', '正文一']],
+    ],
+    [
+      'the book opens with a heading the list leaves out',
+      ['书名', '目录', '第一章 …… 1', '第二章 …… 5', '', '楔子', '旧事。', '第一章 出发', '正文一', '第二章 归来', '正文二'],
+      [],
+      [['楔子', null, '旧事。'], ['第一章 出发', null, '正文一'], ['第二章 归来', null, '正文二']],
+    ],
+    [
+      'chapters numbered anew in each volume',
+      ['书名', '目录', '第一章', '第二章', '', '第一卷：风起', '第一章', '正文一', '第二章', '正文二', '第二卷：云涌', '第一章', '正文三'],
+      ['第一卷：风起', '第二卷：云涌'],
+      [['第一章', '第一卷：风起', '正文一'], ['第二章', '第一卷：风起', '正文二'], ['第一章', '第二卷：云涌', '正文三']],
+    ],
+    [
+      'a volume the list names first is not the body’s when the body has none',
+      ['书名', '目录', '第一卷：风起', '第一章 出发', '第二章 归来', '', '第一章 出发', '正文一', '第二章 归来', '正文二'],
+      [],
+      [['第一章 出发', null, '正文一'], ['第二章 归来', null, '正文二']],
+    ],
+    [
+      'nor when no entry matches',
+      ['书名', '目录', '第一卷：风起', '第一章 甲', '第二章 乙', '', '第一章 出发', '正文一'],
+      [],
+      [['第一章 出发', null, '正文一']],
+    ],
+    [
+      'a page-numbered line under the book’s first heading is its text',
+      ['书名', '目录', '第一章 甲', '第二章 乙', '', '第一章 出发', '倒计时……3', '正文一', '第二章 归来'],
+      [],
+      [['第一章 出发', null, '倒计时……3正文一']],
+    ],
+  ])('a table of contents leaves nothing: %s', (_, lines, volumes, chapters) => {
+    const preview = fromText(lines.join('\n'));
+    const volumeTitle = (id: string | null) => preview.volumes.find((volume) => volume.id === id)?.title ?? null;
+    expect(preview.volumes.map((volume) => volume.title)).toEqual(volumes);
+    expect(preview.chapters.map((chapter) => [chapter.title, volumeTitle(chapter.volumeId), contentText(chapter.content)])).toEqual(chapters);
   });
 
   it('a table of contents ends at the first heading it repeats, its volumes included', () => {
@@ -86,14 +183,6 @@ describe('volumes and chapters', () => {
     expect(titles(preview)).toEqual(['第一章 雨夜', '第二章 回家']);
     expect(preview.volumes).toEqual([{ id: 'import-volume-2', title: '第一卷：风起', position: 0 }]);
     expect(preview.chapters.every((chapter) => chapter.volumeId === 'import-volume-2')).toBe(true);
-  });
-
-  it('text after a table of contents with volumes stands outside them', () => {
-    const preview = fromText(['长夜', '', '目录', '第一卷：风起', '第一章 雨夜', '简介。', '第一卷：风起', '第一章 雨夜', '雨。'].join('\n'));
-    expect(preview.chapters.map((chapter) => [chapter.title, chapter.volumeId])).toEqual([
-      ['正文', null],
-      ['第一章 雨夜', 'import-volume-2'],
-    ]);
   });
 
   it('目录 inside an open section is ordinary text', () => {
@@ -200,6 +289,17 @@ describe('Word blocks', () => {
     expect(preview.volumes.map((entry) => entry.title)).toEqual(['上卷']);
     expect(titles(preview)).toEqual(['初见', '再会', '别离']);
     expect(preview.chapters[2]?.content).toBe('<p>丙</p><p>小节</p><p>丁</p>');
+  });
+
+  it('a table of contents of page-numbered links leaves nothing before the headings', () => {
+    const preview = fromWord(
+      '<h1>长夜</h1><p>目录</p><p><a href="#a">初见\t1</a></p><p><a href="#b">再会\t5</a></p><h1>上卷</h1><h2>初见</h2><p>甲</p><h2>再会</h2><p>乙</p>',
+    );
+    expect(preview.volumes.map((volume) => volume.title)).toEqual(['上卷']);
+    expect(preview.chapters.map(({ title, content }) => [title, content])).toEqual([
+      ['初见', '<p>甲</p>'],
+      ['再会', '<p>乙</p>'],
+    ]);
   });
 
   it('adds the omitted-content notice last', () => {

@@ -1,6 +1,6 @@
 // From a file's blocks to the preview: the work's title, its volumes and chapters, long sections
 // split, and the limits that refuse a file.
-import { isChapterHeading, isContentsHeading, isVolumeHeading } from './headings';
+import { hasPageNumber, headingKey, isChapterHeading, isContentsHeading, isVolumeHeading, HeadingSet, type HeadingKey } from './headings';
 import { importText, partTitle } from './importTexts';
 import {
   IMPORT_LIMITS,
@@ -50,7 +50,8 @@ function titleIndex(lines: readonly Line[]): number {
   const first = lines.findIndex((line) => line.text !== '');
   if (first < 0) return -1;
   const title = lines[first]!;
-  if (title.text.length > IMPORT_LIMITS.title || title.volume || title.chapter) return -1;
+  // A file that opens with its table of contents has no title line.
+  if (title.text.length > IMPORT_LIMITS.title || title.volume || title.chapter || isContentsHeading(title.text)) return -1;
   const heading = lines.findIndex((line) => line.volume || line.chapter);
   if (heading > first && heading - first <= IMPORT_LIMITS.titleHeadingDistance) return first;
   if (title.text.length <= IMPORT_LIMITS.titleBeforeBlank) {
@@ -65,34 +66,94 @@ export function nameFromFile(fileName: string): string {
   return trimWhitespace(fileName.replace(/\.(?:txt|docx)$/i, ''));
 }
 
+/** A table of contents while its list runs. */
+interface ContentsList {
+  /** The volume in force where the list began. */
+  volumeId: string | null;
+  /** The volume and chapter headings it names, and how many of each. */
+  named: HeadingSet;
+  volumes: number;
+  chapters: number;
+  /** Its last heading; `afterVolume` when a volume heading stands right before it. */
+  last: { line: Line; key: HeadingKey; afterVolume: boolean } | null;
+  /** Page-numbered lines since its last heading: entries, unless that heading is the book's own. */
+  paged: Line[];
+}
+
+/**
+ * The body repeats the list's last heading, as it repeats each entry: among its next headings of the
+ * same kind, as many again as the list names with room for as many the list left out.
+ */
+function repeatedLater(lines: readonly Line[], list: ContentsList, from: number): boolean {
+  const last = list.last!;
+  const wanted = new HeadingSet();
+  wanted.add(last.key);
+  let budget = 2 * (last.line.volume ? list.volumes : list.chapters);
+  for (let index = from; index < lines.length && budget > 0; index += 1) {
+    const line = lines[index]!;
+    if (!(last.line.volume ? line.volume : line.chapter)) continue;
+    if (wanted.has(headingKey(line.text))) return true;
+    budget -= 1;
+  }
+  return false;
+}
+
 function cutIntoSections(lines: readonly Line[], title: number, language: ImportLanguage) {
   const volumes: { id: string; title: string }[] = [];
   const sections: Section[] = [];
   let volumeId: string | null = null;
   let open: Section | null = null;
   let headings = 0;
-  // The headings listed by a table of contents, while its list runs. Its entries stay empty and
-  // vanish; the list ends at the first heading it repeats (the book's real start) or at the first
-  // text, which then stands before the book's first volume and chapter, not in the last entry.
-  let contents: Set<string> | null = null;
+  // A table of contents leaves nothing: its headings open volumes and sections that stay empty, its
+  // page-numbered lines are held back. The list ends at the first heading that repeats an entry (the
+  // book's start, spelled the same or not) or at the first text. That text belongs to the list's last
+  // heading when the heading is the book's own first one (no page number, not repeated by the body);
+  // otherwise it stands before the book. A volume the list named stays in force only when it stands
+  // right above the book's first chapter.
+  let contents: ContentsList | null = null;
   const close = () => {
     if (open && open.lines.length > 0) sections.push(open);
     open = null;
   };
+  const addText = (line: Line) => {
+    open ??= { title: importText('manuscriptSection', language), volumeId, lines: [] };
+    open.lines.push(line);
+  };
+  const endContents = (list: ContentsList, next: number) => {
+    const last = list.last;
+    if (last && !hasPageNumber(last.line.block.text) && !repeatedLater(lines, list, next)) {
+      if (open && !last.afterVolume) open.volumeId = volumeId = list.volumeId;
+      list.paged.forEach(addText);
+    } else {
+      close();
+      volumeId = list.volumeId;
+    }
+  };
   lines.forEach((line, index) => {
     if (line.text === '' || index === title) return;
     if (open === null && isContentsHeading(line.text)) {
-      contents = new Set();
+      contents = { volumeId: contents?.volumeId ?? volumeId, named: new HeadingSet(), volumes: 0, chapters: 0, last: null, paged: [] };
       return;
     }
     if (contents) {
-      if ((line.volume || line.chapter) && !contents.has(line.text)) {
-        contents.add(line.text);
-      } else {
-        if (!line.volume && !line.chapter) {
-          close();
-          volumeId = null;
+      if (line.volume || line.chapter) {
+        const key = headingKey(line.text);
+        const afterVolume = contents.last?.line.volume === true && contents.paged.length === 0;
+        if (contents.named.has(key)) {
+          if (line.chapter && !afterVolume) volumeId = contents.volumeId;
+          contents = null;
+        } else {
+          contents.named.add(key);
+          if (line.volume) contents.volumes += 1;
+          else contents.chapters += 1;
+          contents.last = { line, key, afterVolume };
+          contents.paged = [];
         }
+      } else if (hasPageNumber(line.block.text)) {
+        contents.paged.push(line);
+        return;
+      } else {
+        endContents(contents, index);
         contents = null;
       }
     }
@@ -105,10 +166,10 @@ function cutIntoSections(lines: readonly Line[], title: number, language: Import
       headings += 1;
       open = { title: line.text, volumeId, lines: [] };
     } else {
-      open ??= { title: importText('manuscriptSection', language), volumeId, lines: [] };
-      open.lines.push(line);
+      addText(line);
     }
   });
+  if (contents) endContents(contents, lines.length);
   close();
   return { volumes, sections, headings };
 }

@@ -1,18 +1,17 @@
 // Importing a parsed manuscript as a new work.
-import { getInterfaceLanguage } from '../../i18n/language';
+import { FIRST_STRUCTURE_REVISION } from '../../storage/repository';
 import { createChapterRecord, createNovelRecord, defaultParagraphIndent } from '../constructors';
 import { makeRecordId, nowIso } from '../ids';
 import { defaultChapterTitle, importedNovelName } from '../names';
-import { chapterStructureEntries, normalizeChapterOrder } from '../order';
+import { normalizeChapterOrder } from '../order';
 import type { Chapter, Novel, Volume } from '../records';
 import { isBlank, plainText, trimWhitespace } from '../text';
 import type { StoreContext } from './context';
 import { messageOf, storeText } from './messages';
 import { settleAll } from './saveQueue';
 import type { ImportPreviewInput, LibraryStoreActions } from './state';
+import { loadSummariesInBackground } from './summaries';
 import { leaveOpenWork, openWorkState, switchOpenWork } from './workActions';
-
-export const IMPORT_BATCH_SIZE = 8;
 
 interface ImportedWork {
   novel: Novel;
@@ -62,7 +61,7 @@ function buildImportedWork(preview: ImportPreviewInput, name: string, novels: re
 
 export function importAction(ctx: StoreContext): Pick<LibraryStoreActions, 'importNovel'> {
   return {
-    async importNovel(preview) {
+    async importNovel(preview, onProgress) {
       if (!preview.chapters.some((chapter) => chapter.included && !isBlank(plainText(chapter.content)))) {
         throw new Error(storeText.importNothingKept());
       }
@@ -73,25 +72,13 @@ export function importAction(ctx: StoreContext): Pick<LibraryStoreActions, 'impo
       const indent = defaultParagraphIndent();
       const repository = await ctx.repository();
 
-      await repository.saveNovel(novel);
       let revision: number;
-      let librarySummaries;
       try {
-        for (let start = 0; start < chapters.length; start += IMPORT_BATCH_SIZE) {
-          // Every save of a batch settles before the next batch, or the undo, begins.
-          await settleAll(chapters.slice(start, start + IMPORT_BATCH_SIZE).map((chapter) => repository.saveChapter(chapter)));
-        }
-        const saved = await repository.saveNovelStructure({
-          novelId: novel.id,
-          expectedRevision: 0,
-          volumes,
-          chapters: chapterStructureEntries(chapters),
-        });
-        revision = saved.revision;
-        await repository.saveParagraphIndent(novel.id, indent);
-        librarySummaries = await repository.loadLibrarySummaries(getInterfaceLanguage());
+        const saved = await repository.saveNovel(novel, { volumes, chapters, paragraphIndent: indent, onProgress });
+        revision = saved?.revision ?? FIRST_STRUCTURE_REVISION;
       } catch (error) {
         try {
+          // Whatever part of the work a repository that stores it piece by piece had stored.
           await repository.deleteNovel(novel);
         } catch (undoError) {
           console.warn('导入失败后无法移除未完成的作品。', undoError);
@@ -107,11 +94,13 @@ export function importAction(ctx: StoreContext): Pick<LibraryStoreActions, 'impo
         ...openWorkState(novel.id, { chapters, volumes, currentChapterId: work.firstChapterId }, null, revision),
         novels: [...ctx.get().novels, novel],
         paragraphIndentByNovel: { ...ctx.get().paragraphIndentByNovel, [novel.id]: indent },
-        librarySummaries,
         structureSaveStatus: 'saved',
         saveStatus: 'saved',
         lastSavedAt: now,
       });
+      // Only the bookshelf shows the summaries, and it closes now: they follow once the new work's
+      // chapters are counted, without holding up its opening.
+      loadSummariesInBackground(ctx);
       try {
         await settleAll([
           repository.saveCurrentNovelId(novel.id),

@@ -12,7 +12,7 @@ import { volumesOfWork, openWorkFrom } from './loading';
 import { messageOf, storeText } from './messages';
 import { settleAll } from './saveQueue';
 import type { LibraryStoreActions } from './state';
-import { loadSummariesAfterStart } from './summaries';
+import { loadSummariesInBackground } from './summaries';
 import { openWorkState } from './workActions';
 import { DEFAULT_DAILY_WORD_GOAL, DEFAULT_MONTHLY_WORD_GOAL } from '../writingGoals';
 
@@ -141,7 +141,7 @@ export function initializeAction(ctx: StoreContext): Pick<LibraryStoreActions, '
           saveError: null,
         });
         // Only the bookshelf shows them: the desk is up first.
-        loadSummariesAfterStart(ctx);
+        loadSummariesInBackground(ctx);
       } catch (error) {
         console.error(storeText.initializeFailed(), error);
         set({ initializing: false });

@@ -87,7 +87,8 @@ export interface LibraryStoreActions {
   initialize(): Promise<void>;
   selectNovel(novelId: string): Promise<void>;
   addNovel(name: string, projectType?: ProjectType): Promise<void>;
-  importNovel(preview: ImportPreviewInput): Promise<string>;
+  /** `onProgress` hears how many of the work's chapters are stored while they are. */
+  importNovel(preview: ImportPreviewInput, onProgress?: (stored: number, total: number) => void): Promise<string>;
   renameNovel(novelId: string, name: string): Promise<void>;
   setNovelCover(novelId: string, coverImage: string | null): Promise<void>;
   deleteNovel(novelId: string): Promise<void>;

@@ -204,13 +204,41 @@ describe('importNovel', () => {
     ]);
   });
 
+  it('stores the work with its chapters in one repository call and tells the progress', async () => {
+    const work = novel('novel-a');
+    await start([work], [chapter('c1', work.id, 0)]);
+    const progress: [number, number][] = [];
+    const id = await test.state().importNovel(
+      preview([{ title: 'a', content: '<p>a</p>' }, { title: 'b', content: '<p>b</p>', volumeId: 'import-volume-2' }]),
+      (stored, total) => progress.push([stored, total]),
+    );
+    expect(repo.callsOf('saveNovel')).toHaveLength(1);
+    expect(repo.callsOf('saveChapter')).toHaveLength(0);
+    expect(repo.stored().chapters.filter((entry) => entry.novelId === id)).toHaveLength(2);
+    expect(repo.stored()).toMatchObject({ structureRevisions: { [id]: 1 }, paragraphIndentByNovel: { [id]: true } });
+    expect(progress).toEqual([[2, 2]]);
+    expect(test.state().structureRevision).toBe(1);
+  });
+
+  it('a failing save of the whole work leaves the store and the shelf as they were', async () => {
+    const work = novel('novel-a');
+    await start([work], [chapter('c1', work.id, 0)]);
+    repo.failOn('saveNovel', () => new Error('磁盘已满'));
+    await expect(test.state().importNovel(preview([{ title: 'a', content: '<p>a</p>' }]))).rejects.toThrow('磁盘已满');
+    expect(repo.stored().novels.map((entry) => entry.id)).toEqual([work.id]);
+    expect(test.state().novels.map((entry) => entry.id)).toEqual([work.id]);
+    expect(test.state().currentNovelId).toBe(work.id);
+  });
+
   it('a failing 9th save rolls the work back only after the whole batch has landed, leaving nothing', async () => {
+    repo.storeNewWorksPiecewise();
     const work = novel('novel-a');
     await start([work], [chapter('c1', work.id, 0)]);
     const chapters = Array.from({ length: 12 }, (_, index) => ({ title: `c${index + 1}`, content: `<p>${index}</p>` }));
     repo.hold('saveChapter');
     repo.failOn('saveChapter', (_args, index) => (index === 8 ? new Error('第九章写入失败') : undefined));
-    const importing = test.state().importNovel(preview(chapters));
+    const progress: number[] = [];
+    const importing = test.state().importNovel(preview(chapters), (stored) => progress.push(stored));
     await settle();
     expect(repo.held('saveChapter')).toHaveLength(8);
     for (const call of repo.held('saveChapter')) await call.release();
@@ -223,6 +251,7 @@ describe('importNovel', () => {
     expect(repo.callsOf('deleteNovel')).toHaveLength(0);
     for (const call of repo.held('saveChapter')) await call.release();
     await expect(importing).rejects.toThrow('第九章写入失败');
+    expect(progress).toEqual([8]);
     expect(repo.callsOf('deleteNovel')).toHaveLength(1);
     expect(repo.stored().novels.map((entry) => entry.id)).toEqual([work.id]);
     expect(repo.stored().chapters.map((entry) => entry.id)).toEqual(['c1']);
@@ -231,6 +260,7 @@ describe('importNovel', () => {
   });
 
   it('says so when the undo itself fails, and shows the incomplete work on the shelf', async () => {
+    repo.storeNewWorksPiecewise();
     const work = novel('novel-a', '长篇');
     await start([work], [chapter('c1', work.id, 0)]);
     repo.failOn('saveNovelStructure', () => new Error('目录冲突'));
@@ -245,6 +275,7 @@ describe('importNovel', () => {
   });
 
   it('a failing structure save removes the half-imported work', async () => {
+    repo.storeNewWorksPiecewise();
     const work = novel('novel-a');
     await start([work], [chapter('c1', work.id, 0)]);
     repo.failOn('saveNovelStructure', () => new Error('conflict'));

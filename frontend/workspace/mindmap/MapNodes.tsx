@@ -4,10 +4,10 @@ import { memo } from 'react';
 import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
 import type { RootFlowNode, StoryFlowNode } from './flowElements';
-import { nodeKindLabel, nodeKindStyles } from './nodeKinds';
+import { nodeKindColours, nodeKindLabel } from './nodeKinds';
 
 // A ring that still shows when the map is zoomed far out.
-const SELECTED_RING = '0 0 0 2px #fffdf5, 0 0 0 4px rgb(var(--saffel-500))';
+const SELECTED_RING = '0 0 0 2px var(--map-fill), 0 0 0 4px rgb(var(--saffel-500))';
 const hiddenHandle = { opacity: 0, width: 1, height: 1, minWidth: 0, minHeight: 0, border: 0 };
 
 function Handles() {
@@ -21,7 +21,7 @@ function Handles() {
 
 export const StoryNode = memo(function StoryNode({ data, selected }: NodeProps<StoryFlowNode>) {
   const { language } = useI18n();
-  const style = nodeKindStyles[data.kind];
+  const style = nodeKindColours(data.kind);
   return (
     <div
       className="mind-map-node rounded-xl border px-3 py-2 text-left shadow-sm"
@@ -33,12 +33,14 @@ export const StoryNode = memo(function StoryNode({ data, selected }: NodeProps<S
       }}
     >
       <Handles />
-      <div className="text-[11px] font-semibold" style={{ color: style.text }}>
+      <div className="text-[11px] font-semibold" style={{ color: style.text }} data-node-kind="">
         {nodeKindLabel(data.kind, language)}
         {data.collapsed ? ' …' : ''}
       </div>
-      <div className="line-clamp-2 break-words text-sm font-medium leading-5 text-[#3b3320]">{data.title}</div>
-      {data.chapterTitle !== null && <div className="mt-1 truncate text-[11px] text-[#8a7b52]">{data.chapterTitle}</div>}
+      <div className="line-clamp-2 break-words text-sm font-medium leading-5 text-(--map-title)" data-node-title="">
+        {data.title}
+      </div>
+      {data.chapterTitle !== null && <div className="mt-1 truncate text-[11px] text-(--map-chapter)">{data.chapterTitle}</div>}
     </div>
   );
 });
@@ -48,11 +50,13 @@ export const RootNode = memo(function RootNode({ data, selected }: NodeProps<Roo
   return (
     <div
       className="rounded-xl border px-3 py-2 shadow-sm"
-      style={{ width: 144, background: '#ffe98b', borderColor: '#efcd4f', boxShadow: selected ? SELECTED_RING : undefined }}
+      style={{ width: 144, background: 'var(--map-root-fill)', borderColor: 'var(--map-root-border)', boxShadow: selected ? SELECTED_RING : undefined }}
     >
       <Handles />
-      <div className="text-[11px] text-[#775c00]">{pickText('当前作品', 'Current work', language)}</div>
-      <div className="line-clamp-2 break-words text-sm font-semibold text-[#3b3320]">{data.novelName}</div>
+      <div className="text-[11px] text-(--map-root-label)">{pickText('当前作品', 'Current work', language)}</div>
+      <div className="line-clamp-2 break-words text-sm font-semibold text-(--map-title)" data-node-title="">
+        {data.novelName}
+      </div>
     </div>
   );
 });

@@ -3,32 +3,37 @@ import {
   applyNodeChanges,
   Background,
   BackgroundVariant,
+  ControlButton,
   Controls,
   MiniMap,
   ReactFlow,
   ReactFlowProvider,
+  useNodesInitialized,
   useReactFlow,
   type Node,
   type NodeChange,
 } from '@xyflow/react';
 import '@xyflow/react/dist/style.css';
-import { FileText, ImageDown, LayoutGrid, LoaderCircle, Plus, Search } from 'lucide-react';
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { FileText, ImageDown, LayoutGrid, LoaderCircle, Plus, Scan, Search } from 'lucide-react';
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
 import type { Chapter, MindMapNode } from '../../library/records';
 import { alertDialog } from '../../ui/appDialogs';
 import { contentTypes } from '../../export/fileNames';
 import { saveExportFile, saveExportText } from '../../export/saveExportFile';
+import { useReportSavedFile } from '../savedFileNotice';
 import { ToolButton } from '../ui';
 import { replaceItem } from '../items';
 import { autoArrange, findNode } from './edits';
 import { exportFileBaseName } from './fileName';
 import { flowElements, ROOT_ID, type MapFlowNode } from './flowElements';
 import { dataUrlBytes, mindMapJson } from './mapFiles';
-import { MAP_FILL, renderMapImage } from './mapImage';
+import { mapAriaLabels } from './mapLabels';
+import { renderMapImage } from './mapImage';
 import { mapNodeTypes } from './MapNodes';
 import { MindMapInspector } from './MindMapInspector';
+import { readableViewport } from './readableView';
 import './mindMap.css';
 
 export interface MindMapEditorProps {
@@ -44,9 +49,6 @@ export const MINI_MAP_FROM = 13;
 const MIN_ZOOM = 0.25;
 const MAX_ZOOM = 1.8;
 const EXPORT_MIN_ZOOM = 0.01;
-// One object for good: the canvas takes a new one as new fit options, which would replace those
-// of a fit already asked for (the export's) before it runs.
-const FIRST_FIT = { padding: 0.2 };
 const SpinningLoader = ({ className = '' }: { className?: string }) => <LoaderCircle className={`${className} animate-spin`} aria-hidden="true" />;
 const nextFrame = () => new Promise<void>((resolve) => requestAnimationFrame(() => resolve()));
 
@@ -62,7 +64,10 @@ function MindMapCanvas({ novelName, items, chapters, onChange, onAdd, onGenerate
   const { language, locale } = useI18n();
   const tx = (chinese: string, english: string) => pickText(chinese, english, language);
   const flow = useReactFlow();
+  const labels = mapAriaLabels(language);
+  const reportSaved = useReportSavedFile();
   const canvasRef = useRef<HTMLDivElement>(null);
+  const toolbarRef = useRef<HTMLDivElement>(null);
   const [selectedId, setSelectedId] = useState<string | null>(null);
   const [query, setQuery] = useState('');
   const [exporting, setExporting] = useState(false);
@@ -81,9 +86,35 @@ function MindMapCanvas({ novelName, items, chapters, onChange, onAdd, onGenerate
   const selected = selectedId !== null && items.some((item) => item.id === selectedId) ? selectedId : null;
   const empty = items.length === 0;
 
+  /** Fits the map where its text stays readable (readableView.ts). */
+  const fitReadably = (padding: number, duration?: number) => {
+    const canvas = canvasRef.current;
+    const drawnNodes = flow.getNodes();
+    if (!canvas || drawnNodes.length === 0) return;
+    const topLevel = drawn.edges.filter((edge) => edge.source === ROOT_ID).map((edge) => edge.target);
+    const view = readableViewport({
+      bounds: flow.getNodesBounds(drawnNodes),
+      start: flow.getNodesBounds([ROOT_ID, ...topLevel]),
+      canvas: { width: canvas.clientWidth, height: canvas.clientHeight },
+      coveredTop: toolbarRef.current ? toolbarRef.current.offsetTop + toolbarRef.current.offsetHeight : 0,
+      padding,
+      maxZoom: MAX_ZOOM,
+    });
+    void flow.setViewport(view, duration === undefined ? undefined : { duration });
+  };
+
+  // The first fit, once the nodes have their sizes, before that frame is painted.
+  const measured = useNodesInitialized();
+  const firstFitDone = useRef(false);
+  useLayoutEffect(() => {
+    if (!measured || firstFitDone.current) return;
+    firstFitDone.current = true;
+    fitReadably(0.2);
+  });
+
   const arrange = () => {
     onChange(autoArrange(items));
-    setTimeout(() => void flow.fitView({ padding: 0.18, duration: 350 }), 40);
+    setTimeout(() => fitReadably(0.18, 350), 40);
   };
 
   const search = () => {
@@ -96,7 +127,7 @@ function MindMapCanvas({ novelName, items, chapters, onChange, onAdd, onGenerate
   const exportJson = async () => {
     try {
       const name = `${exportFileBaseName(novelName)}-思维导图.json`;
-      await saveExportText(name, mindMapJson(novelName, items), contentTypes.json);
+      reportSaved(await saveExportText(name, mindMapJson(novelName, items), contentTypes.json));
     } catch {
       await alertDialog(tx('思维导图数据导出失败，请稍后重试。', 'Could not export the mind-map data. Please try again.'));
     }
@@ -105,20 +136,21 @@ function MindMapCanvas({ novelName, items, chapters, onChange, onAdd, onGenerate
   const exportPng = async () => {
     if (empty || exporting || !canvasRef.current) return;
     setExporting(true);
+    const view = flow.getViewport();
     try {
       // The picture holds the whole map even when it is too large to fit at the canvas's smallest zoom.
       await flow.fitView({ padding: 0.18, minZoom: EXPORT_MIN_ZOOM });
       await nextFrame();
       await nextFrame();
       const bytes = dataUrlBytes(await renderMapImage(canvasRef.current));
-      await saveExportFile(`${exportFileBaseName(novelName)}-思维导图.png`, bytes, 'image/png');
+      reportSaved(await saveExportFile(`${exportFileBaseName(novelName)}-思维导图.png`, bytes, 'image/png'));
     } catch {
       await alertDialog(
         tx('思维导图图片导出失败，请稍后重试。JSON 数据导出仍可正常使用。', 'Could not export the map image. JSON export is still available.'),
       );
     } finally {
-      // Back within the canvas's own zoom range.
-      if (flow.getZoom() < MIN_ZOOM) void flow.fitView({ padding: 0.18 });
+      // Back to the view the writer had.
+      void flow.setViewport(view);
       setExporting(false);
     }
   };
@@ -136,7 +168,7 @@ function MindMapCanvas({ novelName, items, chapters, onChange, onAdd, onGenerate
 
   return (
     <div className="mind-map">
-      <div className="mind-map-canvas" ref={canvasRef} style={{ background: MAP_FILL }}>
+      <div className="mind-map-canvas" ref={canvasRef}>
         <ReactFlow<MapFlowNode>
           nodes={nodes}
           edges={drawn.edges}
@@ -149,23 +181,31 @@ function MindMapCanvas({ novelName, items, chapters, onChange, onAdd, onGenerate
           elementsSelectable
           minZoom={MIN_ZOOM}
           maxZoom={MAX_ZOOM}
-          fitView
-          fitViewOptions={FIRST_FIT}
           deleteKeyCode={null}
           multiSelectionKeyCode={null}
+          ariaLabelConfig={labels}
         >
-          <Background variant={BackgroundVariant.Dots} color="#eadfba" gap={24} size={1} />
-          <Controls showInteractive={false} />
+          <Background variant={BackgroundVariant.Dots} color="var(--map-dots)" gap={24} size={1} />
+          <Controls showInteractive={false} showFitView={false}>
+            <ControlButton
+              className="react-flow__controls-fitview"
+              title={labels['controls.fitView.ariaLabel']}
+              aria-label={labels['controls.fitView.ariaLabel']}
+              onClick={() => fitReadably(0.2)}
+            >
+              <Scan aria-hidden="true" />
+            </ControlButton>
+          </Controls>
           {items.length >= MINI_MAP_FROM && (
             <MiniMap
               pannable
               zoomable
-              maskColor="rgba(255,248,231,.72)"
-              nodeColor={(node) => (node.id === ROOT_ID ? '#ffe98b' : '#f7df87')}
+              maskColor="var(--map-overview-mask)"
+              nodeColor={(node) => (node.id === ROOT_ID ? 'var(--map-overview-root)' : 'var(--map-overview-node)')}
             />
           )}
         </ReactFlow>
-        <div className="mind-map-toolbar" data-export-ignore="true">
+        <div ref={toolbarRef} className="mind-map-toolbar" data-export-ignore="true">
           <ToolButton icon={Plus} onClick={() => onAdd(selected)}>
             {selected ? tx('添加子节点', 'Add child') : tx('添加节点', 'Add node')}
           </ToolButton>

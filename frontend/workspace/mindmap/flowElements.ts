@@ -9,7 +9,8 @@ import { effectiveParentIds } from './tree';
 
 export const ROOT_ID = 'tamsel-outline-root';
 export const ROOT_X = 20;
-export const EDGE_COLOUR = '#ddc66c';
+/** From the map's palette of the theme (mindMap.css). */
+export const EDGE_COLOUR = 'var(--map-edge)';
 
 export type StoryNodeData = {
   title: string;

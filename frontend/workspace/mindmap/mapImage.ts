@@ -1,10 +1,13 @@
 // The canvas area as a PNG. The page may fetch nothing (its security policy lets it connect only to
 // the host), so fonts are not embedded and the bytes are read from the rendered canvas itself.
+// The picture always has the light palette on its light fill, whatever the theme on screen: the
+// page is copied with that palette and the screen's own palette is back before the next frame.
 // WebKit sometimes paints a foreign object blank on its first use: a picture of one colour is drawn again.
 // The overview map is left out with the controls: in the picture it would only cover part of the map.
-import { toCanvas } from 'html-to-image';
+import { toSvg } from 'html-to-image';
 
 export const MAP_FILL = '#fffdf5';
+const PIXEL_RATIO = 2;
 const ATTEMPTS = 4;
 
 function leftOut(node: unknown): boolean {
@@ -28,16 +31,43 @@ export function isOneColour(canvas: HTMLCanvasElement): boolean {
 
 const nextFrame = () => new Promise<void>((resolve) => requestAnimationFrame(() => resolve()));
 
+/**
+ * An SVG copy of `element` in the light palette. The copy reads the computed styles within
+ * promise callbacks alone, so no frame is painted while the element wears that palette.
+ */
+async function lightCopy(element: HTMLElement, width: number, height: number): Promise<string> {
+  element.dataset.mapPalette = 'light';
+  try {
+    return await toSvg(element, { width, height, cacheBust: true, skipFonts: true, filter: (node) => !leftOut(node) });
+  } finally {
+    delete element.dataset.mapPalette;
+  }
+}
+
+function loadImage(url: string): Promise<HTMLImageElement> {
+  return new Promise((resolve, reject) => {
+    const image = new Image();
+    image.onload = () => void image.decode().then(() => requestAnimationFrame(() => resolve(image)), reject);
+    image.onerror = reject;
+    image.decoding = 'async';
+    image.src = url;
+  });
+}
+
 /** A PNG data URL of `element` at twice its size on the map's fill; fails rather than answer a blank picture. */
 export async function renderMapImage(element: HTMLElement): Promise<string> {
+  const width = element.clientWidth;
+  const height = element.clientHeight;
   for (let attempt = 0; attempt < ATTEMPTS; attempt += 1) {
-    const canvas = await toCanvas(element, {
-      pixelRatio: 2,
-      backgroundColor: MAP_FILL,
-      cacheBust: true,
-      skipFonts: true,
-      filter: (node) => !leftOut(node),
-    });
+    const image = await loadImage(await lightCopy(element, width, height));
+    const canvas = document.createElement('canvas');
+    canvas.width = width * PIXEL_RATIO;
+    canvas.height = height * PIXEL_RATIO;
+    const context = canvas.getContext('2d');
+    if (!context) throw new Error('no 2-D drawing surface');
+    context.fillStyle = MAP_FILL;
+    context.fillRect(0, 0, canvas.width, canvas.height);
+    context.drawImage(image, 0, 0, canvas.width, canvas.height);
     if (!isOneColour(canvas)) return canvas.toDataURL('image/png');
     await nextFrame();
   }

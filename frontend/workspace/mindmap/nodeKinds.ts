@@ -2,32 +2,28 @@
 import { pickText, type InterfaceLanguage } from '../../i18n/language';
 import type { MindMapNodeKind } from '../../library/records';
 
-interface KindStyle {
-  chinese: string;
-  english: string;
-  fill: string;
-  border: string;
-  text: string;
-}
-
-export const nodeKindStyles: Record<MindMapNodeKind, KindStyle> = {
-  main: { chinese: '主线', english: 'Main', fill: '#fff4b8', border: '#f3d45d', text: '#775c00' },
-  branch: { chinese: '支线', english: 'Branch', fill: '#eaf7ee', border: '#a9d7b4', text: '#386b47' },
-  foreshadow: { chinese: '伏笔', english: 'Setup', fill: '#eef3ff', border: '#b9c9f4', text: '#536a9b' },
-  turn: { chinese: '转折', english: 'Turn', fill: '#fff0e8', border: '#efbda3', text: '#995f42' },
-  ending: { chinese: '结局', english: 'Ending', fill: '#f4ecfb', border: '#cfb6e4', text: '#77528f' },
+const kindLabels: Record<MindMapNodeKind, [chinese: string, english: string]> = {
+  main: ['主线', 'Main'],
+  branch: ['支线', 'Branch'],
+  foreshadow: ['伏笔', 'Setup'],
+  turn: ['转折', 'Turn'],
+  ending: ['结局', 'Ending'],
 };
 
-export const nodeKinds = Object.keys(nodeKindStyles) as MindMapNodeKind[];
+export const nodeKinds = Object.keys(kindLabels) as MindMapNodeKind[];
 
 /** A missing or unknown kind is shown as main. */
 export function shownKind(kind: unknown): MindMapNodeKind {
-  return typeof kind === 'string' && kind in nodeKindStyles ? (kind as MindMapNodeKind) : 'main';
+  return typeof kind === 'string' && kind in kindLabels ? (kind as MindMapNodeKind) : 'main';
 }
 
 export function nodeKindLabel(kind: unknown, language: InterfaceLanguage): string {
-  const style = nodeKindStyles[shownKind(kind)];
-  return pickText(style.chinese, style.english, language);
+  return pickText(...kindLabels[shownKind(kind)], language);
+}
+
+/** The kind's fill, border and label colour, from the map's palette of the theme (mindMap.css). */
+export function nodeKindColours(kind: MindMapNodeKind): { fill: string; border: string; text: string } {
+  return { fill: `var(--map-${kind}-fill)`, border: `var(--map-${kind}-border)`, text: `var(--map-${kind}-text)` };
 }
 
 const kindWords: [MindMapNodeKind, string[]][] = [

@@ -6,6 +6,7 @@ import { pickText } from '../../i18n/language';
 import type { Chapter } from '../../library/records';
 import { MindMapEditor } from '../mindmap/MindMapEditor';
 import { OUTLINE_FILE_ACCEPT } from '../mindmap/outlineFile';
+import { useReportSavedFile } from '../savedFileNotice';
 import { ToolButton } from '../ui';
 import { useCreativeData, writeCreativeData } from '../workspaceData';
 import {
@@ -30,6 +31,7 @@ export function OutlineToolbar({ view, mindMapEnabled, novelName, onView, onImpo
   const { language } = useI18n();
   const tx = (chinese: string, english: string) => pickText(chinese, english, language);
   const fileInput = useRef<HTMLInputElement>(null);
+  const reportSaved = useReportSavedFile();
   const switchClass = (on: boolean) =>
     `h-7 rounded-md px-3 text-sm ${on ? 'bg-white font-medium text-ink shadow-sm' : 'text-stone-500 hover:text-ink'}`;
 
@@ -66,7 +68,7 @@ export function OutlineToolbar({ view, mindMapEnabled, novelName, onView, onImpo
           <ToolButton icon={Import} onClick={onImportChapter}>
             {tx('导入当前章', 'Import chapter')}
           </ToolButton>
-          <ToolButton icon={Download} onClick={() => void exportOutlineText(novelName)}>
+          <ToolButton icon={Download} onClick={() => void exportOutlineText(novelName).then((result) => result && reportSaved(result))}>
             {tx('导出文字', 'Export text')}
           </ToolButton>
           {mindMapEnabled && (

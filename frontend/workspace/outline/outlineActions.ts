@@ -4,7 +4,7 @@ import { getInterfaceLanguage, pickText } from '../../i18n/language';
 import { useLibraryStore } from '../../library/store';
 import { alertDialog, confirmDialog } from '../../ui/appDialogs';
 import { contentTypes } from '../../export/fileNames';
-import { saveExportText } from '../../export/saveExportFile';
+import { saveExportText, type SaveResult } from '../../export/saveExportFile';
 import { newMindMapNode } from '../mindmap/edits';
 import { exportFileBaseName } from '../mindmap/fileName';
 import { mindMapToOutlineText } from '../mindmap/mapToText';
@@ -33,14 +33,19 @@ export async function importOutlineFile(file: File): Promise<void> {
   writeCreativeData({ outlineText: result.text });
 }
 
-export async function exportOutlineText(novelName: string): Promise<void> {
+/** Answers the save result, or null when nothing was offered or the save failed (both told in a message). */
+export async function exportOutlineText(novelName: string): Promise<SaveResult | null> {
   const text = current().creativeData.outlineText.trim();
-  if (text === '') return alertDialog(tx('文字大纲还是空的。', 'The text outline is empty.'));
+  if (text === '') {
+    await alertDialog(tx('文字大纲还是空的。', 'The text outline is empty.'));
+    return null;
+  }
   try {
     const base = exportFileBaseName(novelName, tx('当前作品', 'Current work'));
-    await saveExportText(`${base}-文字大纲.md`, text, contentTypes.markdown);
+    return await saveExportText(`${base}-文字大纲.md`, text, contentTypes.markdown);
   } catch {
     await alertDialog(tx('文字大纲导出失败，请稍后重试。', 'Could not export the text outline. Please try again.'));
+    return null;
   }
 }
 

@@ -72,7 +72,8 @@ Outcome call_ai_command(const AiCallSetup& setup, const std::string& prompt, con
   if (key) request.headers.emplace_back("Authorization", "Bearer " + *key);
   request.body = ai_chat_request_body(model_name, user_prompt);
 
-  const std::string connect_failure = "无法连接 AI 服务（" + provider + "）：";
+  // The provider id is the caller's: only its beginning is repeated.
+  const std::string connect_failure = "无法连接 AI 服务（" + text_excerpt(provider) + "）：";
   auto client = http::Client::create(setup.client);
   if (!client) return Outcome::failure_message(connect_failure + "cannot create the HTTP client");
   http::Result result = client->send(request, http::proxy_settings_for(url->scheme, setup.environment));

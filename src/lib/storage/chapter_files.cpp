@@ -10,6 +10,7 @@
 #include "file_ops.h"
 #include "name_sanitizer.h"
 #include "novel_folder.h"
+#include "stale_temp_files.h"
 #include "utf8_text.h"
 
 namespace tamsel::storage {
@@ -61,6 +62,18 @@ Result<std::vector<fs::path>> chapter_files_where(const fs::path& chapter_folder
   }
   return Files::ok(std::move(files));
 }
+
+// The stem of a chapter file's temporary name: the chapter number prefix and "writing", as
+// sync_one_chapter_file makes it, and nothing else.
+bool is_chapter_temp_stem(std::string_view stem) {
+  constexpr std::string_view kWriting = "writing";
+  if (!ends_with(stem, kWriting)) return false;
+  const std::string_view prefix = stem.substr(0, stem.size() - kWriting.size());
+  const auto number = numbered_file_prefix(std::string(prefix) + std::string(kChapterExtension));
+  return number && chapter_number_prefix(*number - 1) == prefix;
+}
+
+bool may_be_temp_name(std::string_view name) { return name.starts_with('.') && ends_with(name, ".tmp"); }
 
 auto has_number_prefix(const std::string& prefix) {
   return [prefix](std::string_view name) {
@@ -169,11 +182,17 @@ class ChapterFolderNames {
   void removed(const fs::path& file) { names_.erase(file.filename().string()); }
 
  private:
+  // The same listing finds what killed writes left behind, removed before this one writes.
   static Result<ChapterFolderNames> read_where(const fs::path& chapter_folder,
                                                const std::function<bool(std::string_view)>& wanted) {
     using Names = Result<ChapterFolderNames>;
-    auto listed = chapter_names_where(chapter_folder, wanted);
+    std::vector<std::string> temps;
+    auto listed = chapter_names_where(chapter_folder, [&](std::string_view name) {
+      if (may_be_temp_name(name)) temps.emplace_back(name);
+      return wanted(name);
+    });
     if (!listed) return Names::fail(listed.error());
+    remove_stale_temp_files(chapter_folder, temps, is_chapter_temp_stem);
     ChapterFolderNames names(chapter_folder);
     names.names_.insert(listed.value().begin(), listed.value().end());
     return Names::ok(std::move(names));

@@ -122,6 +122,35 @@ std::string unique_temp_name(std::string_view stem) {
          std::to_string(counter.fetch_add(1)) + ".tmp";
 }
 
+namespace {
+
+// The decimal digits at the end of `text`, with the count of them.
+std::size_t trailing_digits(std::string_view text) {
+  std::size_t count = 0;
+  while (count < text.size() && text[text.size() - 1 - count] >= '0' && text[text.size() - 1 - count] <= '9') ++count;
+  return count;
+}
+
+}  // namespace
+
+std::optional<TempName> parse_temp_name(std::string_view name) {
+  constexpr std::string_view kSuffix = ".tmp";
+  if (name.size() < 2 || name[0] != '.' || !name.ends_with(kSuffix)) return std::nullopt;
+  std::string_view rest = name.substr(1, name.size() - 1 - kSuffix.size());  // "<stem>.<pid>-<counter>"
+  const std::size_t counter_digits = trailing_digits(rest);
+  if (counter_digits == 0 || counter_digits == rest.size() || rest[rest.size() - counter_digits - 1] != '-')
+    return std::nullopt;
+  rest.remove_suffix(counter_digits + 1);
+  const std::size_t pid_digits = trailing_digits(rest);
+  if (pid_digits == 0 || pid_digits > 18 || pid_digits == rest.size() || rest[rest.size() - pid_digits - 1] != '.')
+    return std::nullopt;
+  TempName temp;
+  for (char digit : rest.substr(rest.size() - pid_digits)) temp.writer_pid = temp.writer_pid * 10 + (digit - '0');
+  temp.stem = rest.substr(0, rest.size() - pid_digits - 1);
+  if (temp.stem.empty()) return std::nullopt;
+  return temp;
+}
+
 int write_new_file_durably(const fs::path& path, std::string_view bytes, std::optional<unsigned> permissions) {
   FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
   if (file.fd < 0) return errno;

@@ -40,6 +40,14 @@ DirectoryListing list_directory(const fs::path& path, const std::function<bool(s
 // same time: ".<stem>.<pid>-<counter>.tmp".
 std::string unique_temp_name(std::string_view stem);
 
+// What a name unique_temp_name made tells: its stem (a view into the name) and the process that
+// wrote it. None for any other name.
+struct TempName {
+  std::string_view stem;
+  long long writer_pid = 0;
+};
+std::optional<TempName> parse_temp_name(std::string_view name);
+
 // Writes `bytes` to a new file (with `permissions`, else 0644), flushes it to
 // stable storage and closes it.
 int write_new_file_durably(const fs::path& path, std::string_view bytes,

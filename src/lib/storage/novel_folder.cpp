@@ -6,6 +6,7 @@
 #include "file_ops.h"
 #include "name_sanitizer.h"
 #include "path_sameness.h"
+#include "stale_temp_files.h"
 #include "storage_location.h"
 #include "utf8_text.h"
 
@@ -15,6 +16,8 @@ namespace {
 
 using PathResult = Result<fs::path>;
 using TextResult = Result<std::string>;
+
+constexpr std::string_view kInfoTempStem = "小说信息";  // the info file's temporary name: ".小说信息.<pid>-<n>.tmp"
 
 std::uint64_t unix_time_millis() {
   const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
@@ -58,7 +61,13 @@ PathResult ensure_novel_files(const fs::path& novels_root, std::string_view fold
   if (int err = make_directories(novel_folder / std::string(kChapterFolderName)))
     return PathResult::fail("无法创建小说章节文件夹：" + os_error_text(err));
 
-  const auto failed = replace_file(novel_folder / std::string(kInfoFileName), "小说信息",
+  // What a killed write of the info file left behind goes before the next one.
+  const DirectoryListing temps = list_directory(novel_folder, [](std::string_view name) {
+    return name.starts_with('.') && name.ends_with(".tmp");
+  });
+  remove_stale_temp_files(novel_folder, temps.names, [](std::string_view stem) { return stem == kInfoTempStem; });
+
+  const auto failed = replace_file(novel_folder / std::string(kInfoFileName), kInfoTempStem,
                                    novel_info_text(novel_name));
   if (failed) {
     const char* prefix = failed->stage == ReplaceError::Stage::kWrite ? "无法写入小说信息：" : "无法更新小说信息：";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "file_ops.h"
+#include "library_lock.h"
 #include "novel_folder.h"
 #include "path_sameness.h"
 #include "utf8_text.h"
@@ -238,6 +239,12 @@ LocationResult relocate_database(const std::optional<std::string>& destination_d
     return LocationResult::fail("没有找到当前 SQLite 数据库，请重新打开应用后再试。");
   if (has_unmerged_log(e)) return LocationResult::fail("数据库仍有未写入的日志，请重新打开应用后再试。");
 
+  // The library's lock goes with it: a folder another Tamsel holds is refused before anything is copied.
+  LibraryReservation new_place = reserve_library_folder(t.parent_path());
+  if (new_place.in_use)
+    return LocationResult::fail(moving_back ? "默认保存位置正被另一个塔姆塞使用，请先关闭它再试。"
+                                            : "所选文件夹正被另一个塔姆塞使用，请选择其他文件夹。");
+
   if (auto failure = remove_temp_database(copy)) return LocationResult::fail(*failure);
   if (auto failure = make_verified_copy(e, copy)) return LocationResult::fail(*failure);
   if (auto failure = move_novels_folder(e, t)) return LocationResult::fail(*failure);
@@ -249,6 +256,7 @@ LocationResult relocate_database(const std::optional<std::string>& destination_d
     sync_directory(t.parent_path());
     if (auto failure = link_default_path(d, t)) return LocationResult::fail(*failure);
   }
+  if (new_place.lock) keep_library_folder(std::move(*new_place.lock));
 
   auto moved = resolve_database_path(d);
   if (!moved) return LocationResult::fail(moved.error());

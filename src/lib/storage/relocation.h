@@ -15,7 +15,8 @@ namespace tamsel::storage {
 inline constexpr std::string_view kDataFolderName = "塔姆塞数据";
 
 // No destination moves the database back to the default path. The caller
-// has checkpointed the write-ahead log and closed the database first.
+// has checkpointed the write-ahead log and closed the database first. The
+// process's library lock moves to the new folder with a successful move.
 Result<StorageLocation> relocate_database(const std::optional<std::string>& destination_directory);
 
 // Copies a folder tree; links and entries that are neither folders nor
