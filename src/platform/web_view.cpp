@@ -107,6 +107,7 @@ WebKitWebView* create_app_web_view(GtkWindow* window, WebViewSetup& setup) {
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
   apply_compositing_policy(settings);
+  use_steady_scroll_bars();
 
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "user-content-manager",
                                             content, "settings", settings, "is-controlled-by-automation",

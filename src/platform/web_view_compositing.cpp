@@ -13,4 +13,13 @@ void apply_compositing_policy(WebKitSettings* settings) {
           choice.reason.c_str());
 }
 
+void use_steady_scroll_bars() {
+  // Overlay scroll bars fade in again and again while the writer types, though nothing scrolls,
+  // and out a second later, and the page redraws the scroller at every frame of each fade (the
+  // whole text's scroller in some of them). Scroll bars that stay put cost nothing between keys; the page draws them slim itself
+  // (styles/index.css).
+  if (GtkSettings* settings = gtk_settings_get_default())
+    g_object_set(settings, "gtk-overlay-scrolling", FALSE, nullptr);
+}
+
 }  // namespace tamsel::platform
