@@ -14,8 +14,12 @@ import { writeLauncher } from './lib/processes.mjs';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repoRoot = path.resolve(here, '..');
 const realBinary = path.resolve(repoRoot, process.env.TAMSEL_BINARY ?? 'build/tamsel');
+// The cloud edition's test build beside the app measured (make cloud-test-build).
+const cloudBinary = path.join(path.dirname(realBinary), 'tamsel-cloud-test');
 const bareBinary = process.env.TAMSEL_BENCH_BARE;
 const bareEditorDir = process.env.TAMSEL_BENCH_BARE_EDITOR;
+const keyToScreenBinary = process.env.TAMSEL_BENCH_KEY_TO_SCREEN;
+const textViewBinary = process.env.TAMSEL_BENCH_TEXT_VIEW;
 const cacheRoot = process.env.TAMSEL_BENCH_CACHE ?? path.join(os.tmpdir(), 'tamsel-bench-cache');
 const BUDGET_MS = 13 * 60_000; // `make bench` ends within 15 minutes; later groups are skipped past this
 const startedAt = Date.now();
@@ -36,7 +40,7 @@ async function makeTemplate(file) {
 }
 
 const { startFigures } = await import('./figures/start.mjs');
-const { longNovelFigures, structureFigures, typingFigures } = await import('./figures/desk.mjs');
+const { IDLE_APP, IDLE_BARE, longNovelFigures, structureFigures, typingFigures, typingRowNames } = await import('./figures/desk.mjs');
 const { searchFigures } = await import('./figures/search.mjs');
 const { proofreadingFigures } = await import('./figures/proofreading.mjs');
 const { openChapterFigures } = await import('./figures/openChapter.mjs');
@@ -46,13 +50,21 @@ const { importFigures } = await import('./figures/import.mjs');
 const { exportFigures } = await import('./figures/export.mjs');
 const { mindMapFigures } = await import('./figures/mindMap.mjs');
 
+// The typing group's rows: CPU while idle; for each chapter size the page's own keystroke, then key to
+// screen; each reference after its figure.
+const TYPING_ROWS = [IDLE_APP, IDLE_BARE, `${IDLE_BARE}_no_compositing`, ...['100k', '2k'].flatMap((size) => {
+  const names = typingRowNames(size);
+  return [names.keystroke, names.bareKeystroke(''), names.bareKeystroke('_no_compositing'),
+    names.screen, names.bareScreen(''), names.bareScreen('_no_compositing'), names.textView];
+})];
+
 // The figures in print order, each reference right after its figure.
 const ORDER = [
   'startup_to_desk', 'startup_bare_webkit_to_desk', 'startup_to_first_paint', 'startup_bare_webkit_first_paint',
   'open_novel_to_first_paint', 'open_novel_repository_load', 'open_novel_sqlite3_cli',
   'chapter_switch', 'autosave_round_trip_10k_chapter', 'autosave_floor_10k_chapter', 'autosave_bridge_floor_10k_chapter',
   'move_chapter_3000_shown', 'move_chapter_3000_saved', 'move_chapter_3000_mirror', 'move_chapter_3000_rename_floor', 'move_chapter_3000_bridge_floor',
-  'keystroke_latency_100k_chapter', 'keystroke_bare_editor_100k_chapter', 'keystroke_latency_2k_chapter', 'keystroke_bare_editor_2k_chapter',
+  ...TYPING_ROWS,
   'open_chapter_180k', 'open_chapter_180k_bare_editor',
   'search_keystroke_5m', 'search_ripgrep_5m', 'proofreading_pass_100k_chapter',
   'import_20mib_gb18030_to_preview', 'import_iconv_20mib_gb18030', 'import_20mib_over_limit_refused',
@@ -67,7 +79,7 @@ const figures = new Figures();
 try {
   log('library: generating or reusing the cached one');
   const library = await ensureLibrary(cacheRoot, makeTemplate, log);
-  const ctx = new BenchContext({ harness, library, runDir, repoRoot, bareBinary, bareEditorDir, log });
+  const ctx = new BenchContext({ harness, library, runDir, repoRoot, cloudBinary, bareBinary, bareEditorDir, keyToScreenBinary, textViewBinary, log });
   const bigHome = () => { ctx.bigHome ??= ctx.seedHome('big'); return ctx.bigHome; };
   // Each group may use up to its share of what is left of the budget.
   const groups = [
@@ -80,7 +92,7 @@ try {
     { name: 'proofreading', share: 0.5, figures: ['proofreading_pass_100k_chapter'], run: (deadline) => proofreadingFigures(ctx, figures, deadline) },
     { name: 'import', share: 0.5, figures: ['import_20mib_gb18030_to_preview', 'import_20mib_over_limit_refused', 'import_20mib_to_saved'],
       run: (deadline) => importFigures(ctx, figures, deadline) },
-    { name: 'typing', share: 0.8, figures: ['keystroke_latency_100k_chapter', 'keystroke_bare_editor_100k_chapter', 'keystroke_latency_2k_chapter', 'keystroke_bare_editor_2k_chapter'], run: (deadline) => typingFigures(ctx, figures, deadline) },
+    { name: 'typing', share: 0.8, figures: TYPING_ROWS, run: (deadline) => typingFigures(ctx, figures, deadline) },
     { name: 'open', share: 0.8, figures: ['open_chapter_180k', 'open_chapter_180k_bare_editor'], run: (deadline) => openChapterFigures(ctx, figures, deadline) },
     { name: 'export', share: 0.5, figures: ['export_docx_1m', 'export_docx_pandoc_reference'], run: (deadline) => exportFigures(ctx, figures, deadline) },
     { name: 'relocate', share: 1, figures: ['relocate_5m_2000_files', 'relocate_cp_r_reference'], run: (deadline) => relocateFigures(ctx, figures, deadline) },
@@ -114,3 +126,7 @@ try {
 }
 figures.print(ORDER);
 log(`benchmarks took ${((Date.now() - startedAt) / 1000).toFixed(0)} s`);
+if (figures.failures.length) {
+  console.log(`FAILED: the app lost what it saved (${figures.failures.join(', ')}); see the FAILED lines above`);
+  process.exitCode = 1;
+}

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Benchmarks of the real build/tamsel on a long-novel library, under the same
 # private D-Bus session and virtual display as the end-to-end tests. Prints
-# one figure per line ("name: value unit"); figures never fail the run.
+# one figure per line ("name: value unit"); only a lost save fails the run.
 #   TAMSEL_BINARY       the app to measure (default build/tamsel)
 #   TAMSEL_BENCH_CACHE  where the generated library is kept between runs
 set -euo pipefail
@@ -28,6 +28,18 @@ if [[ ! -x $bare || bare_webview.c -nt $bare ]]; then
   cc -O2 -o "$bare" bare_webview.c $(pkg-config --cflags --libs webkit2gtk-4.1)
 fi
 export TAMSEL_BENCH_BARE=$bare
+
+# Key to screen at the X server, and the GtkTextView the typing figures are also compared with.
+key_to_screen=$TAMSEL_BENCH_CACHE/key-to-screen
+if [[ ! -x $key_to_screen || key_to_screen.c -nt $key_to_screen ]]; then
+  cc -O2 -o "$key_to_screen" key_to_screen.c $(pkg-config --cflags --libs x11 xext xtst xdamage)
+fi
+export TAMSEL_BENCH_KEY_TO_SCREEN=$key_to_screen
+text_view=$TAMSEL_BENCH_CACHE/bare-text-view
+if [[ ! -x $text_view || bare_text_view.c -nt $text_view ]]; then
+  cc -O2 -o "$text_view" bare_text_view.c $(pkg-config --cflags --libs gtk+-3.0)
+fi
+export TAMSEL_BENCH_TEXT_VIEW=$text_view
 
 # The bare editor page the typing and opening figures are compared with, built from the front end.
 bare_editor=$TAMSEL_BENCH_CACHE/bare-editor

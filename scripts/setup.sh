@@ -19,6 +19,7 @@ APT_PACKAGES=(
   # make deb (CPack picks the executables out with file and asks dpkg-shlibdeps what they
   # link) and the checks of the installed launcher and metadata.
   dpkg-dev file desktop-file-utils appstream
+  libxtst-dev libxdamage-dev  # `make bench` presses keys and watches the screen with these
   nodejs npm
 )
 

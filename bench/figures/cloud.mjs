@@ -10,6 +10,7 @@ import { startCloud } from '../../tests/fakes/client.mjs';
 import { errorText } from '../lib/figures.mjs';
 import { sleep } from '../lib/context.mjs';
 import { caretToEnd } from '../lib/desk.mjs';
+import { typedMarker } from '../lib/markers.mjs';
 
 const EDITOR = '.ProseMirror.tamsel-editor[contenteditable="true"]';
 const OPENS = 3;
@@ -63,6 +64,8 @@ async function openTime(app) {
 const deskSettled = (selector) => Boolean(document.querySelector(selector)) && !document.querySelector('[data-bookshelf-entry-mode="true"]');
 const editorHolds = (selector, text) => document.querySelector(selector)?.textContent.includes(text) ?? false;
 
+class LostSave extends Error {}
+
 /**
  * Types a marker at the end of the open chapter; ms from the keys until the service answered the PUT
  * that holds it. The keys go in again when a redraw after the reload took them (the marker never
@@ -85,12 +88,12 @@ async function saveTime(app, cloud, marker) {
     if (put && put.status) return Date.parse(put.at) - start;
   }
   const shown = await app.browser.execute(() => (document.body.innerText.match(/[^\n]*(保存|失败|错误|无法)[^\n]*/g) ?? []).slice(0, 4).join(' / '));
-  throw new Error(`the chapter save did not reach the service (the page shows: ${shown})`);
+  throw new LostSave(`the typed “${marker}” never reached the service in 60 s (the page shows: ${shown})`);
 }
 
 export async function cloudFigures(ctx, figures, deadline = Infinity) {
   const names = ['cloud_open_5m_chars', 'cloud_open_bootstrap_node', 'cloud_open_5m_offline_cache', 'cloud_save_round_trip', 'cloud_save_node_put'];
-  const binary = path.join(ctx.repoRoot, 'build', 'tamsel-cloud-test');
+  const binary = ctx.cloudBinary;
   if (!existsSync(binary)) {
     for (const name of names) figures.missing(name, 'the cloud test build is missing (make cloud-test-build)');
     return;
@@ -114,7 +117,7 @@ export async function cloudFigures(ctx, figures, deadline = Infinity) {
     figures.runs('cloud_open_bootstrap_node', await timeNode(() => cloud.request('GET', '/api/sync/bootstrap', { token }), OPENS), 'ms', 'GET /api/sync/bootstrap of the same library by Node');
 
     const saves = [];
-    for (let i = 0; i < SAVES && Date.now() < deadline; i += 1) saves.push(await saveTime(app, cloud, `bench${Date.now().toString(36)}`));
+    for (let i = 0; i < SAVES && Date.now() < deadline; i += 1) saves.push(await saveTime(app, cloud, typedMarker()));
     figures.runs('cloud_save_round_trip', saves, 'ms', 'last keystroke to the chapter PUT reaching the service, the 2 s autosave pause included');
     const chapter = (await cloud.library(EMAIL)).chapters.find((entry) => entry.id === manifest.openChapterId);
     figures.runs('cloud_save_node_put', await timeNode(() => cloud.request('PUT', `/api/sync/chapters/${encodeURIComponent(chapter.id)}`, { token, body: { chapter } }), SAVES), 'ms', `the same ${chapter.content.length.toLocaleString('en-US')}-character chapter PUT by Node`);
@@ -126,6 +129,7 @@ export async function cloudFigures(ctx, figures, deadline = Infinity) {
     await cloud.clearFaults();
     figures.runs('cloud_open_5m_offline_cache', offline, 'ms', 'reload to the editor while every library read of the service fails: the device copy');
   } catch (error) {
+    if (error instanceof LostSave) figures.failed('cloud_save_round_trip', error.message);
     for (const name of names) if (!figures.has(name)) figures.missing(name, `failed: ${errorText(error)}`);
   } finally {
     await app?.close();

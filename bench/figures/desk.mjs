@@ -12,6 +12,10 @@ import { repositoryLoadFigure, sqliteCliFigure } from './open.mjs';
 import { chapterHtml, editorLook, openInBare, withBareEditor } from '../lib/bareEditor.mjs';
 import { autosaveFloor, renameFloor, storedChapter, swapPairs } from '../lib/floors.mjs';
 import { bridgeTrip } from '../lib/page.mjs';
+import { typedMarker } from '../lib/markers.mjs';
+import { editorRegion, keyToScreen, keyToScreenNote, windowTitled } from '../lib/keyToScreen.mjs';
+import { plainText, TEXT_VIEW_TITLE, withTextView } from '../lib/textView.mjs';
+import { idleCpu, idleNote } from '../lib/idle.mjs';
 
 const SWITCHES = 8;
 const SAVES = 5;
@@ -37,7 +41,7 @@ export async function measure(figures, name, run) {
 
 export async function withApp(ctx, home, run) {
   const started = await ctx.start(home);
-  const options = { log: ctx.log, ended: () => ctx.harness.appProcesses(home).length === 0 };
+  const options = { log: ctx.log, ended: () => ctx.harness.appProcesses(home).length === 0, pid: started.pid, launchedAt: started.launchedAt };
   try {
     return await run(started.app, options);
   } finally {
@@ -90,14 +94,14 @@ export async function longNovelFigures(ctx, figures, home, deadline = Infinity) 
       await caretToEnd(app);
       let marker = '';
       const runs = await repeat(SAVES, deadline, async () => {
-        marker = `bench${Date.now().toString(36)}`;
+        marker = typedMarker();
         const ms = await autosaveRoundTrip(app, marker);
         await sleep(300);
         return ms;
       });
       const missing = missingSaves(ctx, home, open, marker);
-      const note = missing.length === 0 ? '2 s timer firing to row committed and chapter file renamed' : `the saved text is NOT FOUND afterwards in ${missing.join(' and ')}`;
-      figures.runs('autosave_round_trip_10k_chapter', runs, 'ms', note);
+      if (missing.length) figures.failed('autosave_round_trip_10k_chapter', `the saved text “${marker}” is NOT FOUND afterwards in ${missing.join(' and ')}`);
+      else figures.runs('autosave_round_trip_10k_chapter', runs, 'ms', '2 s timer firing to row committed and chapter file renamed');
     });
     await measure(figures, 'autosave_floor_10k_chapter', async () => {
       figures.runs('autosave_floor_10k_chapter', autosaveFloor(ctx.databaseOf(home), open.id, ctx.runDir, SAVES), 'ms',
@@ -112,44 +116,103 @@ export async function longNovelFigures(ctx, figures, home, deadline = Infinity) 
   });
 }
 
+// The page's rows first, then the same chapter as the writer sees it: keys at the X server to
+// the editor's part of the screen changed. References in the same run: the bare editor page in
+// the bare WebKitGTK window at the app window's size, with the engine's defaults and with
+// compositing off, and a GtkTextView holding the same text.
+const APP_WINDOW = '塔姆塞';
+const BARE_WINDOW = 'bare-webview';
+const BARE_MODES = [
+  { suffix: '', env: {}, label: 'engine defaults' },
+  { suffix: '_no_compositing', env: { WEBKIT_DISABLE_COMPOSITING_MODE: '1' }, label: 'compositing off' },
+];
+
+export const IDLE_APP = 'idle_cpu_app';
+export const IDLE_BARE = 'idle_cpu_bare_editor';
+
+export function typingRowNames(size) {
+  return {
+    keystroke: `keystroke_latency_${size}_chapter`,
+    bareKeystroke: (suffix) => `keystroke_bare_editor${suffix}_${size}_chapter`,
+    screen: `key_to_screen_${size}_chapter`,
+    bareScreen: (suffix) => `key_to_screen_bare_editor${suffix}_${size}_chapter`,
+    textView: `key_to_screen_text_view_${size}_chapter`,
+  };
+}
+
 export async function typingFigures(ctx, figures, deadline = Infinity) {
   const manifest = ctx.manifest('long');
   const long = manifest.chapters.find((chapter) => chapter.id === manifest.openChapterId);
   const short = manifest.chapters[0];
-  const rows = [
-    { name: 'keystroke_latency_100k_chapter', reference: 'keystroke_bare_editor_100k_chapter', chapter: long },
-    { name: 'keystroke_latency_2k_chapter', reference: 'keystroke_bare_editor_2k_chapter', chapter: short },
-  ];
+  const rows = [{ size: '100k', chapter: long }, { size: '2k', chapter: short }]
+    .map((row) => ({ ...row, names: typingRowNames(row.size) }));
+  const chars = (chapter) => `${chapter.chars.toLocaleString('en-US')} characters`;
   const typeInto = async (page, name, chapter, note) => {
     await caretToEnd(page);
     const runs = await repeat(KEYS, deadline, () => keystroke(page, 'a'));
-    figures.runs(name, runs, 'ms', `${note}, ${chapter.chars.toLocaleString('en-US')} characters`);
+    figures.runs(name, runs, 'ms', `${note}, ${chars(chapter)}`);
+  };
+  const onScreen = async (page, window, name, chapter, what) => {
+    await caretToEnd(page);
+    const result = await keyToScreen(ctx, window, await editorRegion(page.browser));
+    figures.spread(name, result.samples, 'ms', `${keyToScreenNote(result, what)}, ${chars(chapter)}`);
   };
   let look = null;
+  let size = null;
   await withApp(ctx, ctx.seedHome('long'), async (app, options) => {
     const missing = await openDesk(app, long, options);
     if (missing) {
-      for (const row of rows) figures.missing(row.name, missing);
+      for (const name of [IDLE_APP, ...rows.flatMap((row) => [row.names.keystroke, row.names.screen])]) figures.missing(name, missing);
       return;
     }
     look = await editorLook(app.browser);
+    const { width, height } = windowTitled(ctx, APP_WINDOW);
+    size = { width, height };
+    await measure(figures, IDLE_APP, async () => {
+      const idle = await idleCpu(options.pid, options.launchedAt);
+      figures.one(IDLE_APP, idle.perSecond, 'ms/s', idleNote(idle, `the desk open on the ${chars(long)} chapter`));
+    });
     for (const [index, row] of rows.entries()) {
-      await measure(figures, row.name, async () => {
+      try {
         if (index > 0) await switchTo(app, row.chapter);
-        await typeInto(app, row.name, row.chapter, 'keydown to the paint after the editor changed');
-      });
+      } catch (error) {
+        for (const name of [row.names.keystroke, row.names.screen]) figures.missing(name, `failed: ${errorText(error)}`);
+        continue;
+      }
+      await measure(figures, row.names.keystroke, () => typeInto(app, row.names.keystroke, row.chapter, 'keydown to the paint after the editor changed'));
+      await measure(figures, row.names.screen, () => onScreen(app, APP_WINDOW, row.names.screen, row.chapter, 'the editor'));
     }
   });
-  await withBareEditor(ctx, look, async (bare) => {
-    for (const row of rows) {
-      await measure(figures, row.reference, async () => {
-        await openInBare(bare, chapterHtml(ctx, 'long', row.chapter.id));
-        await typeInto(bare, row.reference, row.chapter, 'same keys into the bare editor page (same schema and stylesheet, no store or React) holding the same chapter');
-      });
-    }
-  }).catch((error) => {
-    for (const row of rows) if (!figures.has(row.reference)) figures.missing(row.reference, `failed: ${errorText(error)}`);
-  });
+  for (const mode of BARE_MODES) {
+    const names = [`${IDLE_BARE}${mode.suffix}`, ...rows.flatMap((row) => [row.names.bareKeystroke(mode.suffix), row.names.bareScreen(mode.suffix)])];
+    await withBareEditor(ctx, look, async (bare, { pid, startedAt }) => {
+      for (const [index, row] of rows.entries()) {
+        const keystrokeName = row.names.bareKeystroke(mode.suffix);
+        await measure(figures, keystrokeName, async () => {
+          await openInBare(bare, chapterHtml(ctx, 'long', row.chapter.id));
+          if (index === 0) {
+            await measure(figures, `${IDLE_BARE}${mode.suffix}`, async () => {
+              const idle = await idleCpu(pid, startedAt);
+              figures.one(`${IDLE_BARE}${mode.suffix}`, idle.perSecond, 'ms/s', idleNote(idle, `the bare editor page (${mode.label}) holding the same chapter`));
+            });
+          }
+          await typeInto(bare, keystrokeName, row.chapter, `same keys into the bare editor page (same schema and stylesheet, no store or React, ${mode.label}) holding the same chapter`);
+        });
+        await measure(figures, row.names.bareScreen(mode.suffix), () => onScreen(bare, BARE_WINDOW, row.names.bareScreen(mode.suffix), row.chapter,
+          `the bare editor page (${mode.label}, the app window's size)`));
+      }
+    }, { env: mode.env, size }).catch((error) => {
+      for (const name of names) if (!figures.has(name)) figures.missing(name, `failed: ${errorText(error)}`);
+    });
+  }
+  for (const row of rows) {
+    await measure(figures, row.names.textView, async () => {
+      if (!size) throw new Error('the app window was not measured');
+      const text = plainText(chapterHtml(ctx, 'long', row.chapter.id));
+      const result = await withTextView(ctx, { text, size, look }, (region) => keyToScreen(ctx, TEXT_VIEW_TITLE, region));
+      figures.spread(row.names.textView, result.samples, 'ms', `${keyToScreenNote(result, 'a GtkTextView')} holding the same text, ${chars(row.chapter)}`);
+    });
+  }
 }
 
 export async function structureFigures(ctx, figures, deadline = Infinity) {

@@ -22,13 +22,24 @@ export function editorLook(browser) {
   });
 }
 
-/** Runs `run(bare)` with the bare editor window open; `look` is the app editor's layout. */
-export async function withBareEditor(ctx, look, run) {
+/**
+ * Runs `run(bare, {pid, startedAt})` with the bare editor window open; `look` is the app editor's
+ * layout. `env` is added to the window's environment, and `size` ({width, height}) gives the
+ * window that size.
+ */
+export async function withBareEditor(ctx, look, run, { env = {}, size = null } = {}) {
   if (!ctx.bareBinary || !ctx.bareEditorDir) throw new Error('no bare editor page was built');
   const home = mkdtempSync(path.join(ctx.runDir, 'home-bare-editor-'));
-  const bare = await ctx.harness.startApp({ home, binary: ctx.bareBinary, args: [ctx.bareEditorDir, 'bare-editor.html'], bridge: false });
+  const startedAt = Date.now();
+  const bare = await ctx.harness.startApp({ home, binary: ctx.bareBinary, args: [ctx.bareEditorDir, 'bare-editor.html'], bridge: false, env });
+  const [pid] = ctx.harness.appProcesses(home, ctx.bareBinary);
   try {
     await bare.browser.setTimeout({ script: 180_000 });
+    if (size) {
+      await bare.browser.setWindowRect(null, null, size.width, size.height);
+      await bare.browser.waitUntil(() => bare.browser.execute((width) => window.innerWidth === width, size.width),
+        { timeout: 10_000, timeoutMsg: 'the bare window did not take the app window\'s size' });
+    }
     await bare.browser.waitUntil(() => bare.browser.execute(() => Boolean(window.__bareEditor)), { timeout: 20_000, timeoutMsg: 'the bare editor page did not start' });
     await installPageProbes(bare.browser);
     if (look) {
@@ -37,7 +48,7 @@ export async function withBareEditor(ctx, look, run) {
         Object.assign(surface.style, { width: `${wanted.width}px`, fontFamily: wanted.fontFamily, fontSize: wanted.fontSize, lineHeight: wanted.lineHeight });
       }, look);
     }
-    return await run(bare);
+    return await run(bare, { pid, startedAt });
   } finally {
     await bare.close().catch(() => {});
   }

@@ -10,13 +10,16 @@ import { installPageProbes } from './page.mjs';
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 export class BenchContext {
-  constructor({ harness, library, runDir, repoRoot, bareBinary, bareEditorDir, log }) {
+  constructor({ harness, library, runDir, repoRoot, cloudBinary, bareBinary, bareEditorDir, keyToScreenBinary, textViewBinary, log }) {
     this.harness = harness;
     this.library = library;
     this.runDir = runDir;
     this.repoRoot = repoRoot;
+    this.cloudBinary = cloudBinary;
     this.bareBinary = bareBinary;
     this.bareEditorDir = bareEditorDir;
+    this.keyToScreenBinary = keyToScreenBinary;
+    this.textViewBinary = textViewBinary;
     this.log = log;
     this.manifests = {};
   }

@@ -1,5 +1,6 @@
 // Collects the figures of a run and prints them one per line as
-// "name: value unit", a figure's reference on the line right after it.
+// "name: value unit", a figure's reference on the line right after it. A run
+// that lost what the app saved has no figure there but a FAILED line, and fails.
 
 export function median(values) {
   const sorted = values.filter(Number.isFinite).sort((a, b) => a - b);
@@ -17,6 +18,7 @@ function formatValue(value, unit) {
 export class Figures {
   constructor() {
     this.lines = [];
+    this.failures = [];
   }
 
   /** A figure from several runs: the median, with the number of runs. */
@@ -26,9 +28,31 @@ export class Figures {
     this.lines.push(`${name}: ${formatValue(median(kept), unit)}${suffix ? ` (${suffix})` : ''}`);
   }
 
+  /** A figure measured once. */
+  one(name, value, unit, note = '') {
+    this.lines.push(`${name}: ${formatValue(value, unit)}${note ? ` (${note})` : ''}`);
+  }
+
+  /** A figure from many samples: the median, with the least and the most. */
+  spread(name, values, unit, note = '') {
+    const kept = values.filter(Number.isFinite);
+    if (!kept.length) {
+      this.missing(name, ['no sample', note].filter(Boolean).join('; '));
+      return;
+    }
+    const range = `min ${formatValue(Math.min(...kept), unit)}, max ${formatValue(Math.max(...kept), unit)}, ${kept.length} samples`;
+    this.lines.push(`${name}: ${formatValue(median(kept), unit)} (median; ${[range, note].filter(Boolean).join('; ')})`);
+  }
+
   /** A figure that cannot be measured in this build, with the reason. */
   missing(name, reason) {
     this.lines.push(`${name}: n/a (${reason})`);
+  }
+
+  /** Something the app must never do happened (a save lost): no figure, and the run fails. */
+  failed(name, reason) {
+    this.lines.push(`${name}: FAILED (${reason})`);
+    this.failures.push(name);
   }
 
   has(name) {

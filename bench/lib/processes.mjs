@@ -1,5 +1,5 @@
-// Process-side measurements: when a process started (to the microsecond) and
-// how much memory a process and the web view helpers it started hold.
+// Process-side measurements: when a process started (to the microsecond), how
+// much memory and CPU time a process and the web view helpers it started hold.
 import { chmodSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 
@@ -83,4 +83,19 @@ export function treeMemory(pid) {
     } catch { /* ended meanwhile */ }
   }
   return { rss: rss / 1024, pss: pss / 1024, processes: names };
+}
+
+const CLOCK_TICK_MS = 10; // /proc reports CPU time in clock ticks of 1/100 s
+
+/** CPU time, user and system, that `pid` and every process below it have used so far, in ms. */
+export function treeCpuMs(pid) {
+  let ticks = 0;
+  for (const member of processTree(pid)) {
+    try {
+      const stat = readFileSync(`/proc/${member}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      ticks += Number(fields[11]) + Number(fields[12]);
+    } catch { /* ended meanwhile */ }
+  }
+  return ticks * CLOCK_TICK_MS;
 }

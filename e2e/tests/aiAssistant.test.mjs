@@ -16,7 +16,7 @@ afterAll(async () => {
 });
 
 const PANEL = '[data-assistant-panel]';
-const CHAPTER_TEXT = '雪夜里，林枫推开山门，看见师姐站在石阶下。她说宗门以经没有退路，明天一早就要下山去找失踪的掌门。林枫握紧手里的旧剑，心里明白这一去再也回不到从前的日子。风把灯笼吹得摇摇晃晃，远处传来钟声，他们都没有再说话。';
+const CHAPTER_TEXT = '雪夜里，林枫推开山门，看见师姐站在石阶下。她说宗门以经没有退路，明天一早就要下山去找失踪的掌门。林枫握紧手里的旧剑，心里明白这一去再也回不到从前的日子。风把灯笼吹得左右摇晃，远处传来钟声，他们都没有再说话。';
 
 const inPanel = async (selector) => (await app.browser.$(PANEL)).$(selector);
 const panelText = () => app.browser.execute((selector) => document.querySelector(selector)?.textContent ?? '', PANEL);

@@ -58,6 +58,21 @@ test('closing the window right after typing keeps the text', async () => {
   assert.ok((await editorText()).includes('合上窗子之前的最后一句。'), `after reopening: ${await editorText()}`);
 }, { timeoutMs: 90_000 });
 
+// An overlay bar takes no room and fades in and out while the writer types, the text's scroller
+// redrawn at every frame of the fade; the page's own slim bar (7 px, styles/index.css) stands still.
+test("the text's scroll bar is the page's slim bar and takes its room in the layout", async () => {
+  await waitForDesk();
+  const bar = await app.browser.execute(() => {
+    const scroller = document.querySelector('.writing-editor-scroll');
+    const surface = document.querySelector('.tamsel-editor');
+    surface.style.minHeight = '5000px'; // overflows whatever the chapter holds
+    const width = scroller.offsetWidth - scroller.clientWidth;
+    surface.style.minHeight = '';
+    return { width, standard: getComputedStyle(scroller).scrollbarWidth ?? 'auto' };
+  });
+  assert.deepEqual(bar, { width: 7, standard: 'auto' });
+});
+
 test('a window taller than 1.5 times its width shows at most one side pane', async () => {
   await waitForDesk();
   assert.equal(await openPanes(), 2, 'a wide window opens with both side panes');

@@ -28,7 +28,10 @@ import { storeEditorLibrary } from './libraryBinding';
 import { readToolbarCollapsed, readWritingGuideDismissed, writeToolbarCollapsed, dismissWritingGuide } from './editorPreferences';
 import { manualIndentNoticeText } from './manualIndentNotice';
 import { useChapterTools } from './useChapterTools';
-import { countBufferWords, QuietWordCount } from './wordCount';
+import { countAhead, countBufferWords, QuietWordCount } from './wordCount';
+
+/** After a chapter opens: its text is on screen, and its own loading work is done. */
+const COUNT_AHEAD_DELAY_MS = 1000;
 
 export interface ChapterEditorProps {
   focusMode?: boolean;
@@ -145,6 +148,11 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
     });
     return session?.subscribeText(() => wordCount.changed());
   }, [session, chapterId, language, wordCount]);
+  // While the writer reads the chapter just opened, its blocks are counted ahead in small slices.
+  useEffect(() => {
+    if (!editor || !session) return undefined;
+    return countAhead(() => (editor.isDestroyed ? null : editor.state.doc), language, COUNT_AHEAD_DELAY_MS);
+  }, [editor, session, chapterId, language]);
 
   const [toolbarCollapsed, setToolbarCollapsed] = useState(readToolbarCollapsed);
   useEffect(() => writeToolbarCollapsed(toolbarCollapsed), [toolbarCollapsed]);

@@ -77,3 +77,48 @@ describe('the quiet word count', () => {
     expect([probe.count.get(), probe.reads()]).toEqual([1, 1]);
   });
 });
+
+describe('counting a chapter ahead', () => {
+  const html = Array.from({ length: 40 }, (_, index) => `<p>第${index + 1}段，雨夜里有人敲门。</p>`).join('');
+
+  it('counts nothing before the delay, then every block in slices that let keys in between, and stops when told', async () => {
+    const { Editor } = await import('@tiptap/core');
+    const { chapterExtensions } = await import('./extensions/chapterExtensions');
+    const { countAhead, countDocumentWords, WARM_SLICE_MS } = await import('./wordCount');
+    const text = await import('../library/text');
+    const editor = new Editor({ extensions: chapterExtensions(), content: html });
+    const counted = vi.spyOn(text, 'countWords');
+    // Each block takes a millisecond of the page's clock: a slice counts a few and gives way.
+    let clock = 0;
+    vi.spyOn(performance, 'now').mockImplementation(() => (clock += 0.5));
+
+    const stop = countAhead(() => editor.state.doc, 'zh-CN', 1000);
+    vi.advanceTimersByTime(999);
+    expect(counted).not.toHaveBeenCalled();
+    vi.advanceTimersByTime(1);
+    const firstSlice = counted.mock.calls.length;
+    expect(firstSlice).toBeGreaterThan(0);
+    expect(firstSlice).toBeLessThanOrEqual(WARM_SLICE_MS * 2);
+    vi.runAllTimers();
+    expect(counted).toHaveBeenCalledTimes(40);
+
+    // The count after the first key finds every unchanged block counted.
+    counted.mockClear();
+    editor.commands.insertContentAt(editor.state.doc.content.size - 1, '好');
+    countDocumentWords(editor.state.doc, 'zh-CN');
+    expect(counted).toHaveBeenCalledTimes(1);
+
+    const another = new Editor({ extensions: chapterExtensions(), content: `${html}<p>尾声。</p>` });
+    counted.mockClear();
+    const stopped = countAhead(() => another.state.doc, 'en', 10);
+    vi.advanceTimersByTime(10);
+    stopped();
+    const before = counted.mock.calls.length;
+    vi.runAllTimers();
+    expect(counted.mock.calls.length).toBe(before);
+    stop();
+    editor.destroy();
+    another.destroy();
+    vi.restoreAllMocks();
+  });
+});

@@ -10,20 +10,61 @@ import type { EditorBuffer } from './editorBuffer';
 
 const blockCounts = new Map<InterfaceLanguage, WeakMap<Node, number>>();
 
-/** countWords of the document's HTML, summed over its top-level blocks (block boundaries separate words). */
-export function countDocumentWords(doc: Node, language: InterfaceLanguage): number {
+function countsFor(language: InterfaceLanguage): WeakMap<Node, number> {
   let counts = blockCounts.get(language);
   if (!counts) blockCounts.set(language, (counts = new WeakMap()));
+  return counts;
+}
+
+function blockWords(block: Node, doc: Node, counts: WeakMap<Node, number>, language: InterfaceLanguage): number {
+  let count = counts.get(block);
+  if (count === undefined) {
+    count = countWords(getHTMLFromFragment(Fragment.from(block), doc.type.schema), language);
+    counts.set(block, count);
+  }
+  return count;
+}
+
+/** countWords of the document's HTML, summed over its top-level blocks (block boundaries separate words). */
+export function countDocumentWords(doc: Node, language: InterfaceLanguage): number {
+  const counts = countsFor(language);
   let total = 0;
   doc.forEach((block) => {
-    let count = counts.get(block);
-    if (count === undefined) {
-      count = countWords(getHTMLFromFragment(Fragment.from(block), doc.type.schema), language);
-      counts.set(block, count);
-    }
-    total += count;
+    total += blockWords(block, doc, counts, language);
   });
   return total;
+}
+
+/** How long one slice of counting ahead may hold the page: a key typed meanwhile waits no longer. */
+export const WARM_SLICE_MS = 4;
+
+/**
+ * Counts the blocks of `doc()` (read when the counting starts, after `delayMs`) ahead of need, a
+ * slice of a few milliseconds at a time, so that the first count after the writer's first key
+ * finds them counted: a whole 100,000-character chapter counted in one go held the page for a
+ * quarter of a second, and any key typed then waited for it. Answers the function that stops it.
+ */
+export function countAhead(doc: () => Node | null, language: InterfaceLanguage, delayMs: number): () => void {
+  let timer: ReturnType<typeof setTimeout> | null = null;
+  const counts = countsFor(language);
+  const slices = (current: Node, from: number) => {
+    const until = performance.now() + WARM_SLICE_MS;
+    let index = from;
+    while (index < current.childCount && performance.now() < until) {
+      blockWords(current.child(index), current, counts, language);
+      index += 1;
+    }
+    timer = index < current.childCount ? setTimeout(() => slices(current, index), 0) : null;
+  };
+  timer = setTimeout(() => {
+    const current = doc();
+    if (current) slices(current, 0);
+    else timer = null;
+  }, delayMs);
+  return () => {
+    if (timer !== null) clearTimeout(timer);
+    timer = null;
+  };
 }
 
 export function countBufferWords(buffer: EditorBuffer, language: InterfaceLanguage): number {

@@ -33,6 +33,7 @@ import { createNoticeController } from './notice';
 import { isFocusMode, gridTemplateColumns } from './paneLayout';
 import { PaneSeparator } from './PaneSeparator';
 import { openBookshelfOnEntry, forgetBookshelfEntry } from './bookshelfEntry';
+import { rowHeightRef } from './gridRowHeight';
 import { usePaneLayout } from './usePaneLayout';
 import { deskShown } from '../storage/deskShown';
 import { afterNextPaint } from '../ui/afterNextPaint';
@@ -182,7 +183,7 @@ function WritingDesk() {
         onOpenSettings={() => setSettingsOpen(true)}
       />
 
-      <div className="desk-grid" style={{ gridTemplateColumns: gridTemplateColumns(layout) }} data-narrow={narrow || undefined}>
+      <div className="desk-grid" ref={rowHeightRef} style={{ gridTemplateColumns: gridTemplateColumns(layout) }} data-narrow={narrow || undefined}>
         {layout.leftOpen && (
           <aside className="desk-pane-wrapper desk-pane-wrapper-left" aria-label={pickText('章节栏', 'Chapter sidebar', language)}>
             <div className="min-h-0 min-w-0 flex-1">

@@ -105,6 +105,20 @@ describe('the writing timer', () => {
     expect(addWritingMinute).toHaveBeenCalledTimes(1);
   });
 
+  it('keeps no clock running while it does not count, so an idle page is never woken', () => {
+    const { timer } = startTimer();
+    expect(vi.getTimerCount()).toBe(0);
+    typeFor(timer, 5);
+    expect(vi.getTimerCount()).toBe(2); // the tick and the two-minute pause
+    vi.advanceTimersByTime(120_000);
+    expect(timer.status()).toBe('paused');
+    expect(vi.getTimerCount()).toBe(0);
+    timer.toggleFocusTimer();
+    expect(vi.getTimerCount()).toBe(1);
+    timer.toggleFocusTimer();
+    expect(vi.getTimerCount()).toBe(0);
+  });
+
   it('stops counting once disposed', () => {
     const { timer, addWritingMinute } = startTimer();
     timer.toggleFocusTimer();

@@ -35,10 +35,21 @@ export function createWritingTimer(options: WritingTimerOptions): WritingTimerMa
   let reference = now();
   let accumulated = 0;
   let idleTimeout: ReturnType<typeof setTimeout> | null = null;
+  // The clock ticks only while the timer counts: a page standing idle is woken by nothing.
+  let interval: ReturnType<typeof setInterval> | null = null;
 
   const cancelIdle = () => {
     if (idleTimeout !== null) clearTimeout(idleTimeout);
     idleTimeout = null;
+  };
+
+  const followStatus = () => {
+    const counting = isCountingStatus(status);
+    if (counting && interval === null) interval = setInterval(tick, TICK_MS);
+    if (!counting && interval !== null) {
+      clearInterval(interval);
+      interval = null;
+    }
   };
 
   // Time between the last tick and a change of state is not counted.
@@ -46,6 +57,7 @@ export function createWritingTimer(options: WritingTimerOptions): WritingTimerMa
     reference = now();
     if (next === status) return;
     status = next;
+    followStatus();
     options.onStatusChange(next);
   };
 
@@ -59,7 +71,6 @@ export function createWritingTimer(options: WritingTimerOptions): WritingTimerMa
     accumulated -= MINUTE_MS;
     options.addWritingMinute().catch((error: unknown) => console.warn('Writing timer save failed', error));
   };
-  const interval = setInterval(tick, TICK_MS);
 
   return {
     status: () => status,
@@ -86,7 +97,8 @@ export function createWritingTimer(options: WritingTimerOptions): WritingTimerMa
     },
 
     dispose() {
-      clearInterval(interval);
+      if (interval !== null) clearInterval(interval);
+      interval = null;
       cancelIdle();
     },
   };

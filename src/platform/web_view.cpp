@@ -7,6 +7,7 @@
 #include "bridge_protocol.h"
 #include "page_scripts.h"
 #include "scheme_handler.h"
+#include "web_view_compositing.h"
 #include "web_view_folders.h"
 
 namespace tamsel::platform {
@@ -105,6 +106,8 @@ WebKitWebView* create_app_web_view(GtkWindow* window, WebViewSetup& setup) {
   webkit_settings_set_enable_javascript(settings, TRUE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  apply_compositing_policy(settings);
+  use_steady_scroll_bars();
 
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "user-content-manager",
                                             content, "settings", settings, "is-controlled-by-automation",
