@@ -210,6 +210,7 @@ async function postFromPage(name) {
       },
       functionArgument: () => ({ op: 'plugin:opener|open_url', args: { url: () => 'https://example.com/' } }),
       functionMessage: () => () => 1,
+      symbolInList: () => ({ op: 'plugin:sql|execute', args: { db: 'sqlite:tamsel.db', query: 'SELECT $1', values: [[{ t: 'a' }, Symbol('s')]] } }),
       cycle: () => {
         const a = { op: 'plugin:app|name' };
         a.args = a;
@@ -246,7 +247,7 @@ async function postFromPage(name) {
 }
 
 test('every call settles: arguments too deep to write out, or holding a function, are refused', async () => {
-  for (const name of ['deepList', 'deepObject', 'functionArgument', 'functionMessage', 'cycle', 'nothing', 'text']) {
+  for (const name of ['deepList', 'deepObject', 'functionArgument', 'functionMessage', 'symbolInList', 'cycle', 'nothing', 'text']) {
     const outcome = await postFromPage(name);
     assert.equal(outcome.settled, true, `${name} got no answer`);
     const refused = outcome.rejected ?? outcome.thrown ?? (outcome.reply.ok ? null : outcome.reply.error);

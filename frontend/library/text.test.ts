@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { computeContentSignature, countWords, cutUtf16, plainText, summarizeChapterText } from './text';
+import { computeContentSignature, countWords, cutUtf16, hasText, isBlank, plainText, summarizeChapterText } from './text';
 
 describe('plainText', () => {
   it.each([
@@ -9,6 +9,25 @@ describe('plainText', () => {
     ['<p>\u3000 text \u00a0</p>', 'text'],
   ])('%j gives %j', (html, expected) => {
     expect(plainText(html)).toBe(expected);
+  });
+});
+
+describe('hasText', () => {
+  it.each([
+    ['', false],
+    ['<p></p>', false],
+    ['<p><br></p><p></p>', false],
+    ['<p>&nbsp; \u3000</p><p>\t</p>', false],
+    ['<img src="a.png">', false],
+    ['<div><span> </span><b>&#32;</b></div>', false],
+    ['<p>一</p>', true],
+    ['<p> </p><p>&amp;</p>', true],
+    ['<p>&lt;</p>', true],
+    ['<ul><li><p> x </p></li></ul>', true],
+    ['plain text, no element', true],
+  ])('%j holds text: %s, as its plain text says', (html, expected) => {
+    expect(hasText(html)).toBe(expected);
+    expect(!isBlank(plainText(html))).toBe(expected);
   });
 });
 

@@ -1,6 +1,6 @@
 // Plain text, word counts, summaries and content signatures of chapter HTML.
 import type { InterfaceLanguage } from '../i18n/language';
-import { chapterHtmlText } from './chapterHtml/readChapterHtml';
+import { chapterHtmlText, walkChapterHtml, type HtmlVisitor } from './chapterHtml/readChapterHtml';
 
 /** The whitespace set of every text rule of the library. */
 const WHITESPACE_CLASS = '\\u0009-\\u000D\\u0020\\u00A0\\u1680\\u2000-\\u200A\\u2028\\u2029\\u202F\\u205F\\u3000\\uFEFF';
@@ -67,6 +67,27 @@ export function plainText(html: unknown): string {
   if (recentTexts.size >= RECENT_TEXTS) recentTexts.delete(recentTexts.keys().next().value!);
   recentTexts.set(source, text);
   return text;
+}
+
+const nonWhitespace = new RegExp(`[^${WHITESPACE_CLASS}]`);
+
+class TextFinder implements HtmlVisitor {
+  readonly wantsAttributes = false;
+  done = false;
+  start(): void {}
+  end(): void {}
+  text(text: string): void {
+    if (nonWhitespace.test(text)) this.done = true;
+  }
+}
+
+/**
+ * Whether the HTML holds anything but whitespace: what `!isBlank(plainText(html))` answers, without
+ * reading further than the first text (an imported novel asks it of every chapter at once).
+ */
+export function hasText(html: unknown): boolean {
+  const source = asHtml(html);
+  return source !== '' && walkChapterHtml(source, () => new TextFinder()).done;
 }
 
 function textOf(source: string): string {

@@ -29,6 +29,9 @@ import { aiConfigurationText, bookshelfPreferencesText, chapterValues, creativeD
 
 export { LIBRARY_DATABASE };
 
+/** How many of a new work's chapter statements may wait for their answer at once. */
+const IMPORT_BATCHES_UNANSWERED = 4;
+
 /** A whole number for an integer column (the host binds it as such), or null when there is none. */
 function wholeNumber(value: unknown): number | null {
   return typeof value === 'number' && Number.isFinite(value) ? Math.trunc(value) : null;
@@ -99,9 +102,10 @@ export function createSqliteRepository(database: LibraryDatabase, earlyRead: Pro
         (_batch, error) => {
           failure ??= error;
         },
-        // Two at a time: the host reads the next while it stores one, and its window still gets
-        // to draw between them (the dialog's progress among it).
-        2,
+        // A few at a time: the host reads the next ones while it stores one, so neither the page nor
+        // the host waits on the other's turn, and its window still gets to draw between them (the
+        // dialog's progress among it).
+        IMPORT_BATCHES_UNANSWERED,
       );
       if (failure !== undefined) throw asError(failure);
       await statements.execute(SQL.upsertKeyedSetting, [novelSettingKey.structureRevision(novel.id), String(FIRST_STRUCTURE_REVISION)]);

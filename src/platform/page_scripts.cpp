@@ -12,16 +12,29 @@ constexpr std::string_view kScript = R"JS((() => {
   if (!handler) return;
   const frameKey = __FRAME_KEY__;
   const post = handler.postMessage.bind(handler);
-  const carriable = (name, value) => {
-    if (typeof value === 'function' || typeof value === 'symbol') {
-      throw new TypeError(`参数${name ? ' ' + name : ''}是${typeof value === 'function' ? '函数' : '符号'}`);
+  // JSON would drop a function or a symbol without a word: a call holding one is refused. They are
+  // looked for in a walk of their own, since a replacer sends every value through a call and puts
+  // JSON on its slow path, many times the cost of the writing on a message of megabytes. Each
+  // object is looked into once, so a cycle (which JSON then refuses) ends the walk too.
+  const refuseUncarriable = (message) => {
+    const pending = [['', message]];
+    const seen = new Set();
+    while (pending.length > 0) {
+      const [name, value] = pending.pop();
+      const kind = typeof value;
+      if (kind === 'function' || kind === 'symbol') {
+        throw new TypeError(`参数${name ? ' ' + name : ''}是${kind === 'function' ? '函数' : '符号'}`);
+      }
+      if (value === null || kind !== 'object' || seen.has(value)) continue;
+      seen.add(value);
+      for (const key of Object.keys(value)) pending.push([key, value[key]]);
     }
-    return value;
   };
   const send = (message) => {
     let text;
     try {
-      text = JSON.stringify(message, carriable);
+      refuseUncarriable(message);
+      text = JSON.stringify(message);
     } catch (error) {
       return Promise.reject(new Error(`无法把这次调用交给宿主：${error && error.message}`));
     }

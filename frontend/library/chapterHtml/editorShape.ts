@@ -101,7 +101,7 @@ export function walkEditorShape(html: string, visitor: HtmlVisitor): boolean {
   const contents: Content[] = ['flow'];
   let linkDepth = 0;
   TOKEN.lastIndex = lead.length;
-  while (TOKEN.lastIndex < html.length) {
+  while (TOKEN.lastIndex < html.length && !visitor.done) {
     const match = TOKEN.exec(html)!;
     const [, endTag, startTag, attributeSource, reference, text, noBreakSpace] = match;
     if (text !== undefined) visitor.text(text);

@@ -8,4 +8,6 @@ export interface HtmlVisitor {
   end(): void;
   /** Text with its references decoded and every no-break space read as an ordinary space. */
   text(text: string): void;
+  /** Set once the visitor has what it reads for: nothing more is read (a yes to "is there any text?"). */
+  readonly done?: boolean;
 }

@@ -12,6 +12,7 @@ function childElement(parent: ParentNode, name: string): Element | undefined {
 
 function walkChildren(parent: ParentNode, visitor: HtmlVisitor): void {
   for (const node of parent.childNodes) {
+    if (visitor.done) return;
     if (node.nodeName === '#text') visitor.text((node as DefaultTreeAdapterMap['textNode']).value.replace(/\u00A0/g, ' '));
     else if ('tagName' in node) {
       const attributes: Record<string, string> = {};

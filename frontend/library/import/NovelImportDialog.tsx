@@ -177,7 +177,6 @@ function ImportPanel({ onClose, onImported }: Omit<NovelImportDialogProps, 'open
           </button>
           {preview && phase !== 'parsing' && (
             <button type="button" className={primaryButtonClass} disabled={!canImport} onClick={() => void confirm()}>
-              {phase === 'importing' && <LoaderCircle className="h-4 w-4 animate-spin" aria-hidden="true" />}
               {phase === 'importing' ? tx('正在导入…', 'Importing…') : tx('确认导入', 'Import')}
             </button>
           )}
@@ -206,7 +205,7 @@ function ImportProgress({ stored, total, language }: SaveProgress & { language: 
         aria-valuenow={stored}
         className="h-2 w-48 shrink-0 overflow-hidden rounded-full bg-stone-200"
       >
-        <div className="h-full rounded-full bg-saffel-500 transition-[width] duration-200" style={{ width: `${share * 100}%` }} />
+        <div className="h-full rounded-full bg-saffel-500" style={{ width: `${share * 100}%` }} />
       </div>
       <p className="truncate text-xs text-stone-600">
         {stored < total

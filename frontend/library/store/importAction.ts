@@ -5,7 +5,7 @@ import { makeRecordId, nowIso } from '../ids';
 import { defaultChapterTitle, importedNovelName } from '../names';
 import { normalizeChapterOrder } from '../order';
 import type { Chapter, Novel, Volume } from '../records';
-import { isBlank, plainText, trimWhitespace } from '../text';
+import { hasText, trimWhitespace } from '../text';
 import type { StoreContext } from './context';
 import { messageOf, storeText } from './messages';
 import { settleAll } from './saveQueue';
@@ -23,7 +23,7 @@ interface ImportedWork {
 
 function buildImportedWork(preview: ImportPreviewInput, name: string, novels: readonly Novel[]): ImportedWork {
   const time = nowIso();
-  const kept = preview.chapters.filter((chapter) => chapter.included && !isBlank(plainText(chapter.content)));
+  const kept = preview.chapters.filter((chapter) => chapter.included && hasText(chapter.content));
   const novel: Novel = { ...createNovelRecord(name, novels, 'novel'), createdAt: time, updatedAt: time };
   const newVolumeIds = new Map<string, string>();
   const volumes: Volume[] = preview.volumes
@@ -62,7 +62,7 @@ function buildImportedWork(preview: ImportPreviewInput, name: string, novels: re
 export function importAction(ctx: StoreContext): Pick<LibraryStoreActions, 'importNovel'> {
   return {
     async importNovel(preview, onProgress) {
-      if (!preview.chapters.some((chapter) => chapter.included && !isBlank(plainText(chapter.content)))) {
+      if (!preview.chapters.some((chapter) => chapter.included && hasText(chapter.content))) {
         throw new Error(storeText.importNothingKept());
       }
       const name = importedNovelName(ctx.get().novels, preview.name);
