@@ -1,61 +1,39 @@
-// Runs every e2e/tests/*.test.mjs (or the files named on the command line)
-// and ends with the line "N passed, N failed". Exit code 1 on any failure.
+// Runs every e2e/tests/*.test.mjs (or the files named on the command line) on node:test, one
+// file at a time: they share one X display and one session bus. Options: --test-name-pattern=RE
+// (repeatable) runs only the tests whose names match. Prints node:test's spec report, then the
+// line "N passed, N failed"; the exit code is 1 on any failure or when nothing ran.
 import { readdirSync } from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
-import { takeRegistered, withTimeout } from './lib/harness.mjs';
+import { run } from 'node:test';
+import { spec } from 'node:test/reporters';
+import { fileURLToPath } from 'node:url';
+import { parseArgs } from 'node:util';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const files = process.argv.length > 2
-  ? process.argv.slice(2).map((f) => path.resolve(f))
+const { values, positionals } = parseArgs({
+  options: { 'test-name-pattern': { type: 'string', multiple: true } },
+  allowPositionals: true,
+});
+const files = positionals.length > 0
+  ? positionals.map((f) => path.resolve(f))
   : readdirSync(path.join(here, 'tests')).filter((f) => f.endsWith('.test.mjs')).sort()
       .map((f) => path.join(here, 'tests', f));
 
 let passed = 0;
 let failed = 0;
-
-// A WebDriver call left running by a test that already ended (it timed out, or did not await
-// something) may reject later. Node would end the whole run on that; instead the rejection fails
-// the test running when it arrives, or is printed when none is.
-let running = null;
-process.on('unhandledRejection', (error) => {
-  const text = String(error?.stack ?? error).split('\n').join('\n  ');
-  if (running) running.stray ??= text;
-  else console.log(`# a promise rejected between tests: ${text}`);
+const stream = run({
+  files,
+  concurrency: 1,
+  // A file's process ends once its tests and clean-ups are done, whatever it still holds open.
+  forceExit: true,
+  testNamePatterns: values['test-name-pattern'],
 });
-for (const file of files) {
-  console.log(`# ${path.relative(here, file)}`);
-  let loaded;
-  try {
-    await import(pathToFileURL(file).href);
-    loaded = takeRegistered();
-  } catch (error) {
-    failed += 1;
-    console.log(`not ok - ${path.basename(file)} did not load: ${error.stack ?? error}`);
-    continue;
-  }
-  for (const { name, fn, timeoutMs } of loaded.tests) {
-    const started = Date.now();
-    running = { stray: null };
-    try {
-      await withTimeout(Promise.resolve().then(fn), timeoutMs, name);
-      if (running.stray) throw new Error(`a promise of this test rejected unawaited:\n${running.stray}`);
-      passed += 1;
-      console.log(`ok - ${name} (${Date.now() - started} ms)`);
-    } catch (error) {
-      failed += 1;
-      console.log(`not ok - ${name}\n  ${String(error.stack ?? error).split('\n').join('\n  ')}`);
-    } finally {
-      running = null;
-    }
-  }
-  for (const cleanup of loaded.after) {
-    try {
-      await withTimeout(Promise.resolve().then(cleanup), 30_000, 'clean-up');
-    } catch (error) {
-      console.log(`# clean-up failed: ${error.message}`);
-    }
-  }
-}
+// Top-level entries only: a file that fails outside its tests (it did not load, or a promise
+// rejected after its test ended) counts as one failure of its own.
+stream.on('test:pass', (event) => { if (event.nesting === 0 && !event.skip && !event.todo) passed += 1; });
+stream.on('test:fail', (event) => { if (event.nesting === 0) failed += 1; });
+const report = stream.compose(spec);
+report.pipe(process.stdout);
+await new Promise((resolve) => report.on('end', resolve));
 console.log(`${passed} passed, ${failed} failed`);
-process.exit(failed === 0 && passed > 0 ? 0 : 1);
+process.exitCode = failed === 0 && passed > 0 ? 0 : 1;

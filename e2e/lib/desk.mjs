@@ -4,6 +4,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { findWindows, outDir } from './app.mjs';
+import { sqlText, waitForRows } from './files.mjs';
 import { sleep } from './waiting.mjs';
 
 export const EDITOR_SELECTOR = '.ProseMirror.tamsel-editor[contenteditable="true"]';
@@ -13,6 +14,12 @@ export async function waitForDesk(app, timeout = 20_000) {
     () => app.browser.execute((selector) => Boolean(document.querySelector(selector)), EDITOR_SELECTOR),
     { timeout, interval: 100, timeoutMsg: 'the writing desk did not open' },
   );
+}
+
+/** Waits until a chapter in the app's tamsel.db holds `text`: the autosave has written it. */
+export function waitForSavedText(app, text, timeoutMs = 20_000) {
+  return waitForRows(`a chapter in tamsel.db holding "${text}"`, path.join(app.dataDir, 'tamsel.db'),
+    `SELECT 1 FROM chapters WHERE instr(content, ${sqlText(text)}) > 0 LIMIT 1`, timeoutMs);
 }
 
 // The window as the display shows it (the driver's own screenshots leave out decoded images).

@@ -3,6 +3,7 @@ import { execFileSync } from 'node:child_process';
 import { closeSync, openSync, readdirSync, readFileSync, statSync, writeSync } from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
+import { waitFor } from './waiting.mjs';
 
 /** Every file under `folder` whose bytes hold `text` (a secret must be in none of the app's files). */
 export function filesHolding(text, folder) {
@@ -21,6 +22,36 @@ export function filesHolding(text, folder) {
 export function storedRows(database, sql) {
   const out = execFileSync('sqlite3', ['-readonly', '-json', database, sql], { encoding: 'utf8' });
   return out.trim() === '' ? [] : JSON.parse(out);
+}
+
+/** `text` as an SQL string literal. */
+export const sqlText = (text) => `'${String(text).replaceAll("'", "''")}'`;
+
+/** Waits until `sql` answers a row from the SQLite file `database`, and answers the rows. */
+export function waitForRows(what, database, sql, timeoutMs) {
+  return waitFor(what, () => {
+    try {
+      const rows = storedRows(database, sql);
+      return rows.length > 0 ? rows : null;
+    } catch {
+      return null;  // not made yet, or busy with a write
+    }
+  }, timeoutMs);
+}
+
+/**
+ * What the web view's localStorage file under `home` holds for `key` (null when nothing yet): what
+ * a kill -9 of the app leaves of it. The file keeps each value as UTF-16.
+ */
+export function storedLocalStorageItem(home, key) {
+  const file = readdirSync(home, { recursive: true }).find((name) => /(^|\/)localstorage\/[^/]+\.localstorage$/.test(name));
+  if (!file) return null;
+  try {
+    const [row] = storedRows(path.join(home, file), `SELECT hex(value) AS value FROM ItemTable WHERE key = ${sqlText(key)}`);
+    return row ? Buffer.from(row.value, 'hex').toString('utf16le') : null;
+  } catch {
+    return null;  // not made yet, or busy with a write
+  }
 }
 
 /** A 32-bit little-endian field list as bytes: [bytes, value] pairs. */

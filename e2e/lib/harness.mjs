@@ -1,24 +1,29 @@
-// A very small test runner: files register tests with `test(name, fn)`;
-// run.mjs runs them one after another and prints "N passed, N failed".
-const registered = [];
+// The tests' registration on node:test: `test(name, fn, { timeoutMs })` and `afterAll(fn)`.
+// run.mjs runs each file in a process of its own, one file at a time.
+import { after, test as nodeTest } from 'node:test';
+import path from 'node:path';
 
+// A heading per file, as the report of the whole suite names no file beside a passing test.
+console.log(`# ${path.relative(process.cwd(), process.argv[1] ?? '')}`);
+
+// A test that hangs is failed after `timeoutMs`; the next one starts regardless.
 export function test(name, fn, { timeoutMs = 60_000 } = {}) {
-  registered.push({ name, fn, timeoutMs });
+  nodeTest(name, { timeout: timeoutMs }, () => fn());
 }
 
-// Runs once after the file's tests, pass or fail (to close the app).
-const cleanups = [];
+// Runs once after the file's tests, pass or fail (to close the app). A clean-up that fails or
+// hangs is printed and the next one still runs: the file's tests have already said what they saw.
 export function afterAll(fn) {
-  cleanups.push(fn);
+  after(async () => {
+    try {
+      await withTimeout(Promise.resolve().then(fn), 30_000, 'clean-up');
+    } catch (error) {
+      console.log(`# clean-up failed: ${error.message}`);
+    }
+  });
 }
 
-export function takeRegistered() {
-  const tests = registered.splice(0);
-  const after = cleanups.splice(0);
-  return { tests, after };
-}
-
-export function withTimeout(promise, ms, what) {
+function withTimeout(promise, ms, what) {
   let timer;
   const timeout = new Promise((_, reject) => {
     timer = setTimeout(() => reject(new Error(`${what} took longer than ${ms} ms`)), ms);

@@ -13,6 +13,8 @@ export async function waitForWindow(title, timeoutMs = 10_000) {
   while (Date.now() < deadline) {
     const [win] = findWindows(title);
     if (win) {
+      // Time, not a state: GTK tells no one outside when the dialog has drawn its first
+      // frame, and a picture of it to check costs more than this wait.
       await sleep(300);
       return win;
     }
@@ -56,7 +58,7 @@ export async function answerSaveDialog(title, path, timeoutMs = 10_000) {
 export async function pickFolder(title, folder) {
   await waitForWindow(title);
   // Keys typed before the chooser has drawn itself can be lost, and on a busy machine xdotool
-  // drops some of a long path.
+  // drops some of a long path. Time, as in waitForWindow: the chooser's drawing is not reported.
   await sleep(500);
   await typeUntilClosed(title, ['ctrl+l', 'ctrl+a', { type: `${folder}/` }, 'Return'], `the folder picker did not take ${folder}`);
 }

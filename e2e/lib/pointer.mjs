@@ -1,4 +1,6 @@
 // A real pointer on the test display, moved with xdotool: the web view's own drag and drop.
+// The pauses here are time, not states: they are the pace of a hand, as the web view drops
+// motions that come faster and starts a drag only after the pointer has moved for a while.
 import { execFileSync } from 'node:child_process';
 import { findWindows } from './app.mjs';
 
@@ -42,6 +44,7 @@ export async function dragAndHold(browser, from, x, y, holdMs) {
   }
   return async () => {
     xdotool('mouseup', 1);
+    // The drop reaches the page through the X server and the web view; nothing reports it.
     await sleep(200);
   };
 }

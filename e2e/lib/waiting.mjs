@@ -12,6 +12,11 @@ export async function waitFor(what, check, timeoutMs = 15_000) {
   }
 }
 
+/** Waits until the page has drawn two more frames: what the last step changed is on screen. */
+export function nextFrames(browser) {
+  return browser.executeAsync((done) => requestAnimationFrame(() => requestAnimationFrame(() => done())));
+}
+
 /**
  * Polls until nothing in the page matches `selector`. Asked in the page itself: the driver's own
  * lookup can meet the element while it is being removed and fail with a stale reference.

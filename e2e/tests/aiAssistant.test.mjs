@@ -2,11 +2,13 @@
 // applied and undone, story memory, AI proofreading; a malformed reply shows an error text, never a
 // blank panel.
 import assert from 'node:assert/strict';
+import path from 'node:path';
 import { startAi } from '../../tests/fakes/client.mjs';
 import { afterAll, test } from '../lib/harness.mjs';
 import { startApp } from '../lib/app.mjs';
-import { EDITOR_SELECTOR, pagePicture, waitForDesk } from '../lib/desk.mjs';
-import { sleep, waitFor, waitForGone } from '../lib/waiting.mjs';
+import { EDITOR_SELECTOR, pagePicture, waitForDesk, waitForSavedText } from '../lib/desk.mjs';
+import { waitForRows } from '../lib/files.mjs';
+import { waitFor, waitForGone } from '../lib/waiting.mjs';
 
 const ai = await startAi();
 const app = await startApp();
@@ -83,7 +85,7 @@ test('quick actions answer from the provider, and a selection edit is applied an
   await app.browser.keys(CHAPTER_TEXT);
   await waitFor('the typed text', async () => (await editor.getText()).includes('钟声'));
   // The assistant works on the saved chapter: the autosave follows two seconds after typing.
-  await sleep(3000);
+  await waitForSavedText(app, CHAPTER_TEXT.slice(-10));
 
   for (const id of ['plot', 'next', 'character', 'continue', 'twist', 'feedback', 'rescue']) {
     await runQuickAction(id);
@@ -234,8 +236,9 @@ async function adoptFrom(action, notice, picture) {
 test('drafts are adopted into the story workspace and are there after a restart; a character is named from its card and sent to the AI', async () => {
   await adoptFrom('next', '已新增 4 项。', 'ai-adopt-dialog');
   await adoptFrom('character', '已新增 1 项。');
-  // The workspace saves 800 ms after a change.
-  await sleep(2000);
+  // The workspace saves 800 ms after a change; the character came last.
+  await waitForRows('the workspace in tamsel.db', path.join(app.dataDir, 'tamsel.db'),
+    "SELECT 1 FROM novel_creative_data WHERE instr(characters, '沈知秋') > 0 AND instr(outline_text, '另一半信') > 0");
   await app.restart();
   await waitForDesk(app);
 

@@ -4,7 +4,8 @@ import assert from 'node:assert/strict';
 import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { afterAll, test } from '../lib/harness.mjs';
-import { sleep, waitFor } from '../lib/waiting.mjs';
+import { pagePicture } from '../lib/desk.mjs';
+import { waitFor } from '../lib/waiting.mjs';
 import { startApp } from '../lib/app.mjs';
 import { storedRows } from '../lib/files.mjs';
 
@@ -27,11 +28,7 @@ function chapterFiles() {
   return files;
 }
 
-async function screenshot(name) {
-  await b.executeAsync((done) => requestAnimationFrame(() => requestAnimationFrame(() => done())));
-  await sleep(300);
-  return app.screenshot(name);
-}
+const screenshot = (name) => pagePicture(app, name);
 
 /** The app's own confirmation box titled 塔姆塞 (never the web view's): its text, then it is agreed to. */
 async function acceptConfirm() {

@@ -4,9 +4,9 @@
 // the route reaches the writer as its own error text.
 import assert from 'node:assert/strict';
 import { test } from '../lib/harness.mjs';
-import { startCloudApp } from '../lib/cloudApp.mjs';
+import { startCloudApp, waitForEntryBookshelf } from '../lib/cloudApp.mjs';
 import { EDITOR_SELECTOR, pagePicture, waitForDesk } from '../lib/desk.mjs';
-import { sleep, waitFor, waitForGone } from '../lib/waiting.mjs';
+import { waitFor, waitForGone } from '../lib/waiting.mjs';
 
 const EMAIL = 'yunduan@example.cn';
 const PASSWORD = 'quiet2026';
@@ -34,8 +34,8 @@ async function signInAndOpenDesk() {
   await (await $('input[type="password"]')).setValue(PASSWORD);
   await (await $('button=登录塔姆塞')).click();
   await waitForDesk(app, 30_000);
-  await sleep(500);
   // The bookshelf opens once per sign-in; it asks for a work.
+  await waitForEntryBookshelf(app.browser);
   if (await app.browser.execute(() => Boolean(document.querySelector('[data-bookshelf-entry-mode="true"]')))) {
     await (await $('[data-work-card] button[aria-label^="打开小说"]')).click();
     await waitFor('the bookshelf to close', async () => !(await app.browser.execute(() => Boolean(document.querySelector('[role="dialog"]')))));
@@ -55,7 +55,8 @@ test('a quick action is answered through the cloud AI route', async () => {
   await editor.click();
   await app.browser.keys('雪夜里，林枫推开山门，看见师姐站在石阶下。');
   await waitFor('the typed text', async () => (await editor.getText()).includes('石阶下'));
-  await sleep(3000);
+  // The assistant works on the saved chapter: the autosave follows two seconds after typing.
+  await waitFor('the chapter in the service', async () => ((await cloud.library(EMAIL)).chapters ?? []).some((chapter) => chapter.content.includes('石阶下')), 20_000);
 
   const since = await lastSeq();
   await runQuickAction('feedback');

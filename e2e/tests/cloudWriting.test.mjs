@@ -4,9 +4,10 @@
 // writer signing in sees nothing of the first.
 import assert from 'node:assert/strict';
 import { test } from '../lib/harness.mjs';
-import { startCloudApp } from '../lib/cloudApp.mjs';
+import { startCloudApp, waitForEntryBookshelf } from '../lib/cloudApp.mjs';
 import { EDITOR_SELECTOR, pagePicture, waitForDesk } from '../lib/desk.mjs';
-import { sleep, waitFor } from '../lib/waiting.mjs';
+import { storedLocalStorageItem } from '../lib/files.mjs';
+import { waitFor } from '../lib/waiting.mjs';
 
 const EMAIL = 'qingshan@example.cn';
 const PASSWORD = 'quiet2026';
@@ -45,7 +46,7 @@ async function signIn(email, password = PASSWORD) {
 /** The desk, past the bookshelf that opens once per sign-in (it asks for a work). */
 async function openDesk() {
   await waitForDesk(app, 30_000);
-  await sleep(500);
+  await waitForEntryBookshelf(app.browser);
   if (await app.browser.execute(() => Boolean(document.querySelector('[data-bookshelf-entry-mode="true"]')))) {
     await (await $('[data-work-card] button[aria-label^="打开小说"]')).click();
     await waitFor('the bookshelf to close', async () => !(await app.browser.execute(() => Boolean(document.querySelector('[role="dialog"]')))));
@@ -65,7 +66,7 @@ const holdChapterSaves = () => cloud.injectFault({ method: 'PUT', pathPrefix: '/
 async function waitForDraft(text) {
   await waitFor(`the draft holding "${text}"`, async () => (await storedDrafts()).some((entry) => entry.content.includes(text)));
   // The web view writes its local storage to disk a moment later; a kill before that would lose it.
-  await sleep(1500);
+  await waitFor(`the draft holding "${text}" on disk`, () => storedLocalStorageItem(app.home, DRAFTS_KEY)?.includes(text));
 }
 
 test('registering by e-mail and the mailed link open the writing desk', async () => {

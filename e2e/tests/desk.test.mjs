@@ -6,8 +6,8 @@ import path from 'node:path';
 import { afterAll, test } from '../lib/harness.mjs';
 import { appProcesses, findWindows, repoRoot, startApp } from '../lib/app.mjs';
 import { contrastRatios } from '../lib/colours.mjs';
-import { pagePicture, waitForDesk as waitForDeskOf, windowPicture } from '../lib/desk.mjs';
-import { sleep, waitFor } from '../lib/waiting.mjs';
+import { pagePicture, waitForDesk as waitForDeskOf, waitForSavedText, windowPicture } from '../lib/desk.mjs';
+import { nextFrames, sleep, waitFor } from '../lib/waiting.mjs';
 
 const app = await startApp();
 afterAll(() => app.close());
@@ -27,7 +27,7 @@ test('text typed into the editor is still there after a restart', async () => {
   assert.ok((await editorText()).includes(LINE));
   // Autosave runs 2 s after the last change; on a busy machine its write may take a while longer.
   const saveStatus = () => app.browser.execute(() => document.querySelector('.writing-editor-toolbar-actions [role="status"]')?.textContent ?? '');
-  await sleep(2000);
+  await waitForSavedText(app, LINE);
   await waitFor('the editor to say 已保存', async () => /已保存/.test(await saveStatus()), 10_000);
 
   await app.restart();
@@ -85,7 +85,7 @@ test('a window taller than 1.5 times its width shows at most one side pane', asy
 
   for (const hint of ['展开章节栏', '展开 AI 助手', '展开章节栏']) {
     await (await app.browser.$(`button[title="${hint}"]`)).click();
-    await sleep(250);
+    await nextFrames(app.browser);
     assert.equal(await openPanes(), 1, `after "${hint}" exactly one side pane is open`);
   }
   await windowPicture('desk-tall-window');

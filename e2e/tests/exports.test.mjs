@@ -130,7 +130,8 @@ test('a cancelled save writes nothing; a failed write shows on the red line', as
   await openExportBlock();
   await pressExport('text');
   const dialog = await waitForWindow(SAVE_TITLE, 30_000);
-  // A key pressed before the chooser has drawn itself can be lost.
+  // A key pressed before the chooser has drawn itself can be lost: it is pressed again after
+  // half a second (time, not a state: the chooser's drawing is not reported).
   await waitFor('the save dialog to close', async () => {
     keyboard(dialog.id, 'Escape');
     await sleep(500);

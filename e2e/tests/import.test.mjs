@@ -6,7 +6,8 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { afterAll, test } from '../lib/harness.mjs';
-import { sleep, waitFor } from '../lib/waiting.mjs';
+import { pagePicture } from '../lib/desk.mjs';
+import { waitFor } from '../lib/waiting.mjs';
 import { appMemoryMiB, repoRoot, startApp } from '../lib/app.mjs';
 import { storedRows, writeZip } from '../lib/files.mjs';
 
@@ -34,11 +35,7 @@ function mirrorFiles(novelName) {
   return readdirSync(chapters).sort().map((name) => ({ name, text: readFileSync(path.join(chapters, name), 'utf8') }));
 }
 
-async function screenshot(name) {
-  await b.executeAsync((done) => requestAnimationFrame(() => requestAnimationFrame(() => done())));
-  await sleep(300);
-  return app.screenshot(name);
-}
+const screenshot = (name) => pagePicture(app, name);
 
 const openNovelName = () => b.execute(() => document.querySelector('select[aria-label="当前小说"]')?.selectedOptions[0]?.textContent ?? null);
 

@@ -4,7 +4,8 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import { afterAll, test } from '../lib/harness.mjs';
-import { sleep, waitFor } from '../lib/waiting.mjs';
+import { pagePicture } from '../lib/desk.mjs';
+import { waitFor } from '../lib/waiting.mjs';
 import { startApp } from '../lib/app.mjs';
 
 const app = await startApp();
@@ -12,11 +13,7 @@ afterAll(() => app.close());
 
 const panel = '[data-music-panel]';
 
-async function screenshot(name) {
-  await app.browser.executeAsync((done) => requestAnimationFrame(() => requestAnimationFrame(() => done())));
-  await sleep(300);
-  return app.screenshot(name);
-}
+const screenshot = (name) => pagePicture(app, name);
 
 async function openPanel() {
   const b = app.browser;

@@ -69,7 +69,7 @@ const crashes = {
       for (let n = 0; Date.now() - started < 13_000; n += 1) {
         await app.browser.keys(marker(n));
         typedAt.push(Date.now());
-        await sleep(400);
+        await sleep(400);  // time is the subject: a writer's steady pace
       }
       return { typedAt, killedAt: Date.now() };
     },
@@ -235,6 +235,7 @@ test('a Markdown copy that cannot be written is told once; the save itself says 
   await waitFor('the notice to go', async () => (await notice()) === null, 15_000);
   await app.browser.keys('又写了一句。');
   await waitFor('the next save', () => sqlite('SELECT group_concat(content) FROM chapters;').includes('又写了一句。'), 15_000);
+  // Time, not a state: the notice must not come back within a while of that save.
   await sleep(1500);
   assert.equal(await notice(), null);
   assert.match(await saveStatus(), /已保存/);

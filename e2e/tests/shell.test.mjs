@@ -3,10 +3,11 @@
 import assert from 'node:assert/strict';
 import { afterAll, test } from '../lib/harness.mjs';
 import { findWindows, screenSize, startApp, windowProperties } from '../lib/app.mjs';
+import { pagePicture } from '../lib/desk.mjs';
+import { sleep, waitFor } from '../lib/waiting.mjs';
 
 const app = await startApp();
 afterAll(() => app.close());
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 test('the window is 1200 × 800, centred, titled 塔姆塞, at least 980 × 680, with an icon and the application id', async () => {
   const windows = findWindows('塔姆塞');
@@ -40,8 +41,7 @@ test('the page of the embedded front end is loaded', async () => {
     () => app.browser.execute(() => [...document.images].every((img) => img.complete) && document.fonts.status === 'loaded'),
     { timeout: 10_000, interval: 100 },
   );
-  await sleep(300);
-  await app.screenshot('main-page');
+  await pagePicture(app, 'main-page');
 });
 
 test('unknown paths answer 404 and known ones load', async () => {
@@ -186,8 +186,8 @@ test('links: _blank, Ctrl-click and links out of the app go to the system handle
     document.getElementById('e2e-ctrl').dispatchEvent(
       new MouseEvent('click', { bubbles: true, cancelable: true, ctrlKey: true, button: 0 }));
   });
-  const deadline = Date.now() + 5000;
-  while (app.openedUrls().length < 4 && Date.now() < deadline) await sleep(100);
+  await waitFor('four links handed over', () => app.openedUrls().length >= 4, 5000).catch(() => undefined);
+  // Time, not a state: the file: link must not follow the others.
   await sleep(300);
   assert.deepEqual(app.openedUrls().sort(), [
     'https://example.com/blank', 'https://example.com/ctrl', 'https://example.com/plain', 'mailto:writer@example.com',
@@ -202,6 +202,7 @@ test('open_url refuses other schemes', async () => {
 
 test('navigation away from the app is refused', async () => {
   await app.browser.execute(() => { window.location.href = 'https://example.com/away'; });
+  // Time, not a state: a refused navigation leaves nothing behind to wait for.
   await sleep(500);
   assert.equal(await app.browser.getUrl(), 'tamsel://app/index.html');
 });

@@ -5,7 +5,8 @@ import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { afterAll, test } from '../lib/harness.mjs';
-import { sleep, waitFor } from '../lib/waiting.mjs';
+import { pagePicture } from '../lib/desk.mjs';
+import { waitFor } from '../lib/waiting.mjs';
 import { startApp } from '../lib/app.mjs';
 import { storedRows } from '../lib/files.mjs';
 import { dragWithMouse } from '../lib/pointer.mjs';
@@ -18,11 +19,9 @@ let b = app.browser;
 // Screenshots are taken once images are decoded and two frames have been drawn.
 async function screenshot(name) {
   await app.browser.executeAsync((done) => {
-    Promise.all([...document.images].map((img) => img.decode().catch(() => undefined)))
-      .then(() => requestAnimationFrame(() => requestAnimationFrame(() => done())));
+    Promise.all([...document.images].map((img) => img.decode().catch(() => undefined))).then(() => done());
   });
-  await sleep(400);
-  return app.screenshot(name);
+  return pagePicture(app, name);
 }
 
 /** Each directory section as "title: chapter | chapter". */

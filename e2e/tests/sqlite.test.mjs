@@ -11,7 +11,8 @@ import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { afterAll, test } from '../lib/harness.mjs';
-import { sleep, waitFor } from '../lib/waiting.mjs';
+import { waitForDesk } from '../lib/desk.mjs';
+import { waitFor } from '../lib/waiting.mjs';
 import { repoRoot, startApp } from '../lib/app.mjs';
 import { storedRows } from '../lib/files.mjs';
 
@@ -70,9 +71,9 @@ async function inPage(script, steps, ...args) {
 const CHAPTER_TITLE = '第一章 雨夜';
 const PARAGRAPHS = ['雨下了一整夜。', '她没有回头，把信折好放进了怀里。'];
 
-async function hasChapterEditor() {
-  await sleep(1500);
-  return app.browser.execute(() => Boolean(document.querySelector('.ProseMirror[contenteditable="true"]')));
+// Whether the desk opened with its chapter editor.
+function hasChapterEditor() {
+  return waitForDesk(app).then(() => true, () => false);
 }
 
 async function writeWithEditor() {
@@ -113,7 +114,8 @@ test('a chapter written in the app is in tamsel.db and in its Markdown file afte
   else await writeWithRepository(script);
 
   await app.restart();
-  await sleep(1000);
+  // The restarted page has read the library once its desk is open.
+  if (withEditor) await waitForDesk(app);
 
   // The restarted app reads the chapter back from the database.
   const loaded = await inPage(script, async (repository) => {

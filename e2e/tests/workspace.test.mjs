@@ -11,7 +11,7 @@ import { pagePicture } from '../lib/desk.mjs';
 import { contrastRatios } from '../lib/colours.mjs';
 import { storedRows } from '../lib/files.mjs';
 import { keyboard, waitForWindow } from '../lib/nativeDialogs.mjs';
-import { sleep, waitFor } from '../lib/waiting.mjs';
+import { waitFor } from '../lib/waiting.mjs';
 
 const app = await startApp();
 afterAll(() => app.close());
@@ -34,6 +34,32 @@ async function clickButton(label, scope = 'body') {
     return true;
   }, label, scope);
   assert.ok(done, `a button "${label}" to click`);
+}
+
+/**
+ * Clicks 自动整理 and waits until the map's view has moved to its new fit and come to rest: no
+ * change of its transform for 50 ms after one, or none at all within half a second (the fit
+ * follows the arrangement 40 ms later and may leave the view where it was).
+ */
+async function arrangeMap() {
+  const clicked = await app.browser.executeAsync((done) => {
+    const viewport = document.querySelector('.react-flow__viewport');
+    const button = [...document.querySelectorAll('button')].find((entry) => entry.textContent.trim() === '自动整理');
+    if (!viewport || !button) return done(false);
+    let changedAt = null;
+    const observer = new MutationObserver(() => { changedAt = performance.now(); });
+    observer.observe(viewport, { attributes: true, attributeFilter: ['style'] });
+    const started = performance.now();
+    button.click();
+    const settled = () => {
+      const now = performance.now();
+      if (changedAt === null ? now - started < 500 : now - changedAt < 50) return requestAnimationFrame(settled);
+      observer.disconnect();
+      done(true);
+    };
+    requestAnimationFrame(settled);
+  });
+  assert.ok(clicked, 'a button "自动整理" on the map');
 }
 
 const workspace = '[role="dialog"][aria-label="创作资料"]';
@@ -153,8 +179,7 @@ test('the PNG of a 30-node map is about twice the canvas and not one colour', as
   await acceptConfirm('当前思维导图已有内容');
   await waitFor('the map with 30 nodes', async () => (await storyNodeCount()) === 30);
   assert.equal(await app.browser.execute(() => Boolean(document.querySelector('.react-flow__minimap'))), true);
-  await clickButton('自动整理');
-  await sleep(800);
+  await arrangeMap();
   await picture('workspace-mind-map');
 
   // A node selected on the canvas shows in the inspector.
