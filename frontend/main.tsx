@@ -6,8 +6,8 @@ import './styles/index.css';
 import { App } from './App';
 import { installAiLayer } from './ai/installAiLayer';
 import { startAfterBrandMark } from './ui/brandMarkReady';
-import { installChapterHistory } from './library/history/pageHistory';
-import { startLibraryLoad } from './library/store';
+import { installChapterHistory } from './history/pageHistory';
+import { startLibraryLoad } from './store';
 import { isCloudMode } from './config/build';
 
 // The theme goes on the root element before React draws anything (theme-init.js did the same

@@ -4,7 +4,7 @@
 // expired session by flushing pending saves and asking for a new sign-in. Local mode asks nothing.
 import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { isCloudMode } from '../config/build';
-import { flushEditorSave } from '../library/store';
+import { flushEditorSave } from '../store';
 import { DeskAccountContext, localAccount, localFeatures, type DeskAccount, type DeskFeatures, type DeskUser } from '../shell/account';
 import { LoadingScreen } from '../shell/LoadingScreen';
 import { setCloudCacheUser } from '../storage/selectRepository';

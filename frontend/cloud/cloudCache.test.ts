@@ -1,7 +1,7 @@
 import 'fake-indexeddb/auto';
 import { openDB } from 'idb';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { Chapter, Volume } from '../library/records';
+import type { Chapter, Volume } from '../model/records';
 import { emptyLibraryState, normalizeLibraryState } from '../storage/libraryDocument';
 import type { LibraryState } from '../storage/repository';
 import { cloudCacheKey, replaceRepositoryUser } from '../storage/repositoryUser';

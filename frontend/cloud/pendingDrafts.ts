@@ -3,7 +3,7 @@
 // puts a draft back into its chapter when the chapter did not change in the cloud meanwhile, and keeps
 // it untouched (reported as a conflict) when it did, so neither side overwrites the other.
 // Without a draft owner (local mode, or nobody signed in) staging stores nothing.
-import type { Chapter } from '../library/records';
+import type { Chapter } from '../model/records';
 import { PENDING_DRAFT_NOTICE_EVENT } from '../shell/deskEvents';
 import { deviceStorage } from '../storage/deviceStorage';
 

@@ -1,8 +1,8 @@
 // Where the editor's dialogs of later features mount. Each renders nothing until its feature arrives;
 // the props are what the editor hands over.
 import { TitleIdeasDialog } from '../ai/naming/TitleIdeasDialog';
-import { ChapterHistoryDialog } from '../library/history/ChapterHistoryDialog';
-import { chapterHistory } from '../library/history/pageHistory';
+import { ChapterHistoryDialog } from '../history/ChapterHistoryDialog';
+import { chapterHistory } from '../history/pageHistory';
 
 export interface ChapterHistorySlotProps {
   open: boolean;

@@ -1,6 +1,6 @@
 // What the rest of the front end calls to export: every function answers a save result.
 import type { InterfaceLanguage } from '../i18n/language';
-import type { Chapter, Novel, Volume } from '../library/records';
+import type { Chapter, Novel, Volume } from '../model/records';
 import type { SaveResult } from './saveExportFile';
 
 export { saveExportFile, saveExportText, type SaveResult, type SaveResultStatus, type SaveMethod } from './saveExportFile';

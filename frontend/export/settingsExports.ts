@@ -1,7 +1,7 @@
 // The exports that the settings dialog offers, in one table. The dialog gathers what each needs
 // (after flushing the editor) and shows the answer; the exports themselves write the files.
 import type { InterfaceLanguage } from '../i18n/language';
-import type { Chapter, CreativeData, Novel, Volume } from '../library/records';
+import type { Chapter, CreativeData, Novel, Volume } from '../model/records';
 import {
   exportAllWorksBackup,
   exportNovelBackup,

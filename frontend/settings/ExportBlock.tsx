@@ -6,7 +6,7 @@ import { settingsExports } from '../export/settingsExports';
 import { useI18n } from '../i18n/LanguageProvider';
 import { getInterfaceLanguage } from '../i18n/language';
 import type { MessageKey } from '../i18n/translate';
-import { flushEditorSave, useLibraryStore } from '../library/store';
+import { flushEditorSave, useLibraryStore } from '../store';
 import { selectRepository } from '../storage/selectRepository';
 import { actionFailureMessage } from '../ui/failureMessage';
 import { backUpAllWorks, exportCurrentNovel, exportResultKey, type ExportKind, type ExportServices, type NovelExportKind } from './exportRunner';

@@ -6,7 +6,7 @@ import { useState } from 'react';
 import { isCloudMode } from '../config/build';
 import { isDesktopHost } from '../host/invoke';
 import { useI18n } from '../i18n/LanguageProvider';
-import { useLibraryStore } from '../library/store';
+import { useLibraryStore } from '../store';
 import { useDeskAccount } from '../shell/account';
 import { ModalDialog } from '../ui/ModalDialog';
 import { FontSection, LanguageSection, ThemeSection } from './DevicePreferenceSections';

@@ -4,7 +4,7 @@ import { FolderOpen, LoaderCircle, RotateCcw, Truck } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
 import { useI18n } from '../i18n/LanguageProvider';
 import { pickText } from '../i18n/language';
-import { flushEditorSave } from '../library/store';
+import { flushEditorSave } from '../store';
 import {
   getStorageLocation,
   isInsideFolder,

@@ -3,7 +3,7 @@
 import type { SaveOutcome, SettingsExports } from '../export/settingsExports';
 import type { InterfaceLanguage } from '../i18n/language';
 import { translate, type MessageKey } from '../i18n/translate';
-import type { LibraryStore } from '../library/store';
+import type { LibraryStore } from '../store';
 import type { NovelRepository } from '../storage/repository';
 
 export type NovelExportKind = 'text' | 'markdown' | 'word' | 'backup';

@@ -4,16 +4,16 @@ import { isChapterHistoryPlatform, isCloudMode } from '../config/build';
 import { ChapterEditor } from '../editor/ChapterEditor';
 import { useI18n } from '../i18n/LanguageProvider';
 import { pickText } from '../i18n/language';
-import { chapterHistory } from '../library/history/pageHistory';
-import { flushEditorSave, listenToStorageNotices, useLibraryStore } from '../library/store';
+import { chapterHistory } from '../history/pageHistory';
+import { flushEditorSave, listenToStorageNotices, useLibraryStore } from '../store';
 import { alertDialog } from '../ui/appDialogs';
 import { useDeskAccount } from './account';
 import { useUnreadPoll } from '../cloud/messages';
 import { installCloseGuard } from './closeGuard';
 import { DeskHeader } from './DeskHeader';
 import { deskEventTypes, deskRequestFor, requestNewInspirationCard, type CreativeAiReference, type WorkspaceTab } from './deskEvents';
-import { BookshelfDialog } from '../library/bookshelf/BookshelfDialog';
-import { DirectorySidebar } from '../library/directory/DirectorySidebar';
+import { BookshelfDialog } from '../bookshelf/BookshelfDialog';
+import { DirectorySidebar } from '../directory/DirectorySidebar';
 import {
   AssistantPanelSlot,
   ChapterReviewDialogSlot,
@@ -25,7 +25,7 @@ import { FloatingCompanion } from '../statistics/FloatingCompanion';
 import { useWritingTimer, WithTimerStatus } from '../statistics/useWritingTimer';
 import { WritingCalendar } from '../statistics/WritingCalendar';
 import { SettingsDialog } from '../settings/SettingsDialog';
-import { InspirationCardDialog } from '../library/inspiration/InspirationCardDialog';
+import { InspirationCardDialog } from '../bookshelf/InspirationCardDialog';
 import { StoryReferenceDock } from '../workspace/StoryReferenceDock';
 import { StoryWorkspaceDialog } from '../workspace/StoryWorkspaceDialog';
 import { LoadingScreen } from './LoadingScreen';

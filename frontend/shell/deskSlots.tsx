@@ -3,7 +3,7 @@
 import { AssistantPanel } from '../ai/assistant/AssistantPanel';
 import { ChapterReviewDialog } from '../ai/review/ChapterReviewDialog';
 import { MessagesDialog } from '../cloud/MessagesDialog';
-import { StorySearchDialog } from '../library/search/StorySearchDialog';
+import { StorySearchDialog } from '../search/StorySearchDialog';
 import { MusicPanel, type MusicPanelProps } from '../music/MusicPanel';
 import type { CreativeAiReference } from './deskEvents';
 

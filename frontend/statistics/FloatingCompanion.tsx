@@ -8,7 +8,7 @@ import { isDesktopHost } from '../host/invoke';
 import { setAlwaysOnTop } from '../host/window';
 import { useI18n } from '../i18n/LanguageProvider';
 import { formatCount } from '../i18n/numbers';
-import { getMonthWords, getTodayRecord, useLibraryStore } from '../library/store';
+import { getMonthWords, getTodayRecord, useLibraryStore } from '../store';
 import { BrandMark } from '../ui/BrandMark';
 import { controlBoxes } from '../ui/controlBoxes';
 import { usePulse } from '../ui/steppedPulse';

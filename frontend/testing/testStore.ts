@@ -2,10 +2,10 @@
 import { emptyLibraryState, LIBRARY_STORAGE_KEY, writeLibraryDocument } from '../storage/libraryDocument';
 import type { LibraryState } from '../storage/repository';
 import type { FakeStorage } from './testStorage';
-import { createChapterRecord, createNovelRecord } from '../library/constructors';
-import type { Chapter, Novel, Volume } from '../library/records';
-import { createLibraryStore } from '../library/store/createLibraryStore';
-import { defaultLibraryStoreHooks, withHookOverrides, type LibraryStoreHookOverrides } from '../library/store/hooks';
+import { createChapterRecord, createNovelRecord } from '../model/constructors';
+import type { Chapter, Novel, Volume } from '../model/records';
+import { createLibraryStore } from '../store/createLibraryStore';
+import { defaultLibraryStoreHooks, withHookOverrides, type LibraryStoreHookOverrides } from '../store/hooks';
 import type { TestRepository } from './testRepository';
 
 export function createTestStore(repository: TestRepository, overrides: LibraryStoreHookOverrides = {}) {

@@ -3,7 +3,7 @@ import { ExternalLink, GripHorizontal, X } from 'lucide-react';
 import { useCallback, useEffect, useLayoutEffect, useRef, useState, type PointerEvent } from 'react';
 import { useI18n } from '../i18n/LanguageProvider';
 import { pickText } from '../i18n/language';
-import { useLibraryStore } from '../library/store';
+import { useLibraryStore } from '../store';
 import type { WorkspaceTab } from '../shell/deskEvents';
 import { boxOf, controlBoxes } from '../ui/controlBoxes';
 import type { Box } from '../ui/clearSpot';

@@ -4,7 +4,7 @@ import { useEffect, useState } from 'react';
 import { OUTLINE_TEXT_REFERENCE_ID, sendCreativeReference, type CreativeReferenceKind } from '../ai/creativeReference';
 import { useI18n } from '../i18n/LanguageProvider';
 import { getInterfaceLanguage, pickText } from '../i18n/language';
-import { useLibraryStore } from '../library/store';
+import { useLibraryStore } from '../store';
 import { ModalDialog } from '../ui/ModalDialog';
 import type { WorkspaceTab } from '../shell/deskEvents';
 import { applyDraftAdoption, draftFromChapterMemory, type CreativeDraft } from './adoption/draftAdoption';

@@ -1,7 +1,7 @@
 // Adopting a draft of the assistant into the story workspace, through the workspace's own adopt
 // dialog: the ticked items are merged into the open work's creative data, and the panel says what
 // was added and filled (and what did not fit the text outline).
-import { useLibraryStore } from '../../library/store';
+import { useLibraryStore } from '../../store';
 import { DraftAdoptionDialog } from '../../workspace/adoption/DraftAdoptionDialog';
 import { mergeDraft } from '../../workspace/adoption/draftAdoption';
 import { assistantText } from './assistantTexts';

@@ -4,9 +4,9 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { AI_EDIT_EVENT, EDITOR_SELECTION_EVENT, type AiEditRequest, type EditorSelection } from '../../editor/editorEvents';
 import type { CreativeAiReference } from '../../shell/deskEvents';
-import { useLibraryStore } from '../../library/store';
-import { computeContentSignature } from '../../library/text';
-import type { AiHistoryKind } from '../../library/aiRecords';
+import { useLibraryStore } from '../../store';
+import { computeContentSignature } from '../../model/text';
+import type { AiHistoryKind } from '../../model/aiRecords';
 import { requestAi } from '../aiRequest';
 import { aiErrorMessage } from '../aiErrors';
 import { AI_ACTION_EVENT, type AiActionDetail } from '../rescueRequest';

@@ -3,8 +3,8 @@
 import { LoaderCircle, Sparkles } from 'lucide-react';
 import { useState } from 'react';
 import { pickText } from '../../i18n/language';
-import type { NameRequest } from '../../library/works/useWorkActions';
-import { useLibraryStore } from '../../library/store';
+import type { NameRequest } from '../../works/useWorkActions';
+import { useLibraryStore } from '../../store';
 import { aiErrorMessage } from '../aiErrors';
 import { askForNames, buildTitlePrompt, emptyTitleMaterial, titleMaterial } from './namingPrompts';
 

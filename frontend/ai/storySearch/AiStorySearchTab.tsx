@@ -4,8 +4,8 @@
 import { LoaderCircle, Sparkles } from 'lucide-react';
 import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
-import type { Chapter } from '../../library/records';
-import { useStorySearchState } from '../../library/search/storySearchState';
+import type { Chapter } from '../../model/records';
+import { useStorySearchState } from '../../search/storySearchState';
 import { OPEN_SETTINGS_EVENT } from '../../shell/deskEvents';
 import { requestAi } from '../aiRequest';
 import { aiErrorMessage } from '../aiErrors';

@@ -4,7 +4,7 @@ import { useState } from 'react';
 import { suggestCharacterNames } from '../../ai/naming/characterNames';
 import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
-import type { StoryCharacter } from '../../library/records';
+import type { StoryCharacter } from '../../model/records';
 import { alertDialog } from '../../ui/appDialogs';
 import { ItemActions, SendToAiButton } from '../ItemActions';
 import { moveItem, removeItem, replaceItem, titleOrDefault } from '../items';

@@ -1,0 +1,40 @@
+// What the action groups of the store share: state access, the repository, the later-feature
+// services and the per-page working data that views never see.
+import type { NovelRepository } from '../storage/repository';
+import type { ChapterWriter } from './chapterWriter';
+import type { FirstLoad } from './firstLoad';
+import type { LibraryStoreHooks } from './hooks';
+import type { SaveQueue } from './saveQueue';
+import type { LibraryStore, LibraryStoreState } from './state';
+
+export interface SaveCounters {
+  /** Grows with every chapter-text save; only the latest may set the save status. */
+  sequence: number;
+  /** Per chapter; only a chapter's latest save hands it to the story-memory refresh. */
+  perChapter: Map<string, number>;
+}
+
+export interface StoreContext {
+  get(): LibraryStore;
+  set(partial: Partial<LibraryStoreState>): void;
+  repository(): Promise<NovelRepository>;
+  /** The library's first load with its repository: begun earlier by `startLoading`, or now. */
+  firstLoad(): Promise<FirstLoad>;
+  hooks(): LibraryStoreHooks;
+  queue: SaveQueue;
+  writes: ChapterWriter;
+  saves: SaveCounters;
+  /** Editor flush, then every queued chapter write, then (local mode) a retry of failed ones. */
+  flushEditorSave(): Promise<void>;
+  /** Changes whenever another work is opened, so late answers can tell they belong to a work left. */
+  openWorkToken(): number;
+  /** Call just before the state's open work changes. */
+  markOpenWorkChanged(): void;
+  memoryTimers: Map<string, ReturnType<typeof setTimeout>>;
+  clearMemoryTimers(): void;
+  clearMemoryTimer(chapterId: string): void;
+  /** Local mode has no device drafts: a failed chapter save is kept and retried instead. */
+  isLocalMode(): boolean;
+  /** Views hear of the changes made from now until the microtasks already queued have run. */
+  holdViewsUntilNextStep(): void;
+}

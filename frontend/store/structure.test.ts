@@ -1,0 +1,371 @@
+import { describe, expect, it } from 'vitest';
+import { createLocalStorageRepository } from '../storage/localStorageRepository';
+import { LIBRARY_STORAGE_KEY } from '../storage/libraryDocument';
+import { chapterStructureEntries } from '../model/order';
+import type { Chapter, Novel, Volume } from '../model/records';
+import { freshTestRepositoryEachTest, settle, type TestRepository } from '../testing/testRepository';
+import { chapter, createTestStore, novel, orderOf, seedLibrary, startTestStore, volume, type TestStore } from '../testing/testStore';
+
+let repo: TestRepository;
+let test: TestStore;
+const work = novel('novel-a');
+const V = volume('V', work.id, 0);
+const W = volume('W', work.id, 1);
+
+/** Unfiled A and B, then V holding C, then W holding D. */
+async function start(options: { novels?: Novel[]; chapters?: Chapter[]; volumes?: Volume[] } = {}) {
+  test = await startTestStore(repo, {
+    novels: options.novels ?? [work],
+    volumes: options.volumes ?? [V, W],
+    chapters: options.chapters ?? [
+      chapter('A', work.id, 0),
+      chapter('B', work.id, 1),
+      chapter('C', work.id, 2, 'V'),
+      chapter('D', work.id, 3, 'W'),
+    ],
+    currentNovelId: (options.novels ?? [work])[0]?.id ?? null,
+  });
+}
+
+const state = () => test.state();
+const storedOrder = () => orderOf([...repo.stored().chapters].sort((a, b) => a.position - b.position));
+
+freshTestRepositoryEachTest((created) => (repo = created));
+
+describe('structure actions', () => {
+  it.each([
+    ['moveChapter A into V at 5 goes last in V', (s: TestStore) => s.state().moveChapter('A', 'V', 5), [
+      ['B', null, 0],
+      ['C', 'V', 1],
+      ['A', 'V', 2],
+      ['D', 'W', 3],
+    ]],
+    ['a negative index puts the chapter first in its group', (s: TestStore) => s.state().moveChapter('D', 'V', -3), [
+      ['A', null, 0],
+      ['B', null, 1],
+      ['D', 'V', 2],
+      ['C', 'V', 3],
+    ]],
+    ['an unknown target volume files the chapter as unfiled', (s: TestStore) => s.state().moveChapter('C', 'nope', 0), [
+      ['C', null, 0],
+      ['A', null, 1],
+      ['B', null, 2],
+      ['D', 'W', 3],
+    ]],
+    ['deleting V keeps C, unfiled after A and B', (s: TestStore) => s.state().deleteVolume('V'), [
+      ['A', null, 0],
+      ['B', null, 1],
+      ['C', null, 2],
+      ['D', 'W', 3],
+    ]],
+    ['moving W first carries D along', (s: TestStore) => s.state().moveVolume('W', 0), [
+      ['A', null, 0],
+      ['B', null, 1],
+      ['D', 'W', 2],
+      ['C', 'V', 3],
+    ]],
+  ] as const)('%s', async (_name, act, expected) => {
+    await start();
+    await act(test);
+    expect(orderOf(state().chapters)).toEqual(expected);
+    expect(storedOrder()).toEqual(expected);
+    expect(state()).toMatchObject({ structureSaveStatus: 'saved', structureRevision: 1, structureError: null });
+  });
+
+  it('every structure save sends the whole order with the revision it was based on', async () => {
+    await start();
+    await state().moveVolume('nope', 3);
+    await state().moveChapter('nope', null, 0);
+    const updates = repo.callsOf('saveNovelStructure').map((call) => call.args[0] as { expectedRevision: number; chapters: unknown });
+    expect(updates.map((update) => update.expectedRevision)).toEqual([0, 1]);
+    expect(updates[0]?.chapters).toEqual(chapterStructureEntries(state().chapters));
+  });
+
+  it('renaming or deleting an unknown volume saves nothing; renaming a known one saves even unchanged', async () => {
+    await start();
+    await state().renameVolume('nope', 'x');
+    await state().deleteVolume('nope');
+    await state().renameVolume('V', '   ');
+    expect(repo.callsOf('saveNovelStructure')).toHaveLength(0);
+    await state().renameVolume('V', ' V ');
+    expect(repo.callsOf('saveNovelStructure')).toHaveLength(1);
+  });
+
+  it('addChapter in a work of 5 chapters titles the new one for number 6 at the end of a middle volume', async () => {
+    await start({
+      chapters: [
+        chapter('A', work.id, 0),
+        chapter('C1', work.id, 1, 'V'),
+        chapter('C2', work.id, 2, 'V'),
+        chapter('D', work.id, 3, 'W'),
+        chapter('E', work.id, 4, 'W'),
+      ],
+    });
+    await state().addChapter('V');
+    const created = state().chapters.find((entry) => entry.id === state().currentChapterId);
+    expect(created).toMatchObject({ title: '第六章：未命名', volumeId: 'V', position: 3 });
+    expect(orderOf(state().chapters).map((row) => row[0])).toEqual(['A', 'C1', 'C2', created?.id, 'D', 'E']);
+    expect(storedOrder()).toEqual(orderOf(state().chapters));
+    expect(state().saveStatus).toBe('idle');
+  });
+
+  it('adding a volume appends it; an empty title adds nothing', async () => {
+    await start();
+    await state().addVolume('  ');
+    await state().addVolume(' 第三卷 ');
+    expect(state().volumes.map((entry) => [entry.title, entry.position])).toEqual([
+      ['V', 0],
+      ['W', 1],
+      ['第三卷', 2],
+    ]);
+    expect(repo.stored().volumes).toHaveLength(3);
+  });
+
+  it('deleting the only chapter leaves one default chapter, opens it and ends saved', async () => {
+    await start({ volumes: [], chapters: [chapter('A', work.id, 0, null, '<p>x</p>')] });
+    await state().deleteChapter('A');
+    expect(state().chapters.map((entry) => [entry.title, entry.position])).toEqual([['第一章：未命名', 0]]);
+    expect(state().currentChapterId).toBe(state().chapters[0]?.id);
+    expect(state().structureSaveStatus).toBe('saved');
+    expect(repo.stored().chapters.map((entry) => entry.id)).toEqual([state().currentChapterId]);
+  });
+
+  it('deleting a chapter keeps its snapshot first; a failing snapshot stops the deletion', async () => {
+    const snapshots: string[] = [];
+    seedLibrary(repo.storage, { novels: [work], chapters: [chapter('A', work.id, 0), chapter('B', work.id, 1)], currentNovelId: work.id });
+    let fail = true;
+    test = createTestStore(repo, {
+      chapterHistory: {
+        isEnabled: () => true,
+        saveDeletedChapterSnapshot: async (entry) => {
+          if (fail) throw new Error('历史写入失败');
+          snapshots.push(entry.id);
+        },
+      },
+    });
+    await state().initialize();
+    await expect(state().deleteChapter('A')).rejects.toThrow('历史写入失败');
+    expect(state().chapters).toHaveLength(2);
+    fail = false;
+    await state().deleteChapter('A');
+    expect(snapshots).toEqual(['A']);
+    expect(orderOf(state().chapters)).toEqual([['B', null, 0]]);
+    expect(state().currentChapterId).toBe('B');
+  });
+
+  it.each([
+    ['addChapter', (s: TestStore) => s.state().addChapter(), '短篇使用单文档写作，不需要新建章节。'],
+    ['addVolume', (s: TestStore) => s.state().addVolume('卷'), '短篇不使用分卷。'],
+  ] as const)('a short story refuses %s and changes nothing', async (_name, act, message) => {
+    const story = novel('novel-s', '短篇', 'shortStory');
+    await start({ novels: [story], volumes: [], chapters: [chapter('S', story.id, 0)] });
+    await expect(act(test)).rejects.toThrow(message);
+    expect(orderOf(state().chapters)).toEqual([['S', null, 0]]);
+    expect(state().volumes).toEqual([]);
+    expect(repo.callsOf('saveNovelStructure')).toHaveLength(0);
+  });
+
+  it('selectChapter opens a chapter of the open work only', async () => {
+    await start();
+    await state().selectChapter('other-work-chapter');
+    expect(state().currentChapterId).toBe('A');
+    await state().selectChapter('C');
+    expect(state().currentChapterId).toBe('C');
+    expect(repo.stored().currentChapterIds[work.id]).toBe('C');
+  });
+
+  it('renameChapter writes the new title; a blank title changes nothing', async () => {
+    await start();
+    await state().renameChapter('B', '   ');
+    await state().renameChapter('B', ' 重逢 ');
+    expect(repo.stored().chapters.find((entry) => entry.id === 'B')?.title).toBe('重逢');
+    expect(repo.callsOf('saveChapter')).toHaveLength(1);
+  });
+});
+
+describe('structure save failures', () => {
+  it('a second change started before the first answered is refused and the stored order is shown', async () => {
+    await start();
+    repo.hold('saveNovelStructure');
+    const first = state().moveChapter('A', 'W', 9);
+    await settle();
+    const second = state().moveVolume('W', 0);
+    await settle();
+    const [firstCall, secondCall] = repo.held('saveNovelStructure');
+    await firstCall?.release();
+    await first;
+    repo.unhold('saveNovelStructure');
+    await secondCall?.release();
+    await expect(second).rejects.toMatchObject({ name: 'StructureConflictError' });
+    expect(state()).toMatchObject({ structureSaveStatus: 'conflict', structureError: '小说目录已在另一台设备更新，请刷新后重试。' });
+    expect(orderOf(state().chapters)).toEqual(storedOrder());
+    expect(state().structureRevision).toBe(1);
+  });
+
+  it('two repository instances on one storage key conflict, and the store shows the stored order', async () => {
+    await start();
+    // Another window of the same device changes the order first.
+    const other = createLocalStorageRepository(LIBRARY_STORAGE_KEY, () => repo.storage);
+    const otherPayload = await other.loadNovel(work.id);
+    const reversed = [...otherPayload.chapters].reverse().map((entry) => ({ ...entry, volumeId: null }));
+    await other.saveNovelStructure({
+      novelId: work.id,
+      expectedRevision: 0,
+      volumes: otherPayload.volumes,
+      chapters: chapterStructureEntries(reversed.map((entry, position) => ({ ...entry, position }))),
+    });
+    await expect(state().moveChapter('A', null, 1)).rejects.toMatchObject({ name: 'StructureConflictError' });
+    expect(orderOf(state().chapters)).toEqual([
+      ['D', null, 0],
+      ['C', null, 1],
+      ['B', null, 2],
+      ['A', null, 3],
+    ]);
+    expect(state()).toMatchObject({ structureSaveStatus: 'conflict', structureRevision: 1, currentChapterId: 'A' });
+    await state().moveChapter('A', null, 0);
+    expect(state()).toMatchObject({ structureSaveStatus: 'saved', structureRevision: 2 });
+  });
+
+  it('any other failure puts the order back with its message, or the default text', async () => {
+    await start();
+    const before = orderOf(state().chapters);
+    repo.failOn('saveNovelStructure', (_args, index) => (index === 0 ? new Error('磁盘已满') : {}));
+    await expect(state().moveChapter('A', 'V', 0)).rejects.toThrow('磁盘已满');
+    expect(orderOf(state().chapters)).toEqual(before);
+    expect(state()).toMatchObject({ structureSaveStatus: 'error', structureError: '磁盘已满' });
+    await expect(state().moveChapter('A', 'V', 0)).rejects.toEqual({});
+    expect(state().structureError).toBe('目录保存失败，请重试。');
+    await state().reloadCurrentNovelStructure();
+    expect(state()).toMatchObject({ structureSaveStatus: 'idle', structureError: null });
+  });
+
+  it('a revert keeps text typed while the structure save ran', async () => {
+    await start();
+    repo.hold('saveNovelStructure');
+    const move = state().moveChapter('A', 'V', 0);
+    await settle();
+    await state().saveChapterContent('A', '<p>typed meanwhile</p>');
+    await repo.held('saveNovelStructure')[0]?.fail(new Error('x'));
+    await expect(move).rejects.toThrow('x');
+    expect(state().chapters.find((entry) => entry.id === 'A')).toMatchObject({ volumeId: null, content: '<p>typed meanwhile</p>' });
+  });
+
+  it('a chapter write queued during a failed structure save stores the order the state went back to', async () => {
+    await start();
+    repo.hold('saveNovelStructure', 'saveChapter');
+    const move = state().moveChapter('A', 'V', 0);
+    await settle();
+    const inFlight = state().saveChapterContent('B', '<p>b</p>');
+    const queued = state().saveChapterContent('A', '<p>a</p>');
+    await settle();
+    await repo.held('saveNovelStructure')[0]?.fail(new Error('x'));
+    await expect(move).rejects.toThrow('x');
+    repo.unhold('saveChapter');
+    await repo.held('saveChapter')[0]?.release();
+    await Promise.all([inFlight, queued]);
+    expect(repo.stored().chapters.find((entry) => entry.id === 'A')).toMatchObject({ volumeId: null, content: '<p>a</p>' });
+  });
+
+  it('a conflict whose reload fails ends as error with the order put back, not at saving', async () => {
+    await start();
+    const before = orderOf(state().chapters);
+    repo.failOn('saveNovelStructure', () => new (class extends Error {
+      override name = 'StructureConflictError';
+    })('章节列表已发生变化，请刷新目录后重试。'));
+    repo.failOn('loadNovel', () => new Error('offline'));
+    await expect(state().moveChapter('A', 'V', 0)).rejects.toMatchObject({ name: 'StructureConflictError' });
+    expect(orderOf(state().chapters)).toEqual(before);
+    expect(state()).toMatchObject({ structureSaveStatus: 'error', structureError: '章节列表已发生变化，请刷新目录后重试。' });
+  });
+
+  it('a structure save that settles after its work was left changes nothing in the open work', async () => {
+    const other = novel('novel-b');
+    await start({
+      novels: [work, other],
+      chapters: [chapter('A', work.id, 0), chapter('B', work.id, 1), chapter('X', other.id, 0)],
+      volumes: [],
+    });
+    repo.hold('saveNovelStructure');
+    const move = state().moveChapter('B', null, 0);
+    await settle();
+    await state().selectNovel(other.id);
+    await repo.held('saveNovelStructure')[0]?.fail(new Error('late failure'));
+    await expect(move).rejects.toThrow('late failure');
+    expect(state()).toMatchObject({ currentNovelId: other.id, structureSaveStatus: 'idle', structureError: null });
+    expect(orderOf(state().chapters)).toEqual([['X', null, 0]]);
+
+    repo.hold('saveNovelStructure');
+    const second = state().moveChapter('X', null, 0);
+    await settle();
+    await state().selectNovel(work.id);
+    await repo.held('saveNovelStructure')[0]?.release();
+    await second;
+    expect(state()).toMatchObject({ currentNovelId: work.id, structureSaveStatus: 'idle', structureRevision: 0 });
+    expect(state().chapters.map((entry) => entry.id)).toEqual(['A', 'B']);
+  });
+});
+
+describe('flushEditorSave', () => {
+  it('hands the editor a waitUntil and waits for its promise; its failure reaches the caller', async () => {
+    await start();
+    let release!: () => void;
+    test.flushTarget.addEventListener('tamsel-flush-save', (event) => {
+      const { waitUntil } = (event as CustomEvent<{ waitUntil(promise: Promise<unknown>): void }>).detail;
+      waitUntil(new Promise<void>((resolve) => (release = resolve)));
+    });
+    let done = false;
+    const flush = test.flushEditorSave().then(() => (done = true));
+    await settle();
+    expect(done).toBe(false);
+    release();
+    await flush;
+    expect(done).toBe(true);
+  });
+
+  it.each([
+    ['a move', (s: TestStore) => s.state().moveChapter('A', 'W', 9)],
+    ['a volume move', (s: TestStore) => s.state().moveVolume('W', 0)],
+  ] as const)('%s waits for a chapter save still in flight, which then cannot restore an old position', async (_name, act) => {
+    await start();
+    repo.hold('saveChapter');
+    const save = state().saveChapterContent('A', '<p>late</p>');
+    await settle();
+    const moving = act(test);
+    await settle();
+    expect(repo.callsOf('saveNovelStructure')).toHaveLength(0);
+    await repo.held('saveChapter')[0]?.release();
+    await Promise.all([save, moving]);
+    expect(storedOrder()).toEqual(orderOf(state().chapters));
+    expect(repo.stored().chapters.find((entry) => entry.id === 'A')?.content).toBe('<p>late</p>');
+  });
+
+  it('a deletion waits for a chapter save in flight, and a later save of it does not bring it back', async () => {
+    await start();
+    repo.hold('saveChapter');
+    const save = state().saveChapterContent('B', '<p>late</p>');
+    await settle();
+    const deleting = state().deleteChapter('B');
+    await settle();
+    expect(repo.callsOf('deleteChapter')).toHaveLength(0);
+    await repo.held('saveChapter')[0]?.release();
+    await Promise.all([save, deleting]);
+    expect(repo.stored().chapters.map((entry) => entry.id)).not.toContain('B');
+    await state().saveChapterContent('B', '<p>again</p>');
+    expect(repo.stored().chapters.map((entry) => entry.id)).not.toContain('B');
+  });
+
+  it('a work switch waits for a chapter save in flight', async () => {
+    const other = novel('novel-b');
+    await start({ novels: [work, other], chapters: [chapter('A', work.id, 0), chapter('X', other.id, 0)], volumes: [] });
+    repo.hold('saveChapter');
+    const save = state().saveChapterContent('A', '<p>late</p>');
+    await settle();
+    const switching = state().selectNovel(other.id);
+    await settle();
+    expect(repo.callsOf('loadNovel')).toHaveLength(0);
+    await repo.held('saveChapter')[0]?.release();
+    await Promise.all([save, switching]);
+    expect(state().currentNovelId).toBe(other.id);
+    expect(repo.stored().chapters.find((entry) => entry.id === 'A')?.content).toBe('<p>late</p>');
+  });
+});
