@@ -5,8 +5,7 @@ import { useState } from 'react';
 import { pickText } from '../i18n/language';
 import type { NameRequest } from './useWorkActions';
 import { useLibraryStore } from '../store';
-import { aiErrorMessage } from '../ai';
-import { askForNames, buildTitlePrompt, emptyTitleMaterial, titleMaterial } from '../ai';
+import { aiErrorMessage, askForNames, buildTitlePrompt, emptyTitleMaterial, titleMaterial } from '../ai';
 
 export const workNameIdeasText = {
   button: () => pickText('AI 帮我取名', 'AI title ideas'),
