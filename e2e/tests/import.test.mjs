@@ -137,7 +137,7 @@ test('a table of contents whose entries differ from the headings leaves the volu
 
 test('a Word file imports with its headings as volume and chapters', async () => {
   await openImportDialog();
-  await chooseManuscript(path.join(repoRoot, 'frontend', 'library', 'import', 'fixtures', 'manuscript.docx'));
+  await chooseManuscript(path.join(repoRoot, 'frontend', 'import', 'fixtures', 'manuscript.docx'));
   assert.equal(await (await b.$(`${importDialog} input[type="text"]`)).getValue(), '雨夜来信');
   assert.deepEqual((await previewRows()).map((row) => row.title), ['初见', '再会', '别离']);
   assert.match(await (await b.$(importDialog)).getText(), /Word 中的复杂排版、图片、批注或修订内容可能未被导入。/);
@@ -178,7 +178,7 @@ test('a 1 MB Word file that inflates to 1 GB is refused before it is inflated; t
   await screenshot('import-word-bomb-refused');
 
   // The app answers: the next file is read as usual.
-  await chooseManuscript(path.join(repoRoot, 'frontend', 'library', 'import', 'fixtures', 'manuscript.docx'));
+  await chooseManuscript(path.join(repoRoot, 'frontend', 'import', 'fixtures', 'manuscript.docx'));
   assert.deepEqual((await previewRows()).map((row) => row.title), ['初见', '再会', '别离']);
   await (await (await b.$(importDialog)).$('button=取消')).click();
 }, { timeoutMs: 120_000 });

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { setCurrentLanguage } from '../i18n/language';
-import { AiProviderPresets, type AiModelMode, type AiProvider } from '../library/aiConfiguration';
+import { AiProviderPresets, type AiModelMode, type AiProvider } from '../model/aiConfiguration';
 import { deleteAiKey, readAiKeyStatus, saveAiKey } from './aiKeys';
 import { applyAiConfiguration, applyAiModelMode, localAiRoute, requestAi, type AiTier } from './aiRequest';
 import { installBridge, removeBridge } from '../testing/fakeBridge';

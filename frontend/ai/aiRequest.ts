@@ -11,7 +11,7 @@ import {
   type AiConfiguration,
   type AiModelMode,
   type AiProvider,
-} from '../library/aiConfiguration';
+} from '../model/aiConfiguration';
 import { callCloudAi } from './cloudAiCall';
 
 /** `quality` for creative work, reviews, search and naming; `automatic` for memory and proofreading. */

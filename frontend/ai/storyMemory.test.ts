@@ -1,10 +1,10 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setCurrentLanguage } from '../i18n/language';
-import { createChapterRecord } from '../library/constructors';
-import type { Chapter } from '../library/records';
-import { computeContentSignature } from '../library/text';
+import { createChapterRecord } from '../model/constructors';
+import type { Chapter } from '../model/records';
+import { computeContentSignature } from '../model/text';
 import { applyAiConfiguration } from './aiRequest';
-import { AiProviderPresets } from '../library/aiConfiguration';
+import { AiProviderPresets } from '../model/aiConfiguration';
 import { chapterExcerpt } from './prompts/chapterExcerpts';
 import { buildStoryMemoryPrompt, generateStoryMemory, memoryRefreshDelay, memoryRefreshDue, parseStoryMemory, scheduleMemoryRefresh } from './storyMemory';
 import { installBridge, removeBridge } from '../testing/fakeBridge';

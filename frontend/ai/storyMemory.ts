@@ -2,10 +2,10 @@
 // made by the AI from the writer's own text and kept on the chapter with the signature of that text.
 import { isCloudMode } from '../config/build';
 import { getInterfaceLanguage, pickText } from '../i18n/language';
-import type { EventCard, StoryMemoryBeat } from '../library/aiRecords';
-import type { Chapter } from '../library/records';
-import type { StoryMemory, StoryMemoryContext } from '../library/store/hooks';
-import { computeContentSignature, countWords, plainText, removeWhitespace, signatureLength } from '../library/text';
+import type { EventCard, StoryMemoryBeat } from '../model/aiRecords';
+import type { Chapter } from '../model/records';
+import type { StoryMemory, StoryMemoryContext } from '../store';
+import { computeContentSignature, countWords, plainText, removeWhitespace, signatureLength } from '../model/text';
 import { requestAi } from './aiRequest';
 import { parseJsonObjectSpan, removeFences } from './prompts/assistantReply';
 import { promptTexts } from './prompts/promptTexts';

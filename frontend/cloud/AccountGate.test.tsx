@@ -6,7 +6,7 @@ vi.mock('../config/build', async (original) => ({ ...(await original<typeof impo
 
 const { AccountGate, EXPIRED_NOTICE, featuresOf } = await import('./AccountGate');
 const { useDeskAccount } = await import('../shell/account');
-const { FLUSH_SAVE_EVENT } = await import('../library/store/flushEvent');
+const { FLUSH_SAVE_EVENT } = await import('../store/flushEvent');
 const { page } = await import('./page');
 const { stagePendingDraft, setPendingDraftUser } = await import('./pendingDrafts');
 const { installCloudHost, removeCloudHost, servicePath } = await import('../testing/cloudHost');

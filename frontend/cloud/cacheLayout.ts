@@ -2,7 +2,7 @@
 // it changed: every element of a top-level list (chapters, volumes, novels, …) is one record in a slot
 // of its own, and one head record holds the other fields and, per list, the slots in list order. A
 // replaced element keeps its slot, so saving a chapter writes that chapter alone.
-import { isStoredObject } from '../library/normalize';
+import { isStoredObject } from '../model/normalize';
 
 /** What the cache holds as written: the library's top-level fields, before the reading rules. */
 export type StoredLibrary = Record<string, unknown>;

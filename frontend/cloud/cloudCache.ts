@@ -5,7 +5,7 @@
 // `flush` stores the records the steps changed in one transaction. The records of a user sit under the
 // user's cache key; an older build's single document under that key is moved into records once.
 import { openDB, type IDBPDatabase } from 'idb';
-import { isStoredObject } from '../library/normalize';
+import { isStoredObject } from '../model/normalize';
 import { emptyLibraryState, normalizeLibraryState } from '../storage/libraryDocument';
 import type { LibraryDocumentAccess } from '../storage/localStorageRepository';
 import type { LibraryState } from '../storage/repository';

@@ -1,7 +1,7 @@
 import 'fake-indexeddb/auto';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { defaultAiConfiguration } from '../library/aiConfiguration';
-import type { Chapter } from '../library/records';
+import { defaultAiConfiguration } from '../model/aiConfiguration';
+import type { Chapter } from '../model/records';
 import { emptyLibraryState } from '../storage/libraryDocument';
 import { StructureConflictError, type NovelRepository } from '../storage/repository';
 import { replaceRepositoryUser } from '../storage/repositoryUser';

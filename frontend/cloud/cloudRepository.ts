@@ -3,9 +3,9 @@
 // store the change on the device before the request goes out (a failed cache step sends nothing);
 // cloud-first members change the copy only once the cloud took the change, so it never shows what the
 // cloud refused.
-import { normalizeAiConfiguration } from '../library/aiConfiguration';
-import { normalizeBookshelfPreferences } from '../library/normalize';
-import type { Chapter } from '../library/records';
+import { normalizeAiConfiguration } from '../model/aiConfiguration';
+import { normalizeBookshelfPreferences } from '../model/normalize';
+import type { Chapter } from '../model/records';
 import { pickText } from '../i18n/language';
 import { emptyLibraryState, structureRevisionOf } from '../storage/libraryDocument';
 import { createLibraryDocumentRepository } from '../storage/localStorageRepository';

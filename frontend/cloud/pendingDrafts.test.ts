@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { testChapter } from '../testing/testRecords';
-import type { Chapter } from '../library/records';
+import type { Chapter } from '../model/records';
 import {
   DRAFT_EVICTED_MESSAGE,
   DRAFT_STORAGE_FAILED_MESSAGE,

@@ -3,7 +3,7 @@ import type { Editor } from '@tiptap/core';
 import { act } from 'react';
 import { afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { click, render, settle, type Rendered } from '../testing/domTesting';
-import { useLibraryStore } from '../library/store';
+import { useLibraryStore } from '../store';
 import { chapter, novel } from '../testing/testStore';
 import { emptyLibraryState, LIBRARY_STORAGE_KEY, writeLibraryDocument } from '../storage/libraryDocument';
 import { ChapterEditor } from './ChapterEditor';

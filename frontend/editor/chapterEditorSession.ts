@@ -5,7 +5,7 @@ import type { Editor } from '@tiptap/core';
 import type { Node } from '@tiptap/pm/model';
 import { EditorState, TextSelection } from '@tiptap/pm/state';
 import { translate } from '../i18n/translate';
-import type { Chapter } from '../library/records';
+import type { Chapter } from '../model/records';
 import { findFirstMatch, isValidRange, replacementToHtml, textBetweenBlocks } from './documentText';
 import { EditorBuffer } from './editorBuffer';
 import { markFirstChapterShown } from './firstChapterShown';

@@ -1,7 +1,7 @@
 // The editor session over the real library store and the local-storage repository.
 import type { Editor } from '@tiptap/core';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { createLibraryStore } from '../library/store';
+import { createLibraryStore } from '../store';
 import { chapter, novel, seedLibrary } from '../testing/testStore';
 import { createTestRepository } from '../testing/testRepository';
 import { LIBRARY_STORAGE_KEY, readLibraryDocument } from '../storage/libraryDocument';
@@ -24,7 +24,7 @@ async function openDesk() {
   });
   const repository = createTestRepository({ storage });
   // The flush event goes to the window, where the editor listens.
-  const instance = createLibraryStore({ getRepository: async () => repository.repository, flushTarget: window });
+  const instance = createLibraryStore({ services: { repository: async () => repository.repository }, flushTarget: window });
   await instance.useLibraryStore.getState().initialize();
   editor = createTestEditor();
   session = new ChapterEditorSession({ editor, library: editorLibraryFor(instance.useLibraryStore) });

@@ -3,7 +3,7 @@
 // after every keystroke gave, and the counts kept block by block equal a count over the whole text.
 import type { Editor } from '@tiptap/core';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { countWords } from '../library/text';
+import { countWords } from '../model/text';
 import { createTestEditor, FakeLibrary, typeAtEnd } from '../testing/fakeEditorLibrary';
 import { AUTOSAVE_DELAY_MS, ChapterEditorSession } from './chapterEditorSession';
 import { countManualIndents, manualIndents } from './documentText';

@@ -1,5 +1,5 @@
 // The chapter editor's view of a library store (the page's one store, or a test's).
-import { useLibraryStore, type LibraryStore } from '../library/store';
+import { useLibraryStore, type LibraryStore } from '../store';
 import type { EditorLibrary } from './chapterEditorSession';
 
 interface StoreHandle {

@@ -4,7 +4,7 @@ import type { Editor } from '@tiptap/core';
 import { Eye, PencilLine } from 'lucide-react';
 import { useMemo, type ReactNode } from 'react';
 import type { InterfaceLanguage } from '../i18n/language';
-import { useLibraryStore } from '../library/store';
+import { useLibraryStore } from '../store';
 import type { ChapterEditorSession, SessionSnapshot } from './chapterEditorSession';
 import { FindBar, FindButton } from './find/FindBar';
 import { findText } from './find/findTexts';

@@ -5,7 +5,7 @@ import { getHTMLFromFragment } from '@tiptap/core';
 import { Fragment, type Node } from '@tiptap/pm/model';
 import { useSyncExternalStore } from 'react';
 import type { InterfaceLanguage } from '../i18n/language';
-import { countWords } from '../library/text';
+import { countWords } from '../model/text';
 import type { EditorBuffer } from './editorBuffer';
 
 const blockCounts = new Map<InterfaceLanguage, WeakMap<Node, number>>();

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { CreativeData, Novel } from '../library/records';
+import type { CreativeData, Novel } from '../model/records';
 import { allWorksBackupJson, novelBackupJson, type AllWorksBackupInput } from './backups';
 import { fixtureChapters, fixtureNovel, fixtureVolumes } from './testing/fixtureNovel';
 

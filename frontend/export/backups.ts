@@ -10,7 +10,7 @@ import type {
   Novel,
   Volume,
   WritingRecord,
-} from '../library/records';
+} from '../model/records';
 import { allWorksBackupFileName, contentTypes, novelExportFileName } from './fileNames';
 import { saveExportText, type SaveResult } from './saveExportFile';
 

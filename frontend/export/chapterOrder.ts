@@ -1,6 +1,6 @@
 // Which chapters an export writes, and under which volume headings.
-import type { Chapter, Volume } from '../library/records';
-import { sortChapters, sortVolumes } from '../library/order';
+import type { Chapter, Volume } from '../model/records';
+import { sortChapters, sortVolumes } from '../model/order';
 
 export interface ExportSection {
   /** null for the unfiled chapters. */

@@ -1,7 +1,7 @@
 // The names and content types of the exported files.
-import { localDateKey } from '../library/ids';
-import { forbiddenFileNameCharacters } from '../library/names';
-import { collapseWhitespace, trimWhitespace } from '../library/text';
+import { localDateKey } from '../model/ids';
+import { forbiddenFileNameCharacters } from '../model/names';
+import { collapseWhitespace, trimWhitespace } from '../model/text';
 import { MAX_FILE_NAME_BYTES, cutUtf8, utf8Length } from './saveExportFile';
 
 export const contentTypes = {

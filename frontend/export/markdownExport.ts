@@ -7,9 +7,9 @@ import type { BlockContent, Heading, List, ListItem, Paragraph, PhrasingContent,
 import { gfmStrikethroughToMarkdown } from 'mdast-util-gfm-strikethrough';
 import { defaultHandlers, toMarkdown, type Handle, type Options, type Unsafe } from 'mdast-util-to-markdown';
 import { pickText, type InterfaceLanguage } from '../i18n/language';
-import { headingLevel, isBlockElement, textContent, type HtmlElement, type HtmlNode } from '../library/chapterHtml/nodes';
-import { readChapterHtml } from '../library/chapterHtml/readChapterHtml';
-import type { Chapter, Novel, Volume } from '../library/records';
+import { headingLevel, isBlockElement, textContent, type HtmlElement, type HtmlNode } from '../model/chapterHtml/nodes';
+import { readChapterHtml } from '../model/chapterHtml/readChapterHtml';
+import type { Chapter, Novel, Volume } from '../model/records';
 import { exportSections } from './chapterOrder';
 import { contentTypes, novelExportFileName } from './fileNames';
 import { saveExportText, type SaveResult } from './saveExportFile';

@@ -1,8 +1,8 @@
 // The summary line under a novel's name in the plain-text and Word exports.
 import { localeForLanguage, type InterfaceLanguage } from '../i18n/language';
 import { formatCount } from '../i18n/numbers';
-import type { Chapter } from '../library/records';
-import { countWords } from '../library/text';
+import type { Chapter } from '../model/records';
+import { countWords } from '../model/text';
 
 export function novelSummaryLine(chapters: readonly Chapter[], language: InterfaceLanguage): string {
   const locale = localeForLanguage(language);

@@ -1,8 +1,8 @@
 // The whole novel as plain text: UTF-8 with a byte-order mark, blocks apart by blank lines.
 import type { InterfaceLanguage } from '../i18n/language';
-import { chapterParagraphText } from '../library/chapterHtml/chapterParagraphs';
-import type { Chapter, Novel, Volume } from '../library/records';
-import { trimWhitespace } from '../library/text';
+import { chapterParagraphText } from '../model/chapterHtml/chapterParagraphs';
+import type { Chapter, Novel, Volume } from '../model/records';
+import { trimWhitespace } from '../model/text';
 import { exportSections } from './chapterOrder';
 import { contentTypes, novelExportFileName } from './fileNames';
 import { novelSummaryLine } from './novelSummary';

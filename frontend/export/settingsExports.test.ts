@@ -3,7 +3,7 @@
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { afterEach, describe, expect, it } from 'vitest';
-import { emptyCreativeData } from '../library/constructors';
+import { emptyCreativeData } from '../model/constructors';
 import { installSaveHost, removeSaveHost } from '../testing/fakeSaveHost';
 import { settingsExports, type NovelExportInput } from './settingsExports';
 import { fixtureChapters, fixtureNovel, fixtureVolumes } from './testing/fixtureNovel';

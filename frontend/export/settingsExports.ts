@@ -1,17 +1,11 @@
 // The exports that the settings dialog offers, in one table. The dialog gathers what each needs
 // (after flushing the editor) and shows the answer; the exports themselves write the files.
 import type { InterfaceLanguage } from '../i18n/language';
-import type { Chapter, CreativeData, Novel, Volume } from '../library/records';
-import {
-  exportAllWorksBackup,
-  exportNovelBackup,
-  exportNovelMarkdown,
-  exportNovelText,
-  exportNovelWord,
-  type AllWorksBackupInput,
-  type BackupNovelEntry,
-  type SaveResult,
-} from './index';
+import type { Chapter, CreativeData, Novel, Volume } from '../model/records';
+import { exportAllWorksBackup, exportNovelBackup, type AllWorksBackupInput, type BackupNovelEntry } from './backups';
+import { exportNovelMarkdown, exportNovelWord } from './lazyExports';
+import { exportNovelText } from './plainTextExport';
+import type { SaveResult } from './saveExportFile';
 
 /** How a save ended: written where the writer picked, cancelled in the save dialog, or handed to the browser. */
 export type SaveOutcome = SaveResult;

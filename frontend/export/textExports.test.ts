@@ -3,12 +3,12 @@ import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { Parser, type Node as MarkdownNode } from 'commonmark';
 import { afterEach, describe, expect, it } from 'vitest';
-import type { Volume } from '../library/records';
+import type { Volume } from '../model/records';
 import { installSaveHost, removeSaveHost } from '../testing/fakeSaveHost';
 import { testChapter, testNovel } from '../testing/testRecords';
 import { novelExportFileName, safeNovelName } from './fileNames';
 import { exportNovelMarkdown, novelMarkdown } from './markdownExport';
-import { chapterParagraphText } from '../library/chapterHtml/chapterParagraphs';
+import { chapterParagraphText } from '../model/chapterHtml/chapterParagraphs';
 import { exportNovelText, novelPlainText } from './plainTextExport';
 import { fixtureChapters, fixtureNovel, fixtureVolumes } from './testing/fixtureNovel';
 

@@ -7,7 +7,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { InterfaceLanguage } from '../i18n/language';
-import type { Chapter, Novel, Volume } from '../library/records';
+import type { Chapter, Novel, Volume } from '../model/records';
 import { testChapter } from '../testing/testRecords';
 import { fixtureChapters, fixtureNovel, fixtureVolumes } from './testing/fixtureNovel';
 import { novelDocxBytes } from './wordDocument';

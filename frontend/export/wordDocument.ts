@@ -16,11 +16,11 @@ import {
   type ILevelsOptions,
 } from 'docx';
 import { pickText, type InterfaceLanguage } from '../i18n/language';
-import type { Chapter, Novel, Volume } from '../library/records';
+import type { Chapter, Novel, Volume } from '../model/records';
 import { exportSections } from './chapterOrder';
 import { contentTypes, novelExportFileName } from './fileNames';
-import { headingLevel, isBlockElement, textContent, type HtmlElement, type HtmlNode } from '../library/chapterHtml/nodes';
-import { readChapterHtml } from '../library/chapterHtml/readChapterHtml';
+import { headingLevel, isBlockElement, textContent, type HtmlElement, type HtmlNode } from '../model/chapterHtml/nodes';
+import { readChapterHtml } from '../model/chapterHtml/readChapterHtml';
 import { novelSummaryLine } from './novelSummary';
 import { saveExportFile, type SaveResult } from './saveExportFile';
 

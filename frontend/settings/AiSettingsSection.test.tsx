@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { applyAiConfiguration, applyAiModelMode } from '../ai/aiRequest';
 import { setCurrentLanguage } from '../i18n/language';
-import { AiProviderPresets, normalizeAiConfiguration, type AiConfiguration, type AiModelMode } from '../library/aiConfiguration';
-import { useLibraryStore } from '../library/store';
+import { AiProviderPresets, normalizeAiConfiguration, type AiConfiguration, type AiModelMode } from '../model/aiConfiguration';
+import { useLibraryStore } from '../store';
 import { answerAppDialog, appDialogMessage, byName, click, press, settle, typeInto, type Rendered } from '../testing/domTesting';
 import { renderSettingsDialog, settingsDialog as dialog } from '../testing/settingsDialog';
 import { installBridge, removeBridge } from '../testing/fakeBridge';

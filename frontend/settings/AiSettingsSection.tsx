@@ -3,13 +3,12 @@
 // except the mode, which is saved when it is chosen.
 import { Bot, Check, Eye, EyeOff, LoaderCircle } from 'lucide-react';
 import { useEffect, useRef, useState, type ReactNode } from 'react';
-import { deleteAiKey, readAiKeyStatus, saveAiKey, type ApiKeyStatus } from '../ai/aiKeys';
-import { requestAi } from '../ai/aiRequest';
+import { deleteAiKey, readAiKeyStatus, saveAiKey, type ApiKeyStatus, requestAi } from '../ai';
 import { isDesktopHost } from '../host/invoke';
 import { useI18n } from '../i18n/LanguageProvider';
 import type { MessageKey } from '../i18n/translate';
-import { AiProviderPresets, type AiModelMode, type AiProvider } from '../library/aiConfiguration';
-import { useLibraryStore } from '../library/store';
+import { AiProviderPresets, type AiModelMode, type AiProvider } from '../model/aiConfiguration';
+import { useLibraryStore } from '../store';
 import { confirmDialog } from '../ui/appDialogs';
 import { fieldClass, primaryButtonClass, secondaryButtonClass } from '../ui/SmallDialog';
 import { checkAiModelFields, type AiModelFields } from './aiModelsCheck';

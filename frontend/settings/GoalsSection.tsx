@@ -3,7 +3,7 @@ import { LoaderCircle, Target } from 'lucide-react';
 import { useEffect, useState } from 'react';
 import { useI18n } from '../i18n/LanguageProvider';
 import type { MessageKey } from '../i18n/translate';
-import { getMonthWords, getTodayRecord, useLibraryStore } from '../library/store';
+import { getMonthWords, getTodayRecord, useLibraryStore } from '../store';
 import { fieldClass, primaryButtonClass } from '../ui/SmallDialog';
 import { checkGoals, DAILY_GOAL_RANGE, MONTHLY_GOAL_RANGE } from './goals';
 import { MessageLine, SettingsSection } from './SettingsSection';

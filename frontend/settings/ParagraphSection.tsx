@@ -4,7 +4,7 @@ import { Pilcrow } from 'lucide-react';
 import { useEffect, useState } from 'react';
 import { indentFromParagraphStyle, paragraphStyleFromIndent, type ParagraphStyle } from '../appearance/paragraphStyle';
 import { useI18n } from '../i18n/LanguageProvider';
-import { useLibraryStore } from '../library/store';
+import { useLibraryStore } from '../store';
 import { actionFailureMessage } from '../ui/failureMessage';
 import { ChoiceCard, MessageLine, SettingsSection } from './SettingsSection';
 

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { settingsExports, type SaveOutcome } from '../export/settingsExports';
 import { setCurrentLanguage } from '../i18n/language';
-import { useLibraryStore } from '../library/store';
+import { useLibraryStore } from '../store';
 import { byName, click, fire, press, render, settle, typeInto, type Rendered } from '../testing/domTesting';
 import { testNovel } from '../testing/testRecords';
 import { renderSettingsDialog, setSettingsDialogOpen, settingsDialog as dialog } from '../testing/settingsDialog';

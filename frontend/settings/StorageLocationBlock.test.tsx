@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setCurrentLanguage } from '../i18n/language';
-import { FLUSH_SAVE_EVENT, useLibraryStore, type FlushSaveDetail } from '../library/store';
+import { FLUSH_SAVE_EVENT, useLibraryStore, type FlushSaveDetail } from '../store';
 import { answerAppDialog, appDialogMessage, byName, click, fire, press, settle, type Rendered } from '../testing/domTesting';
 import { testNovel } from '../testing/testRecords';
 import { renderSettingsDialog, settingsDialog as dialog } from '../testing/settingsDialog';

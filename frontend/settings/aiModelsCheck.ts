@@ -1,5 +1,5 @@
 // What "save model settings" checks before it stores anything.
-import { normalizeAiConfiguration, type AiConfiguration, type AiProvider } from '../library/aiConfiguration';
+import { normalizeAiConfiguration, type AiConfiguration, type AiProvider } from '../model/aiConfiguration';
 
 export interface AiModelFields {
   provider: AiProvider;

@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
 import type { SaveOutcome, SettingsExports } from '../export/settingsExports';
-import { emptyCreativeData } from '../library/constructors';
+import { emptyCreativeData } from '../model/constructors';
 import { createTestRepository } from '../testing/testRepository';
 import { chapter, novel, seedLibrary, volume } from '../testing/testStore';
 import { backUpAllWorks, exportCurrentNovel, exportResultKey, type ExportServices } from './exportRunner';

@@ -2,13 +2,13 @@
 // (expanded) the goals, the focus timer and a shortcut to the assistant.
 import { ChevronDown, ChevronUp, Pin, PinOff, X } from 'lucide-react';
 import { useEffect, useLayoutEffect, useRef, useState, type PointerEvent as ReactPointerEvent, type ReactNode } from 'react';
-import { requestAiAction, rescueRequest } from '../ai/rescueRequest';
+import { requestAiAction, rescueRequest } from '../ai';
 import { isMobilePlatform } from '../config/build';
 import { isDesktopHost } from '../host/invoke';
 import { setAlwaysOnTop } from '../host/window';
 import { useI18n } from '../i18n/LanguageProvider';
 import { formatCount } from '../i18n/numbers';
-import { getMonthWords, getTodayRecord, useLibraryStore } from '../library/store';
+import { getMonthWords, getTodayRecord, useLibraryStore } from '../store';
 import { BrandMark } from '../ui/BrandMark';
 import { controlBoxes } from '../ui/controlBoxes';
 import { usePulse } from '../ui/steppedPulse';

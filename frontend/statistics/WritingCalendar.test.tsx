@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setCurrentLanguage } from '../i18n/language';
 import { byName, click, fire, press, render, type Rendered } from '../testing/domTesting';
-import { useLibraryStore } from '../library/store';
+import { useLibraryStore } from '../store';
 import { WritingCalendar } from './WritingCalendar';
 
 let rendered: Rendered | null = null;

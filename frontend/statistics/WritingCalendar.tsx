@@ -4,8 +4,8 @@ import { useMemo, useState, type ReactNode } from 'react';
 import { useI18n } from '../i18n/LanguageProvider';
 import { pickText } from '../i18n/language';
 import { formatCount } from '../i18n/numbers';
-import { localDateKey } from '../library/ids';
-import { useLibraryStore } from '../library/store';
+import { localDateKey } from '../model/ids';
+import { useLibraryStore } from '../store';
 import { ModalPanel } from '../ui/ModalPanel';
 import {
   barHeightPercent,

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { localDateKey } from '../library/ids';
-import type { WritingRecord } from '../library/records';
+import { localDateKey } from '../model/ids';
+import type { WritingRecord } from '../model/records';
 import { barHeightPercent, buildCalendarPeriod, formatDuration, periodDays, periodLabel, shiftAnchor, weekdayNames } from './calendar';
 
 const record = (date: string, words: number, minutes = 0): WritingRecord => ({ id: `writing-${date}`, date, words, minutes });

@@ -1,7 +1,7 @@
 // The cells and totals of the writing calendar. Days are local dates at noon, so that a change of
 // daylight-saving time never skips or repeats a day.
-import { localDateKey } from '../library/ids';
-import type { WritingRecord } from '../library/records';
+import { localDateKey } from '../model/ids';
+import type { WritingRecord } from '../model/records';
 import type { InterfaceLanguage, InterfaceLocale } from '../i18n/language';
 import { formatCount } from '../i18n/numbers';
 

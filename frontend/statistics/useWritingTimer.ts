@@ -2,7 +2,7 @@
 // components that show it (the editor's meta row and the floating companion), not by the desk: the
 // first key of a writing spell starts the timer, and redrawing the whole desk for that held the key up.
 import { useEffect, useState, useSyncExternalStore, type ReactNode } from 'react';
-import { useLibraryStore } from '../library/store';
+import { useLibraryStore } from '../store';
 import { isCountingStatus, type TimerStatus } from './timerStatus';
 import { createWritingTimer, type WritingTimerMachine } from './writingTimer';
 

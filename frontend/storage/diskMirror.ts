@@ -3,8 +3,8 @@
 // whether it stops the change or only warns.
 import { invoke } from '../host/invoke';
 import type { FollowUpCommand } from '../host/sql';
-import { chapterParagraphText } from '../library/chapterHtml/chapterParagraphs';
-import type { Chapter, Novel } from '../library/records';
+import { chapterParagraphText } from '../model/chapterHtml/chapterParagraphs';
+import type { Chapter, Novel } from '../model/records';
 
 type MirrorNovel = Pick<Novel, 'folderName' | 'name'>;
 type MirrorChapter = Pick<Chapter, 'title' | 'content'>;

@@ -2,8 +2,8 @@
 // answers that read only when it is still what the database holds.
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { Database } from '../host/sql';
-import { createChapterRecord } from '../library/constructors';
-import type { Chapter, Novel } from '../library/records';
+import { createChapterRecord } from '../model/constructors';
+import type { Chapter, Novel } from '../model/records';
 import { FakeSqlHost } from '../testing/fakeSqlHost';
 import { deskShown } from './deskShown';
 import { offerEarlyLibraryRead, takeEarlyLibraryRead } from './earlyLibraryRead';

@@ -1,11 +1,11 @@
 // The library as one JSON document in local storage (also the format of the per-user cloud cache).
-import { normalizeAiConfiguration, normalizeAiModelMode } from '../library/aiConfiguration';
+import { normalizeAiConfiguration, normalizeAiModelMode } from '../model/aiConfiguration';
 import { pickText } from '../i18n/language';
-import { nowIso } from '../library/ids';
-import { defaultNovelName } from '../library/names';
-import { isStoredObject, normalizeBookshelfPreferences, normalizeInspirationCards } from '../library/normalize';
-import { sortVolumes } from '../library/order';
-import type { Chapter, Novel } from '../library/records';
+import { nowIso } from '../model/ids';
+import { defaultNovelName } from '../model/names';
+import { isStoredObject, normalizeBookshelfPreferences, normalizeInspirationCards } from '../model/normalize';
+import { sortVolumes } from '../model/order';
+import type { Chapter, Novel } from '../model/records';
 import { deviceStorage, type KeyValueStorage } from './deviceStorage';
 import { defaultLibrarySettings, type LibraryState, type NovelPayload } from './repository';
 

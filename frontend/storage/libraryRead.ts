@@ -1,8 +1,8 @@
 // The rows the SQLite repository's `load` answers, read over a library database. Kept apart from
 // the repository so that the page's first script (shell/earlyLibraryScript.ts) can run the very
 // same read before the main script has loaded.
-import { normalizeInspirationCards, normalizeNovel } from '../library/normalize';
-import type { InspirationCard, Volume, WritingRecord } from '../library/records';
+import { normalizeInspirationCards, normalizeNovel } from '../model/normalize';
+import type { InspirationCard, Volume, WritingRecord } from '../model/records';
 import type { LibraryDatabase, SqlStatements } from './libraryDatabase';
 import type { MirroredLibrary, NovelRow } from './markdownMirror';
 import { readNovelChapterRows } from './novelChapterRows';

@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setCurrentLanguage } from '../i18n/language';
-import { createChapterRecord, createNovelRecord } from '../library/constructors';
-import { chapterStructureEntries } from '../library/order';
-import type { InspirationCard, Novel } from '../library/records';
+import { createChapterRecord, createNovelRecord } from '../model/constructors';
+import { chapterStructureEntries } from '../model/order';
+import type { InspirationCard, Novel } from '../model/records';
 import { LIBRARY_STORAGE_KEY, readLibraryDocument } from './libraryDocument';
 import { cloudCacheKey } from './repositoryUser';
 import { createLocalStorageRepository } from './localStorageRepository';

@@ -1,9 +1,9 @@
 // The library kept as one JSON document in the web view's local storage.
-import { normalizeAiConfiguration } from '../library/aiConfiguration';
-import { nowIso, timeValue } from '../library/ids';
-import { normalizeBookshelfPreferences } from '../library/normalize';
-import { buildLibrarySummaries } from '../library/summaries';
-import type { Chapter, WritingRecord } from '../library/records';
+import { normalizeAiConfiguration } from '../model/aiConfiguration';
+import { nowIso, timeValue } from '../model/ids';
+import { normalizeBookshelfPreferences } from '../model/normalize';
+import { buildLibrarySummaries } from '../model/summaries';
+import type { Chapter, WritingRecord } from '../model/records';
 import { deviceStorage, type KeyValueStorage } from './deviceStorage';
 import {
   LIBRARY_STORAGE_KEY,

@@ -1,9 +1,9 @@
 // The Markdown mirror after structure saves: the chapter folder, file for file, is what syncing
 // every chapter from the stored rows leaves, although only the chapters whose files change are sent.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { createChapterRecord } from '../library/constructors';
-import type { Chapter, Novel } from '../library/records';
-import { chapterParagraphText } from '../library/chapterHtml/chapterParagraphs';
+import { createChapterRecord } from '../model/constructors';
+import type { Chapter, Novel } from '../model/records';
+import { chapterParagraphText } from '../model/chapterHtml/chapterParagraphs';
 import { FakeSqlHost, type MirrorCall } from '../testing/fakeSqlHost';
 import { deskShown } from './deskShown';
 import type { NovelRepository, NovelStructureUpdate } from './repository';

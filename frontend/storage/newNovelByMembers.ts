@@ -1,8 +1,8 @@
 // A new work with its contents stored through a repository's single members, for a repository
 // that cannot write them together (the cloud: one request each). What was stored before a failure
 // stays; the caller removes it with `deleteNovel`.
-import { chapterStructureEntries } from '../library/order';
-import type { Novel } from '../library/records';
+import { chapterStructureEntries } from '../model/order';
+import type { Novel } from '../model/records';
 import type { NewNovelContents, NovelRepository, NovelStructureSaved } from './repository';
 
 /** At most this many chapter saves are under way at once. */

@@ -1,5 +1,5 @@
 // The one interface through which the library store persists the library.
-import { defaultAiConfiguration, type AiConfiguration, type AiModelMode } from '../library/aiConfiguration';
+import { defaultAiConfiguration, type AiConfiguration, type AiModelMode } from '../model/aiConfiguration';
 import type { InterfaceLanguage } from '../i18n/language';
 import type {
   BookshelfPreferences,
@@ -12,10 +12,10 @@ import type {
   Novel,
   Volume,
   WritingRecord,
-} from '../library/records';
-import { defaultBookshelfPreferences } from '../library/normalize';
-import type { KnownChapterTotals } from '../library/summaries';
-import { DEFAULT_DAILY_WORD_GOAL, DEFAULT_MONTHLY_WORD_GOAL } from '../library/writingGoals';
+} from '../model/records';
+import { defaultBookshelfPreferences } from '../model/normalize';
+import type { KnownChapterTotals } from '../model/summaries';
+import { DEFAULT_DAILY_WORD_GOAL, DEFAULT_MONTHLY_WORD_GOAL } from '../model/writingGoals';
 
 export type RepositoryKind = 'localStorage' | 'sqlite' | 'cloud';
 

@@ -1,9 +1,9 @@
 // The SQLite repository over a real SQLite database migrated with the host's own scripts,
 // reached through a stand-in for the desktop host's bridge.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { defaultAiConfiguration } from '../library/aiConfiguration';
-import { createChapterRecord } from '../library/constructors';
-import type { Chapter, Novel, Volume } from '../library/records';
+import { defaultAiConfiguration } from '../model/aiConfiguration';
+import { createChapterRecord } from '../model/constructors';
+import type { Chapter, Novel, Volume } from '../model/records';
 import { FakeSqlHost } from '../testing/fakeSqlHost';
 import { DATABASE_CLOSED_MESSAGE } from './libraryDatabase';
 import { CHAPTER_SET_CHANGED_MESSAGE, STRUCTURE_CONFLICT_MESSAGE, StructureConflictError, type NovelRepository } from './repository';
@@ -11,8 +11,8 @@ import { SqliteRepository } from './sqliteRepository';
 import { deskShown } from './deskShown';
 import { INSERT_CHAPTERS_START, SQL } from './sqlStatements';
 import { CHAPTERS_PER_READ_PART, CHAPTERS_READ_IN_PARTS_FROM } from './novelChapterRows';
-import { chapterTotals } from '../library/summaries';
-import { countWords } from '../library/text';
+import { chapterTotals } from '../model/summaries';
+import { countWords } from '../model/text';
 
 // As in the running app, whose desk is up: the mirror catch-up after a load starts at once.
 deskShown();

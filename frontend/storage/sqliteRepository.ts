@@ -2,11 +2,11 @@
 // Markdown chapter files per novel. All of the front end's SQL is in this module and its
 // statement list (sqlStatements.ts); how the mirror follows the rows is in markdownMirror.ts.
 import { Database } from '../host/sql';
-import { normalizeAiModelMode } from '../library/aiConfiguration';
-import { nowIso } from '../library/ids';
-import { normalizeNovel } from '../library/normalize';
-import type { Novel, Volume } from '../library/records';
-import { buildLibrarySummaries, type SummaryChapter } from '../library/summaries';
+import { normalizeAiModelMode } from '../model/aiConfiguration';
+import { nowIso } from '../model/ids';
+import { normalizeNovel } from '../model/normalize';
+import type { Novel, Volume } from '../model/records';
+import { buildLibrarySummaries, type SummaryChapter } from '../model/summaries';
 import { afterDeskShown } from './deskShown';
 import { archiveNovelFolder, ensureNovelFolder, renameNovelFolder } from './diskMirror';
 import { takeEarlyLibraryRead } from './earlyLibraryRead';

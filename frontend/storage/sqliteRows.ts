@@ -1,13 +1,13 @@
 // Rows of the library database turned into records, and records into bound values.
-import { normalizeAiConfiguration, type AiConfiguration } from '../library/aiConfiguration';
-import { normalizeAiHistory } from '../library/aiHistory';
-import { normalizeBookshelfPreferences } from '../library/normalize';
-import type { BookshelfPreferences, Chapter, CreativeData, LegacyCharacter } from '../library/records';
+import { normalizeAiConfiguration, type AiConfiguration } from '../model/aiConfiguration';
+import { normalizeAiHistory } from '../model/aiHistory';
+import { normalizeBookshelfPreferences } from '../model/normalize';
+import type { BookshelfPreferences, Chapter, CreativeData, LegacyCharacter } from '../model/records';
 import type { SqlValue } from './libraryDatabase';
 import type { LibrarySettings } from './repository';
 import { PARAGRAPH_INDENT_PREFIX, PROOFREADING_TERMS_PREFIX } from './sqlStatements';
 import { parseAiConfiguration, parseBookshelfPreferences, parseJsonList } from './storedText';
-import { DEFAULT_DAILY_WORD_GOAL, DEFAULT_MONTHLY_WORD_GOAL } from '../library/writingGoals';
+import { DEFAULT_DAILY_WORD_GOAL, DEFAULT_MONTHLY_WORD_GOAL } from '../model/writingGoals';
 
 export interface SettingRow {
   key: string;

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { defaultAiConfiguration } from '../library/aiConfiguration';
+import { defaultAiConfiguration } from '../model/aiConfiguration';
 import { decodeChapterRow, parseAiConfiguration, parseBookshelfPreferences, parseJsonList, parseJsonValue, type ChapterRow } from './storedText';
 
 describe('stored-text decoders', () => {

@@ -1,9 +1,9 @@
 // Decoders for storage that keeps lists and objects as JSON text. They never fail: an empty,
 // unparsable or wrongly shaped text reads as the default.
-import { defaultAiConfiguration, normalizeAiConfiguration, type AiConfiguration } from '../library/aiConfiguration';
-import { normalizeAiHistory } from '../library/aiHistory';
-import { defaultBookshelfPreferences, isStoredObject, normalizeBookshelfPreferences } from '../library/normalize';
-import type { BookshelfPreferences, Chapter } from '../library/records';
+import { defaultAiConfiguration, normalizeAiConfiguration, type AiConfiguration } from '../model/aiConfiguration';
+import { normalizeAiHistory } from '../model/aiHistory';
+import { defaultBookshelfPreferences, isStoredObject, normalizeBookshelfPreferences } from '../model/normalize';
+import type { BookshelfPreferences, Chapter } from '../model/records';
 
 /** The parsed value, or null for an empty or unparsable text. */
 export function parseJsonValue(text: unknown): unknown {

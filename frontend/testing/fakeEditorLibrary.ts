@@ -1,7 +1,7 @@
 // A stand-in for the library store in editor tests: chapters in memory, saves recorded.
 import { Editor } from '@tiptap/core';
-import { createChapterRecord } from '../library/constructors';
-import type { Chapter } from '../library/records';
+import { createChapterRecord } from '../model/constructors';
+import type { Chapter } from '../model/records';
 import type { EditorLibrary } from '../editor/chapterEditorSession';
 import { chapterExtensions } from '../editor/extensions/chapterExtensions';
 

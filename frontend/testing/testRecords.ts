@@ -1,6 +1,6 @@
 // Records for the bookshelf and directory tests.
-import { createChapterRecord } from '../library/constructors';
-import type { Chapter, Novel } from '../library/records';
+import { createChapterRecord } from '../model/constructors';
+import type { Chapter, Novel } from '../model/records';
 
 export function testNovel(id: string, name: string, extra: Partial<Novel> = {}): Novel {
   return {

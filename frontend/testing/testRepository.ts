@@ -4,7 +4,7 @@ import { afterEach, beforeEach, vi } from 'vitest';
 import { setCurrentLanguage } from '../i18n/language';
 import { LIBRARY_STORAGE_KEY, readLibraryDocument } from '../storage/libraryDocument';
 import { createLocalStorageRepository } from '../storage/localStorageRepository';
-import type { Novel } from '../library/records';
+import type { Novel } from '../model/records';
 import { saveNovelByMembers } from '../storage/newNovelByMembers';
 import type { NewNovelContents, NovelRepository, RepositoryKind } from '../storage/repository';
 import { FakeStorage } from './testStorage';

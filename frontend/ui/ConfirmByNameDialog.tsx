@@ -1,5 +1,5 @@
 import type { ReactNode } from 'react';
-import { matchesDeleteConfirmation } from '../library/deleteConfirmation';
+import { matchesDeleteConfirmation } from '../model/deleteConfirmation';
 import { dangerButtonClass, fieldClass, secondaryButtonClass, SmallDialog } from './SmallDialog';
 
 interface ConfirmByNameDialogProps {

@@ -1,7 +1,7 @@
 import { act, useState } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setCurrentLanguage } from '../i18n/language';
-import { ChapterManagerDialog } from '../library/directory/ChapterManagerDialog';
+import { ChapterManagerDialog } from '../directory/ChapterManagerDialog';
 import { answerAppDialog, appDialogMessage, byName, click, press, render, type Rendered } from '../testing/domTesting';
 import { alertDialog, confirmDialog } from './appDialogs';
 import { ModalDialog } from './ModalDialog';
@@ -94,7 +94,7 @@ describe('modal dialogs', () => {
   });
 
   it('the chapter manager closes on Escape, but Escape in its rename field ends only the renaming', async () => {
-    const { useLibraryStore } = await import('../library/store');
+    const { useLibraryStore } = await import('../store');
     const { testChapter, testNovel } = await import('../testing/testRecords');
     useLibraryStore.setState({ novels: [testNovel('novel-a', 'ABC')], currentNovelId: 'novel-a', chapters: [testChapter('A', '章A', null, 0)], volumes: [] });
     const onClose = vi.fn();

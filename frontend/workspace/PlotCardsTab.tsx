@@ -2,7 +2,7 @@
 import { Check } from 'lucide-react';
 import { useI18n } from '../i18n/LanguageProvider';
 import { pickText } from '../i18n/language';
-import type { Chapter, PlotCard } from '../library/records';
+import type { Chapter, PlotCard } from '../model/records';
 import { ItemActions } from './ItemActions';
 import { moveItem, removeItem, replaceItem, titleOrDefault } from './items';
 import { areaClass, ChapterSelect, EmptyState, inputClass } from './ui';

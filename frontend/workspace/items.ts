@@ -1,6 +1,6 @@
 // New workspace items, moving and deleting them; after every change `position` is the item's index.
 import { pickText, type InterfaceLanguage } from '../i18n/language';
-import type { CharacterCustomField, OutlineBeat, PlotCard, StoryCharacter } from '../library/records';
+import type { CharacterCustomField, OutlineBeat, PlotCard, StoryCharacter } from '../model/records';
 import { emptyCharacterFields } from './characterFields';
 import { makeItemId } from './mindmap/ids';
 

@@ -3,7 +3,7 @@ import type { ButtonHTMLAttributes, ComponentType, ReactNode } from 'react';
 import { useI18n } from '../i18n/LanguageProvider';
 import { pickText } from '../i18n/language';
 import { SelectBox } from '../ui/SelectBox';
-import type { Chapter } from '../library/records';
+import type { Chapter } from '../model/records';
 
 export const inputClass =
   'w-full rounded-lg border border-stone-200 bg-white px-2.5 py-1.5 text-sm text-ink outline-none placeholder:text-stone-400 focus:border-saffel-400 focus:ring-2 focus:ring-saffel-100';

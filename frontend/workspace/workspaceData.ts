@@ -1,6 +1,6 @@
 // How the workspace reads and writes the open novel's creative data.
-import { useLibraryStore } from '../library/store';
-import type { CreativeData } from '../library/records';
+import { useLibraryStore } from '../store';
+import type { CreativeData } from '../model/records';
 
 /** The whole current record with the changed parts replaced; the store saves it 800 ms later. */
 export function writeCreativeData(patch: Partial<CreativeData>): void {

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import type { Chapter } from '../library/records';
-import { emptyCreativeData } from '../library/constructors';
+import type { Chapter } from '../model/records';
+import { emptyCreativeData } from '../model/constructors';
 import { importChapterDirectly } from './chapterImport';
 import { boxAt, coveredArea } from '../ui/clearSpot';
 import { clampDockPosition, dockClearOf, DOCK_POSITION_KEY, readDockPosition } from './dockPosition';

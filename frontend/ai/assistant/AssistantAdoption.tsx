@@ -1,9 +1,8 @@
 // Adopting a draft of the assistant into the story workspace, through the workspace's own adopt
 // dialog: the ticked items are merged into the open work's creative data, and the panel says what
 // was added and filled (and what did not fit the text outline).
-import { useLibraryStore } from '../../library/store';
-import { DraftAdoptionDialog } from '../../workspace/adoption/DraftAdoptionDialog';
-import { mergeDraft } from '../../workspace/adoption/draftAdoption';
+import { useLibraryStore } from '../../store';
+import { DraftAdoptionDialog, mergeDraft } from '../../workspace';
 import { assistantText } from './assistantTexts';
 import type { AssistantModel } from './useAssistant';
 

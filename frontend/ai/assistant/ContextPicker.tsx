@@ -1,6 +1,6 @@
 // Which story-workspace items go with the next request: automatic until the writer ticks or unticks one.
 import { ChevronDown, ChevronRight } from 'lucide-react';
-import type { CreativeData } from '../../library/records';
+import type { CreativeData } from '../../model/records';
 import { contextReferenceName, countContextReferences, listContextReferences, referenceIdentity, type ContextReference } from '../prompts/contextReferences';
 import { assistantText } from './assistantTexts';
 import type { AssistantModel } from './useAssistant';

@@ -1,8 +1,8 @@
 // The chapter's saved AI results (its history entries without a review), newest first.
-import type { AiHistoryEntry } from '../../library/aiRecords';
+import type { AiHistoryEntry } from '../../model/aiRecords';
 import { useI18n } from '../../i18n/LanguageProvider';
 import { localeForLanguage } from '../../i18n/language';
-import { useLibraryStore } from '../../library/store';
+import { useLibraryStore } from '../../store';
 import { confirmDialog } from '../../ui/appDialogs';
 import { assistantText } from './assistantTexts';
 import type { AssistantModel } from './useAssistant';

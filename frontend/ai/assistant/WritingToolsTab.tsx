@@ -7,7 +7,7 @@ import { ContextPicker } from './ContextPicker';
 import { ReplyArea } from './ReplyArea';
 import { SavedResults } from './SavedResults';
 import type { AssistantModel } from './useAssistant';
-import type { AiHistoryEntry } from '../../library/aiRecords';
+import type { AiHistoryEntry } from '../../model/aiRecords';
 
 const QUESTION_LENGTH = 3000;
 

@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setCurrentLanguage } from '../../i18n/language';
-import { AiProviderPresets } from '../../library/aiConfiguration';
-import { emptyCreativeData } from '../../library/constructors';
-import { useLibraryStore } from '../../library/store';
+import { AiProviderPresets } from '../../model/aiConfiguration';
+import { emptyCreativeData } from '../../model/constructors';
+import { useLibraryStore } from '../../store';
 import { byName, click, render, settle, typeInto, type Rendered } from '../../testing/domTesting';
 import { testNovel } from '../../testing/testRecords';
 import { applyAiConfiguration } from '../aiRequest';

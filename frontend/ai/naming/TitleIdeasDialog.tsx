@@ -3,7 +3,7 @@
 import { LoaderCircle, Sparkles, X } from 'lucide-react';
 import { useEffect, useState } from 'react';
 import { pickText } from '../../i18n/language';
-import { useLibraryStore } from '../../library/store';
+import { useLibraryStore } from '../../store';
 import { ModalDialog } from '../../ui/ModalDialog';
 import { fieldClass, primaryButtonClass, secondaryButtonClass } from '../../ui/SmallDialog';
 import { aiErrorMessage } from '../aiErrors';

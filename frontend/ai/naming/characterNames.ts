@@ -1,7 +1,7 @@
 // AI naming of a character of the story workspace: six names that fit its card and avoid the names
 // of the other characters.
 import { pickText } from '../../i18n/language';
-import type { StoryCharacter } from '../../library/records';
+import type { StoryCharacter } from '../../model/records';
 import { askForNames, buildCharacterNamePrompt } from './namingPrompts';
 
 export function suggestCharacterNames(character: StoryCharacter, novelName: string, otherNames: readonly string[]): Promise<string[]> {

@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { setCurrentLanguage } from '../../i18n/language';
-import { emptyCreativeData } from '../../library/constructors';
-import type { StoryCharacter } from '../../library/records';
+import { emptyCreativeData } from '../../model/constructors';
+import type { StoryCharacter } from '../../model/records';
 import { buildCharacterNamePrompt, buildTitlePrompt, emptyTitleMaterial, titleMaterial } from './namingPrompts';
 
 afterEach(() => setCurrentLanguage('zh-CN'));

@@ -1,6 +1,6 @@
 // The naming requests: six titles for a work, drawn from its outline, characters and summaries, and
 // six names for a character, drawn from its card and avoiding the other characters' names.
-import type { Chapter, CreativeData, StoryCharacter } from '../../library/records';
+import type { Chapter, CreativeData, StoryCharacter } from '../../model/records';
 import { requestAi } from '../aiRequest';
 import { aiErrorMessage } from '../aiErrors';
 import { promptTexts } from '../prompts/promptTexts';

@@ -1,6 +1,6 @@
 // Pieces that story memory and the chapter review send alike: the chapter text whole or its two
 // ends, and the summaries of the chapters before it.
-import type { Chapter } from '../../library/records';
+import type { Chapter } from '../../model/records';
 import { cutUtf16, lastUtf16 } from './textCuts';
 
 const EXCERPT_WHOLE = 12000;

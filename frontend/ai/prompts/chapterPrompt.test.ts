@@ -1,6 +1,6 @@
 // Golden prompts: the whole text the model receives, in both languages.
 import { describe, expect, it } from 'vitest';
-import type { Chapter } from '../../library/records';
+import type { Chapter } from '../../model/records';
 import { appendDraftFormat, buildChapterPrompt, buildConversationPrompt, buildSelectionEditPrompt, type ConversationTurn } from './chapterPrompt';
 import { getQuickActions } from './quickActions';
 

@@ -1,8 +1,8 @@
 // The prompts of the assistant panel: the chapter prompt around every chapter request, the
 // conversation that a follow-up carries, the demand for a structured reply and the selection edit.
 import type { InterfaceLanguage } from '../../i18n/language';
-import type { Chapter } from '../../library/records';
-import { plainText } from '../../library/text';
+import type { Chapter } from '../../model/records';
+import { plainText } from '../../model/text';
 import { promptTexts } from './promptTexts';
 import type { DraftKind } from './quickActions';
 import { cutUtf16, lastUtf16 } from './textCuts';

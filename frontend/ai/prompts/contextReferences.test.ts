@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { CreativeData, OutlineBeat, PlotCard, StoryCharacter } from '../../library/records';
+import type { CreativeData, OutlineBeat, PlotCard, StoryCharacter } from '../../model/records';
 import {
   buildWorkspaceContext,
   contextReferenceName,

@@ -1,7 +1,7 @@
 // Which story-workspace items go along with an assistant request, and the text they become.
 import type { InterfaceLanguage } from '../../i18n/language';
-import type { Chapter, CreativeData } from '../../library/records';
-import { plainText, removeWhitespace } from '../../library/text';
+import type { Chapter, CreativeData } from '../../model/records';
+import { plainText, removeWhitespace } from '../../model/text';
 import { OUTLINE_TEXT_NAME, promptTexts } from './promptTexts';
 import { cutUtf16 } from './textCuts';
 

@@ -1,5 +1,5 @@
 // Cuts of model-bound and model-made text that never leave half a surrogate pair behind.
-import { cutUtf16 } from '../../library/text';
+import { cutUtf16 } from '../../model/text';
 
 export { cutUtf16 };
 

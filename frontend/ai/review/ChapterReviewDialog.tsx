@@ -3,8 +3,8 @@
 import { LoaderCircle, X } from 'lucide-react';
 import { useEffect, useMemo, useState } from 'react';
 import { useI18n } from '../../i18n/LanguageProvider';
-import { useLibraryStore } from '../../library/store';
-import { computeContentSignature, countWords } from '../../library/text';
+import { useLibraryStore } from '../../store';
+import { computeContentSignature, countWords } from '../../model/text';
 import { ModalDialog } from '../../ui/ModalDialog';
 import { SelectBox } from '../../ui/SelectBox';
 import { aiErrorMessage } from '../aiErrors';

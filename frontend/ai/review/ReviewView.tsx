@@ -1,6 +1,6 @@
 // One chapter review as the dialog shows it. Every field is read defensively: a stored review may be
 // older, partial or written by another version.
-import type { ChapterReview } from '../../library/aiRecords';
+import type { ChapterReview } from '../../model/aiRecords';
 import { useI18n } from '../../i18n/LanguageProvider';
 import { localeForLanguage } from '../../i18n/language';
 import type { ReviewDirection } from './chapterReview';

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { setCurrentLanguage } from '../../i18n/language';
-import { createChapterRecord } from '../../library/constructors';
-import type { Chapter } from '../../library/records';
+import { createChapterRecord } from '../../model/constructors';
+import type { Chapter } from '../../model/records';
 import { buildChapterReviewPrompt, clampScore, fitLabel, parseChapterReview, readReviewDirection, reviewCriteria, storeReviewDirection } from './chapterReview';
 
 const original = { shortStory: false, direction: 'original' as const };

@@ -1,9 +1,9 @@
 // The chapter review: five editorial scores, a total, a verdict, strengths, revisions and the fit for
 // the platforms of one direction, made by one AI request and read back defensively.
 import { getInterfaceLanguage, pickText } from '../../i18n/language';
-import type { ChapterReview, PlatformFit, ReviewDimension } from '../../library/aiRecords';
-import type { Chapter } from '../../library/records';
-import { computeContentSignature, countWords, plainText } from '../../library/text';
+import type { ChapterReview, PlatformFit, ReviewDimension } from '../../model/aiRecords';
+import type { Chapter } from '../../model/records';
+import { computeContentSignature, countWords, plainText } from '../../model/text';
 import { requestAi } from '../aiRequest';
 import { removeFences } from '../prompts/assistantReply';
 import { promptTexts, type ReviewPlatform } from '../prompts/promptTexts';

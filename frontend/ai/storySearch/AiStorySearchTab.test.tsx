@@ -1,9 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setCurrentLanguage } from '../../i18n/language';
-import { AiProviderPresets } from '../../library/aiConfiguration';
-import { createChapterRecord } from '../../library/constructors';
-import type { Chapter } from '../../library/records';
-import { useStorySearchState } from '../../library/search/storySearchState';
+import { AiProviderPresets } from '../../model/aiConfiguration';
+import { createChapterRecord } from '../../model/constructors';
+import type { Chapter } from '../../model/records';
+import { useStorySearchState } from '../../search/storySearchState';
 import { byName, click, press, render, settle, typeInto, type Rendered } from '../../testing/domTesting';
 import { applyAiConfiguration } from '../aiRequest';
 import { AiStorySearchTab } from './AiStorySearchTab';

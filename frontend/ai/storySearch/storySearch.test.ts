@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { setCurrentLanguage } from '../../i18n/language';
-import { createChapterRecord } from '../../library/constructors';
-import type { Chapter } from '../../library/records';
+import { createChapterRecord } from '../../model/constructors';
+import type { Chapter } from '../../model/records';
 import { archiveBudget, buildStoryArchiveEntry, buildStorySearchPrompt, mentionedChapters } from './storySearch';
 
 const chapter = (title: string, extra: Partial<Chapter> = {}): Chapter => ({ ...createChapterRecord(title, 'n'), id: title, title, ...extra });

@@ -1,7 +1,7 @@
 // The AI story search: the open novel's story memory packed into an archive of bounded size, and the
 // question the model answers from that archive alone.
-import type { Chapter } from '../../library/records';
-import { collapseWhitespace, plainText } from '../../library/text';
+import type { Chapter } from '../../model/records';
+import { collapseWhitespace, plainText } from '../../model/text';
 import { promptTexts } from '../prompts/promptTexts';
 import { cutUtf16, lastUtf16 } from '../prompts/textCuts';
 

@@ -3,7 +3,7 @@
 // letter that grows when lower-cased (İ) never shifts a match, and a replacement never hits the
 // wrong text.
 import type { Node as ProseMirrorNode } from '@tiptap/pm/model';
-import { foldText, lowerCase } from '../../library/caseFold';
+import { foldText, lowerCase } from '../../model/caseFold';
 import { collectParagraphs } from '../proofreading/collectParagraphs';
 import type { TextRange } from '../documentText';
 

@@ -1,7 +1,7 @@
 // The paragraphs of a chapter document as plain text, with the document position of every character,
 // for the proofreading checks and the find bar.
 import type { Node as ProseMirrorNode } from '@tiptap/pm/model';
-import { isBlank } from '../../library/text';
+import { isBlank } from '../../model/text';
 
 export interface EditorParagraph {
   /** Counted from 1 over the paragraphs that are not blank. */

@@ -1,7 +1,7 @@
 // The export tests' novel: volumes (one of them empty), lists, a quote of two paragraphs, marks,
 // a heading, a link, `&nbsp;` and text colours. The end-to-end test seeds the same JSON into the
 // real app, so both compare their files with the same golden ones.
-import type { Volume } from '../../library/records';
+import type { Volume } from '../../model/records';
 import { testChapter, testNovel } from '../../testing/testRecords';
 import fixture from './fixtureNovel.json';
 

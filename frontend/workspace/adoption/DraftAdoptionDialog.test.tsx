@@ -1,9 +1,9 @@
 import { useLayoutEffect } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setCurrentLanguage } from '../../i18n/language';
-import { emptyCreativeData } from '../../library/constructors';
-import { OUTLINE_TEXT_LENGTH } from '../../library/normalize';
-import type { CreativeData } from '../../library/records';
+import { emptyCreativeData } from '../../model/constructors';
+import { OUTLINE_TEXT_LENGTH } from '../../model/normalize';
+import type { CreativeData } from '../../model/records';
 import { click, render, type Rendered } from '../../testing/domTesting';
 import { emptyCharacterFields } from '../characterFields';
 import { DraftAdoptionDialog } from './DraftAdoptionDialog';

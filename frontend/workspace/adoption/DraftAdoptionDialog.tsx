@@ -4,7 +4,7 @@ import { useMemo, useState } from 'react';
 import { ModalPanel } from '../../ui/ModalPanel';
 import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
-import type { CreativeData } from '../../library/records';
+import type { CreativeData } from '../../model/records';
 import { ToolButton } from '../ui';
 import {
   applyDraftAdoption,

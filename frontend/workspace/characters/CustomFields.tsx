@@ -2,7 +2,7 @@
 import { ArrowDown, ArrowUp, Plus, Trash2 } from 'lucide-react';
 import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
-import type { CharacterCustomField } from '../../library/records';
+import type { CharacterCustomField } from '../../model/records';
 import { confirmDialog } from '../../ui/appDialogs';
 import {
   addCustomField,

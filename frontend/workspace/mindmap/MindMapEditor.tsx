@@ -18,10 +18,9 @@ import { FileText, ImageDown, LayoutGrid, LoaderCircle, Plus, Scan, Search } fro
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
-import type { Chapter, MindMapNode } from '../../library/records';
+import type { Chapter, MindMapNode } from '../../model/records';
 import { alertDialog } from '../../ui/appDialogs';
-import { contentTypes } from '../../export/fileNames';
-import { saveExportFile, saveExportText } from '../../export/saveExportFile';
+import { contentTypes, saveExportFile, saveExportText } from '../../export';
 import { useReportSavedFile } from '../savedFileNotice';
 import { ToolButton } from '../ui';
 import { replaceItem } from '../items';

@@ -4,7 +4,7 @@ import { useMemo } from 'react';
 import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
 import { SelectBox } from '../../ui/SelectBox';
-import type { Chapter, MindMapNode, MindMapNodeKind } from '../../library/records';
+import type { Chapter, MindMapNode, MindMapNodeKind } from '../../model/records';
 import { confirmDialog } from '../../ui/appDialogs';
 import { replaceItem } from '../items';
 import { areaClass, ChapterSelect, inputClass, ToolButton } from '../ui';

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { MindMapNode } from '../../library/records';
+import type { MindMapNode } from '../../model/records';
 import { exportFileBaseName } from './fileName';
 import { layoutMindMap } from './layout';
 import { mindMapToOutlineText } from './mapToText';

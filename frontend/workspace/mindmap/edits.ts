@@ -1,6 +1,6 @@
 // Changes the canvas and its inspector make to the list of nodes.
 import { pickText, type InterfaceLanguage } from '../../i18n/language';
-import type { MindMapNode, MindMapNodeKind } from '../../library/records';
+import type { MindMapNode, MindMapNodeKind } from '../../model/records';
 import { renumber } from '../items';
 import { makeItemId } from './ids';
 import { layoutMindMap } from './layout';

@@ -1,5 +1,5 @@
-import { forbiddenFileNameCharacters } from '../../library/names';
-import { cutUtf16 } from '../../library/text';
+import { forbiddenFileNameCharacters } from '../../model/names';
+import { cutUtf16 } from '../../model/text';
 
 /** A file-name base: the trimmed name (or the fallback), one space per run of white space, refused characters as hyphens, 100 characters. */
 export function exportFileBaseName(name: string | null | undefined, fallback = 'outline'): string {

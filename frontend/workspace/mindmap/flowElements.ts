@@ -1,7 +1,7 @@
 // What the canvas draws for a list of nodes: the visible nodes at their places, the work's root
 // at the left, and one connector per visible node.
 import type { Edge, Node } from '@xyflow/react';
-import type { Chapter, MindMapNode, MindMapNodeKind } from '../../library/records';
+import type { Chapter, MindMapNode, MindMapNodeKind } from '../../model/records';
 import { hiddenNodeIds } from './edits';
 import { layoutMindMap } from './layout';
 import { shownKind } from './nodeKinds';

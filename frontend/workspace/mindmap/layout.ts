@@ -1,5 +1,5 @@
 // Automatic places on the canvas: depth gives x, leaves are stacked 130 apart, a parent sits at its children's mean.
-import type { MindMapNode } from '../../library/records';
+import type { MindMapNode } from '../../model/records';
 import { mindMapForest, preorder } from './tree';
 
 export const LAYOUT_X0 = 300;

@@ -1,5 +1,5 @@
 // The files a mind map is exported to: its JSON document, and the bytes of a rendered PNG.
-import type { MindMapNode } from '../../library/records';
+import type { MindMapNode } from '../../model/records';
 
 /** The mind-map document: version, type, the work's name and every node in list order. */
 export function mindMapJson(novelName: string, nodes: readonly MindMapNode[]): string {

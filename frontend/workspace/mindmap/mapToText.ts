@@ -1,6 +1,6 @@
 // Mind map → text outline: one Markdown heading per node, its level the node's depth in the tree.
 import { pickText, type InterfaceLanguage } from '../../i18n/language';
-import type { MindMapNode } from '../../library/records';
+import type { MindMapNode } from '../../model/records';
 import { mindMapForest, preorder } from './tree';
 
 export function mindMapToOutlineText(nodes: readonly MindMapNode[], language: InterfaceLanguage): string {

@@ -1,6 +1,6 @@
 // The five kinds of mind-map node: their labels and colours, and the kind a title suggests.
 import { pickText, type InterfaceLanguage } from '../../i18n/language';
-import type { MindMapNodeKind } from '../../library/records';
+import type { MindMapNodeKind } from '../../model/records';
 
 const kindLabels: Record<MindMapNodeKind, [chinese: string, english: string]> = {
   main: ['主线', 'Main'],

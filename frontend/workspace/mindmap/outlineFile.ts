@@ -1,7 +1,7 @@
 // Reading a TXT or Markdown outline the writer picked: at most 2 MiB, read as UTF-8.
 import { pickText, type InterfaceLanguage } from '../../i18n/language';
-import { cutUtf16 } from '../../library/text';
-import { OUTLINE_TEXT_LENGTH } from '../../library/normalize';
+import { cutUtf16 } from '../../model/text';
+import { OUTLINE_TEXT_LENGTH } from '../../model/normalize';
 
 export const OUTLINE_FILE_LIMIT = 2 * 1024 * 1024;
 export const OUTLINE_FILE_ACCEPT = '.txt,.md,.markdown,text/plain,text/markdown';

@@ -1,7 +1,7 @@
 // Text outline → mind map: Markdown headings, list items, chapter headings and paragraphs become nodes.
 import { pickText, type InterfaceLanguage } from '../../i18n/language';
-import type { MindMapNode } from '../../library/records';
-import { cutUtf16 } from '../../library/text';
+import type { MindMapNode } from '../../model/records';
+import { cutUtf16 } from '../../model/text';
 import { makeUniqueItemId } from './ids';
 import { kindForTitle } from './nodeKinds';
 

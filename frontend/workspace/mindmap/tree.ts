@@ -1,6 +1,6 @@
 // The mind map as a tree. Stored data can name missing parents or hold cycles, so every walk
 // visits each node once and walks unreached nodes as extra top-level nodes after the real ones.
-import type { MindMapNode } from '../../library/records';
+import type { MindMapNode } from '../../model/records';
 
 export interface TreeEntry {
   node: MindMapNode;

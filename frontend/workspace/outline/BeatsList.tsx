@@ -1,7 +1,7 @@
 // The outline as a list of beats (when the text outline is off).
 import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
-import type { Chapter, OutlineBeat } from '../../library/records';
+import type { Chapter, OutlineBeat } from '../../model/records';
 import { ItemActions } from '../ItemActions';
 import { moveItem, removeItem, replaceItem, titleOrDefault } from '../items';
 import { areaClass, ChapterSelect, EmptyState, inputClass } from '../ui';

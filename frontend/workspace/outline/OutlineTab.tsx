@@ -3,7 +3,7 @@ import { Download, FileUp, GitBranch, Import } from 'lucide-react';
 import { useRef } from 'react';
 import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
-import type { Chapter } from '../../library/records';
+import type { Chapter } from '../../model/records';
 import { MindMapEditor } from '../mindmap/MindMapEditor';
 import { OUTLINE_FILE_ACCEPT } from '../mindmap/outlineFile';
 import { useReportSavedFile } from '../savedFileNotice';

@@ -2,8 +2,8 @@
 import { Sparkles } from 'lucide-react';
 import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
-import { OUTLINE_TEXT_LENGTH } from '../../library/normalize';
-import { cutUtf16 } from '../../library/text';
+import { OUTLINE_TEXT_LENGTH } from '../../model/normalize';
+import { cutUtf16 } from '../../model/text';
 import { ToolButton } from '../ui';
 import { useCreativeData, writeCreativeData } from '../workspaceData';
 

@@ -1,10 +1,9 @@
 // The outline tab's operations on the text outline and the mind map; each result replaces the
 // other form only after the writer agrees.
 import { getInterfaceLanguage, pickText } from '../../i18n/language';
-import { useLibraryStore } from '../../library/store';
+import { useLibraryStore } from '../../store';
 import { alertDialog, confirmDialog } from '../../ui/appDialogs';
-import { contentTypes } from '../../export/fileNames';
-import { saveExportText, type SaveResult } from '../../export/saveExportFile';
+import { contentTypes, saveExportText, type SaveResult } from '../../export';
 import { newMindMapNode } from '../mindmap/edits';
 import { exportFileBaseName } from '../mindmap/fileName';
 import { mindMapToOutlineText } from '../mindmap/mapToText';

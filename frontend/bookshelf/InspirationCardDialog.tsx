@@ -1,0 +1,182 @@
+// One inspiration card: written, read, changed or deleted. Cards belong to no novel.
+import { LoaderCircle, Trash2, X } from 'lucide-react';
+import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
+import { useI18n } from '../i18n/LanguageProvider';
+import { pickText } from '../i18n/language';
+import { confirmDialog } from '../ui/appDialogs';
+import { dangerButtonClass, fieldClass, primaryButtonClass, secondaryButtonClass } from '../ui/SmallDialog';
+import { INSPIRATION_CONTENT_LENGTH } from '../model/constructors';
+import { INSPIRATION_TITLE_LENGTH } from '../model/names';
+import { useLibraryStore } from '../store';
+import { ModalPanel } from '../ui/ModalPanel';
+
+export interface InspirationCardDialogProps {
+  /** A card id, 'new', or null when closed. */
+  request: string | null;
+  onClose: () => void;
+}
+
+interface Pair {
+  title: string;
+  content: string;
+}
+
+const errorText = (error: unknown, fallback: string) =>
+  error instanceof Error && error.message.trim() !== '' ? error.message : fallback;
+
+export function InspirationCardDialog({ request, onClose }: InspirationCardDialogProps) {
+  const { language, locale } = useI18n();
+  const tx = (chinese: string, english: string) => pickText(chinese, english, language);
+  const card = useLibraryStore((state) => (request === null || request === 'new' ? undefined : state.inspirationCards.find((entry) => entry.id === request)));
+  const [typed, setTyped] = useState<Pair>({ title: '', content: '' });
+  const [snapshot, setSnapshot] = useState<Pair>({ title: '', content: '' });
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  // The mark read by key presses that arrive before the next render.
+  const busyRef = useRef(false);
+  const titleInput = useRef<HTMLInputElement>(null);
+
+  // Busy ends when the dialog is opened again: after a save it stays busy until it has closed, so a
+  // second Ctrl+Enter arriving before the close cannot store the card a second time.
+  useEffect(() => {
+    busyRef.current = false;
+    setBusy(false);
+  }, [request]);
+
+  useEffect(() => {
+    const loaded = { title: card?.title ?? '', content: card?.content ?? '' };
+    setTyped(loaded);
+    setSnapshot(loaded);
+    setError(null);
+  }, [request, card?.id, card?.title, card?.content]);
+
+  useEffect(() => {
+    if (request !== null) titleInput.current?.focus();
+  }, [request]);
+
+  if (request === null) return null;
+
+  const changed = typed.title !== snapshot.title || typed.content !== snapshot.content;
+  const blank = typed.title.trim() === '' && typed.content.trim() === '';
+
+  const setBusyMark = (value: boolean) => {
+    busyRef.current = value;
+    setBusy(value);
+  };
+
+  const close = async () => {
+    if (busyRef.current) return;
+    if (changed && !(await confirmDialog(tx('这张灵感卡还没有保存，确定关闭吗？', 'This inspiration card has unsaved changes. Close it?')))) return;
+    onClose();
+  };
+
+  const save = async () => {
+    if (busyRef.current) return;
+    if (blank) {
+      setError(tx('先写下一点灵感吧。', 'Write down a little inspiration first.'));
+      return;
+    }
+    setBusyMark(true);
+    setError(null);
+    try {
+      const stored = await useLibraryStore.getState().saveInspirationCard({ id: card?.id, title: typed.title, content: typed.content });
+      const pair = { title: stored.title, content: stored.content };
+      setTyped(pair);
+      setSnapshot(pair);
+      onClose();
+    } catch (failure) {
+      setError(errorText(failure, tx('灵感卡保存失败，请重试。', 'Could not save the inspiration card.')));
+      setBusyMark(false);
+    }
+  };
+
+  const remove = async () => {
+    if (!card || busyRef.current) return;
+    if (!(await confirmDialog(tx(`确定删除“${card.title}”吗？`, `Delete “${card.title}”?`), { danger: true }))) return;
+    setBusyMark(true);
+    try {
+      await useLibraryStore.getState().deleteInspirationCard(card.id);
+      onClose();
+    } catch (failure) {
+      setError(errorText(failure, tx('灵感卡删除失败，请重试。', 'Could not delete the inspiration card.')));
+      setBusyMark(false);
+    }
+  };
+
+  const onKeyDown = (event: KeyboardEvent) => {
+    if (event.key === 'Escape') {
+      event.preventDefault();
+      void close();
+    } else if (event.key === 'Enter' && (event.ctrlKey || event.metaKey)) {
+      event.preventDefault();
+      void save();
+    }
+  };
+
+  return (
+    <ModalPanel label={tx('灵感卡编辑器', 'Inspiration card editor')} onClose={() => void close()} className="max-h-[min(680px,90vh)] max-w-[672px]">
+      <div className="flex min-h-0 flex-col gap-4 overflow-y-auto p-6" onKeyDown={onKeyDown}>
+        <header className="flex items-start justify-between gap-3">
+          <div>
+            <h2 className="text-lg font-semibold">{card ? tx('编辑灵感卡', 'Edit inspiration') : tx('记下灵感', 'Capture inspiration')}</h2>
+            <p className="mt-1 text-sm text-stone-500">
+              {tx('独立保存在书架的“灵感卡”里，不属于任何一本小说。', 'Saved independently in your Inspiration library, outside every book.')}
+            </p>
+          </div>
+          <button type="button" title={tx('关闭', 'Close')} aria-label={tx('关闭', 'Close')} className="rounded-lg p-1 text-stone-500 hover:bg-stone-100" onClick={() => void close()}>
+            <X className="h-5 w-5" aria-hidden="true" />
+          </button>
+        </header>
+        <label className="flex flex-col gap-1.5 text-sm font-medium text-stone-600">
+          {tx('标题（可以留空，会从正文自动生成）', 'Title (optional — it can be generated from your note)')}
+          <input
+            ref={titleInput}
+            className={fieldClass}
+            maxLength={INSPIRATION_TITLE_LENGTH}
+            placeholder={tx('比如：雨夜里的旧车站', 'For example: the old station in the rain')}
+            value={typed.title}
+            onChange={(event) => setTyped({ ...typed, title: event.target.value })}
+          />
+        </label>
+        <label className="flex flex-col gap-1.5 text-sm font-medium text-stone-600">
+          {tx('灵感内容', 'Inspiration note')}
+          <textarea
+            className={`${fieldClass} min-h-[240px] resize-y leading-7`}
+            maxLength={INSPIRATION_CONTENT_LENGTH}
+            placeholder={tx('想到什么就先写下来……', 'Write down whatever just came to you…')}
+            value={typed.content}
+            onChange={(event) => setTyped({ ...typed, content: event.target.value })}
+          />
+        </label>
+        <p className="-mt-2 text-xs text-stone-400">
+          {new Intl.NumberFormat(locale).format(typed.content.length)} / {new Intl.NumberFormat().format(INSPIRATION_CONTENT_LENGTH)} ·{' '}
+          {tx('按 Cmd/Ctrl + Enter 保存', 'Press Cmd/Ctrl + Enter to save')}
+        </p>
+        {error !== null && (
+          <p className="text-sm text-red-600" role="alert">
+            {error}
+          </p>
+        )}
+        <footer className="flex items-center justify-between gap-2">
+          <div>
+            {card && (
+              <button type="button" className={dangerButtonClass} disabled={busy} onClick={() => void remove()}>
+                <Trash2 className="h-4 w-4" aria-hidden="true" />
+                {tx('删除', 'Delete')}
+              </button>
+            )}
+          </div>
+          <div className="flex gap-2">
+            <button type="button" className={secondaryButtonClass} onClick={() => void close()}>
+              {tx('取消', 'Cancel')}
+            </button>
+            <button type="button" className={primaryButtonClass} disabled={busy || blank} onClick={() => void save()}>
+              {busy && <LoaderCircle className="h-4 w-4 animate-spin" aria-hidden="true" />}
+              {tx('保存灵感', 'Save')}
+            </button>
+          </div>
+        </footer>
+      </div>
+    </ModalPanel>
+  );
+}

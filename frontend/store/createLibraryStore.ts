@@ -1,0 +1,118 @@
+// Builds one library store with its per-page working data.
+import { create } from 'zustand';
+import { createChapterWriter } from './chapterWriter';
+import { chapterSaveErrorText, chapterTextActions } from './chapterTextActions';
+import type { StoreContext } from './context';
+import { creativeActions } from './creativeActions';
+import { requestEditorFlush } from './flushEvent';
+import { storeServicesWith, type LibraryStoreServiceOverrides, type PendingChapterDraftInput } from './services';
+import { firstLoadStarter } from './firstLoad';
+import { importAction } from './importAction';
+import { initializeAction } from './initialize';
+import { preferenceActions } from './preferenceActions';
+import { restoreAction } from './restoreAction';
+import { SaveQueue, settleAll } from './saveQueue';
+import { initialLibraryState, type LibraryStore } from './state';
+import { structureActions } from './structureActions';
+import { holdableViewNotices } from './viewNotices';
+import { workActions } from './workActions';
+import { nowIso } from '../model/ids';
+
+export interface LibraryStoreOptions {
+  /** The repository, and the features that take part in saves; a feature not given is absent. */
+  services: LibraryStoreServiceOverrides;
+  /** Where `tamsel-flush-save` is sent; default the window. */
+  flushTarget?: EventTarget | null;
+}
+
+export function createLibraryStore(options: LibraryStoreOptions) {
+  const services = storeServicesWith(options.services);
+  const repository = services.repository;
+  const flushTarget = options.flushTarget === undefined ? (typeof window === 'undefined' ? null : window) : options.flushTarget;
+  let flushEditorSave: () => Promise<void> = async () => undefined;
+  const firstLoad = firstLoadStarter(repository);
+
+  const useLibraryStore = create<LibraryStore>()((set, get, api) => {
+    const views = holdableViewNotices(api);
+    const queue = new SaveQueue();
+    const memoryTimers = new Map<string, ReturnType<typeof setTimeout>>();
+    let workToken = 0;
+
+    const ctx: StoreContext = {
+      get,
+      set: (partial) => set(partial),
+      repository,
+      firstLoad: firstLoad.take,
+      services,
+      queue,
+      structureSaves: { stored: null, undone: 0, undoneBy: null },
+      writes: createChapterWriter({ get, set: (partial) => set(partial), repository, queue }),
+      saves: { sequence: 0, perChapter: new Map() },
+      flushEditorSave: () => flushEditorSave(),
+      openWorkToken: () => workToken,
+      markOpenWorkChanged: () => {
+        workToken += 1;
+      },
+      memoryTimers,
+      clearMemoryTimers: () => {
+        for (const timer of memoryTimers.values()) clearTimeout(timer);
+        memoryTimers.clear();
+      },
+      clearMemoryTimer: (chapterId) => {
+        const timer = memoryTimers.get(chapterId);
+        if (timer !== undefined) clearTimeout(timer);
+        memoryTimers.delete(chapterId);
+      },
+      isLocalMode: () => get().storageKind !== 'cloud',
+      holdViewsUntilNextStep: () => views.holdUntilNextStep(),
+    };
+
+    /** Local mode: chapter saves that failed are written again before anything leaves them behind. */
+    async function retryFailedChapterWrites(): Promise<void> {
+      if (!ctx.isLocalMode()) return;
+      const failed = ctx.writes.failedIds();
+      if (failed.length === 0) return;
+      ctx.saves.sequence += 1;
+      const sequence = ctx.saves.sequence;
+      set({ saveStatus: 'saving', saveError: null });
+      try {
+        await queue.enqueue(() => settleAll(failed.map((chapterId) => ctx.writes.writeLatest(chapterId))));
+      } catch (error) {
+        if (ctx.saves.sequence === sequence) set({ saveStatus: 'error', saveError: chapterSaveErrorText(ctx, error) });
+        throw error;
+      }
+      if (ctx.saves.sequence === sequence) set({ saveStatus: 'saved', saveError: null, lastSavedAt: nowIso() });
+    }
+
+    flushEditorSave = async () => {
+      await requestEditorFlush(flushTarget);
+      // Also every chapter write already queued, so no move, deletion or work switch races one in flight.
+      await queue.idle();
+      await retryFailedChapterWrites();
+    };
+
+    return {
+      ...initialLibraryState(),
+      ...initializeAction(ctx),
+      ...workActions(ctx),
+      ...importAction(ctx),
+      ...preferenceActions(ctx),
+      ...chapterTextActions(ctx),
+      ...creativeActions(ctx),
+      ...structureActions(ctx),
+      ...restoreAction(ctx),
+    };
+  });
+
+  /** Starts reading the library before `initialize` runs; `initialize` then takes this load. */
+  const startLoading = (): void => {
+    firstLoad.start().catch(() => undefined); // the start meets the same failure and reports it
+  };
+
+  /** The editor keeps unsynchronised text on the device through the same service as the store's saves. */
+  const stagePendingDraft = (draft: PendingChapterDraftInput): boolean => services.pendingDrafts.stagePendingChapterDraft(draft);
+
+  return { useLibraryStore, flushEditorSave: () => flushEditorSave(), startLoading, stagePendingDraft, repository };
+}
+
+export type LibraryStoreInstance = ReturnType<typeof createLibraryStore>;
