@@ -271,7 +271,8 @@ export function SignInScreen({ acquisition, notice: startNotice, onAuthenticated
   return (
     <div className="signin-root">
       <button type="button" className="signin-language" onClick={() => setLanguage(language === 'en' ? 'zh-CN' : 'en')}>
-        {language === 'en' ? '中文' : 'English'}
+        {/* The switch names the language it switches to. */}
+        {pickText('English', '中文', language)}
       </button>
       <BrandPanel />
       <main className="signin-main">

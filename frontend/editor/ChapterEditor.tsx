@@ -192,8 +192,7 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
       await useLibraryStore.getState().updateParagraphIndent(novel.id, enabled);
     } catch (failure) {
       const message = failure instanceof Error && failure.message ? failure.message : '';
-      const fallback =
-        language === 'en' ? 'Could not save the paragraph style. Please try again.' : '首行缩进设置保存失败，请再试一次。';
+      const fallback = pickText('首行缩进设置保存失败，请再试一次。', 'Could not save the paragraph style. Please try again.', language);
       setParagraphError(message || fallback);
     }
   };

@@ -5,6 +5,7 @@ import { Bot, Check, Eye, EyeOff, LoaderCircle } from 'lucide-react';
 import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { deleteAiKey, readAiKeyStatus, saveAiKey, type ApiKeyStatus } from '../ai/aiKeys';
 import { requestAi } from '../ai/aiRequest';
+import { promptTexts } from '../ai/prompts/promptTexts';
 import { isDesktopHost } from '../host/invoke';
 import { useI18n } from '../i18n/LanguageProvider';
 import type { MessageKey } from '../i18n/translate';
@@ -189,7 +190,7 @@ export function AiSettingsSection({ resetKey }: { resetKey: number }) {
     try {
       if (!(await saveModels())) return;
       // Any reply will do: the call itself is the test.
-      await requestAi(aiSettingsText.testPrompt(), 'quality', 'general');
+      await requestAi(promptTexts().connectionTest, 'quality', 'general');
       showSuccess(aiSettingsText.testSucceeded());
     } catch (error) {
       showError(sectionFailureText(error, aiSettingsText.testFailed()));

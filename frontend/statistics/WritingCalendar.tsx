@@ -155,7 +155,7 @@ function DayCell({ cell, tall, dimmed, today, scale }: DayCellProps) {
   const words = formatCount(cell.words, locale);
   const duration = formatDuration(cell.minutes, language, locale);
   const bar = barHeightPercent(cell.words, scale);
-  const tooltip = `${cell.key} · ${words}${language === 'en' ? ' words' : '字'} · ${duration}`;
+  const tooltip = `${cell.key} · ${words}${pickText('字', ' words', language)} · ${duration}`;
   return (
     <div
       className={`relative flex flex-col overflow-hidden rounded-2xl border px-2 ${tall ? 'h-40 py-1.5' : 'h-16 py-1'} ${
@@ -173,7 +173,7 @@ function DayCell({ cell, tall, dimmed, today, scale }: DayCellProps) {
       </span>
       <span className={`relative mt-auto text-sm font-semibold ${cell.words > 0 ? 'text-ink' : 'text-stone-300'}`}>
         {words}
-        <span className="ml-0.5 text-[10px] font-normal text-stone-500">{language === 'en' ? 'w' : '字'}</span>
+        <span className="ml-0.5 text-[10px] font-normal text-stone-500">{pickText('字', 'w', language)}</span>
       </span>
       {cell.minutes > 0 && <span className="relative text-[10px] text-stone-500">{duration}</span>}
     </div>

@@ -10,7 +10,7 @@ import { ItemActions, SendToAiButton } from '../ItemActions';
 import { moveItem, removeItem, replaceItem, titleOrDefault } from '../items';
 import { areaClass, EmptyState, IconButton, inputClass } from '../ui';
 import { useCreativeData, useOpenNovelName, writeCreativeData } from '../workspaceData';
-import { characterCardFields, pairText } from './characterFieldTexts';
+import { characterCardFields } from './characterCardFields';
 import { CustomFields } from './CustomFields';
 
 interface CharactersTabProps {
@@ -128,10 +128,10 @@ export function CharactersTab({ characterFieldsEnabled, onAdd, onSendToAi }: Cha
             <div className="grid grid-cols-2 gap-2">
               {fields.map((field) => {
                 const oneLine = field.name === 'age' || field.name === 'identity';
-                const label = pairText(field.label, language);
+                const label = pickText(...field.label, language);
                 const props = {
                   'aria-label': label,
-                  placeholder: pairText(field.placeholder, language),
+                  placeholder: pickText(...field.placeholder, language),
                   value: character[field.name],
                   onChange: (event: { target: { value: string } }) => change({ [field.name]: event.target.value }),
                 };
