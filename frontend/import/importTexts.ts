@@ -36,8 +36,8 @@ export type ImportTextKey = keyof typeof TEXTS;
 const interfaceLanguage = (language: ImportLanguage): InterfaceLanguage => (language === 'en' ? 'en' : 'zh-CN');
 
 export function importText(key: ImportTextKey, language: ImportLanguage): string {
-  const [chinese, english]: Pair = TEXTS[key];
-  return pickText(chinese, english, interfaceLanguage(language));
+  const pair: Pair = TEXTS[key];
+  return pickText(...pair, interfaceLanguage(language));
 }
 
 /** The title of the n-th part (from 1) of a section that was split. */
