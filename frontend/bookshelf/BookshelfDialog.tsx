@@ -336,7 +336,8 @@ export function BookshelfDialog({
                   : onShortTab
                     ? pickText(
                         '短篇使用一个正文文档，可插入小节；大纲、人物、剧情卡和 AI 点评都会保留。',
-                        'Short fiction uses one manuscript with optional sections, while outline, characters, plot cards, and AI review stay available.', language,
+                        'Short fiction uses one manuscript with optional sections, while outline, characters, plot cards, and AI review stay available.',
+                        language,
                       )
                     : pickText('新建一个作品，就可以开始写了。', 'Create a work to start writing.', language)
               }

@@ -29,7 +29,8 @@ function deleteTexts(place: DeletePlace, name: string, chapterCount: number, lan
       heading: pickText(`删除“${name}”`, `Delete “${name}”`, language),
       line: pickText(
         `将删除这部小说、${chapterCount} 个章节、分卷和创作资料。网页版无法撤销。`,
-        `This removes the novel, ${chapterCount} chapters, volumes, and story workspace data. It cannot be undone on the web.`, language,
+        `This removes the novel, ${chapterCount} chapters, volumes, and story workspace data. It cannot be undone on the web.`,
+        language,
       ),
       onlyWork: pickText('删除后会自动建立一本空白小说。', 'A blank novel will be created automatically.', language),
       field: pickText(`请输入“${name}”确认`, `Type “${name}” to confirm`, language),
@@ -39,7 +40,8 @@ function deleteTexts(place: DeletePlace, name: string, chapterCount: number, lan
     heading: pickText(`删除小说“${name}”`, `Delete “${name}”`, language),
     line: pickText(
       `这会删除书架中的小说、${chapterCount} 个章节、分卷和创作资料。此操作无法在网页版中撤销。`,
-      `This removes the novel, ${chapterCount} chapters, volumes, and story workspace data. It cannot be undone on the web.`, language,
+      `This removes the novel, ${chapterCount} chapters, volumes, and story workspace data. It cannot be undone on the web.`,
+      language,
     ),
     onlyWork: pickText('删除后会自动建立一本空白小说，方便继续使用。', 'A new blank novel will be created so the app remains ready to use.', language),
     field: pickText(`请输入小说名“${name}”确认`, `Type “${name}” to confirm`, language),

@@ -47,7 +47,8 @@ export function WorkNameDialog(props: WorkNameDialogProps) {
         <p className="mt-3 text-xs leading-relaxed text-stone-500">
           {pickText(
             '短篇使用一个正文文档，不建立章节和分卷；大纲、人物与剧情卡仍然保留。',
-            'Short stories use one manuscript without chapters or volumes; outline, characters, and plot cards stay available.', language,
+            'Short stories use one manuscript without chapters or volumes; outline, characters, and plot cards stay available.',
+            language,
           )}
         </p>
       )}

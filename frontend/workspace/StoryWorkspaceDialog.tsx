@@ -191,7 +191,8 @@ export function StoryWorkspaceDialog({
             <p className="story-workspace-hint mt-3 px-1 text-xs leading-5 text-stone-400">
               {pickText(
                 '大纲和剧情卡可关联具体章节。写作时点击右上角图钉，便能边看边写。',
-                'Outline beats and plot cards can link to chapters. Use the pin to keep them visible while writing.', language,
+                'Outline beats and plot cards can link to chapters. Use the pin to keep them visible while writing.',
+                language,
               )}
             </p>
           </nav>

@@ -66,7 +66,8 @@ export function DraftAdoptionDialog({ draft, creativeData, currentChapterId, onC
             <p className="mt-1 text-sm text-stone-500">
               {pickText(
                 '可逐项选择；已有资料不会被覆盖，同名人物只补充空白字段。',
-                'Choose item by item. Existing content is never overwritten; matching characters only receive values in blank fields.', language,
+                'Choose item by item. Existing content is never overwritten; matching characters only receive values in blank fields.',
+                language,
               )}
             </p>
           </div>

@@ -37,7 +37,8 @@ export function MindMapInspector({ novelName, items, chapters, selectedId, onSel
         <p className="text-sm leading-6 text-stone-500">
           {pickText(
             `顶层节点 ${topLevel} 个。选择节点可编辑详情，拖动节点可调整画布位置。`,
-            `${topLevel} top-level nodes. Select a node to edit it; drag to move it on the canvas.`, language,
+            `${topLevel} top-level nodes. Select a node to edit it; drag to move it on the canvas.`,
+            language,
           )}
         </p>
         <ToolButton icon={Plus} primary onClick={() => onAdd(null)}>

@@ -17,7 +17,8 @@ export function TextOutlineView({ aiBridgeEnabled, onReviewWithAi }: TextOutline
   const text = useCreativeData().outlineText;
   const placeholder = pickText(
     '# 故事总纲\n\n写下故事从哪里开始、人物想要什么、主要冲突如何发展，以及最终走向……\n\n## 第一部分\n……',
-    '# Story overview\n\nDescribe where the story begins, what the characters want, how the main conflict develops, and where it ends…\n\n## Part One\n…', language,
+    '# Story overview\n\nDescribe where the story begins, what the characters want, how the main conflict develops, and where it ends…\n\n## Part One\n…',
+    language,
   );
   return (
     <section className="flex min-h-[520px] flex-col gap-3 rounded-2xl border border-stone-200 bg-white p-4">
@@ -27,7 +28,8 @@ export function TextOutlineView({ aiBridgeEnabled, onReviewWithAi }: TextOutline
           <p className="mt-0.5 text-xs text-stone-500">
             {pickText(
               '支持普通文字和 Markdown 标题；这是独立文档，不会跟随思维导图自动改变。',
-              'Plain text and Markdown headings are supported. This document never changes automatically with the mind map.', language,
+              'Plain text and Markdown headings are supported. This document never changes automatically with the mind map.',
+              language,
             )}
           </p>
         </div>
@@ -53,7 +55,8 @@ export function TextOutlineView({ aiBridgeEnabled, onReviewWithAi }: TextOutline
       <p className="text-xs text-stone-400">
         {pickText(
           '从文字生成导图时会识别 Markdown 标题、编号、项目符号和自然段。已有导图时会先确认，不会直接覆盖。',
-          'Map generation recognizes Markdown headings, numbering, bullets, and paragraphs. Existing maps are never replaced without confirmation.', language,
+          'Map generation recognizes Markdown headings, numbering, bullets, and paragraphs. Existing maps are never replaced without confirmation.',
+          language,
         )}
       </p>
     </section>
