@@ -1,9 +1,9 @@
-// What the action groups of the store share: state access, the repository, the later-feature
-// services and the per-page working data that views never see.
+// What the action groups of the store share: state access, the repository, the services
+// it was given and the per-page working data that views never see.
 import type { NovelRepository } from '../storage/repository';
 import type { ChapterWriter } from './chapterWriter';
 import type { FirstLoad } from './firstLoad';
-import type { LibraryStoreHooks } from './hooks';
+import type { LibraryStoreServices } from './services';
 import type { SaveQueue } from './saveQueue';
 import type { LibraryStore, LibraryStoreState } from './state';
 
@@ -20,7 +20,7 @@ export interface StoreContext {
   repository(): Promise<NovelRepository>;
   /** The library's first load with its repository: begun earlier by `startLoading`, or now. */
   firstLoad(): Promise<FirstLoad>;
-  hooks(): LibraryStoreHooks;
+  services: LibraryStoreServices;
   queue: SaveQueue;
   writes: ChapterWriter;
   saves: SaveCounters;

@@ -174,7 +174,7 @@ export function structureActions(ctx: StoreContext): StructureActions {
       const novelId = state.currentNovelId;
       const chapter = state.chapters.find((candidate) => candidate.id === chapterId);
       if (novelId === null || !chapter) return;
-      const history = ctx.hooks().chapterHistory;
+      const history = ctx.services.chapterHistory;
       if (history.isEnabled()) await history.saveDeletedChapterSnapshot(chapter);
       ctx.clearMemoryTimer(chapterId);
 
