@@ -14,6 +14,16 @@ export interface SaveCounters {
   perChapter: Map<string, number>;
 }
 
+/** What the open work's structure saves know of each other while one runs after another. */
+export interface StructureSaves {
+  /** The order the latest successful structure save stored. */
+  stored: Pick<LibraryStoreState, 'volumes' | 'chapters'> | null;
+  /** Grows whenever a failed structure save puts the order back or reloads it. */
+  undone: number;
+  /** The failure that did so last: a save still queued on the order it replaced fails with it. */
+  undoneBy: unknown;
+}
+
 export interface StoreContext {
   get(): LibraryStore;
   set(partial: Partial<LibraryStoreState>): void;
@@ -22,6 +32,7 @@ export interface StoreContext {
   firstLoad(): Promise<FirstLoad>;
   services: LibraryStoreServices;
   queue: SaveQueue;
+  structureSaves: StructureSaves;
   writes: ChapterWriter;
   saves: SaveCounters;
   /** Editor flush, then every queued chapter write, then (local mode) a retry of failed ones. */

@@ -45,6 +45,7 @@ export function createLibraryStore(options: LibraryStoreOptions) {
       firstLoad: firstLoad.take,
       services,
       queue,
+      structureSaves: { stored: null, undone: 0, undoneBy: null },
       writes: createChapterWriter({ get, set: (partial) => set(partial), repository, queue }),
       saves: { sequence: 0, perChapter: new Map() },
       flushEditorSave: () => flushEditorSave(),
