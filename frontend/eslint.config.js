@@ -89,6 +89,31 @@ export default tseslint.config(
     },
   },
   {
+    // The app's own code; tests may spell out the text they expect however reads best.
+    files: ['**/*.{ts,tsx}'],
+    ignores: ['**/*.test.ts', '**/*.test.tsx', 'testing/**'],
+    rules: {
+      // Interface text is chosen in the ways docs/interface-text.md lists; these are the shortcuts it retired.
+      'no-restricted-syntax': [
+        'error',
+        {
+          selector: "ImportSpecifier[imported.name='pickText'][local.name!='pickText']",
+          message: 'Import pickText under its own name.',
+        },
+        {
+          selector:
+            ":matches(ArrowFunctionExpression > CallExpression.body, ReturnStatement > CallExpression.argument)[callee.name='pickText'][arguments.0.type='Identifier'][arguments.1.type='Identifier']",
+          message: "Call pickText('中文', 'English', language) where the text is shown instead of wrapping it.",
+        },
+        {
+          selector:
+            "ConditionalExpression[test.type='BinaryExpression'][test.right.value='en']:matches([consequent.value=type(string)], [consequent.type='TemplateLiteral']):matches([alternate.value=type(string)], [alternate.type='TemplateLiteral']):not([consequent.value=/^(en|zh|zh-CN|en-US)$/])",
+          message: "Choose interface text with pickText('中文', 'English', language).",
+        },
+      ],
+    },
+  },
+  {
     files: ['**/*.ts', '**/*.tsx'],
     plugins: { 'import-x': importX },
     settings: {

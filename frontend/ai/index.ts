@@ -6,4 +6,5 @@ export { type ApiKeyStatus, deleteAiKey, readAiKeyStatus, saveAiKey } from './ai
 export { requestAi } from './aiRequest';
 export { suggestCharacterNames } from './naming/characterNames';
 export { askForNames, buildTitlePrompt, emptyTitleMaterial, titleMaterial } from './naming/namingPrompts';
+export { promptTexts } from './prompts/promptTexts';
 export { requestAiAction, rescueRequest } from './rescueRequest';

@@ -35,7 +35,6 @@ export function BookshelfDialog({
   entryMode = false,
 }: BookshelfDialogProps) {
   const { language, locale } = useI18n();
-  const tx = useCallback((chinese: string, english: string) => pickText(chinese, english, language), [language]);
 
   const novels = useLibraryStore((state) => state.novels);
   const cards = useLibraryStore((state) => state.inspirationCards);
@@ -56,7 +55,7 @@ export function BookshelfDialog({
   }, [actions]);
 
   const works = useWorkActions({
-    texts: { enterName: tx('请输入小说名。', 'Enter a novel name.'), saveFailed: tx('小说保存失败。', 'Could not save the novel.') },
+    texts: { enterName: pickText('请输入小说名。', 'Enter a novel name.', language), saveFailed: pickText('小说保存失败。', 'Could not save the novel.', language) },
     onRenamed: refreshSummaries,
     onCreated: onClose,
     onDeleted: refreshSummaries,
@@ -128,7 +127,7 @@ export function BookshelfDialog({
     try {
       await actions().updateBookshelfPreferences({ pinnedNovelIds: preferences.pinnedNovelIds, sortMode });
     } catch (error) {
-      void alertDialog(actionFailureMessage(error, language, tx('排序设置保存失败。', 'Could not save the sort setting.')));
+      void alertDialog(actionFailureMessage(error, language, pickText('排序设置保存失败。', 'Could not save the sort setting.', language)));
     }
   };
 
@@ -138,8 +137,8 @@ export function BookshelfDialog({
       request.kind === 'rename'
         ? request.novel.name
         : request.projectType === 'shortStory'
-          ? tx('未命名短篇', 'Untitled short story')
-          : tx('未命名小说', 'Untitled novel'),
+          ? pickText('未命名短篇', 'Untitled short story', language)
+          : pickText('未命名小说', 'Untitled novel', language),
     );
     setOpenMenuId(null);
   };
@@ -154,49 +153,49 @@ export function BookshelfDialog({
   };
 
   const deleteCard = async (cardId: string, title: string) => {
-    if (!(await confirmDialog(tx(`确定删除灵感卡“${title}”吗？`, `Delete inspiration card “${title}”?`), { danger: true }))) return;
+    if (!(await confirmDialog(pickText(`确定删除灵感卡“${title}”吗？`, `Delete inspiration card “${title}”?`, language), { danger: true }))) return;
     await runBusy(cardId, () => actions().deleteInspirationCard(cardId));
   };
 
   const newWork = (projectType: ProjectType) => openNameDialog({ kind: 'new', projectType });
 
-  const heading = entryMode ? tx('欢迎回来，今天想写哪一本？', 'Welcome back. What would you like to write today?') : tx('我的书架', 'My Library');
+  const heading = entryMode ? pickText('欢迎回来，今天想写哪一本？', 'Welcome back. What would you like to write today?', language) : pickText('我的书架', 'My Library', language);
   const subline = entryMode
-    ? tx('从书架选择一部作品，再进入今天的写作空间。', 'Choose a work from your library before entering today’s writing space.')
+    ? pickText('从书架选择一部作品，再进入今天的写作空间。', 'Choose a work from your library before entering today’s writing space.', language)
     : inspirationCardsEnabled
-      ? tx(`${novels.length} 个作品 · ${cards.length} 张灵感卡`, `${novels.length} works · ${cards.length} inspiration cards`)
-      : tx(`${novels.length} 个作品`, `${novels.length} works`);
+      ? pickText(`${novels.length} 个作品 · ${cards.length} 张灵感卡`, `${novels.length} works · ${cards.length} inspiration cards`, language)
+      : pickText(`${novels.length} 个作品`, `${novels.length} works`, language);
 
   const tabs: { id: ShelfTab; label: string }[] = [
-    { id: 'novel', label: tx(`长篇书架 ${longFormCount}`, `Long-form ${longFormCount}`) },
-    ...(shortStoriesOffered ? [{ id: 'shortStory' as const, label: tx(`短篇书架 ${shortCount}`, `Short fiction ${shortCount}`) }] : []),
+    { id: 'novel', label: pickText(`长篇书架 ${longFormCount}`, `Long-form ${longFormCount}`, language) },
+    ...(shortStoriesOffered ? [{ id: 'shortStory' as const, label: pickText(`短篇书架 ${shortCount}`, `Short fiction ${shortCount}`, language) }] : []),
     ...(inspirationCardsEnabled
-      ? [{ id: 'inspiration' as const, label: tx(`灵感卡 ${cards.length}`, `Inspiration ${cards.length}`) }]
+      ? [{ id: 'inspiration' as const, label: pickText(`灵感卡 ${cards.length}`, `Inspiration ${cards.length}`, language) }]
       : []),
   ];
   const searchPlaceholder =
     tab === 'inspiration'
-      ? tx('搜索灵感标题或内容…', 'Search inspiration…')
+      ? pickText('搜索灵感标题或内容…', 'Search inspiration…', language)
       : onShortTab
-        ? tx('搜索短篇名…', 'Search short stories…')
-        : tx('搜索小说名…', 'Search novels…');
+        ? pickText('搜索短篇名…', 'Search short stories…', language)
+        : pickText('搜索小说名…', 'Search novels…', language);
   const sortLabels: Record<BookshelfSortMode, string> = {
-    recent: tx('最近编辑', 'Recently edited'),
-    created: tx('创建时间', 'Date created'),
-    name: tx('小说名称', 'Novel name'),
+    recent: pickText('最近编辑', 'Recently edited', language),
+    created: pickText('创建时间', 'Date created', language),
+    name: pickText('小说名称', 'Novel name', language),
   };
 
   const actionButton =
     tab === 'inspiration'
-      ? { label: tx('记录灵感', 'Capture inspiration'), run: () => openCard(null) }
+      ? { label: pickText('记录灵感', 'Capture inspiration', language), run: () => openCard(null) }
       : onShortTab
-        ? { label: tx('新建短篇', 'New short story'), run: () => newWork('shortStory') }
-        : { label: tx('新建小说', 'New novel'), run: () => newWork('novel') };
+        ? { label: pickText('新建短篇', 'New short story', language), run: () => newWork('shortStory') }
+        : { label: pickText('新建小说', 'New novel', language), run: () => newWork('novel') };
 
   return (
     <>
       <ModalDialog
-        label={tx('我的书架', 'My Library')}
+        label={pickText('我的书架', 'My Library', language)}
         onClose={entryMode ? undefined : onClose}
         backdropAttributes={{ 'data-bookshelf-entry-mode': entryMode ? 'true' : undefined }}
         backdropClassName="fixed inset-0 z-50 flex items-center justify-center bg-stone-950/40 p-4 backdrop-blur-sm"
@@ -220,7 +219,7 @@ export function BookshelfDialog({
                   }}
                 >
                   <FileUp className="h-4 w-4" aria-hidden="true" />
-                  {tx('导入小说', 'Import')}
+                  {pickText('导入小说', 'Import', language)}
                 </button>
               )}
               <button
@@ -234,8 +233,8 @@ export function BookshelfDialog({
               {!entryMode && (
                 <button
                   type="button"
-                  title={tx('关闭书架', 'Close library')}
-                  aria-label={tx('关闭书架', 'Close library')}
+                  title={pickText('关闭书架', 'Close library', language)}
+                  aria-label={pickText('关闭书架', 'Close library', language)}
                   className="flex h-9 w-9 items-center justify-center rounded-xl text-stone-500 hover:bg-stone-100"
                   onClick={onClose}
                 >
@@ -277,7 +276,7 @@ export function BookshelfDialog({
             </label>
             {tab !== 'inspiration' && (
               <label className="flex items-center gap-2 text-sm text-stone-500">
-                {tx('书架排序', 'Library sort')}
+                {pickText('书架排序', 'Library sort', language)}
                 <SelectBox
                   value={preferences.sortMode}
                   className="rounded-xl py-2 text-sm"
@@ -298,13 +297,13 @@ export function BookshelfDialog({
           {tab === 'inspiration' ? (
             shownCards.length === 0 ? (
               <EmptyShelf
-                heading={searchBlank ? tx('还没有灵感卡', 'No inspiration cards yet') : tx('没有找到这条灵感', 'No matching inspiration')}
+                heading={searchBlank ? pickText('还没有灵感卡', 'No inspiration cards yet', language) : pickText('没有找到这条灵感', 'No matching inspiration', language)}
                 line={
                   searchBlank
-                    ? tx('有念头时先记下来，不需要先决定属于哪一本小说。', 'Capture an idea first—you do not need to assign it to a book.')
-                    : tx('换一个关键词试试。', 'Try another search term.')
+                    ? pickText('有念头时先记下来，不需要先决定属于哪一本小说。', 'Capture an idea first—you do not need to assign it to a book.', language)
+                    : pickText('换一个关键词试试。', 'Try another search term.', language)
                 }
-                button={searchBlank ? { label: tx('记录第一条灵感', 'Capture first idea'), run: () => openCard(null) } : undefined}
+                button={searchBlank ? { label: pickText('记录第一条灵感', 'Capture first idea', language), run: () => openCard(null) } : undefined}
               />
             ) : (
               <div className="grid grid-cols-1 gap-4 sm:grid-cols-2 lg:grid-cols-3">
@@ -324,26 +323,27 @@ export function BookshelfDialog({
             <EmptyShelf
               heading={
                 !searchBlank
-                  ? tx('没有找到这个作品', 'No matching work')
+                  ? pickText('没有找到这个作品', 'No matching work', language)
                   : onShortTab
-                    ? tx('还没有短篇作品', 'No short stories yet')
-                    : tx('书架还是空的', 'Your library is empty')
+                    ? pickText('还没有短篇作品', 'No short stories yet', language)
+                    : pickText('书架还是空的', 'Your library is empty', language)
               }
               line={
                 !searchBlank
-                  ? tx('换一个关键词试试。', 'Try another search term.')
+                  ? pickText('换一个关键词试试。', 'Try another search term.', language)
                   : onShortTab
-                    ? tx(
+                    ? pickText(
                         '短篇使用一个正文文档，可插入小节；大纲、人物、剧情卡和 AI 点评都会保留。',
                         'Short fiction uses one manuscript with optional sections, while outline, characters, plot cards, and AI review stay available.',
+                        language,
                       )
-                    : tx('新建一个作品，就可以开始写了。', 'Create a work to start writing.')
+                    : pickText('新建一个作品，就可以开始写了。', 'Create a work to start writing.', language)
               }
               button={
                 searchBlank
                   ? onShortTab
-                    ? { label: tx('新建第一篇短篇', 'Create first short story'), run: () => newWork('shortStory') }
-                    : { label: tx('新建第一个作品', 'Create first work'), run: () => newWork('novel') }
+                    ? { label: pickText('新建第一篇短篇', 'Create first short story', language), run: () => newWork('shortStory') }
+                    : { label: pickText('新建第一个作品', 'Create first work', language), run: () => newWork('novel') }
                   : undefined
               }
             />

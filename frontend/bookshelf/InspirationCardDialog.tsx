@@ -26,7 +26,6 @@ const errorText = (error: unknown, fallback: string) =>
 
 export function InspirationCardDialog({ request, onClose }: InspirationCardDialogProps) {
   const { language, locale } = useI18n();
-  const tx = (chinese: string, english: string) => pickText(chinese, english, language);
   const card = useLibraryStore((state) => (request === null || request === 'new' ? undefined : state.inspirationCards.find((entry) => entry.id === request)));
   const [typed, setTyped] = useState<Pair>({ title: '', content: '' });
   const [snapshot, setSnapshot] = useState<Pair>({ title: '', content: '' });
@@ -66,14 +65,14 @@ export function InspirationCardDialog({ request, onClose }: InspirationCardDialo
 
   const close = async () => {
     if (busyRef.current) return;
-    if (changed && !(await confirmDialog(tx('这张灵感卡还没有保存，确定关闭吗？', 'This inspiration card has unsaved changes. Close it?')))) return;
+    if (changed && !(await confirmDialog(pickText('这张灵感卡还没有保存，确定关闭吗？', 'This inspiration card has unsaved changes. Close it?', language)))) return;
     onClose();
   };
 
   const save = async () => {
     if (busyRef.current) return;
     if (blank) {
-      setError(tx('先写下一点灵感吧。', 'Write down a little inspiration first.'));
+      setError(pickText('先写下一点灵感吧。', 'Write down a little inspiration first.', language));
       return;
     }
     setBusyMark(true);
@@ -85,20 +84,20 @@ export function InspirationCardDialog({ request, onClose }: InspirationCardDialo
       setSnapshot(pair);
       onClose();
     } catch (failure) {
-      setError(errorText(failure, tx('灵感卡保存失败，请重试。', 'Could not save the inspiration card.')));
+      setError(errorText(failure, pickText('灵感卡保存失败，请重试。', 'Could not save the inspiration card.', language)));
       setBusyMark(false);
     }
   };
 
   const remove = async () => {
     if (!card || busyRef.current) return;
-    if (!(await confirmDialog(tx(`确定删除“${card.title}”吗？`, `Delete “${card.title}”?`), { danger: true }))) return;
+    if (!(await confirmDialog(pickText(`确定删除“${card.title}”吗？`, `Delete “${card.title}”?`, language), { danger: true }))) return;
     setBusyMark(true);
     try {
       await useLibraryStore.getState().deleteInspirationCard(card.id);
       onClose();
     } catch (failure) {
-      setError(errorText(failure, tx('灵感卡删除失败，请重试。', 'Could not delete the inspiration card.')));
+      setError(errorText(failure, pickText('灵感卡删除失败，请重试。', 'Could not delete the inspiration card.', language)));
       setBusyMark(false);
     }
   };
@@ -114,43 +113,43 @@ export function InspirationCardDialog({ request, onClose }: InspirationCardDialo
   };
 
   return (
-    <ModalPanel label={tx('灵感卡编辑器', 'Inspiration card editor')} onClose={() => void close()} className="max-h-[min(680px,90vh)] max-w-[672px]">
+    <ModalPanel label={pickText('灵感卡编辑器', 'Inspiration card editor', language)} onClose={() => void close()} className="max-h-[min(680px,90vh)] max-w-[672px]">
       <div className="flex min-h-0 flex-col gap-4 overflow-y-auto p-6" onKeyDown={onKeyDown}>
         <header className="flex items-start justify-between gap-3">
           <div>
-            <h2 className="text-lg font-semibold">{card ? tx('编辑灵感卡', 'Edit inspiration') : tx('记下灵感', 'Capture inspiration')}</h2>
+            <h2 className="text-lg font-semibold">{card ? pickText('编辑灵感卡', 'Edit inspiration', language) : pickText('记下灵感', 'Capture inspiration', language)}</h2>
             <p className="mt-1 text-sm text-stone-500">
-              {tx('独立保存在书架的“灵感卡”里，不属于任何一本小说。', 'Saved independently in your Inspiration library, outside every book.')}
+              {pickText('独立保存在书架的“灵感卡”里，不属于任何一本小说。', 'Saved independently in your Inspiration library, outside every book.', language)}
             </p>
           </div>
-          <button type="button" title={tx('关闭', 'Close')} aria-label={tx('关闭', 'Close')} className="rounded-lg p-1 text-stone-500 hover:bg-stone-100" onClick={() => void close()}>
+          <button type="button" title={pickText('关闭', 'Close', language)} aria-label={pickText('关闭', 'Close', language)} className="rounded-lg p-1 text-stone-500 hover:bg-stone-100" onClick={() => void close()}>
             <X className="h-5 w-5" aria-hidden="true" />
           </button>
         </header>
         <label className="flex flex-col gap-1.5 text-sm font-medium text-stone-600">
-          {tx('标题（可以留空，会从正文自动生成）', 'Title (optional — it can be generated from your note)')}
+          {pickText('标题（可以留空，会从正文自动生成）', 'Title (optional — it can be generated from your note)', language)}
           <input
             ref={titleInput}
             className={fieldClass}
             maxLength={INSPIRATION_TITLE_LENGTH}
-            placeholder={tx('比如：雨夜里的旧车站', 'For example: the old station in the rain')}
+            placeholder={pickText('比如：雨夜里的旧车站', 'For example: the old station in the rain', language)}
             value={typed.title}
             onChange={(event) => setTyped({ ...typed, title: event.target.value })}
           />
         </label>
         <label className="flex flex-col gap-1.5 text-sm font-medium text-stone-600">
-          {tx('灵感内容', 'Inspiration note')}
+          {pickText('灵感内容', 'Inspiration note', language)}
           <textarea
             className={`${fieldClass} min-h-[240px] resize-y leading-7`}
             maxLength={INSPIRATION_CONTENT_LENGTH}
-            placeholder={tx('想到什么就先写下来……', 'Write down whatever just came to you…')}
+            placeholder={pickText('想到什么就先写下来……', 'Write down whatever just came to you…', language)}
             value={typed.content}
             onChange={(event) => setTyped({ ...typed, content: event.target.value })}
           />
         </label>
         <p className="-mt-2 text-xs text-stone-400">
           {new Intl.NumberFormat(locale).format(typed.content.length)} / {new Intl.NumberFormat().format(INSPIRATION_CONTENT_LENGTH)} ·{' '}
-          {tx('按 Cmd/Ctrl + Enter 保存', 'Press Cmd/Ctrl + Enter to save')}
+          {pickText('按 Cmd/Ctrl + Enter 保存', 'Press Cmd/Ctrl + Enter to save', language)}
         </p>
         {error !== null && (
           <p className="text-sm text-red-600" role="alert">
@@ -162,17 +161,17 @@ export function InspirationCardDialog({ request, onClose }: InspirationCardDialo
             {card && (
               <button type="button" className={dangerButtonClass} disabled={busy} onClick={() => void remove()}>
                 <Trash2 className="h-4 w-4" aria-hidden="true" />
-                {tx('删除', 'Delete')}
+                {pickText('删除', 'Delete', language)}
               </button>
             )}
           </div>
           <div className="flex gap-2">
             <button type="button" className={secondaryButtonClass} onClick={() => void close()}>
-              {tx('取消', 'Cancel')}
+              {pickText('取消', 'Cancel', language)}
             </button>
             <button type="button" className={primaryButtonClass} disabled={busy || blank} onClick={() => void save()}>
               {busy && <LoaderCircle className="h-4 w-4 animate-spin" aria-hidden="true" />}
-              {tx('保存灵感', 'Save')}
+              {pickText('保存灵感', 'Save', language)}
             </button>
           </div>
         </footer>

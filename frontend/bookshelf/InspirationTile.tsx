@@ -12,8 +12,7 @@ interface InspirationTileProps {
 }
 
 export function InspirationTile({ card, busy, language, onOpen, onDelete }: InspirationTileProps) {
-  const tx = (chinese: string, english: string) => pickText(chinese, english, language);
-  const deleteLabel = tx('删除灵感卡', 'Delete inspiration card');
+  const deleteLabel = pickText('删除灵感卡', 'Delete inspiration card', language);
   return (
     <article data-inspiration-card={card.id} className="relative rounded-2xl border border-stone-200 bg-white shadow-soft">
       <button type="button" className="block w-full p-4 pr-12 text-left" onClick={onOpen}>
@@ -22,7 +21,7 @@ export function InspirationTile({ card, busy, language, onOpen, onDelete }: Insp
           <span className="line-clamp-2 text-sm font-semibold text-ink">{card.title}</span>
         </span>
         <span className="mt-2 line-clamp-3 whitespace-pre-line text-sm text-stone-600">
-          {card.content !== '' ? card.content : tx('暂时只有标题', 'Title only')}
+          {card.content !== '' ? card.content : pickText('暂时只有标题', 'Title only', language)}
         </span>
         <span className="mt-3 block text-xs text-stone-400">{lastEditedText(card.updatedAt, language)}</span>
       </button>

@@ -30,12 +30,11 @@ const menuItemClass = 'block w-full rounded-lg px-3 py-2 text-left text-sm hover
 
 export function WorkCard(props: WorkCardProps) {
   const { novel, summary, language } = props;
-  const tx = (chinese: string, english: string) => pickText(chinese, english, language);
   const short = isShortStory(novel);
   const chapters = summary?.chapterCount ?? 0;
   const words = compactNumber(summary?.totalWords ?? 0, language);
-  const pinLabel = props.pinned ? tx('取消置顶', 'Unpin') : tx('置顶小说', 'Pin novel');
-  const openLabel = props.current ? tx('继续写作', 'Continue writing') : short ? tx('打开短篇', 'Open short story') : tx('打开小说', 'Open novel');
+  const pinLabel = props.pinned ? pickText('取消置顶', 'Unpin', language) : pickText('置顶小说', 'Pin novel', language);
+  const openLabel = props.current ? pickText('继续写作', 'Continue writing', language) : short ? pickText('打开短篇', 'Open short story', language) : pickText('打开小说', 'Open novel', language);
   const recent = summary?.recentChapterTitle ?? '';
 
   return (
@@ -49,7 +48,7 @@ export function WorkCard(props: WorkCardProps) {
         <button
           type="button"
           className="block w-full rounded-2xl disabled:cursor-wait"
-          aria-label={tx(`打开小说“${novel.name}”`, `Open “${novel.name}”`)}
+          aria-label={pickText(`打开小说“${novel.name}”`, `Open “${novel.name}”`, language)}
           disabled={props.busy}
           onClick={props.onOpen}
         >
@@ -57,7 +56,7 @@ export function WorkCard(props: WorkCardProps) {
         </button>
         {props.current && (
           <span className="pointer-events-none absolute left-2 top-2 rounded-full bg-saffel-500 px-2 py-0.5 text-xs font-medium text-white">
-            {tx('正在写', 'Current')}
+            {pickText('正在写', 'Current', language)}
           </span>
         )}
         <button
@@ -82,7 +81,7 @@ export function WorkCard(props: WorkCardProps) {
         <div className="relative" data-bookshelf-menu="">
           <button
             type="button"
-            aria-label={tx(`“${novel.name}”更多操作`, `More actions for “${novel.name}”`)}
+            aria-label={pickText(`“${novel.name}”更多操作`, `More actions for “${novel.name}”`, language)}
             aria-expanded={props.menuOpen}
             className="flex h-8 w-8 items-center justify-center rounded-lg text-stone-500 hover:bg-stone-100"
             onClick={props.onToggleMenu}
@@ -92,21 +91,21 @@ export function WorkCard(props: WorkCardProps) {
           {props.menuOpen && (
             <div role="menu" className="absolute bottom-9 right-0 z-20 w-40 rounded-xl border border-stone-200 bg-white p-1 text-ink shadow-float">
               <button type="button" role="menuitem" className={menuItemClass} disabled={props.busy} onClick={props.onTogglePin}>
-                {props.pinned ? tx('取消置顶', 'Unpin') : tx('置顶', 'Pin')}
+                {props.pinned ? pickText('取消置顶', 'Unpin', language) : pickText('置顶', 'Pin', language)}
               </button>
               <button type="button" role="menuitem" className={menuItemClass} onClick={props.onRename}>
-                {tx('重命名', 'Rename')}
+                {pickText('重命名', 'Rename', language)}
               </button>
               <button type="button" role="menuitem" className={menuItemClass} disabled={props.busy} onClick={props.onUploadCover}>
-                {tx('上传封面', 'Upload cover')}
+                {pickText('上传封面', 'Upload cover', language)}
               </button>
               {novel.coverImage && (
                 <button type="button" role="menuitem" className={menuItemClass} disabled={props.busy} onClick={props.onRestoreCover}>
-                  {tx('恢复默认封面', 'Restore default cover')}
+                  {pickText('恢复默认封面', 'Restore default cover', language)}
                 </button>
               )}
               <button type="button" role="menuitem" className={`${menuItemClass} text-red-600`} onClick={props.onDelete}>
-                {tx('删除小说', 'Delete novel')}
+                {pickText('删除小说', 'Delete novel', language)}
               </button>
             </div>
           )}
@@ -114,15 +113,15 @@ export function WorkCard(props: WorkCardProps) {
       </div>
 
       <div className="mt-2 flex items-center justify-between text-xs text-stone-500">
-        <span>{short ? tx('单篇文档', 'One document') : tx(`${chapters} 章`, `${chapters} chapters`)}</span>
-        <span>{tx(`${words} 字`, `${words} words`)}</span>
+        <span>{short ? pickText('单篇文档', 'One document', language) : pickText(`${chapters} 章`, `${chapters} chapters`, language)}</span>
+        <span>{pickText(`${words} 字`, `${words} words`, language)}</span>
       </div>
       <p className="mt-1 truncate text-xs text-stone-500">
         {short
-          ? tx('短篇创作 · 自动保存', 'Short fiction · autosaved')
+          ? pickText('短篇创作 · 自动保存', 'Short fiction · autosaved', language)
           : recent !== ''
-            ? tx(`最近：${recent}`, `Recent: ${recent}`)
-            : tx('还没有章节内容', 'No chapter content yet')}
+            ? pickText(`最近：${recent}`, `Recent: ${recent}`, language)
+            : pickText('还没有章节内容', 'No chapter content yet', language)}
       </p>
       <button
         type="button"

@@ -23,7 +23,6 @@ function kindLabel(kind: string, language: 'zh-CN' | 'en'): string {
 
 export function MessagesDialog({ open, onClose, onUnreadChange }: MessagesDialogProps) {
   const { language, locale } = useI18n();
-  const tr = (chinese: string, english: string) => pickText(chinese, english, language);
   const [data, setData] = useState<MessageList>({ messages: [], unreadCount: 0 });
   const [loading, setLoading] = useState(false);
   const [error, setError] = useState('');
@@ -81,7 +80,7 @@ export function MessagesDialog({ open, onClose, onUnreadChange }: MessagesDialog
         return next;
       });
     } catch (failure) {
-      setError(errorMessageOf(failure, tr('暂时无法标记已读。', 'Could not mark message as read.')));
+      setError(errorMessageOf(failure, pickText('暂时无法标记已读。', 'Could not mark message as read.', language)));
     }
   };
 
@@ -90,7 +89,7 @@ export function MessagesDialog({ open, onClose, onUnreadChange }: MessagesDialog
       const readAt = await markAllMessagesRead();
       replace({ messages: data.messages.map((message) => ({ ...message, readAt })), unreadCount: 0 });
     } catch (failure) {
-      setError(errorMessageOf(failure, tr('暂时无法全部标记已读。', 'Could not mark all as read.')));
+      setError(errorMessageOf(failure, pickText('暂时无法全部标记已读。', 'Could not mark all as read.', language)));
     }
   };
 
@@ -102,26 +101,26 @@ export function MessagesDialog({ open, onClose, onUnreadChange }: MessagesDialog
   };
 
   return (
-    <ModalPanel label={tr('消息中心', 'Messages')} onClose={onClose} className="max-h-[80vh] max-w-xl">
+    <ModalPanel label={pickText('消息中心', 'Messages', language)} onClose={onClose} className="max-h-[80vh] max-w-xl">
       <header className="flex items-center gap-3 border-b border-stone-100 px-6 py-4">
         <BrandMark className="h-9 w-9 rounded-xl" />
         <div className="min-w-0 flex-1">
-          <h2 className="text-base font-semibold">{tr('消息中心', 'Messages')}</h2>
+          <h2 className="text-base font-semibold">{pickText('消息中心', 'Messages', language)}</h2>
           <p className="text-xs text-stone-500">
             {data.unreadCount}
-            {tr(' 条未读官方消息', ' unread official messages')}
+            {pickText(' 条未读官方消息', ' unread official messages', language)}
           </p>
         </div>
         {data.unreadCount > 0 && (
           <button type="button" className="rounded-xl px-3 py-1.5 text-sm text-saffel-700 hover:bg-saffel-50" onClick={() => void readAll()}>
-            {tr('全部已读', 'Mark all read')}
+            {pickText('全部已读', 'Mark all read', language)}
           </button>
         )}
         <button
           type="button"
           className="inline-flex h-9 w-9 items-center justify-center rounded-xl text-stone-500 hover:bg-stone-100"
-          aria-label={tr('关闭消息', 'Close messages')}
-          title={tr('关闭消息', 'Close messages')}
+          aria-label={pickText('关闭消息', 'Close messages', language)}
+          title={pickText('关闭消息', 'Close messages', language)}
           onClick={onClose}
         >
           <X aria-hidden="true" className="h-5 w-5" />
@@ -134,11 +133,11 @@ export function MessagesDialog({ open, onClose, onUnreadChange }: MessagesDialog
           </p>
         )}
         {loading ? (
-          <div className="flex justify-center py-10" role="status" aria-label={tr('正在加载', 'Loading')}>
+          <div className="flex justify-center py-10" role="status" aria-label={pickText('正在加载', 'Loading', language)}>
             <span aria-hidden="true" className="h-7 w-7 animate-spin rounded-full border-[3px] border-saffel-200 border-t-saffel-500" />
           </div>
         ) : data.messages.length === 0 ? (
-          <p className="py-10 text-center text-sm text-stone-500">{tr('暂时没有官方消息', 'No messages yet.')}</p>
+          <p className="py-10 text-center text-sm text-stone-500">{pickText('暂时没有官方消息', 'No messages yet.', language)}</p>
         ) : (
           <ul className="flex flex-col gap-2">
             {data.messages.map((message) => {

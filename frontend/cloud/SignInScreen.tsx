@@ -50,7 +50,6 @@ function post(path: string, payload: unknown): Promise<unknown> {
 
 export function SignInScreen({ acquisition, notice: startNotice, onAuthenticated }: SignInScreenProps) {
   const { language, setLanguage } = useI18n();
-  const tr = (chinese: string, english: string) => pickText(chinese, english, language);
 
   const [mode, setMode] = useState<SignInMode>(() => (readResetLink(window.location.hash) ? 'reset' : 'login'));
   const [registerMethod, setRegisterMethod] = useState<Method>('email');
@@ -167,7 +166,7 @@ export function SignInScreen({ acquisition, notice: startNotice, onAuthenticated
   const emailResetting = mode === 'reset' && !resetToken && !phoneResetting;
   const showsPassword = !emailResetting;
   const showsConfirm = mode === 'reset' && (resetToken !== null || phoneResetting);
-  const fallback = tr('登录失败，请稍后再试。', 'Could not sign in. Please try again.');
+  const fallback = pickText('登录失败，请稍后再试。', 'Could not sign in. Please try again.', language);
 
   const requestCode = async () => {
     clearMessages();
@@ -212,7 +211,7 @@ export function SignInScreen({ acquisition, notice: startNotice, onAuthenticated
       setEmail(phone);
       setNotice('新密码已设置，请使用手机号和新密码登录。');
     } else if (resetToken) {
-      if (password !== confirm) return setError(tr('两次输入的新密码不一致。', 'The passwords do not match.'));
+      if (password !== confirm) return setError(pickText('两次输入的新密码不一致。', 'The passwords do not match.', language));
       const { emailKey, resetId, token } = resetToken;
       await post('/auth/password/reset/confirm', { emailKey, resetId, token, password });
       removeAuthFragment();
@@ -220,10 +219,10 @@ export function SignInScreen({ acquisition, notice: startNotice, onAuthenticated
       setConfirm('');
       setResetToken(null);
       setMode('login');
-      setNotice(tr('新密码已设置，请使用新密码登录。', 'Your password has been updated. Please sign in with the new password.'));
+      setNotice(pickText('新密码已设置，请使用新密码登录。', 'Your password has been updated. Please sign in with the new password.', language));
     } else {
       await post('/auth/password/reset/request', { email });
-      setNotice(tr('如果该邮箱已注册，稍后会收到重置密码链接。', 'If this email is registered, you will receive a reset link shortly.'));
+      setNotice(pickText('如果该邮箱已注册，稍后会收到重置密码链接。', 'If this email is registered, you will receive a reset link shortly.', language));
     }
   };
 
@@ -246,25 +245,25 @@ export function SignInScreen({ acquisition, notice: startNotice, onAuthenticated
   };
 
   const title =
-    mode === 'login' ? tr('欢迎回来', 'Welcome back') : mode === 'register' ? tr('创建正式版账号', 'Create your official account') : tr('找回密码', 'Reset your password');
+    mode === 'login' ? pickText('欢迎回来', 'Welcome back', language) : mode === 'register' ? pickText('创建正式版账号', 'Create your official account', language) : pickText('找回密码', 'Reset your password', language);
   const subtitle =
     mode === 'login'
-      ? tr('你写下的故事，还在上次停下的地方。', 'Your writing is right where you left it.')
+      ? pickText('你写下的故事，还在上次停下的地方。', 'Your writing is right where you left it.', language)
       : mode === 'reset'
         ? resetToken
-          ? tr('为你的账号设置新密码。', 'Set a new password for your account.')
+          ? pickText('为你的账号设置新密码。', 'Set a new password for your account.', language)
           : phoneResetting
             ? '用手机验证码设置新密码。'
-            : tr('输入注册邮箱，我们会发送安全的重置链接。', 'Enter your email and we will send a secure reset link.')
+            : pickText('输入注册邮箱，我们会发送安全的重置链接。', 'Enter your email and we will send a secure reset link.', language)
         : null;
   const submitLabel =
     mode === 'login'
-      ? tr('登录塔姆塞', 'Sign in to Tamsel')
+      ? pickText('登录塔姆塞', 'Sign in to Tamsel', language)
       : mode === 'register'
-        ? tr('创建我的账号', 'Create my account')
+        ? pickText('创建我的账号', 'Create my account', language)
         : emailResetting
-          ? tr('发送重置链接', 'Send reset link')
-          : tr('设置新密码', 'Set new password');
+          ? pickText('发送重置链接', 'Send reset link', language)
+          : pickText('设置新密码', 'Set new password', language);
 
   const passwordType = showPassword ? 'text' : 'password';
   const messages = <MessageBoxes error={error} notice={notice} />;
@@ -272,7 +271,8 @@ export function SignInScreen({ acquisition, notice: startNotice, onAuthenticated
   return (
     <div className="signin-root">
       <button type="button" className="signin-language" onClick={() => setLanguage(language === 'en' ? 'zh-CN' : 'en')}>
-        {language === 'en' ? '中文' : 'English'}
+        {/* The switch names the language it switches to. */}
+        {pickText('English', '中文', language)}
       </button>
       <BrandPanel />
       <main className="signin-main">
@@ -290,10 +290,10 @@ export function SignInScreen({ acquisition, notice: startNotice, onAuthenticated
                 try {
                   await post('/auth/verify-email/resend', { email: verificationEmail });
                   resendCountdown.start(60);
-                  setNotice(tr('新的验证邮件已发送，请使用最新一封邮件里的链接。', 'A new verification email has been sent. Please use the newest link.'));
+                  setNotice(pickText('新的验证邮件已发送，请使用最新一封邮件里的链接。', 'A new verification email has been sent. Please use the newest link.', language));
                 } catch (failure) {
                   if (failure instanceof BetaApiError && failure.code === 'EMAIL_VERIFICATION_RESEND_THROTTLED') resendCountdown.start(60);
-                  setError(errorMessageOf(failure, tr('验证邮件暂时无法重发，请稍后再试。', 'Could not resend the verification email.')));
+                  setError(errorMessageOf(failure, pickText('验证邮件暂时无法重发，请稍后再试。', 'Could not resend the verification email.', language)));
                 } finally {
                   setBusy(false);
                 }
@@ -303,7 +303,7 @@ export function SignInScreen({ acquisition, notice: startNotice, onAuthenticated
                   if (!isWebAddress(url)) throw new Error('not a web address');
                   await openUrl(url);
                 } catch {
-                  setError(tr('暂时无法打开邮箱，请手动进入邮箱查看。', 'Could not open the mailbox. Please open it manually.'));
+                  setError(pickText('暂时无法打开邮箱，请手动进入邮箱查看。', 'Could not open the mailbox. Please open it manually.', language));
                 }
               }}
               onBackToLogin={() => closeVerificationPanel('login')}
@@ -314,10 +314,10 @@ export function SignInScreen({ acquisition, notice: startNotice, onAuthenticated
               {mode !== 'reset' && (
                 <div className="signin-tabs" role="tablist">
                   <button type="button" role="tab" aria-selected={mode === 'login'} onClick={() => switchMode('login')}>
-                    {tr('登录', 'Sign in')}
+                    {pickText('登录', 'Sign in', language)}
                   </button>
                   <button type="button" role="tab" aria-selected={mode === 'register'} onClick={() => switchMode('register')}>
-                    {tr('创建账号', 'Create account')}
+                    {pickText('创建账号', 'Create account', language)}
                   </button>
                 </div>
               )}
@@ -333,18 +333,18 @@ export function SignInScreen({ acquisition, notice: startNotice, onAuthenticated
 
               <form className="signin-form" onSubmit={(event) => void submit(event)}>
                 {mode === 'register' && (
-                  <Field label={tr('昵称（选填）', 'Pen name (optional)')}>
+                  <Field label={pickText('昵称（选填）', 'Pen name (optional)', language)}>
                     <input
                       className={fieldClass}
                       value={nickname}
                       maxLength={30}
-                      placeholder={tr('希望塔姆塞怎么称呼你？', 'How should Tamsel call you?')}
+                      placeholder={pickText('希望塔姆塞怎么称呼你？', 'How should Tamsel call you?', language)}
                       onChange={(event) => setNickname(event.target.value)}
                     />
                   </Field>
                 )}
                 {!usesPhone && !(mode === 'reset' && resetToken) && (
-                  <Field label={mode === 'login' && capabilities.phoneLogin ? '邮箱或手机号' : tr('邮箱', 'Email')}>
+                  <Field label={mode === 'login' && capabilities.phoneLogin ? '邮箱或手机号' : pickText('邮箱', 'Email', language)}>
                     <input
                       className={fieldClass}
                       type={mode === 'login' && capabilities.phoneLogin ? 'text' : 'email'}
@@ -396,7 +396,7 @@ export function SignInScreen({ acquisition, notice: startNotice, onAuthenticated
                   </>
                 )}
                 {showsPassword && (
-                  <Field label={mode === 'reset' ? tr('新密码', 'New password') : tr('密码', 'Password')}>
+                  <Field label={mode === 'reset' ? pickText('新密码', 'New password', language) : pickText('密码', 'Password', language)}>
                     <div className="signin-password">
                       <input
                         className={fieldClass}
@@ -405,15 +405,15 @@ export function SignInScreen({ acquisition, notice: startNotice, onAuthenticated
                         minLength={8}
                         maxLength={72}
                         autoComplete={mode === 'login' ? 'current-password' : 'new-password'}
-                        placeholder={tr('至少8位，需包含字母和数字', '8+ characters with letters and numbers')}
+                        placeholder={pickText('至少8位，需包含字母和数字', '8+ characters with letters and numbers', language)}
                         value={password}
                         onChange={(event) => setPassword(event.target.value)}
                       />
                       <button
                         type="button"
                         className="signin-eye"
-                        aria-label={showPassword ? tr('隐藏密码', 'Hide password') : tr('显示密码', 'Show password')}
-                        title={showPassword ? tr('隐藏密码', 'Hide password') : tr('显示密码', 'Show password')}
+                        aria-label={showPassword ? pickText('隐藏密码', 'Hide password', language) : pickText('显示密码', 'Show password', language)}
+                        title={showPassword ? pickText('隐藏密码', 'Hide password', language) : pickText('显示密码', 'Show password', language)}
                         onClick={() => setShowPassword((shown) => !shown)}
                       >
                         {showPassword ? <EyeOff aria-hidden="true" /> : <Eye aria-hidden="true" />}
@@ -422,7 +422,7 @@ export function SignInScreen({ acquisition, notice: startNotice, onAuthenticated
                   </Field>
                 )}
                 {showsConfirm && (
-                  <Field label={tr('确认新密码', 'Confirm new password')}>
+                  <Field label={pickText('确认新密码', 'Confirm new password', language)}>
                     <input
                       className={fieldClass}
                       type={passwordType}
@@ -430,7 +430,7 @@ export function SignInScreen({ acquisition, notice: startNotice, onAuthenticated
                       minLength={8}
                       maxLength={72}
                       autoComplete="new-password"
-                      placeholder={tr('再次输入新密码', 'Enter the new password again')}
+                      placeholder={pickText('再次输入新密码', 'Enter the new password again', language)}
                       value={confirm}
                       onChange={(event) => setConfirm(event.target.value)}
                     />
@@ -440,10 +440,10 @@ export function SignInScreen({ acquisition, notice: startNotice, onAuthenticated
                   <label className="signin-consent">
                     <input type="checkbox" required checked={consent} onChange={(event) => setConsent(event.target.checked)} />
                     <span>
-                      {tr('我已阅读并同意 ', 'I have read and agree to the ')}
-                      <LegalLink url={TERMS_URL}>{tr('服务条款', 'Terms of Service')}</LegalLink>
-                      {tr(' 和 ', ' and ')}
-                      <LegalLink url={PRIVACY_URL}>{tr('隐私政策', 'Privacy Policy')}</LegalLink>
+                      {pickText('我已阅读并同意 ', 'I have read and agree to the ', language)}
+                      <LegalLink url={TERMS_URL}>{pickText('服务条款', 'Terms of Service', language)}</LegalLink>
+                      {pickText(' 和 ', ' and ', language)}
+                      <LegalLink url={PRIVACY_URL}>{pickText('隐私政策', 'Privacy Policy', language)}</LegalLink>
                     </span>
                   </label>
                 )}
@@ -455,17 +455,17 @@ export function SignInScreen({ acquisition, notice: startNotice, onAuthenticated
 
               {mode === 'login' && (
                 <button type="button" className="signin-link" onClick={() => switchMode('reset')}>
-                  {tr('忘记密码？', 'Forgot your password?')}
+                  {pickText('忘记密码？', 'Forgot your password?', language)}
                 </button>
               )}
               {mode === 'reset' && (
                 <button type="button" className="signin-link" onClick={() => switchMode('login')}>
-                  {tr('返回登录', 'Back to sign in')}
+                  {pickText('返回登录', 'Back to sign in', language)}
                 </button>
               )}
             </>
           )}
-          <p className="signin-footer">{tr('你的私密文稿只对当前账号可见', 'Your private drafts are visible only to your account.')}</p>
+          <p className="signin-footer">{pickText('你的私密文稿只对当前账号可见', 'Your private drafts are visible only to your account.', language)}</p>
         </div>
       </main>
     </div>
@@ -540,20 +540,19 @@ interface VerificationPanelProps {
 
 function VerificationPanel(props: VerificationPanelProps) {
   const { language } = useI18n();
-  const tr = (chinese: string, english: string) => pickText(chinese, english, language);
   const provider = mailProviderFor(props.email);
   return (
-    <section className="signin-verification" aria-label={tr('验证邮箱', 'Verify your email')}>
-      <h1 className="signin-title">{tr('只差最后一步啦 ✉️', 'One last step')}</h1>
+    <section className="signin-verification" aria-label={pickText('验证邮箱', 'Verify your email', language)}>
+      <h1 className="signin-title">{pickText('只差最后一步啦 ✉️', 'One last step', language)}</h1>
       <p className="signin-subtitle">
-        {tr('验证邮件已经发送至', 'We sent a verification email to')} <strong>{maskEmail(props.email)}</strong>
+        {pickText('验证邮件已经发送至', 'We sent a verification email to', language)} <strong>{maskEmail(props.email)}</strong>
       </p>
       <div className="signin-help">
-        <p>{tr('没有看到邮件？按这三步找找：', 'Can’t find it?')}</p>
+        <p>{pickText('没有看到邮件？按这三步找找：', 'Can’t find it?', language)}</p>
         <ol>
-          <li>{tr('在邮箱里搜索“塔姆塞”', 'Search your mailbox for “Tamsel”.')}</li>
-          <li>{tr('检查垃圾邮件、广告邮件或订阅邮件', 'Check Spam, Promotions, or Subscriptions.')}</li>
-          <li>{tr('如果重发过，请点开最新一封验证邮件', 'If you requested more than once, open the newest email.')}</li>
+          <li>{pickText('在邮箱里搜索“塔姆塞”', 'Search your mailbox for “Tamsel”.', language)}</li>
+          <li>{pickText('检查垃圾邮件、广告邮件或订阅邮件', 'Check Spam, Promotions, or Subscriptions.', language)}</li>
+          <li>{pickText('如果重发过，请点开最新一封验证邮件', 'If you requested more than once, open the newest email.', language)}</li>
         </ol>
       </div>
       {props.messages}
@@ -564,15 +563,15 @@ function VerificationPanel(props: VerificationPanelProps) {
       )}
       <button type="button" className="signin-resend" disabled={props.busy || props.countdown > 0} onClick={() => void props.onResend()}>
         {props.countdown > 0
-          ? tr(`${props.countdown} 秒后可重新发送`, `Resend in ${props.countdown}s`)
-          : tr('重新发送验证邮件', 'Resend verification email')}
+          ? pickText(`${props.countdown} 秒后可重新发送`, `Resend in ${props.countdown}s`, language)
+          : pickText('重新发送验证邮件', 'Resend verification email', language)}
       </button>
       <div className="signin-verification-links">
         <button type="button" className="signin-link" onClick={props.onBackToLogin}>
-          {tr('已经验证？返回登录', 'Verified? Back to sign in')}
+          {pickText('已经验证？返回登录', 'Verified? Back to sign in', language)}
         </button>
         <button type="button" className="signin-link" onClick={props.onEditEmail}>
-          {tr('邮箱填错了，返回修改', 'Wrong email? Edit it')}
+          {pickText('邮箱填错了，返回修改', 'Wrong email? Edit it', language)}
         </button>
       </div>
     </section>
@@ -581,15 +580,14 @@ function VerificationPanel(props: VerificationPanelProps) {
 
 function BrandPanel() {
   const { language } = useI18n();
-  const tr = (chinese: string, english: string) => pickText(chinese, english, language);
   return (
     <aside className="signin-brand">
       <div className="signin-brand-name">
         <BrandMark className="h-14 w-14 rounded-2xl" />
-        <span className="signin-brand-primary">{tr('塔姆塞', 'Tamsel')}</span>
+        <span className="signin-brand-primary">{pickText('塔姆塞', 'Tamsel', language)}</span>
         {language !== 'en' && <span className="signin-brand-secondary">Tamsel</span>}
       </div>
-      <p className="signin-brand-tagline">{tr('陪伴型写作小工具', 'A companion for writers')}</p>
+      <p className="signin-brand-tagline">{pickText('陪伴型写作小工具', 'A companion for writers', language)}</p>
       <h2 className="signin-brand-headline">
         {language === 'en' ? (
           'Make writing feel easier, and a little more comfortable.'
@@ -602,9 +600,9 @@ function BrandPanel() {
         )}
       </h2>
       <ul className="signin-brand-features">
-        <li>{tr('正文、大纲、人物与剧情卡放在一起', 'Novels, outlines and story cards in one place')}</li>
-        <li>{tr('需要时再叫AI，灵感始终由你做主', 'AI helps when you ask, without taking over')}</li>
-        <li>{tr('同一账号同步，换设备也能接着写', 'Continue with the same account on every device')}</li>
+        <li>{pickText('正文、大纲、人物与剧情卡放在一起', 'Novels, outlines and story cards in one place', language)}</li>
+        <li>{pickText('需要时再叫AI，灵感始终由你做主', 'AI helps when you ask, without taking over', language)}</li>
+        <li>{pickText('同一账号同步，换设备也能接着写', 'Continue with the same account on every device', language)}</li>
       </ul>
     </aside>
   );

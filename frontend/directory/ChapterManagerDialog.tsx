@@ -31,7 +31,6 @@ const MANAGER_SECTION_TAIL = 12 + 1 + 16 + 1;
 /** The directory as a large dialog, for work on many chapters at once. */
 export function ChapterManagerDialog({ open, onClose }: ChapterManagerDialogProps) {
   const { language, locale } = useI18n();
-  const tx = (chinese: string, english: string) => pickText(chinese, english, language);
   const novels = useLibraryStore((state) => state.novels);
   const currentNovelId = useLibraryStore((state) => state.currentNovelId);
   const chapters = useLibraryStore((state) => state.chapters);
@@ -50,8 +49,8 @@ export function ChapterManagerDialog({ open, onClose }: ChapterManagerDialogProp
 
   if (!open) return null;
   const novel = novels.find((entry) => entry.id === currentNovelId);
-  const words = (count: number) => `${formatCount(count, locale)} ${tx('字', 'words')}`;
-  const chapterCount = (count: number) => `${count} ${tx('章', 'chapters')}`;
+  const words = (count: number) => `${formatCount(count, locale)} ${pickText('字', 'words', language)}`;
+  const chapterCount = (count: number) => `${count} ${pickText('章', 'chapters', language)}`;
 
   const runKeyed = async (key: string, action: () => Promise<void>) => {
     setRunning(key);
@@ -117,7 +116,7 @@ export function ChapterManagerDialog({ open, onClose }: ChapterManagerDialogProp
               <input
                 autoFocus
                 value={renaming.text}
-                aria-label={tx('重命名', 'Rename')}
+                aria-label={pickText('重命名', 'Rename', language)}
                 className="min-w-0 flex-1 rounded-lg border border-saffel-300 bg-white px-2 py-1 text-sm outline-none"
                 onChange={(event) => setRenaming({ id: chapter.id, text: event.target.value })}
                 onKeyDown={(event) => {
@@ -129,7 +128,7 @@ export function ChapterManagerDialog({ open, onClose }: ChapterManagerDialogProp
                   }
                 }}
               />
-              <button type="button" aria-label={tx('确认', 'Confirm')} className={iconButtonClass} onClick={() => commitRename(chapter)}>
+              <button type="button" aria-label={pickText('确认', 'Confirm', language)} className={iconButtonClass} onClick={() => commitRename(chapter)}>
                 <Check className="h-4 w-4" aria-hidden="true" />
               </button>
             </div>
@@ -151,7 +150,7 @@ export function ChapterManagerDialog({ open, onClose }: ChapterManagerDialogProp
         <SelectBox
           value={bucket.key}
           disabled={busy}
-          aria-label={tx('移动到分卷', 'Move to volume')}
+          aria-label={pickText('移动到分卷', 'Move to volume', language)}
           wrapperClassName="w-32 shrink-0"
           className="text-xs"
           onChange={(event) => {
@@ -163,7 +162,7 @@ export function ChapterManagerDialog({ open, onClose }: ChapterManagerDialogProp
         >
           {buckets.map((entry) => (
             <option key={entry.key} value={entry.key}>
-              {entry.key === UNFILED_KEY ? tx('未分卷', 'Unfiled') : entry.volume?.title}
+              {entry.key === UNFILED_KEY ? pickText('未分卷', 'Unfiled', language) : entry.volume?.title}
             </option>
           ))}
         </SelectBox>
@@ -175,8 +174,8 @@ export function ChapterManagerDialog({ open, onClose }: ChapterManagerDialogProp
           <span className="flex shrink-0 gap-0.5">
             <button
               type="button"
-              title={tx('上移', 'Move up')}
-              aria-label={tx('上移', 'Move up')}
+              title={pickText('上移', 'Move up', language)}
+              aria-label={pickText('上移', 'Move up', language)}
               className={iconButtonClass}
               disabled={busy || index === 0}
               onClick={() => void runKeyed(chapter.id, () => actions().moveChapter(chapter.id, bucket.volume?.id ?? null, index - 1))}
@@ -185,8 +184,8 @@ export function ChapterManagerDialog({ open, onClose }: ChapterManagerDialogProp
             </button>
             <button
               type="button"
-              title={tx('下移', 'Move down')}
-              aria-label={tx('下移', 'Move down')}
+              title={pickText('下移', 'Move down', language)}
+              aria-label={pickText('下移', 'Move down', language)}
               className={iconButtonClass}
               disabled={busy || index === bucket.chapters.length - 1}
               onClick={() => void runKeyed(chapter.id, () => actions().moveChapter(chapter.id, bucket.volume?.id ?? null, index + 1))}
@@ -195,8 +194,8 @@ export function ChapterManagerDialog({ open, onClose }: ChapterManagerDialogProp
             </button>
             <button
               type="button"
-              title={tx('重命名', 'Rename')}
-              aria-label={tx('重命名', 'Rename')}
+              title={pickText('重命名', 'Rename', language)}
+              aria-label={pickText('重命名', 'Rename', language)}
               className={iconButtonClass}
               onClick={() => setRenaming({ id: chapter.id, text: chapter.title })}
             >
@@ -204,8 +203,8 @@ export function ChapterManagerDialog({ open, onClose }: ChapterManagerDialogProp
             </button>
             <button
               type="button"
-              title={tx('删除章节', 'Delete chapter')}
-              aria-label={tx('删除章节', 'Delete chapter')}
+              title={pickText('删除章节', 'Delete chapter', language)}
+              aria-label={pickText('删除章节', 'Delete chapter', language)}
               className={`${iconButtonClass} hover:bg-red-50 hover:text-red-600`}
               onClick={() => void deleteChapter(chapter)}
             >
@@ -219,7 +218,7 @@ export function ChapterManagerDialog({ open, onClose }: ChapterManagerDialogProp
 
   return (
     <ModalDialog
-      label={tx('章节管理', 'Chapter manager')}
+      label={pickText('章节管理', 'Chapter manager', language)}
       onClose={onClose}
       backdropClassName="fixed inset-0 z-50 flex items-center justify-center bg-stone-950/40 p-4 backdrop-blur-sm"
       panelElement="section"
@@ -227,20 +226,20 @@ export function ChapterManagerDialog({ open, onClose }: ChapterManagerDialogProp
     >
       <header className="flex items-start justify-between gap-4 border-b border-stone-100 px-6 py-4">
         <div className="min-w-0">
-          <h2 className="text-lg font-semibold">{tx('章节管理', 'Chapter manager')}</h2>
+          <h2 className="text-lg font-semibold">{pickText('章节管理', 'Chapter manager', language)}</h2>
           <p className="mt-0.5 truncate text-sm text-stone-500">
             {novel?.name} · {chapterCount(chapters.length)} · {words(totalWordCount(chapters, language))}
           </p>
         </div>
-        <button type="button" aria-label={tx('关闭章节管理', 'Close chapter manager')} className={iconButtonClass} onClick={onClose}>
+        <button type="button" aria-label={pickText('关闭章节管理', 'Close chapter manager', language)} className={iconButtonClass} onClick={onClose}>
           <X className="h-5 w-5" aria-hidden="true" />
         </button>
       </header>
       <div className="flex flex-wrap items-center gap-2 border-b border-stone-100 px-6 py-3">
         <input
           value={newVolume}
-          placeholder={tx('新分卷名称，例如：第二卷', 'New volume title')}
-          aria-label={tx('新分卷名称，例如：第二卷', 'New volume title')}
+          placeholder={pickText('新分卷名称，例如：第二卷', 'New volume title', language)}
+          aria-label={pickText('新分卷名称，例如：第二卷', 'New volume title', language)}
           className="min-w-48 flex-1 rounded-xl border border-stone-200 bg-white px-3 py-1.5 text-sm outline-none focus:border-saffel-400"
           onChange={(event) => setNewVolume(event.target.value)}
           onKeyDown={(event) => {
@@ -254,7 +253,7 @@ export function ChapterManagerDialog({ open, onClose }: ChapterManagerDialogProp
           onClick={addVolume}
         >
           {running === 'new-volume' ? <LoaderCircle className="h-4 w-4 animate-spin" aria-hidden="true" /> : <Plus className="h-4 w-4" aria-hidden="true" />}
-          {tx('新建分卷', 'Add volume')}
+          {pickText('新建分卷', 'Add volume', language)}
         </button>
         <button
           type="button"
@@ -263,7 +262,7 @@ export function ChapterManagerDialog({ open, onClose }: ChapterManagerDialogProp
           onClick={() => addChapter(null)}
         >
           <Plus className="h-4 w-4" aria-hidden="true" />
-          {tx('新建未分卷章节', 'Add unfiled chapter')}
+          {pickText('新建未分卷章节', 'Add unfiled chapter', language)}
         </button>
       </div>
       <div ref={listWindow.scrollRef} className="min-h-0 flex-1 overflow-y-auto px-6 py-4">
@@ -273,7 +272,7 @@ export function ChapterManagerDialog({ open, onClose }: ChapterManagerDialogProp
               <div ref={listWindow.measure(`head:${bucket.key}`)} className="pt-3 pb-2">
                 <div className="flex items-center justify-between gap-2 px-2">
                   <div className="min-w-0">
-                    <h3 className="truncate text-sm font-semibold">{bucket.volume ? bucket.volume.title : tx('未分卷', 'Unfiled')}</h3>
+                    <h3 className="truncate text-sm font-semibold">{bucket.volume ? bucket.volume.title : pickText('未分卷', 'Unfiled', language)}</h3>
                     <p className="text-xs text-stone-400">
                       {chapterCount(bucket.chapters.length)} · {words(totalWordCount(bucket.chapters, language))}
                     </p>
@@ -289,12 +288,12 @@ export function ChapterManagerDialog({ open, onClose }: ChapterManagerDialogProp
                     ) : (
                       <Plus className="h-3.5 w-3.5" aria-hidden="true" />
                     )}
-                    {tx('新增章节', 'Add chapter')}
+                    {pickText('新增章节', 'Add chapter', language)}
                   </button>
                 </div>
               </div>
               {bucket.chapters.length === 0 ? (
-                <p className="px-2 pb-3 text-xs text-stone-400">{tx('这个分卷还没有章节', 'No chapters in this volume')}</p>
+                <p className="px-2 pb-3 text-xs text-stone-400">{pickText('这个分卷还没有章节', 'No chapters in this volume', language)}</p>
               ) : (
                 <ul className="flex flex-col pb-3">
                   {windowedItems(segments[position] ?? [], (index) => renderRow(bucket, bucket.chapters[index]!, index))}

@@ -58,7 +58,6 @@ function ChapterRowView(props: ChapterRowProps) {
   const { actions } = props;
   // The directory hands on the record it was laid out with; the text may have been saved since.
   const chapter = useChapterRecord(props.chapter);
-  const tx = (chinese: string, english: string) => pickText(chinese, english, language);
   const words = formatCount(cachedWordCount(chapter, language), locale);
   const score = chapter.review?.totalScore;
   const ownKey = bucketKey(props.volumeId);
@@ -87,7 +86,7 @@ function ChapterRowView(props: ChapterRowProps) {
           <span
             role="button"
             tabIndex={-1}
-            aria-label={tx(`拖动“${chapter.title}”`, `Drag “${chapter.title}”`)}
+            aria-label={pickText(`拖动“${chapter.title}”`, `Drag “${chapter.title}”`, language)}
             className="mt-0.5 flex h-6 w-4 shrink-0 cursor-grab items-center justify-center text-stone-400 active:cursor-grabbing"
             style={{ touchAction: 'none' }}
             {...props.dragHandle(chapter.id)}
@@ -111,7 +110,7 @@ function ChapterRowView(props: ChapterRowProps) {
                 <span className="mt-0.5 shrink-0 rounded-full bg-saffel-200 px-1.5 text-[10px] leading-4 font-semibold text-saffel-900">{score}</span>
               )}
             </span>
-            <span className="mt-0.5 block text-xs text-stone-500">{tx(`${words} 字`, `${words} words`)}</span>
+            <span className="mt-0.5 block text-xs text-stone-500">{pickText(`${words} 字`, `${words} words`, language)}</span>
             {chapter.summary !== '' && <span className="mt-0.5 block truncate text-xs text-stone-400">{chapter.summary}</span>}
           </button>
         )}
@@ -149,7 +148,7 @@ function ChapterRowView(props: ChapterRowProps) {
                 disabled={props.index === 0}
                 onClick={() => actions.move(chapter.id, props.volumeId, Math.max(0, props.index - 1))}
               >
-                {tx('上移', 'Up')}
+                {pickText('上移', 'Up', language)}
               </button>
               <button
                 type="button"
@@ -158,10 +157,10 @@ function ChapterRowView(props: ChapterRowProps) {
                 disabled={props.index >= props.bucketSize - 1}
                 onClick={() => actions.move(chapter.id, props.volumeId, Math.min(props.bucketSize - 1, props.index + 1))}
               >
-                {tx('下移', 'Down')}
+                {pickText('下移', 'Down', language)}
               </button>
               <label className="block px-3 py-1.5 text-xs text-stone-500">
-                {tx('移动到分卷', 'Move to volume')}
+                {pickText('移动到分卷', 'Move to volume', language)}
                 <SelectBox
                   value={ownKey}
                   wrapperClassName="mt-1 flex w-full"
@@ -175,7 +174,7 @@ function ChapterRowView(props: ChapterRowProps) {
                 >
                   {props.buckets.map((bucket) => (
                     <option key={bucket.key} value={bucketKey(bucket.volume?.id ?? null)}>
-                      {bucket.key === UNFILED_KEY ? tx('未分卷', 'Unfiled') : bucket.volume?.title}
+                      {bucket.key === UNFILED_KEY ? pickText('未分卷', 'Unfiled', language) : bucket.volume?.title}
                     </option>
                   ))}
                 </SelectBox>

@@ -39,10 +39,9 @@ const menuItemClass = 'block w-full rounded-lg px-3 py-1.5 text-left text-sm hov
 
 export function DirectorySection(props: DirectorySectionProps) {
   const { language, t } = useI18n();
-  const tx = (chinese: string, english: string) => pickText(chinese, english, language);
   const { bucket, drag } = props;
   const volume = bucket.volume;
-  const title = volume ? volume.title : tx('未分卷', 'Unfiled');
+  const title = volume ? volume.title : pickText('未分卷', 'Unfiled', language);
   const menuRef = useRef<HTMLDivElement>(null);
 
   useEffect(() => {
@@ -96,8 +95,8 @@ export function DirectorySection(props: DirectorySectionProps) {
           )}
           <button
             type="button"
-            title={tx('在此分卷新建章节', 'Add chapter here')}
-            aria-label={tx('在此分卷新建章节', 'Add chapter here')}
+            title={pickText('在此分卷新建章节', 'Add chapter here', language)}
+            aria-label={pickText('在此分卷新建章节', 'Add chapter here', language)}
             className="flex h-6 w-6 shrink-0 items-center justify-center rounded-md text-stone-500 hover:bg-stone-100"
             onClick={props.onAddChapter}
           >
@@ -106,8 +105,8 @@ export function DirectorySection(props: DirectorySectionProps) {
           {volume && (
             <button
               type="button"
-              title={tx('分卷操作', 'Volume actions')}
-              aria-label={tx(`“${volume.title}”分卷菜单`, `Actions for “${volume.title}”`)}
+              title={pickText('分卷操作', 'Volume actions', language)}
+              aria-label={pickText(`“${volume.title}”分卷菜单`, `Actions for “${volume.title}”`, language)}
               aria-expanded={props.menuOpen}
               className="flex h-6 w-6 shrink-0 items-center justify-center rounded-md text-stone-500 hover:bg-stone-100"
               onClick={props.onToggleMenu}
@@ -128,7 +127,7 @@ export function DirectorySection(props: DirectorySectionProps) {
               disabled={props.volumeIndex === 0}
               onClick={() => props.onMoveVolume(props.volumeIndex - 1)}
             >
-              {tx('上移', 'Up')}
+              {pickText('上移', 'Up', language)}
             </button>
             <button
               type="button"
@@ -137,10 +136,10 @@ export function DirectorySection(props: DirectorySectionProps) {
               disabled={props.volumeIndex >= props.volumeCount - 1}
               onClick={() => props.onMoveVolume(props.volumeIndex + 1)}
             >
-              {tx('下移', 'Down')}
+              {pickText('下移', 'Down', language)}
             </button>
             <button type="button" role="menuitem" className={`${menuItemClass} text-red-600`} onClick={props.onDeleteVolume}>
-              {tx('删除分卷', 'Delete volume')}
+              {pickText('删除分卷', 'Delete volume', language)}
             </button>
           </div>
         )}

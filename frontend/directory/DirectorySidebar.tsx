@@ -49,7 +49,6 @@ export function DirectorySidebar({
   inspirationCardsEnabled = true,
 }: DirectorySidebarProps) {
   const { language, t, locale } = useI18n();
-  const tx = useCallback((chinese: string, english: string) => pickText(chinese, english, language), [language]);
 
   const novels = useLibraryStore((state) => state.novels);
   const currentNovelId = useLibraryStore((state) => state.currentNovelId);
@@ -66,7 +65,7 @@ export function DirectorySidebar({
     texts: {
       enterName: t('sidebar.enterNovelName'),
       saveFailed: t('sidebar.novelSaveError'),
-      deleteFailed: tx('小说删除失败，请稍后重试。', 'The novel could not be deleted.'),
+      deleteFailed: pickText('小说删除失败，请稍后重试。', 'The novel could not be deleted.', language),
     },
   });
   const { naming, deletion } = works;
@@ -241,14 +240,14 @@ export function DirectorySidebar({
   };
 
   const headerCount = creatorLabEnabled
-    ? `${novels.length} ${tx('个作品', 'works')}`
+    ? `${novels.length} ${pickText('个作品', 'works', language)}`
     : `${novels.length} ${t('common.novels')}`;
   const firstChapter = chapters[0];
 
   return (
     <aside ref={setScroller} data-directory-sidebar="" className="flex h-full min-h-0 flex-col gap-3 overflow-y-auto rounded-3xl border border-stone-200 bg-white/70 p-3 text-ink">
       <div className="flex items-baseline justify-between px-1">
-        <h2 className="text-sm font-semibold">{shortStoryLayout ? tx('短篇书架', 'Short fiction') : t('sidebar.bookshelf')}</h2>
+        <h2 className="text-sm font-semibold">{shortStoryLayout ? pickText('短篇书架', 'Short fiction', language) : t('sidebar.bookshelf')}</h2>
         <span className="text-xs text-stone-400">{headerCount}</span>
       </div>
 
@@ -273,13 +272,13 @@ export function DirectorySidebar({
 
       {structureEnabled && (
         <div className="rounded-2xl border border-stone-200 bg-white p-3">
-          <p className="text-xs font-semibold text-stone-500">{tx('创作资料', 'Story workspace')}</p>
+          <p className="text-xs font-semibold text-stone-500">{pickText('创作资料', 'Story workspace', language)}</p>
           <div className="mt-2 grid grid-cols-3 gap-1.5">
             {(
               [
-                ['outline', tx('故事大纲', 'Outline'), ListTree],
-                ['characters', tx('人物设定', 'Cast'), Users],
-                ['plotCards', tx('剧情卡片', 'Cards'), LayoutList],
+                ['outline', pickText('故事大纲', 'Outline', language), ListTree],
+                ['characters', pickText('人物设定', 'Cast', language), Users],
+                ['plotCards', pickText('剧情卡片', 'Cards', language), LayoutList],
               ] as const
             ).map(([tab, label, Icon]) => (
               <button
@@ -298,20 +297,20 @@ export function DirectorySidebar({
 
       {shortStoryLayout ? (
         <div className="rounded-2xl border border-stone-200 bg-white p-3">
-          <p className="text-sm font-semibold">{tx('短篇正文', 'Short-story manuscript')}</p>
-          <p className="mt-1 text-xs text-stone-500">{tx('一个作品对应一个文档，不建立章节和分卷。', 'One work uses one manuscript, without chapters or volumes.')}</p>
+          <p className="text-sm font-semibold">{pickText('短篇正文', 'Short-story manuscript', language)}</p>
+          <p className="mt-1 text-xs text-stone-500">{pickText('一个作品对应一个文档，不建立章节和分卷。', 'One work uses one manuscript, without chapters or volumes.', language)}</p>
           <p className="mt-1 text-xs text-stone-400">
-            {firstChapter ? <ChapterWordCount chapter={firstChapter} /> : (0).toLocaleString(locale)} {tx('字', 'words')}
+            {firstChapter ? <ChapterWordCount chapter={firstChapter} /> : (0).toLocaleString(locale)} {pickText('字', 'words', language)}
           </p>
           <div className="mt-3 rounded-xl bg-saffel-50 p-3">
             <p className="truncate text-sm font-medium">{current?.name}</p>
-            <p className="mt-1 text-xs text-stone-500">{tx('中间写作区就是完整正文，停止输入后自动保存。', 'The editor is the full manuscript and autosaves after typing.')}</p>
+            <p className="mt-1 text-xs text-stone-500">{pickText('中间写作区就是完整正文，停止输入后自动保存。', 'The editor is the full manuscript and autosaves after typing.', language)}</p>
             <button
               type="button"
               className="mt-2 w-full rounded-lg bg-saffel-500 px-2 py-1.5 text-xs font-medium text-white hover:bg-saffel-600"
               onClick={() => firstChapter && void actions().selectChapter(firstChapter.id).catch(() => undefined)}
             >
-              {tx('正在编辑正文', 'Editing manuscript')}
+              {pickText('正在编辑正文', 'Editing manuscript', language)}
             </button>
           </div>
           {bookshelfEnabled && (
@@ -320,16 +319,16 @@ export function DirectorySidebar({
               className="mt-2 w-full rounded-lg border border-stone-200 px-2 py-1.5 text-xs text-stone-700 hover:bg-stone-50"
               onClick={() => setBookshelfOpen(true)}
             >
-              {tx('新建或切换短篇', 'New or switch short story')}
+              {pickText('新建或切换短篇', 'New or switch short story', language)}
             </button>
           )}
         </div>
       ) : (
         <div className="flex shrink-0 flex-col rounded-2xl border border-stone-200 bg-white p-2">
           <div className="flex flex-wrap items-center justify-between gap-x-2 px-1 py-1">
-            <h3 className="whitespace-nowrap text-sm font-semibold">{structureEnabled ? tx('小说目录', 'Novel directory') : t('sidebar.chapters')}</h3>
+            <h3 className="whitespace-nowrap text-sm font-semibold">{structureEnabled ? pickText('小说目录', 'Novel directory', language) : t('sidebar.chapters')}</h3>
             <button type="button" className="shrink-0 whitespace-nowrap rounded-lg px-2 py-1 text-xs text-stone-500 hover:bg-stone-100" onClick={() => setManagerOpen(true)}>
-              {tx('管理', 'Manage')} · {chapters.length} {t('common.chapter')}
+              {pickText('管理', 'Manage', language)} · {chapters.length} {t('common.chapter')}
             </button>
           </div>
           <div className="flex flex-wrap gap-1.5 px-1 py-1">
@@ -348,7 +347,7 @@ export function DirectorySidebar({
                 onClick={() => setNewVolumeText((text) => text ?? '')}
               >
                 <FolderPlus className="h-3.5 w-3.5" aria-hidden="true" />
-                {tx('新建分卷', 'New volume')}
+                {pickText('新建分卷', 'New volume', language)}
               </button>
             )}
           </div>
@@ -357,8 +356,8 @@ export function DirectorySidebar({
               <input
                 autoFocus
                 value={newVolumeText}
-                placeholder={tx('例如：第一卷 初见', 'e.g. Volume One')}
-                aria-label={tx('新建分卷', 'New volume')}
+                placeholder={pickText('例如：第一卷 初见', 'e.g. Volume One', language)}
+                aria-label={pickText('新建分卷', 'New volume', language)}
                 className="min-w-0 flex-1 rounded-lg border border-stone-200 bg-white px-2 py-1.5 text-sm outline-none focus:border-saffel-400"
                 onChange={(event) => setNewVolumeText(event.target.value)}
                 onKeyDown={(event) => {
@@ -421,8 +420,8 @@ export function DirectorySidebar({
 
           {structureEnabled && structureSaveStatus !== 'idle' && (
             <div className="px-2 pt-2 text-xs text-stone-400" aria-live="polite">
-              {structureSaveStatus === 'saving' && tx('正在保存目录…', 'Saving directory…')}
-              {structureSaveStatus === 'saved' && tx('目录已保存', 'Directory saved')}
+              {structureSaveStatus === 'saving' && pickText('正在保存目录…', 'Saving directory…', language)}
+              {structureSaveStatus === 'saved' && pickText('目录已保存', 'Directory saved', language)}
               {(structureSaveStatus === 'conflict' || structureSaveStatus === 'error') && (
                 <button
                   type="button"
@@ -431,7 +430,7 @@ export function DirectorySidebar({
                   onClick={() => void run(() => actions().reloadCurrentNovelStructure())}
                 >
                   <RefreshCw className="h-3.5 w-3.5" aria-hidden="true" />
-                  {tx('目录有更新，点此刷新', 'Refresh directory')}
+                  {pickText('目录有更新，点此刷新', 'Refresh directory', language)}
                 </button>
               )}
             </div>

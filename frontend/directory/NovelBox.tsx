@@ -32,7 +32,6 @@ const smallButtonClass =
 
 export function NovelBox(props: NovelBoxProps) {
   const { language, t } = useI18n();
-  const tx = (chinese: string, english: string) => pickText(chinese, english, language);
   const { current } = props;
 
   const novelList = (
@@ -46,7 +45,7 @@ export function NovelBox(props: NovelBoxProps) {
     >
       {props.novels.map((novel) => (
         <option key={novel.id} value={novel.id}>
-          {props.creatorLabEnabled && isShortStory(novel) ? `${tx('短篇', 'Short')} · ${novel.name}` : novel.name}
+          {props.creatorLabEnabled && isShortStory(novel) ? `${pickText('短篇', 'Short', language)} · ${novel.name}` : novel.name}
         </option>
       ))}
     </SelectBox>
@@ -62,18 +61,18 @@ export function NovelBox(props: NovelBoxProps) {
               {novelList}
               <p className="mt-1 truncate text-xs text-stone-500">
                 {props.shortStoryLayout
-                  ? tx('单文档写作 · 自动保存', 'One manuscript · autosaved')
-                  : (props.currentChapter?.title ?? tx('还没有章节', 'No chapter yet'))}
+                  ? pickText('单文档写作 · 自动保存', 'One manuscript · autosaved', language)
+                  : (props.currentChapter?.title ?? pickText('还没有章节', 'No chapter yet', language))}
               </p>
               <p className="text-xs text-stone-400">
-                {tx('整本', 'Total')} <OpenWorkWordTotal /> {tx('字', 'words')}
+                {pickText('整本', 'Total', language)} <OpenWorkWordTotal /> {pickText('字', 'words', language)}
               </p>
             </div>
           </div>
           <div className="mt-3 flex gap-2">
             <button type="button" className={`${smallButtonClass} flex-1`} disabled={props.busy} onClick={props.onOpenBookshelf}>
               <Library className="h-3.5 w-3.5" aria-hidden="true" />
-              {tx('打开书架', 'Open library')}
+              {pickText('打开书架', 'Open library', language)}
             </button>
             <button
               type="button"
@@ -99,7 +98,7 @@ export function NovelBox(props: NovelBoxProps) {
             </button>
             {props.previewToolsEnabled && (
               <button type="button" className={`${smallButtonClass} text-red-600`} disabled={props.busy || !current} onClick={props.onDeleteCurrent}>
-                {tx('删除当前小说', 'Delete current novel')}
+                {pickText('删除当前小说', 'Delete current novel', language)}
               </button>
             )}
           </div>

@@ -72,7 +72,6 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
   const richEditorEnabled = props.richEditorEnabled ?? true;
   const shortStoryMode = props.shortStoryMode ?? false;
   const { t, language, locale } = useI18n();
-  const text = (chinese: string, english: string) => pickText(chinese, english, language);
   const account = useDeskAccount();
   const proofreadingOffered = !account.cloudBeta || account.features.proofreadingV1;
   const { ChapterHistoryDialog, TitleIdeasDialog } = useEditorDialogs();
@@ -200,8 +199,7 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
       await useLibraryStore.getState().updateParagraphIndent(novel.id, enabled);
     } catch (failure) {
       const message = failure instanceof Error && failure.message ? failure.message : '';
-      const fallback =
-        language === 'en' ? 'Could not save the paragraph style. Please try again.' : '首行缩进设置保存失败，请再试一次。';
+      const fallback = pickText('首行缩进设置保存失败，请再试一次。', 'Could not save the paragraph style. Please try again.', language);
       setParagraphError(message || fallback);
     }
   };
@@ -244,8 +242,8 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
               <button
                 type="button"
                 className="flex h-9 w-9 shrink-0 items-center justify-center rounded-xl text-stone-500 hover:bg-saffel-50 hover:text-saffel-700"
-                aria-label={text('AI取名', 'AI naming')}
-                title={text('AI取名', 'AI naming')}
+                aria-label={pickText('AI取名', 'AI naming', language)}
+                title={pickText('AI取名', 'AI naming', language)}
                 onClick={() => setTitleIdeasOpen(true)}
               >
                 <WandSparkles aria-hidden="true" className="h-4 w-4" />
@@ -255,11 +253,11 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
               <button
                 type="button"
                 className="inline-flex h-9 shrink-0 items-center gap-1 rounded-xl px-2.5 text-sm text-stone-600 hover:bg-saffel-50"
-                title={text('历史版本与已删章节', 'Version history and deleted chapters')}
+                title={pickText('历史版本与已删章节', 'Version history and deleted chapters', language)}
                 onClick={() => setHistoryOpen(true)}
               >
                 <History aria-hidden="true" className="h-4 w-4" />
-                {text('历史', 'History')}
+                {pickText('历史', 'History', language)}
               </button>
             )}
           </div>
@@ -315,10 +313,10 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
           <div className="flex flex-wrap items-center gap-2 rounded-2xl border border-amber-200 bg-amber-50 px-4 py-2 text-sm text-amber-800">
             <span className="min-w-0 flex-1">{manualIndentNoticeText(indentCount, language)}</span>
             <button type="button" className="rounded-lg bg-white px-2.5 py-1 text-xs font-medium text-amber-900 hover:bg-amber-100" onClick={cleanIndents}>
-              {text('整理本章', 'Clean this chapter')}
+              {pickText('整理本章', 'Clean this chapter', language)}
             </button>
             <button type="button" className="rounded-lg px-2.5 py-1 text-xs text-amber-800 hover:bg-amber-100" onClick={() => setKeepIndents(true)}>
-              {text('保留原文', 'Keep text')}
+              {pickText('保留原文', 'Keep text', language)}
             </button>
           </div>
         )}

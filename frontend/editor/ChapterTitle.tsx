@@ -16,7 +16,6 @@ interface ChapterTitleProps {
 
 export function ChapterTitle({ title, shortStoryMode, resetKey, onRename }: ChapterTitleProps) {
   const { language } = useI18n();
-  const text = (chinese: string, english: string) => pickText(chinese, english, language);
   const [editing, setEditing] = useState(false);
   const [draft, setDraft] = useState(title);
   const [error, setError] = useState<string | null>(null);
@@ -51,7 +50,7 @@ export function ChapterTitle({ title, shortStoryMode, resetKey, onRename }: Chap
     }
     const next = value.trim();
     if (next === '') {
-      setError(text('标题不能为空。', 'The title cannot be empty.'));
+      setError(pickText('标题不能为空。', 'The title cannot be empty.', language));
       return;
     }
     if (next === title) {
@@ -65,7 +64,7 @@ export function ChapterTitle({ title, shortStoryMode, resetKey, onRename }: Chap
       close();
     } catch (failure) {
       const message = failure instanceof Error && failure.message ? failure.message : '';
-      setError(message || text('标题修改失败，请稍后再试。', 'Could not rename this title.'));
+      setError(message || pickText('标题修改失败，请稍后再试。', 'Could not rename this title.', language));
     } finally {
       committingRef.current = false;
       setCommitting(false);
@@ -94,7 +93,7 @@ export function ChapterTitle({ title, shortStoryMode, resetKey, onRename }: Chap
         <button
           type="button"
           className="group flex max-w-full items-center gap-2 rounded-xl px-2 py-1 text-left text-ink hover:bg-saffel-50"
-          title={shortStoryMode ? text('点击修改短篇名称', 'Click to rename this short story') : text('点击修改章节名称', 'Click to rename this chapter')}
+          title={shortStoryMode ? pickText('点击修改短篇名称', 'Click to rename this short story', language) : pickText('点击修改章节名称', 'Click to rename this chapter', language)}
           onClick={() => {
             setDraft(title);
             setEditing(true);
@@ -114,7 +113,7 @@ export function ChapterTitle({ title, shortStoryMode, resetKey, onRename }: Chap
         <input
           ref={inputRef}
           className="tamsel-editor-title min-w-0 flex-1 rounded-xl border border-saffel-300 bg-white px-3 py-1.5 text-xl font-bold text-ink outline-none"
-          aria-label={shortStoryMode ? text('短篇名称', 'Short story title') : text('章节名称', 'Chapter title')}
+          aria-label={shortStoryMode ? pickText('短篇名称', 'Short story title', language) : pickText('章节名称', 'Chapter title', language)}
           maxLength={TITLE_MAX_LENGTH}
           value={draft}
           disabled={committing}
@@ -139,8 +138,8 @@ export function ChapterTitle({ title, shortStoryMode, resetKey, onRename }: Chap
         />
         <button
           type="button"
-          aria-label={text('保存标题', 'Save title')}
-          title={text('保存标题', 'Save title')}
+          aria-label={pickText('保存标题', 'Save title', language)}
+          title={pickText('保存标题', 'Save title', language)}
           disabled={committing}
           onMouseDown={keepFocus}
           onClick={() => void commit(draft)}
@@ -150,8 +149,8 @@ export function ChapterTitle({ title, shortStoryMode, resetKey, onRename }: Chap
         </button>
         <button
           type="button"
-          aria-label={text('取消改名', 'Cancel rename')}
-          title={text('取消改名', 'Cancel rename')}
+          aria-label={pickText('取消改名', 'Cancel rename', language)}
+          title={pickText('取消改名', 'Cancel rename', language)}
           disabled={committing}
           onMouseDown={keepFocus}
           onClick={cancel}

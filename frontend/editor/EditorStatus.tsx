@@ -2,7 +2,7 @@
 import { Clock, LoaderCircle, PanelTopOpen, Sparkles } from 'lucide-react';
 import { useI18n } from '../i18n/LanguageProvider';
 import { localeForLanguage, pickText, type InterfaceLanguage } from '../i18n/language';
-import { translate, type MessageKey } from '../i18n/translate';
+import { translate } from '../i18n/translate';
 import { isCountingStatus, timerStatusTextKey, type TimerStatus } from '../statistics';
 import { usePulse } from '../ui/steppedPulse';
 import { useWordCount, type WordCountSource } from './wordCount';
@@ -83,15 +83,14 @@ interface SaveStatusProps {
 
 /** The save status text as the writer reads it. */
 export function saveStatusText(props: SaveStatusProps, language: InterfaceLanguage): string {
-  const t = (key: MessageKey, params?: Record<string, string>) => translate(key, params, language);
-  if (props.composing) return t('editor.composingSave');
-  if (props.status === 'saving') return t('editor.saving');
+  if (props.composing) return translate('editor.composingSave', {}, language);
+  if (props.status === 'saving') return translate('editor.saving', {}, language);
   if (props.status === 'error') return pickText('保存失败 · 本机草稿已保留', 'Save failed · recovery draft kept', language);
   if (props.status === 'saved' && props.lastSavedAt) {
     const time = new Date(props.lastSavedAt).toLocaleTimeString(localeForLanguage(language), { hour: '2-digit', minute: '2-digit' });
-    return t('editor.savedAt', { time });
+    return translate('editor.savedAt', { time }, language);
   }
-  return t('editor.autoSave');
+  return translate('editor.autoSave', {}, language);
 }
 
 export function EditorSaveStatus(props: SaveStatusProps) {

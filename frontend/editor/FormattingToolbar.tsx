@@ -94,7 +94,6 @@ export interface FormattingToolbarProps {
 export function FormattingToolbar(props: FormattingToolbarProps) {
   const { editor, richEditorEnabled, preview } = props;
   const { language, t } = useI18n();
-  const text = (pair: Pair) => pickText(pair[0], pair[1], language);
 
   const view = useEditorState({
     editor,
@@ -122,7 +121,7 @@ export function FormattingToolbar(props: FormattingToolbarProps) {
   const chain = () => editor.chain().focus();
 
   return (
-    <div id={FORMAT_TOOLBAR_ID} className="writing-editor-toolbar relative flex flex-wrap items-center gap-1.5 rounded-2xl border border-stone-200/70 bg-white/80 px-2.5 py-2 pr-10" role="toolbar" aria-label={text(['格式工具栏', 'Formatting toolbar'])}>
+    <div id={FORMAT_TOOLBAR_ID} className="writing-editor-toolbar relative flex flex-wrap items-center gap-1.5 rounded-2xl border border-stone-200/70 bg-white/80 px-2.5 py-2 pr-10" role="toolbar" aria-label={pickText('格式工具栏', 'Formatting toolbar', language)}>
       {!preview && (
         <ToolGroup>
           <ToolButton label={t('editor.undo')} disabled={!view.canUndo} onClick={() => chain().undo().run()}>
@@ -136,55 +135,55 @@ export function FormattingToolbar(props: FormattingToolbarProps) {
       {showFormatting && (
         <>
           <ToolSelect
-            label={text(['文字样式', 'Text style'])}
+            label={pickText('文字样式', 'Text style', language)}
             value={view.textStyle}
-            options={textStyleLabels.map(([value, pair]) => [value, text(pair)] as const)}
+            options={textStyleLabels.map(([value, pair]) => [value, pickText(...pair, language)] as const)}
             onChange={(value) => format(() => applyTextStyle(editor, value as TextStyleChoice))()}
           />
           <ToolSelect
-            label={text(['字体大小', 'Font size'])}
+            label={pickText('字体大小', 'Font size', language)}
             value={view.inline.textSize}
-            options={fontSizeLabels.map(([value, pair]) => [value, text(pair)] as const)}
+            options={fontSizeLabels.map(([value, pair]) => [value, pickText(...pair, language)] as const)}
             onChange={(value) => format(() => applyInlineFormat(editor, { textSize: value as InlineTextSize }))()}
           />
           <ToolSelect
-            label={text(['文字颜色', 'Text color'])}
+            label={pickText('文字颜色', 'Text color', language)}
             value={view.inline.textColor}
-            options={colorLabels.map(([value, pair]) => [value, text(pair)] as const)}
+            options={colorLabels.map(([value, pair]) => [value, pickText(...pair, language)] as const)}
             onChange={(value) => format(() => applyInlineFormat(editor, { textColor: value as InlineTextColor }))()}
           />
           <ToolSelect
-            label={text(['行间距', 'Line spacing'])}
+            label={pickText('行间距', 'Line spacing', language)}
             value={view.lineHeight}
-            options={lineHeightLabels.map(([value, pair]) => [value, text(pair)] as const)}
+            options={lineHeightLabels.map(([value, pair]) => [value, pickText(...pair, language)] as const)}
             onChange={(value) => format(() => applyLineHeight(editor, value as BlockLineHeight))()}
           />
           <ToolGroup>
-            <ToolButton label={text(['粗体', 'Bold'])} active={view.bold} onClick={() => chain().toggleBold().run()}>
+            <ToolButton label={pickText('粗体', 'Bold', language)} active={view.bold} onClick={() => chain().toggleBold().run()}>
               <Bold />
             </ToolButton>
-            <ToolButton label={text(['斜体', 'Italic'])} active={view.italic} onClick={() => chain().toggleItalic().run()}>
+            <ToolButton label={pickText('斜体', 'Italic', language)} active={view.italic} onClick={() => chain().toggleItalic().run()}>
               <Italic />
             </ToolButton>
-            <ToolButton label={text(['删除线', 'Strikethrough'])} active={view.strike} onClick={() => chain().toggleStrike().run()}>
+            <ToolButton label={pickText('删除线', 'Strikethrough', language)} active={view.strike} onClick={() => chain().toggleStrike().run()}>
               <Strikethrough />
             </ToolButton>
           </ToolGroup>
           <ToolGroup>
-            <ToolButton label={text(['引用', 'Quote'])} active={view.blockquote} onClick={() => chain().toggleBlockquote().run()}>
+            <ToolButton label={pickText('引用', 'Quote', language)} active={view.blockquote} onClick={() => chain().toggleBlockquote().run()}>
               <Quote />
             </ToolButton>
-            <ToolButton label={text(['无序列表', 'Bullet list'])} active={view.bulletList} onClick={() => chain().toggleBulletList().run()}>
+            <ToolButton label={pickText('无序列表', 'Bullet list', language)} active={view.bulletList} onClick={() => chain().toggleBulletList().run()}>
               <List />
             </ToolButton>
-            <ToolButton label={text(['有序列表', 'Numbered list'])} active={view.orderedList} onClick={() => chain().toggleOrderedList().run()}>
+            <ToolButton label={pickText('有序列表', 'Numbered list', language)} active={view.orderedList} onClick={() => chain().toggleOrderedList().run()}>
               <ListOrdered />
             </ToolButton>
-            <ToolButton label={text(['分隔线', 'Divider'])} onClick={() => chain().setHorizontalRule().run()}>
+            <ToolButton label={pickText('分隔线', 'Divider', language)} onClick={() => chain().setHorizontalRule().run()}>
               <Minus />
             </ToolButton>
           </ToolGroup>
-          <ToolButton label={text(['清除格式', 'Clear formatting'])} onClick={format(() => clearFormatting(editor))}>
+          <ToolButton label={pickText('清除格式', 'Clear formatting', language)} onClick={format(() => clearFormatting(editor))}>
             <RemoveFormatting />
           </ToolButton>
         </>
@@ -198,7 +197,7 @@ export function FormattingToolbar(props: FormattingToolbarProps) {
           onClick={format(() => insertSection(editor, language))}
         >
           <SquarePlus aria-hidden="true" className="h-4 w-4" />
-          {text(['插入小节', 'Insert section'])}
+          {pickText('插入小节', 'Insert section', language)}
         </button>
       )}
       {props.findButton}
@@ -206,8 +205,8 @@ export function FormattingToolbar(props: FormattingToolbarProps) {
       <button
         type="button"
         className="absolute right-1.5 top-1.5 flex h-7 w-7 items-center justify-center rounded-lg text-stone-400 hover:bg-stone-100 hover:text-stone-600"
-        aria-label={text(['收起格式工具栏', 'Collapse formatting toolbar'])}
-        title={text(['收起格式工具栏', 'Collapse formatting toolbar'])}
+        aria-label={pickText('收起格式工具栏', 'Collapse formatting toolbar', language)}
+        title={pickText('收起格式工具栏', 'Collapse formatting toolbar', language)}
         aria-controls={FORMAT_TOOLBAR_ID}
         aria-expanded={true}
         onClick={props.onCollapse}

@@ -1,5 +1,5 @@
 // The summary line under a novel's name in the plain-text and Word exports.
-import { localeForLanguage, type InterfaceLanguage } from '../i18n/language';
+import { localeForLanguage, pickText, type InterfaceLanguage } from '../i18n/language';
 import { formatCount } from '../i18n/numbers';
 import type { Chapter } from '../model/records';
 import { countWords } from '../model/text';
@@ -9,5 +9,5 @@ export function novelSummaryLine(chapters: readonly Chapter[], language: Interfa
   const words = chapters.reduce((sum, chapter) => sum + countWords(chapter.content, language), 0);
   const chapterCount = formatCount(chapters.length, locale);
   const wordCount = formatCount(words, locale);
-  return language === 'en' ? `${chapterCount} chapters · ${wordCount} words` : `共 ${chapterCount} 章 · ${wordCount} 字`;
+  return pickText(`共 ${chapterCount} 章 · ${wordCount} 字`, `${chapterCount} chapters · ${wordCount} words`, language);
 }

@@ -289,14 +289,13 @@ interface DocumentTexts {
 }
 
 function documentTexts(language: InterfaceLanguage): DocumentTexts {
-  const text = (chinese: string, english: string) => pickText(chinese, english, language);
   return {
-    untitledNovel: text('未命名小说', 'Untitled novel'),
-    untitledChapter: text('未命名章节', 'Untitled chapter'),
-    unfiled: text('未分卷', 'Unfiled'),
-    subject: text('小说全文', 'Novel manuscript'),
-    creator: text('塔姆塞写作', 'Tamsel Writer'),
-    exportedBy: text('由塔姆塞写作导出', 'Exported by Tamsel Writer'),
+    untitledNovel: pickText('未命名小说', 'Untitled novel', language),
+    untitledChapter: pickText('未命名章节', 'Untitled chapter', language),
+    unfiled: pickText('未分卷', 'Unfiled', language),
+    subject: pickText('小说全文', 'Novel manuscript', language),
+    creator: pickText('塔姆塞写作', 'Tamsel Writer', language),
+    exportedBy: pickText('由塔姆塞写作导出', 'Exported by Tamsel Writer', language),
   };
 }
 

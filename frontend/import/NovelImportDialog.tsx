@@ -33,7 +33,6 @@ type Phase = 'choosing' | 'parsing' | 'preview' | 'importing';
 
 function ImportPanel({ onClose, onImported }: Omit<NovelImportDialogProps, 'open'>) {
   const { language, locale } = useI18n();
-  const tx = (chinese: string, english: string) => pickText(chinese, english, language);
   const [phase, setPhase] = useState<Phase>('choosing');
   const [preview, setPreview] = useState<ImportPreview | null>(null);
   const [message, setMessage] = useState('');
@@ -86,7 +85,7 @@ function ImportPanel({ onClose, onImported }: Omit<NovelImportDialogProps, 'open
       );
       onImported();
     } catch (error) {
-      setMessage(actionFailureMessage(error, language, tx('导入失败，原有作品没有受到影响。', 'Import failed. Your existing works were not changed.')));
+      setMessage(actionFailureMessage(error, language, pickText('导入失败，原有作品没有受到影响。', 'Import failed. Your existing works were not changed.', language)));
       setPhase('preview');
     } finally {
       setProgress(null);
@@ -101,7 +100,7 @@ function ImportPanel({ onClose, onImported }: Omit<NovelImportDialogProps, 'open
 
   return (
     <ModalDialog
-      label={tx('导入已有小说', 'Import manuscript')}
+      label={pickText('导入已有小说', 'Import manuscript', language)}
       onClose={busy ? undefined : onClose}
       backdropClassName="fixed inset-0 z-[60] flex items-center justify-center bg-stone-950/40 p-4 backdrop-blur-sm"
       panelElement="section"
@@ -109,16 +108,16 @@ function ImportPanel({ onClose, onImported }: Omit<NovelImportDialogProps, 'open
     >
       <header className="flex items-start justify-between gap-4 border-b border-stone-200 bg-white px-6 py-4">
         <div className="min-w-0">
-          <h2 className="text-lg font-semibold">{tx('导入已有小说', 'Import manuscript')}</h2>
+          <h2 className="text-lg font-semibold">{pickText('导入已有小说', 'Import manuscript', language)}</h2>
           <p className="mt-1 text-sm text-stone-500">
-            {tx('在本机识别 TXT / DOCX，确认前不会上传正文。', 'TXT / DOCX is parsed on this device. Nothing is uploaded before you confirm.')}
+            {pickText('在本机识别 TXT / DOCX，确认前不会上传正文。', 'TXT / DOCX is parsed on this device. Nothing is uploaded before you confirm.', language)}
           </p>
         </div>
         <button
           type="button"
           className="flex h-9 w-9 shrink-0 items-center justify-center rounded-xl text-stone-500 hover:bg-stone-100 disabled:opacity-50"
-          title={tx('关闭', 'Close')}
-          aria-label={tx('关闭', 'Close')}
+          title={pickText('关闭', 'Close', language)}
+          aria-label={pickText('关闭', 'Close', language)}
           disabled={busy}
           onClick={onClose}
         >
@@ -168,16 +167,16 @@ function ImportPanel({ onClose, onImported }: Omit<NovelImportDialogProps, 'open
           <ImportProgress {...progress} language={language} />
         ) : (
           <p className="text-xs text-stone-500">
-            {preview ? tx('确认后才会保存到你的书架。', 'The work is saved only after you confirm.') : tx('所有识别均在当前设备完成。', 'Parsing stays on this device.')}
+            {preview ? pickText('确认后才会保存到你的书架。', 'The work is saved only after you confirm.', language) : pickText('所有识别均在当前设备完成。', 'Parsing stays on this device.', language)}
           </p>
         )}
         <div className="flex shrink-0 gap-2">
           <button type="button" className={secondaryButtonClass} disabled={busy} onClick={onClose}>
-            {tx('取消', 'Cancel')}
+            {pickText('取消', 'Cancel', language)}
           </button>
           {preview && phase !== 'parsing' && (
             <button type="button" className={primaryButtonClass} disabled={!canImport} onClick={() => void confirm()}>
-              {phase === 'importing' ? tx('正在导入…', 'Importing…') : tx('确认导入', 'Import')}
+              {phase === 'importing' ? pickText('正在导入…', 'Importing…', language) : pickText('确认导入', 'Import', language)}
             </button>
           )}
         </div>
@@ -193,13 +192,12 @@ interface SaveProgress {
 }
 
 function ImportProgress({ stored, total, language }: SaveProgress & { language: InterfaceLanguage }) {
-  const tx = (chinese: string, english: string) => pickText(chinese, english, language);
   const share = total > 0 ? Math.min(1, stored / total) : 0;
   return (
     <div className="flex min-w-0 flex-1 items-center gap-3" data-import-progress="">
       <div
         role="progressbar"
-        aria-label={tx('导入进度', 'Import progress')}
+        aria-label={pickText('导入进度', 'Import progress', language)}
         aria-valuemin={0}
         aria-valuemax={total}
         aria-valuenow={stored}
@@ -209,8 +207,8 @@ function ImportProgress({ stored, total, language }: SaveProgress & { language: 
       </div>
       <p className="truncate text-xs text-stone-600">
         {stored < total
-          ? tx(`正在保存章节 ${stored}/${total}…`, `Saving chapters: ${stored} of ${total}…`)
-          : tx(`${total} 章已保存，正在打开作品…`, `${total} chapters saved. Opening the work…`)}
+          ? pickText(`正在保存章节 ${stored}/${total}…`, `Saving chapters: ${stored} of ${total}…`, language)
+          : pickText(`${total} 章已保存，正在打开作品…`, `${total} chapters saved. Opening the work…`, language)}
       </p>
     </div>
   );
@@ -226,7 +224,6 @@ interface ChooseFileProps {
 }
 
 function ChooseFile({ parsing, dragging, language, onChoose, onDragging, onDrop }: ChooseFileProps) {
-  const tx = (chinese: string, english: string) => pickText(chinese, english, language);
   return (
     <div className="space-y-4">
       <button
@@ -246,14 +243,14 @@ function ChooseFile({ parsing, dragging, language, onChoose, onDragging, onDrop 
         {parsing ? (
           <>
             <LoaderCircle className="h-8 w-8 animate-spin text-saffel-500" aria-hidden="true" />
-            <span className="text-sm font-medium">{tx('正在识别书名、分卷和章节…', 'Detecting title, volumes, and chapters…')}</span>
+            <span className="text-sm font-medium">{pickText('正在识别书名、分卷和章节…', 'Detecting title, volumes, and chapters…', language)}</span>
           </>
         ) : (
           <>
             <FileUp className="h-8 w-8 text-saffel-500" aria-hidden="true" />
-            <span className="text-base font-medium">{tx('选择小说文件，或拖到这里', 'Choose a manuscript or drop it here')}</span>
+            <span className="text-base font-medium">{pickText('选择小说文件，或拖到这里', 'Choose a manuscript or drop it here', language)}</span>
             <span className="text-sm text-stone-500">
-              {tx('支持 .txt、.docx，最大 20MB；暂不支持旧版 .doc', '.txt and .docx up to 20MB; legacy .doc is not supported yet')}
+              {pickText('支持 .txt、.docx，最大 20MB；暂不支持旧版 .doc', '.txt and .docx up to 20MB; legacy .doc is not supported yet', language)}
             </span>
           </>
         )}
@@ -261,12 +258,12 @@ function ChooseFile({ parsing, dragging, language, onChoose, onDragging, onDrop 
       <div className="rounded-2xl border border-stone-200 bg-white px-5 py-4 text-sm text-stone-600">
         <p className="flex items-center gap-2 font-medium text-ink">
           <ShieldCheck className="h-4 w-4 text-sage" aria-hidden="true" />
-          {tx('导入原则', 'Import safeguards')}
+          {pickText('导入原则', 'Import safeguards', language)}
         </p>
         <ul className="mt-2 space-y-1">
-          <li>{tx('• 新建一本小说，不覆盖现有作品', '• Creates a new work and never overwrites an existing one')}</li>
-          <li>{tx('• Word 图片、批注与修订暂不导入', '• Word images, comments, and tracked changes are omitted')}</li>
-          <li>{tx('• 导入文字不计入今日写作字数', '• Imported text does not count toward today’s writing')}</li>
+          <li>{pickText('• 新建一本小说，不覆盖现有作品', '• Creates a new work and never overwrites an existing one', language)}</li>
+          <li>{pickText('• Word 图片、批注与修订暂不导入', '• Word images, comments, and tracked changes are omitted', language)}</li>
+          <li>{pickText('• 导入文字不计入今日写作字数', '• Imported text does not count toward today’s writing', language)}</li>
         </ul>
       </div>
     </div>
@@ -285,22 +282,21 @@ interface PreviewEditorProps {
 }
 
 function PreviewEditor({ preview, totals, busy, language, locale, rowActions, onEdit, onChooseAnother }: PreviewEditorProps) {
-  const tx = (chinese: string, english: string) => pickText(chinese, english, language);
   const volumes = preview.volumes.length;
   const all = preview.chapters.length;
   const rows = useRowsInView(all);
   const facts = [
     preview.sourceFileName,
     preview.format.toUpperCase(),
-    tx(`${volumes} 卷`, `${volumes} volumes`),
-    tx(`${totals.ticked}/${all} 章`, `${totals.ticked}/${all} chapters`),
-    tx(`${totals.characters.toLocaleString(locale)} 字`, `${totals.characters.toLocaleString(locale)} characters`),
+    pickText(`${volumes} 卷`, `${volumes} volumes`, language),
+    pickText(`${totals.ticked}/${all} 章`, `${totals.ticked}/${all} chapters`, language),
+    pickText(`${totals.characters.toLocaleString(locale)} 字`, `${totals.characters.toLocaleString(locale)} characters`, language),
   ];
   return (
     <div className="space-y-5">
       <div className="flex flex-wrap items-end gap-3">
         <label className="min-w-64 flex-1 text-sm font-medium">
-          {tx('小说名称', 'Novel title')}
+          {pickText('小说名称', 'Novel title', language)}
           <input
             type="text"
             className={`${fieldClass} mt-1.5`}
@@ -311,7 +307,7 @@ function PreviewEditor({ preview, totals, busy, language, locale, rowActions, on
           />
         </label>
         <button type="button" className={secondaryButtonClass} disabled={busy} onClick={onChooseAnother}>
-          {tx('换一个文件', 'Choose another file')}
+          {pickText('换一个文件', 'Choose another file', language)}
         </button>
       </div>
       <p className="flex flex-wrap gap-x-4 gap-y-1 text-xs text-stone-500" data-import-facts="">
@@ -330,11 +326,11 @@ function PreviewEditor({ preview, totals, busy, language, locale, rowActions, on
       )}
       {preview.volumes.length > 0 && (
         <section>
-          <h3 className="text-sm font-semibold">{tx('识别到的分卷', 'Detected volumes')}</h3>
+          <h3 className="text-sm font-semibold">{pickText('识别到的分卷', 'Detected volumes', language)}</h3>
           <div className="mt-2 grid grid-cols-1 gap-2 sm:grid-cols-2">
             {preview.volumes.map((volume) => (
               <label key={volume.id} className="rounded-2xl border border-stone-200 bg-white px-3 py-2 text-xs text-stone-500">
-                {tx(`分卷 ${volume.position + 1}`, `Volume ${volume.position + 1}`)}
+                {pickText(`分卷 ${volume.position + 1}`, `Volume ${volume.position + 1}`, language)}
                 <input
                   type="text"
                   className={`${fieldClass} mt-1 py-1.5`}
@@ -349,14 +345,14 @@ function PreviewEditor({ preview, totals, busy, language, locale, rowActions, on
       )}
       <section>
         <div className="flex items-center justify-between">
-          <h3 className="text-sm font-semibold">{tx('章节预览', 'Chapter preview')}</h3>
+          <h3 className="text-sm font-semibold">{pickText('章节预览', 'Chapter preview', language)}</h3>
           <button
             type="button"
             className="rounded-lg px-2 py-1 text-xs text-saffel-700 hover:bg-saffel-50 disabled:opacity-50"
             disabled={busy}
             onClick={() => onEdit(edits.includeAll)}
           >
-            {tx('全部保留', 'Select all')}
+            {pickText('全部保留', 'Select all', language)}
           </button>
         </div>
         <ul className="mt-2 space-y-2">

@@ -27,7 +27,6 @@ const NO_VOLUME = '';
 
 /** One chapter of the preview. Only rows whose chapter changed are drawn again, so long books stay quick. */
 export const PreviewChapterRow = memo(function PreviewChapterRow({ chapter, first, volumes, disabled, language, actions }: PreviewChapterRowProps) {
-  const tx = (chinese: string, english: string) => pickText(chinese, english, language);
   const excerpt = useMemo(() => chapterExcerpt(chapter.content), [chapter.content]);
   const editable = chapter.included && !disabled;
   return (
@@ -43,7 +42,7 @@ export const PreviewChapterRow = memo(function PreviewChapterRow({ chapter, firs
           className="h-4 w-4 shrink-0 accent-saffel-500"
           checked={chapter.included}
           disabled={disabled}
-          aria-label={tx(`保留“${chapter.title}”`, `Keep “${chapter.title}”`)}
+          aria-label={pickText(`保留“${chapter.title}”`, `Keep “${chapter.title}”`, language)}
           onChange={(event) => actions.setIncluded(chapter.id, event.target.checked)}
         />
         <input
@@ -51,22 +50,22 @@ export const PreviewChapterRow = memo(function PreviewChapterRow({ chapter, firs
           className={`${fieldClass} min-w-0 flex-1 py-1.5`}
           value={chapter.title}
           disabled={!editable}
-          aria-label={tx('章节名', 'Chapter title')}
+          aria-label={pickText('章节名', 'Chapter title', language)}
           onChange={(event) => actions.rename(chapter.id, event.target.value)}
         />
-        <span className="shrink-0 text-xs text-stone-500">{tx(`${chapter.characterCount.toLocaleString()} 字`, `${chapter.characterCount.toLocaleString()} chars`)}</span>
+        <span className="shrink-0 text-xs text-stone-500">{pickText(`${chapter.characterCount.toLocaleString()} 字`, `${chapter.characterCount.toLocaleString()} chars`, language)}</span>
       </div>
-      <p className="mt-2 line-clamp-2 pl-7 text-sm text-stone-500">{excerpt === '' ? tx('空章节', 'Empty chapter') : excerpt}</p>
+      <p className="mt-2 line-clamp-2 pl-7 text-sm text-stone-500">{excerpt === '' ? pickText('空章节', 'Empty chapter', language) : excerpt}</p>
       {chapter.included && (
         <div className="mt-2 flex flex-wrap items-center gap-2 pl-7">
           <select
             className="rounded-lg border border-stone-200 bg-white px-2 py-1 text-xs text-stone-700 outline-none focus:border-saffel-400"
             value={chapter.volumeId ?? NO_VOLUME}
             disabled={disabled}
-            aria-label={tx('所属分卷', 'Volume')}
+            aria-label={pickText('所属分卷', 'Volume', language)}
             onChange={(event) => actions.move(chapter.id, event.target.value === NO_VOLUME ? null : event.target.value)}
           >
-            <option value={NO_VOLUME}>{tx('不属于分卷', 'No volume')}</option>
+            <option value={NO_VOLUME}>{pickText('不属于分卷', 'No volume', language)}</option>
             {volumes.map((volume) => (
               <option key={volume.id} value={volume.id}>
                 {volume.title}
@@ -81,7 +80,7 @@ export const PreviewChapterRow = memo(function PreviewChapterRow({ chapter, firs
               onClick={() => actions.mergeWithPrevious(chapter.id)}
             >
               <Merge className="h-3.5 w-3.5" aria-hidden="true" />
-              {tx('合并到上一章', 'Merge with previous')}
+              {pickText('合并到上一章', 'Merge with previous', language)}
             </button>
           )}
         </div>

@@ -1,4 +1,5 @@
 // The import's own messages, Chinese and English.
+import { pickText, type InterfaceLanguage } from '../i18n/language';
 import type { ImportLanguage } from './manuscript';
 import type { WordArchiveRefusal } from './wordArchive';
 
@@ -31,39 +32,49 @@ const TEXTS = {
 
 export type ImportTextKey = keyof typeof TEXTS;
 
+/** The import names its language by the manuscript's ('zh' | 'en'); the texts follow the interface's. */
+const interfaceLanguage = (language: ImportLanguage): InterfaceLanguage => (language === 'en' ? 'en' : 'zh-CN');
+
 export function importText(key: ImportTextKey, language: ImportLanguage): string {
-  const [chinese, english] = TEXTS[key];
-  return language === 'en' ? english : chinese;
+  const pair: Pair = TEXTS[key];
+  return pickText(...pair, interfaceLanguage(language));
 }
 
 /** The title of the n-th part (from 1) of a section that was split. */
 export function partTitle(title: string, n: number, language: ImportLanguage): string {
-  return language === 'en' ? `${title} · Part ${n}` : `${title}（${n}）`;
+  return pickText(`${title}（${n}）`, `${title} · Part ${n}`, interfaceLanguage(language));
 }
 
 const megabytes = (bytes: number) => Math.round(bytes / (1024 * 1024));
 
 /** A Word file refused before it was inflated (or while it was). */
 export function wordRefusalText(refusal: WordArchiveRefusal, language: ImportLanguage): string {
-  const zh = language !== 'en';
+  const shown = interfaceLanguage(language);
   switch (refusal.kind) {
     case 'entryTooLarge':
-      return zh
-        ? `这个 Word 文件解压后过大：其中的 ${refusal.entry} 超过 ${megabytes(refusal.limitBytes)}MB，远超任何书稿，已停止读取。`
-        : `This Word file is too large once unpacked: ${refusal.entry} in it exceeds ${megabytes(refusal.limitBytes)} MB, far beyond any manuscript. Reading was stopped.`;
+      return pickText(
+        `这个 Word 文件解压后过大：其中的 ${refusal.entry} 超过 ${megabytes(refusal.limitBytes)}MB，远超任何书稿，已停止读取。`,
+        `This Word file is too large once unpacked: ${refusal.entry} in it exceeds ${megabytes(refusal.limitBytes)} MB, far beyond any manuscript. Reading was stopped.`,
+        shown,
+      );
     case 'totalTooLarge':
-      return zh
-        ? `这个 Word 文件解压后合计超过 ${megabytes(refusal.limitBytes)}MB，远超任何书稿，已停止读取。`
-        : `This Word file unpacks to more than ${megabytes(refusal.limitBytes)} MB in all, far beyond any manuscript. Reading was stopped.`;
+      return pickText(
+        `这个 Word 文件解压后合计超过 ${megabytes(refusal.limitBytes)}MB，远超任何书稿，已停止读取。`,
+        `This Word file unpacks to more than ${megabytes(refusal.limitBytes)} MB in all, far beyond any manuscript. Reading was stopped.`,
+        shown,
+      );
     case 'tooManyEntries':
-      return zh
-        ? `这个 Word 文件包含超过 ${refusal.limit} 个部件，不像是正常的 Word 文档，已停止读取。`
-        : `This Word file holds more than ${refusal.limit} parts, unlike any Word document. Reading was stopped.`;
+      return pickText(
+        `这个 Word 文件包含超过 ${refusal.limit} 个部件，不像是正常的 Word 文档，已停止读取。`,
+        `This Word file holds more than ${refusal.limit} parts, unlike any Word document. Reading was stopped.`,
+        shown,
+      );
   }
 }
 
 /** A Word file the reader could not read, with the reader's own reason. */
 export function wordUnreadableText(reason: string, language: ImportLanguage): string {
-  const detail = reason === '' ? '' : language === 'en' ? `: ${reason}` : `：${reason}`;
-  return language === 'en' ? `Could not read this Word file${detail}` : `无法读取这个 Word 文件${detail}`;
+  const shown = interfaceLanguage(language);
+  const detail = reason === '' ? '' : pickText(`：${reason}`, `: ${reason}`, shown);
+  return pickText(`无法读取这个 Word 文件${detail}`, `Could not read this Word file${detail}`, shown);
 }

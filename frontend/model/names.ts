@@ -27,9 +27,8 @@ export function uniqueFolderName(name: string, novels: readonly Novel[], leaveOu
     novels.filter((novel) => novel.id !== leaveOutId).map((novel) => foldCase(String(novel.folderName ?? ''))),
   );
   if (!taken.has(foldCase(base))) return base;
-  const english = getInterfaceLanguage() === 'en';
   for (let k = 2; ; k += 1) {
-    const candidate = english ? `${base} (${k})` : `${base}（${k}）`;
+    const candidate = pickText(`${base}（${k}）`, `${base} (${k})`);
     if (!taken.has(foldCase(candidate))) return candidate;
   }
 }
@@ -40,14 +39,13 @@ export function isDuplicateNovelName(novels: readonly Novel[], name: string, lea
 }
 
 export function importedNovelName(novels: readonly Novel[], proposed: string): string {
-  const english = getInterfaceLanguage() === 'en';
   const trimmed = trimWhitespace(String(proposed ?? ''));
   const name = trimmed === '' ? pickText('导入的小说', 'Imported novel') : trimmed;
   if (!isDuplicateNovelName(novels, name)) return name;
-  const word = english ? 'Imported' : '导入';
+  const word = pickText('导入', 'Imported');
   for (let k = 1; k <= 9999; k += 1) {
     const mark = k === 1 ? word : `${word} ${k}`;
-    const candidate = english ? `${name} (${mark})` : `${name}（${mark}）`;
+    const candidate = pickText(`${name}（${mark}）`, `${name} (${mark})`);
     if (!isDuplicateNovelName(novels, candidate)) return candidate;
   }
   return `${name}-${Date.now()}`;
@@ -63,7 +61,7 @@ export function chineseChapterNumber(n: number): string {
 }
 
 export function defaultChapterTitle(n = 1): string {
-  return getInterfaceLanguage() === 'en' ? `Chapter ${n}: Untitled` : `第${chineseChapterNumber(n)}章：未命名`;
+  return pickText(`第${chineseChapterNumber(n)}章：未命名`, `Chapter ${n}: Untitled`);
 }
 
 /** The first line that is not blank, else 未命名灵感 / Untitled inspiration; at most 120 characters. */

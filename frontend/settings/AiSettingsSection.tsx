@@ -3,7 +3,7 @@
 // except the mode, which is saved when it is chosen.
 import { Bot, Check, Eye, EyeOff, LoaderCircle } from 'lucide-react';
 import { useEffect, useRef, useState, type ReactNode } from 'react';
-import { deleteAiKey, readAiKeyStatus, saveAiKey, type ApiKeyStatus, requestAi } from '../ai';
+import { deleteAiKey, promptTexts, readAiKeyStatus, requestAi, saveAiKey, type ApiKeyStatus } from '../ai';
 import { isDesktopHost } from '../host/invoke';
 import { useI18n } from '../i18n/LanguageProvider';
 import type { MessageKey } from '../i18n/translate';
@@ -188,7 +188,7 @@ export function AiSettingsSection({ resetKey }: { resetKey: number }) {
     try {
       if (!(await saveModels())) return;
       // Any reply will do: the call itself is the test.
-      await requestAi(aiSettingsText.testPrompt(), 'quality', 'general');
+      await requestAi(promptTexts().connectionTest, 'quality', 'general');
       showSuccess(aiSettingsText.testSucceeded());
     } catch (error) {
       showError(sectionFailureText(error, aiSettingsText.testFailed()));

@@ -28,7 +28,6 @@ interface StorageLocationBlockProps {
 
 export function StorageLocationBlock({ resetKey, onMovingChange }: StorageLocationBlockProps) {
   const { t, language } = useI18n();
-  const text = (chinese: string, english: string) => pickText(chinese, english, language);
   const [location, setLocation] = useState<StorageLocation | null>(null);
   // The block mounts at a reset of the dialog, which reads the location at once.
   const [reading, setReading] = useState(true);
@@ -64,25 +63,25 @@ export function StorageLocationBlock({ resetKey, onMovingChange }: StorageLocati
       if (folder === null) return;
       // Copying the novels folder into a folder inside itself would never end well.
       if (location && isInsideFolder(folder, novelsFolderOf(location))) {
-        setError(text('不能把数据迁移到当前的“小说”文件夹里面，请选择它以外的文件夹。', 'Choose a folder outside the current novels folder “小说”.'));
+        setError(pickText('不能把数据迁移到当前的“小说”文件夹里面，请选择它以外的文件夹。', 'Choose a folder outside the current novels folder “小说”.', language));
         return;
       }
       setPicked(folder);
     } catch (failure) {
-      setError(actionFailureMessage(failure, language, text('无法打开文件夹选择器。', 'Could not open the folder picker.')));
+      setError(actionFailureMessage(failure, language, pickText('无法打开文件夹选择器。', 'Could not open the folder picker.', language)));
     }
   };
 
   /** `destination` null moves back to the default place; an empty one means no folder is picked. */
   const move = async (destination: string | null) => {
     if (destination === '') {
-      setError(text('请先选择一个保存文件夹。', 'Choose a save folder first.'));
+      setError(pickText('请先选择一个保存文件夹。', 'Choose a save folder first.', language));
       return;
     }
     const question =
       destination === null
-        ? text('确定恢复应用默认保存位置吗？当前自定义位置中的数据库副本会保留。', 'Restore the app’s default save location? A database copy will remain in the current custom location.')
-        : `${text('确定把本地数据库迁移到这里吗？', 'Move the local database here?')}\n\n${destination}${MOVED_DATABASE_SUFFIX}\n\n${text('迁移完成后应用会自动重新载入。', 'The app will reload after the move.')}`;
+        ? pickText('确定恢复应用默认保存位置吗？当前自定义位置中的数据库副本会保留。', 'Restore the app’s default save location? A database copy will remain in the current custom location.', language)
+        : `${pickText('确定把本地数据库迁移到这里吗？', 'Move the local database here?', language)}\n\n${destination}${MOVED_DATABASE_SUFFIX}\n\n${pickText('迁移完成后应用会自动重新载入。', 'The app will reload after the move.', language)}`;
     if (!(await confirmDialog(question))) return;
     setMoving(true);
     onMovingChange(true);
@@ -93,7 +92,7 @@ export function StorageLocationBlock({ resetKey, onMovingChange }: StorageLocati
     } catch (failure) {
       const reason = failure instanceof Error ? failure.message : String(failure);
       await alertDialog(
-        text(`保存位置修改失败：${reason}\n\n应用将重新载入，原数据不会丢失。`, `Could not change the save location: ${reason}\n\nThe app will reload. Your original data is safe.`),
+        pickText(`保存位置修改失败：${reason}\n\n应用将重新载入，原数据不会丢失。`, `Could not change the save location: ${reason}\n\nThe app will reload. Your original data is safe.`, language),
       );
     }
     reloadPage();

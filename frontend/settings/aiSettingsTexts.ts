@@ -27,7 +27,6 @@ export const aiSettingsText = {
     pickText('钥匙串密钥已清除，目前仍在使用环境变量。', 'The saved key was cleared. An environment variable is still active.'),
   keyCleared: () => pickText('API Key 已清除。', 'API key cleared.'),
   keyClearFailed: () => pickText('清除失败，请再试一次', 'Could not clear the key. Please try again.'),
-  testPrompt: () => pickText('这是 API 连接测试。请只回复：连接成功。', 'This is an API connection test. Reply only: Connected.'),
   testSucceeded: () => pickText('连接成功，塔姆塞已经可以使用 AI 了。', 'Connected. Tamsel is ready to use AI.'),
   testFailed: () => pickText('连接失败，请检查 API Key', 'Connection failed. Check the API key.'),
   managedLine: () => pickText('官方托管创作 AI', 'Managed creative AI'),

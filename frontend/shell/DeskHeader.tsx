@@ -52,7 +52,6 @@ export function unreadBadgeText(count: number): string | null {
 
 export function DeskHeader(props: DeskHeaderProps) {
   const { t, language } = useI18n();
-  const text = (chinese: string, english: string) => pickText(chinese, english, language);
   const badge = unreadBadgeText(props.unreadCount);
   return (
     <header className="desk-header" data-tamsel-drag-region="">
@@ -67,7 +66,7 @@ export function DeskHeader(props: DeskHeaderProps) {
         </div>
       </div>
 
-      <nav className="desk-toolbar" aria-label={text('工具栏', 'Toolbar')}>
+      <nav className="desk-toolbar" aria-label={pickText('工具栏', 'Toolbar', language)}>
         <div className="flex items-center rounded-2xl border border-stone-200/80 bg-white/80 p-0.5">
           <HeaderButton
             hint={props.leftOpen ? t('app.collapseChapters') : t('app.expandChapters')}
@@ -99,16 +98,16 @@ export function DeskHeader(props: DeskHeaderProps) {
         {!props.rightOpen && <HeaderButton label={t('app.aiAssistant')} onClick={props.onOpenAssistant} icon={<Bot />} />}
         {!props.floatingVisible && <HeaderButton label={t('app.todayWriting')} onClick={props.onShowToday} icon={<PenLine />} />}
         <HeaderButton
-          label={text('码字日历', 'Calendar')}
-          hint={text('查看周历与月历', 'Weekly and monthly writing calendar')}
-          accessibleName={text('码字日历', 'Writing calendar')}
+          label={pickText('码字日历', 'Calendar', language)}
+          hint={pickText('查看周历与月历', 'Weekly and monthly writing calendar', language)}
+          accessibleName={pickText('码字日历', 'Writing calendar', language)}
           onClick={props.onOpenCalendar}
           icon={<CalendarDays />}
         />
         <HeaderButton
-          label={text('记灵感', 'Inspiration')}
-          hint={text('记录灵感', 'Capture inspiration')}
-          accessibleName={text('记录灵感', 'Capture inspiration')}
+          label={pickText('记灵感', 'Inspiration', language)}
+          hint={pickText('记录灵感', 'Capture inspiration', language)}
+          accessibleName={pickText('记录灵感', 'Capture inspiration', language)}
           onClick={props.onCaptureInspiration}
           icon={<Lightbulb />}
         />

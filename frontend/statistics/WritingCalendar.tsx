@@ -33,7 +33,6 @@ export function WritingCalendar({ open, onClose }: WritingCalendarProps) {
 // Mounted afresh at every opening: the week view, anchored on today.
 function CalendarDialog({ onClose }: { onClose: () => void }) {
   const { language, locale } = useI18n();
-  const text = (chinese: string, english: string) => pickText(chinese, english, language);
   const records = useLibraryStore((state) => state.writingRecords);
   const [todayKey] = useState(() => localDateKey());
   const [view, setView] = useState<CalendarView>('week');
@@ -42,10 +41,10 @@ function CalendarDialog({ onClose }: { onClose: () => void }) {
   const number = (value: number) => formatCount(value, locale);
 
   const cards = [
-    { label: text('总码字', 'Total words'), value: number(period.totals.words) },
-    { label: text('总时长', 'Writing time'), value: formatDuration(period.totals.minutes, language, locale) },
-    { label: text('码字天数', 'Active days'), value: number(period.totals.activeDays) + text(' 天', ' days') },
-    { label: text('日均码字', 'Average / active day'), value: number(period.totals.averageWords) },
+    { label: pickText('总码字', 'Total words', language), value: number(period.totals.words) },
+    { label: pickText('总时长', 'Writing time', language), value: formatDuration(period.totals.minutes, language, locale) },
+    { label: pickText('码字天数', 'Active days', language), value: number(period.totals.activeDays) + pickText(' 天', ' days', language) },
+    { label: pickText('日均码字', 'Average / active day', language), value: number(period.totals.averageWords) },
   ];
 
   return (
@@ -54,15 +53,15 @@ function CalendarDialog({ onClose }: { onClose: () => void }) {
         <header className="flex items-start gap-3 border-b border-stone-100 px-6 pt-5 pb-4">
           <div className="min-w-0 flex-1">
             <h2 id={TITLE_ID} className="text-lg font-semibold">
-              {text('码字日历', 'Writing calendar')}
+              {pickText('码字日历', 'Writing calendar', language)}
             </h2>
-            <p className="mt-0.5 text-sm text-stone-500">{text('自动汇总每天的码字数与专注时长', 'Words and focused writing time, recorded automatically')}</p>
+            <p className="mt-0.5 text-sm text-stone-500">{pickText('自动汇总每天的码字数与专注时长', 'Words and focused writing time, recorded automatically', language)}</p>
           </div>
           <button
             type="button"
             className="inline-flex h-9 w-9 items-center justify-center rounded-xl text-stone-500 hover:bg-stone-100 hover:text-ink"
-            aria-label={text('关闭日历', 'Close calendar')}
-            title={text('关闭日历', 'Close calendar')}
+            aria-label={pickText('关闭日历', 'Close calendar', language)}
+            title={pickText('关闭日历', 'Close calendar', language)}
             onClick={onClose}
           >
             <X aria-hidden="true" className="h-5 w-5" />
@@ -80,25 +79,25 @@ function CalendarDialog({ onClose }: { onClose: () => void }) {
                   className={`rounded-lg px-3 py-1 text-sm ${view === option ? 'bg-white font-medium text-ink shadow-sm' : 'text-stone-500 hover:text-ink'}`}
                   onClick={() => setView(option)}
                 >
-                  {option === 'week' ? text('周历', 'Week') : text('月历', 'Month')}
+                  {option === 'week' ? pickText('周历', 'Week', language) : pickText('月历', 'Month', language)}
                 </button>
               ))}
             </div>
             <div className="ml-auto flex items-center gap-1">
-              <NavigationButton label={text('上一个周期', 'Previous period')} onClick={() => setAnchor(shiftAnchor(view, anchor, -1))}>
+              <NavigationButton label={pickText('上一个周期', 'Previous period', language)} onClick={() => setAnchor(shiftAnchor(view, anchor, -1))}>
                 <ChevronLeft aria-hidden="true" className="h-4 w-4" />
               </NavigationButton>
               <button
                 type="button"
                 className="rounded-xl px-3 py-1 text-sm font-medium hover:bg-saffel-50"
-                title={text('回到今天', 'Back to today')}
+                title={pickText('回到今天', 'Back to today', language)}
                 data-period-label=""
                 onClick={() => setAnchor(new Date())}
               >
                 {periodLabel(view, anchor, period.cells, locale)}
-                <span className="ml-2 text-xs font-normal text-stone-500">{text('回到今天', 'Back to today')}</span>
+                <span className="ml-2 text-xs font-normal text-stone-500">{pickText('回到今天', 'Back to today', language)}</span>
               </button>
-              <NavigationButton label={text('下一个周期', 'Next period')} onClick={() => setAnchor(shiftAnchor(view, anchor, 1))}>
+              <NavigationButton label={pickText('下一个周期', 'Next period', language)} onClick={() => setAnchor(shiftAnchor(view, anchor, 1))}>
                 <ChevronRight aria-hidden="true" className="h-4 w-4" />
               </NavigationButton>
             </div>
@@ -135,7 +134,7 @@ function CalendarDialog({ onClose }: { onClose: () => void }) {
           </div>
 
           <p className="mt-3 text-xs text-stone-400" data-calendar-footnote="">
-            {text('统计沿用现有自动保存字数与自动专注计时的记录口径。', 'Totals follow the existing autosave word-count and automatic focus-timer records.')}
+            {pickText('统计沿用现有自动保存字数与自动专注计时的记录口径。', 'Totals follow the existing autosave word-count and automatic focus-timer records.', language)}
           </p>
         </div>
       </div>
@@ -156,7 +155,7 @@ function DayCell({ cell, tall, dimmed, today, scale }: DayCellProps) {
   const words = formatCount(cell.words, locale);
   const duration = formatDuration(cell.minutes, language, locale);
   const bar = barHeightPercent(cell.words, scale);
-  const tooltip = `${cell.key} · ${words}${language === 'en' ? ' words' : '字'} · ${duration}`;
+  const tooltip = `${cell.key} · ${words}${pickText('字', ' words', language)} · ${duration}`;
   return (
     <div
       className={`relative flex flex-col overflow-hidden rounded-2xl border px-2 ${tall ? 'h-40 py-1.5' : 'h-16 py-1'} ${
@@ -174,7 +173,7 @@ function DayCell({ cell, tall, dimmed, today, scale }: DayCellProps) {
       </span>
       <span className={`relative mt-auto text-sm font-semibold ${cell.words > 0 ? 'text-ink' : 'text-stone-300'}`}>
         {words}
-        <span className="ml-0.5 text-[10px] font-normal text-stone-500">{language === 'en' ? 'w' : '字'}</span>
+        <span className="ml-0.5 text-[10px] font-normal text-stone-500">{pickText('字', 'w', language)}</span>
       </span>
       {cell.minutes > 0 && <span className="relative text-[10px] text-stone-500">{duration}</span>}
     </div>

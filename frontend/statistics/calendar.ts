@@ -2,7 +2,7 @@
 // daylight-saving time never skips or repeats a day.
 import { localDateKey } from '../model/ids';
 import type { WritingRecord } from '../model/records';
-import type { InterfaceLanguage, InterfaceLocale } from '../i18n/language';
+import { pickText, type InterfaceLanguage, type InterfaceLocale } from '../i18n/language';
 import { formatCount } from '../i18n/numbers';
 
 export type CalendarView = 'week' | 'month';
@@ -112,10 +112,10 @@ export function shiftAnchor(view: CalendarView, anchor: Date, direction: -1 | 1)
 }
 
 export function formatDuration(minutes: number, language: InterfaceLanguage, locale: InterfaceLocale): string {
-  if (minutes < 60) return language === 'en' ? `${formatCount(minutes, locale)} min` : `${formatCount(minutes, locale)} 分钟`;
+  if (minutes < 60) return pickText(`${formatCount(minutes, locale)} 分钟`, `${formatCount(minutes, locale)} min`, language);
   const hours = formatCount(Math.floor(minutes / 60), locale);
   const rest = minutes % 60;
-  return language === 'en' ? `${hours}h ${rest}m` : `${hours} 小时 ${rest} 分`;
+  return pickText(`${hours} 小时 ${rest} 分`, `${hours}h ${rest}m`, language);
 }
 
 export function periodLabel(view: CalendarView, anchor: Date, cells: readonly CalendarCell[], locale: InterfaceLocale): string {

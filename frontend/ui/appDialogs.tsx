@@ -75,8 +75,7 @@ export function AppDialogs() {
   const shown = useSyncExternalStore(subscribe, currentRequest);
   const { language } = useI18n();
   if (!shown) return null;
-  const tx = (chinese: string, english: string) => pickText(chinese, english, language);
-  const agreeLabel = shown.options.confirmLabel ?? tx('确定', 'OK');
+  const agreeLabel = shown.options.confirmLabel ?? pickText('确定', 'OK', language);
   return (
     <ModalDialog
       // A new request is a new dialog: it takes the focus again.
@@ -92,7 +91,7 @@ export function AppDialogs() {
         <div className="mt-5 flex justify-end gap-2">
           {shown.kind === 'confirm' && (
             <button type="button" className={secondaryButtonClass} onClick={() => shown.answer(false)}>
-              {tx('取消', 'Cancel')}
+              {pickText('取消', 'Cancel', language)}
             </button>
           )}
           <button

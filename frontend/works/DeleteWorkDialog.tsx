@@ -24,43 +24,43 @@ interface DeleteWorkDialogProps {
 
 /** The texts of each place, as the writer has always seen them there. */
 function deleteTexts(place: DeletePlace, name: string, chapterCount: number, language: InterfaceLanguage) {
-  const tx = (chinese: string, english: string) => pickText(chinese, english, language);
   if (place === 'bookshelf') {
     return {
-      heading: tx(`删除“${name}”`, `Delete “${name}”`),
-      line: tx(
+      heading: pickText(`删除“${name}”`, `Delete “${name}”`, language),
+      line: pickText(
         `将删除这部小说、${chapterCount} 个章节、分卷和创作资料。网页版无法撤销。`,
         `This removes the novel, ${chapterCount} chapters, volumes, and story workspace data. It cannot be undone on the web.`,
+        language,
       ),
-      onlyWork: tx('删除后会自动建立一本空白小说。', 'A blank novel will be created automatically.'),
-      field: tx(`请输入“${name}”确认`, `Type “${name}” to confirm`),
+      onlyWork: pickText('删除后会自动建立一本空白小说。', 'A blank novel will be created automatically.', language),
+      field: pickText(`请输入“${name}”确认`, `Type “${name}” to confirm`, language),
     };
   }
   return {
-    heading: tx(`删除小说“${name}”`, `Delete “${name}”`),
-    line: tx(
+    heading: pickText(`删除小说“${name}”`, `Delete “${name}”`, language),
+    line: pickText(
       `这会删除书架中的小说、${chapterCount} 个章节、分卷和创作资料。此操作无法在网页版中撤销。`,
       `This removes the novel, ${chapterCount} chapters, volumes, and story workspace data. It cannot be undone on the web.`,
+      language,
     ),
-    onlyWork: tx('删除后会自动建立一本空白小说，方便继续使用。', 'A new blank novel will be created so the app remains ready to use.'),
-    field: tx(`请输入小说名“${name}”确认`, `Type “${name}” to confirm`),
+    onlyWork: pickText('删除后会自动建立一本空白小说，方便继续使用。', 'A new blank novel will be created so the app remains ready to use.', language),
+    field: pickText(`请输入小说名“${name}”确认`, `Type “${name}” to confirm`, language),
   };
 }
 
 /** Deleting a work once its exact name is typed; the bookshelf and the sidebar both ask with it. */
 export function DeleteWorkDialog({ place, novel, chapterCount, onlyWork, busy, anyBusy, language, ...rest }: DeleteWorkDialogProps) {
-  const tx = (chinese: string, english: string) => pickText(chinese, english, language);
   const texts = deleteTexts(place, novel.name, chapterCount, language);
   const confirmContent =
     place === 'bookshelf' ? (
       <>
         {busy && <LoaderCircle className="h-4 w-4 animate-spin" aria-hidden="true" />}
-        {tx('确认删除', 'Delete')}
+        {pickText('确认删除', 'Delete', language)}
       </>
     ) : busy ? (
-      tx('正在删除…', 'Deleting…')
+      pickText('正在删除…', 'Deleting…', language)
     ) : (
-      tx('确认删除', 'Delete')
+      pickText('确认删除', 'Delete', language)
     );
   return (
     <ConfirmByNameDialog
@@ -70,7 +70,7 @@ export function DeleteWorkDialog({ place, novel, chapterCount, onlyWork, busy, a
       fieldLabel={texts.field}
       name={novel.name}
       blocked={anyBusy}
-      cancelLabel={tx('取消', 'Cancel')}
+      cancelLabel={pickText('取消', 'Cancel', language)}
       confirmContent={confirmContent}
     />
   );

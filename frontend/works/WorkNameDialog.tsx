@@ -20,16 +20,15 @@ interface WorkNameDialogProps {
 
 export function WorkNameDialog(props: WorkNameDialogProps) {
   const { request, language } = props;
-  const tx = (chinese: string, english: string) => pickText(chinese, english, language);
   const newShortStory = request.kind === 'new' && request.projectType === 'shortStory';
   const heading =
-    request.kind === 'rename' ? tx('重命名作品', 'Rename work') : newShortStory ? tx('新建短篇', 'New short story') : tx('新建小说', 'New novel');
+    request.kind === 'rename' ? pickText('重命名作品', 'Rename work', language) : newShortStory ? pickText('新建短篇', 'New short story', language) : pickText('新建小说', 'New novel', language);
   const blank = trimWhitespace(props.name) === '';
   return (
     <SmallDialog label={heading} onDismiss={props.onCancel}>
       <h3 className="text-base font-semibold">{heading}</h3>
       <label className="mt-4 block text-sm text-stone-600">
-        {newShortStory ? tx('短篇名称', 'Short story title') : tx('作品名称', 'Work title')}
+        {newShortStory ? pickText('短篇名称', 'Short story title', language) : pickText('作品名称', 'Work title', language)}
         <input
           autoFocus
           className={`${fieldClass} mt-1.5`}
@@ -46,9 +45,10 @@ export function WorkNameDialog(props: WorkNameDialogProps) {
       <WorkNameIdeas request={request} name={props.name} onPick={props.onNameChange} />
       {newShortStory && (
         <p className="mt-3 text-xs leading-relaxed text-stone-500">
-          {tx(
+          {pickText(
             '短篇使用一个正文文档，不建立章节和分卷；大纲、人物与剧情卡仍然保留。',
             'Short stories use one manuscript without chapters or volumes; outline, characters, and plot cards stay available.',
+            language,
           )}
         </p>
       )}
@@ -59,11 +59,11 @@ export function WorkNameDialog(props: WorkNameDialogProps) {
       )}
       <div className="mt-5 flex justify-end gap-2">
         <button type="button" className={secondaryButtonClass} onClick={props.onCancel}>
-          {tx('取消', 'Cancel')}
+          {pickText('取消', 'Cancel', language)}
         </button>
         <button type="button" className={primaryButtonClass} disabled={props.anyBusy || blank} onClick={props.onConfirm}>
           {props.busy && <LoaderCircle className="h-4 w-4 animate-spin" aria-hidden="true" />}
-          {tx('确认', 'Confirm')}
+          {pickText('确认', 'Confirm', language)}
         </button>
       </div>
     </SmallDialog>

@@ -52,7 +52,6 @@ export interface DeleteForm {
 
 export function useWorkActions({ texts, onCreated, onRenamed, onDeleted }: WorkActionOptions) {
   const { language } = useI18n();
-  const tx = (chinese: string, english: string) => pickText(chinese, english, language);
   const actions = useLibraryStore.getState;
 
   // The ids (or "new") that an action runs for; several works may be busy at once.
@@ -173,8 +172,8 @@ export function useWorkActions({ texts, onCreated, onRenamed, onDeleted }: WorkA
         const tooLarge = error instanceof CoverImageError && error.reason === 'source-too-large';
         void alertDialog(
           tooLarge
-            ? tx('原图不能超过 12MB。', 'The source image must be 12MB or smaller.')
-            : tx('封面处理失败，请换一张 JPG、PNG 或 WebP 图片。', 'Could not process this cover. Try another JPG, PNG, or WebP image.'),
+            ? pickText('原图不能超过 12MB。', 'The source image must be 12MB or smaller.', language)
+            : pickText('封面处理失败，请换一张 JPG、PNG 或 WebP 图片。', 'Could not process this cover. Try another JPG, PNG, or WebP image.', language),
         );
         return false;
       } finally {

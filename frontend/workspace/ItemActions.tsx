@@ -15,18 +15,17 @@ interface ItemActionsProps {
 /** Send to AI (with the AI bridge), move up, move down and delete, for one item of a list. */
 export function ItemActions({ index, count, onSendToAi, onMove, onDelete, deleteLabel }: ItemActionsProps) {
   const { language } = useI18n();
-  const tx = (chinese: string, english: string) => pickText(chinese, english, language);
   return (
     <div className="flex shrink-0 items-center gap-0.5">
       {onSendToAi && <SendToAiButton onClick={onSendToAi} />}
-      <IconButton label={tx('上移', 'Move up')} disabled={index === 0} onClick={() => onMove(-1)}>
+      <IconButton label={pickText('上移', 'Move up', language)} disabled={index === 0} onClick={() => onMove(-1)}>
         <ArrowUp className="h-4 w-4" aria-hidden="true" />
       </IconButton>
-      <IconButton label={tx('下移', 'Move down')} disabled={index === count - 1} onClick={() => onMove(1)}>
+      <IconButton label={pickText('下移', 'Move down', language)} disabled={index === count - 1} onClick={() => onMove(1)}>
         <ArrowDown className="h-4 w-4" aria-hidden="true" />
       </IconButton>
       {onDelete && (
-        <IconButton label={deleteLabel ?? tx('删除', 'Delete')} className="hover:text-red-600" onClick={onDelete}>
+        <IconButton label={deleteLabel ?? pickText('删除', 'Delete', language)} className="hover:text-red-600" onClick={onDelete}>
           <Trash2 className="h-4 w-4" aria-hidden="true" />
         </IconButton>
       )}

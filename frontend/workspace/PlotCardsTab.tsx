@@ -16,16 +16,15 @@ interface PlotCardsTabProps {
 
 export function PlotCardsTab({ chapters, onAdd, onSendToAi }: PlotCardsTabProps) {
   const { language } = useI18n();
-  const tx = (chinese: string, english: string) => pickText(chinese, english, language);
   const cards = useCreativeData().plotCards;
   const write = (plotCards: PlotCard[]) => writeCreativeData({ plotCards });
 
   if (cards.length === 0) {
     return (
       <EmptyState
-        title={tx('还没有剧情卡片', 'No plot cards yet')}
-        line={tx('把接下来要写的剧情拆成小卡片，写完一项就勾选一项。', 'Break the next scenes into cards and check them off as you write.')}
-        action={tx('新增第一张卡片', 'Add first card')}
+        title={pickText('还没有剧情卡片', 'No plot cards yet', language)}
+        line={pickText('把接下来要写的剧情拆成小卡片，写完一项就勾选一项。', 'Break the next scenes into cards and check them off as you write.', language)}
+        action={pickText('新增第一张卡片', 'Add first card', language)}
         onAction={onAdd}
       />
     );
@@ -43,8 +42,8 @@ export function PlotCardsTab({ chapters, onAdd, onSendToAi }: PlotCardsTabProps)
             <div className="flex items-center gap-2">
               <button
                 type="button"
-                title={card.completed ? tx('标记为未完成', 'Mark incomplete') : tx('标记为完成', 'Mark complete')}
-                aria-label={card.completed ? tx('标记为未完成', 'Mark incomplete') : tx('标记为完成', 'Mark complete')}
+                title={card.completed ? pickText('标记为未完成', 'Mark incomplete', language) : pickText('标记为完成', 'Mark complete', language)}
+                aria-label={card.completed ? pickText('标记为未完成', 'Mark incomplete', language) : pickText('标记为完成', 'Mark complete', language)}
                 aria-pressed={card.completed}
                 className={`flex h-6 w-6 shrink-0 items-center justify-center rounded-full border ${
                   card.completed ? 'border-sage bg-sage text-white' : 'border-stone-300 bg-white text-transparent hover:border-saffel-400'
@@ -55,11 +54,11 @@ export function PlotCardsTab({ chapters, onAdd, onSendToAi }: PlotCardsTabProps)
               </button>
               <input
                 className={`${inputClass} font-medium ${card.completed ? 'line-through' : ''}`}
-                aria-label={tx('剧情点标题', 'Plot beat title')}
+                aria-label={pickText('剧情点标题', 'Plot beat title', language)}
                 value={card.title}
                 onChange={(event) => change({ title: event.target.value })}
                 onBlur={(event) => {
-                  const title = titleOrDefault(event.target.value, tx('未命名剧情点', 'Untitled plot beat'));
+                  const title = titleOrDefault(event.target.value, pickText('未命名剧情点', 'Untitled plot beat', language));
                   if (title !== event.target.value) change({ title });
                 }}
               />
@@ -67,8 +66,8 @@ export function PlotCardsTab({ chapters, onAdd, onSendToAi }: PlotCardsTabProps)
             <textarea
               rows={2}
               className={areaClass}
-              aria-label={tx('剧情点详情', 'Plot beat details')}
-              placeholder={tx('写下冲突、推进、转折或需要出现的细节…', 'Conflict, progression, turn, or must-have detail…')}
+              aria-label={pickText('剧情点详情', 'Plot beat details', language)}
+              placeholder={pickText('写下冲突、推进、转折或需要出现的细节…', 'Conflict, progression, turn, or must-have detail…', language)}
               value={card.detail}
               onChange={(event) => change({ detail: event.target.value })}
             />

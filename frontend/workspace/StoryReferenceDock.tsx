@@ -39,7 +39,6 @@ function placeBesidePanels(dock: HTMLElement, column: HTMLElement, position: Doc
 
 export function StoryReferenceDock({ tab, textOutlineEnabled, onClose, onOpen }: StoryReferenceDockProps) {
   const { language } = useI18n();
-  const tx = (chinese: string, english: string) => pickText(chinese, english, language);
   const dockRef = useRef<HTMLDivElement>(null);
   // The writer's place (stored), and where the dock stands instead while a panel it keeps clear of is open.
   const [position, setPosition] = useState<DockPoint | null>(() => readDockPosition());
@@ -105,7 +104,7 @@ export function StoryReferenceDock({ tab, textOutlineEnabled, onClose, onOpen }:
     grab.current = null;
   };
 
-  const title = tab === 'outline' ? (textOutlineEnabled ? tx('文字大纲', 'Text outline') : tx('故事大纲', 'Outline')) : tab === 'characters' ? tx('人物设定', 'Characters') : tx('剧情卡片', 'Plot Cards');
+  const title = tab === 'outline' ? (textOutlineEnabled ? pickText('文字大纲', 'Text outline', language) : pickText('故事大纲', 'Outline', language)) : tab === 'characters' ? pickText('人物设定', 'Characters', language) : pickText('剧情卡片', 'Plot Cards', language);
 
   return (
     <div
@@ -117,7 +116,7 @@ export function StoryReferenceDock({ tab, textOutlineEnabled, onClose, onOpen }:
     >
       <div
         className="flex cursor-grab touch-none items-center gap-2 border-b border-stone-100 bg-cream/60 px-3 py-2"
-        title={tx('按住拖动', 'Drag to move')}
+        title={pickText('按住拖动', 'Drag to move', language)}
         onPointerDown={startDrag}
         onPointerMove={drag}
         onPointerUp={endDrag}
@@ -125,10 +124,10 @@ export function StoryReferenceDock({ tab, textOutlineEnabled, onClose, onOpen }:
       >
         <GripHorizontal className="h-4 w-4 text-stone-400" aria-hidden="true" />
         <span className="flex-1 truncate text-sm font-semibold text-ink">{title}</span>
-        <IconButton label={tx('打开完整工作台', 'Open full workspace')} onClick={() => onOpen(tab)}>
+        <IconButton label={pickText('打开完整工作台', 'Open full workspace', language)} onClick={() => onOpen(tab)}>
           <ExternalLink className="h-4 w-4" aria-hidden="true" />
         </IconButton>
-        <IconButton label={tx('关闭对照', 'Close reference')} onClick={onClose}>
+        <IconButton label={pickText('关闭对照', 'Close reference', language)} onClick={onClose}>
           <X className="h-4 w-4" aria-hidden="true" />
         </IconButton>
       </div>

@@ -56,7 +56,6 @@ export function StoryWorkspaceDialog({
   mindMapEnabled = false,
 }: StoryWorkspaceDialogProps) {
   const { language, t } = useI18n();
-  const tx = (chinese: string, english: string) => pickText(chinese, english, language);
   const [savedNotice, reportSaved] = useSavedFileNotice(tab !== null);
   const data = useCreativeData();
   const novelName = useOpenNovelName();
@@ -135,20 +134,20 @@ export function StoryWorkspaceDialog({
   };
   const status =
     saveStatus === 'saving'
-      ? { text: tx('正在保存…', 'Saving…'), className: 'text-stone-400' }
+      ? { text: pickText('正在保存…', 'Saving…', language), className: 'text-stone-400' }
       : saveStatus === 'error'
-        ? { text: tx('保存失败', 'Save failed'), className: 'text-red-600' }
-        : { text: tx('已自动保存', 'Autosaved'), className: 'text-emerald-600' };
+        ? { text: pickText('保存失败', 'Save failed', language), className: 'text-red-600' }
+        : { text: pickText('已自动保存', 'Autosaved', language), className: 'text-emerald-600' };
   const textTab = tab === 'outline' && textOutlineEnabled;
 
   return (
-    <ModalDialog label={tx('创作资料', 'Story workspace')} onClose={close} backdropClassName="story-workspace-backdrop" panelClassName="story-workspace">
+    <ModalDialog label={pickText('创作资料', 'Story workspace', language)} onClose={close} backdropClassName="story-workspace-backdrop" panelClassName="story-workspace">
       <SavedFileReport.Provider value={reportSaved}>
         <header className="flex items-start justify-between gap-3 border-b border-stone-100 px-5 py-3">
           <div className="min-w-0">
-            <h2 className="text-lg font-semibold text-ink">{tx('创作资料工作台', 'Story Workspace')}</h2>
+            <h2 className="text-lg font-semibold text-ink">{pickText('创作资料工作台', 'Story Workspace', language)}</h2>
             <p className="text-xs text-stone-500">
-              {tx('当前小说独立保存 · 停止输入后自动保存', 'Saved separately for this novel · autosaves after typing')}
+              {pickText('当前小说独立保存 · 停止输入后自动保存', 'Saved separately for this novel · autosaves after typing', language)}
             </p>
           </div>
           <div className="flex items-center gap-2">
@@ -159,16 +158,16 @@ export function StoryWorkspaceDialog({
             >
               {status.text}
             </span>
-            <IconButton label={tx('固定在写作区旁边', 'Pin beside the editor')} onClick={pin}>
+            <IconButton label={pickText('固定在写作区旁边', 'Pin beside the editor', language)} onClick={pin}>
               <Pin className="h-4 w-4" aria-hidden="true" />
             </IconButton>
-            <IconButton label={tx('关闭', 'Close')} onClick={close}>
+            <IconButton label={pickText('关闭', 'Close', language)} onClick={close}>
               <X className="h-5 w-5" aria-hidden="true" />
             </IconButton>
           </div>
         </header>
         <div className="story-workspace-body">
-          <nav className="story-workspace-tabs" aria-label={tx('创作资料', 'Story workspace')}>
+          <nav className="story-workspace-tabs" aria-label={pickText('创作资料', 'Story workspace', language)}>
             {tabOrder.map((entry) => {
               const Icon = tabIcons[entry];
               const on = entry === tab;
@@ -182,7 +181,7 @@ export function StoryWorkspaceDialog({
                   onClick={() => onTabChange(entry)}
                 >
                   <Icon className="h-4 w-4 shrink-0" aria-hidden="true" />
-                  <span className="flex-1">{tx(...tabTexts[entry].name)}</span>
+                  <span className="flex-1">{pickText(...tabTexts[entry].name, language)}</span>
                   <span className="rounded-full bg-white/70 px-1.5 text-xs tabular-nums text-stone-500" data-tab-count>
                     {counts[entry]}
                   </span>
@@ -190,23 +189,24 @@ export function StoryWorkspaceDialog({
               );
             })}
             <p className="story-workspace-hint mt-3 px-1 text-xs leading-5 text-stone-400">
-              {tx(
+              {pickText(
                 '大纲和剧情卡可关联具体章节。写作时点击右上角图钉，便能边看边写。',
                 'Outline beats and plot cards can link to chapters. Use the pin to keep them visible while writing.',
+                language,
               )}
             </p>
           </nav>
           <main className="story-workspace-main">
             <div className="story-workspace-toolbar">
               <div className="min-w-0 flex-1">
-                <h3 className="font-semibold text-ink">{tx(...tabTexts[tab].name)}</h3>
+                <h3 className="font-semibold text-ink">{pickText(...tabTexts[tab].name, language)}</h3>
                 {/* Where a file of the outline tab went, for a while in place of the tab's description. */}
                 {savedNotice ? (
                   <p role="status" className="text-xs text-emerald-700" data-saved-file-notice="">
                     {t(savedNotice)}
                   </p>
                 ) : (
-                  <p className="text-xs text-stone-500">{tx(...tabTexts[tab].description)}</p>
+                  <p className="text-xs text-stone-500">{pickText(...tabTexts[tab].description, language)}</p>
                 )}
               </div>
               <div className="flex flex-wrap items-center gap-2">
@@ -221,10 +221,10 @@ export function StoryWorkspaceDialog({
                 ) : (
                   <>
                     <ToolButton icon={Import} onClick={() => void importChapter()}>
-                      {tx('导入当前章', 'Import chapter')}
+                      {pickText('导入当前章', 'Import chapter', language)}
                     </ToolButton>
                     <ToolButton icon={Plus} primary onClick={add}>
-                      {tx('新增', 'Add')}
+                      {pickText('新增', 'Add', language)}
                     </ToolButton>
                   </>
                 )}
@@ -239,7 +239,7 @@ export function StoryWorkspaceDialog({
                     chapters={chapters}
                     aiBridgeEnabled={aiBridgeEnabled}
                     onView={setView}
-                    onReviewWithAi={() => sendToAi('outline', OUTLINE_TEXT_REFERENCE_ID, tx('总体文字大纲', 'Full text outline'))}
+                    onReviewWithAi={() => sendToAi('outline', OUTLINE_TEXT_REFERENCE_ID, pickText('总体文字大纲', 'Full text outline', language))}
                   />
                 ) : (
                   <BeatsList chapters={chapters} onAdd={add} onSendToAi={aiHandler('outline', (beat) => beat.title, (beat) => beat.id)} />

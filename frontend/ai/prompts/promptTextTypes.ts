@@ -89,6 +89,14 @@ export interface PromptTexts {
     event: (character: string, type: string, event: string, impact: string) => string;
     noText: string;
   };
+  /** The request put in the assistant when the writer hands it one item of the story workspace. */
+  workspaceReference: {
+    outline: (title: string) => string;
+    character: (title: string) => string;
+    plotCard: (title: string) => string;
+  };
+  /** The whole prompt of the settings' connection test. */
+  connectionTest: string;
 }
 
 export interface ReviewPlatform {

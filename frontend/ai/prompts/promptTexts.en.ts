@@ -221,4 +221,10 @@ export const englishPromptTexts: PromptTexts = {
     event: (character, type, event, impact) => `${character} | ${type}: ${event} | Impact: ${impact}`,
     noText: 'This chapter has no text or summary.',
   },
+  workspaceReference: {
+    outline: (title) => `Review and improve the outline beat “${title}”, focusing on logic, character motivation, and what it enables next.`,
+    character: (title) => `Use the current story to review and improve the character “${title}”.`,
+    plotCard: (title) => `Develop the plot card “${title}” into scene steps that are easier to write.`,
+  },
+  connectionTest: 'This is an API connection test. Reply only: Connected.',
 };

@@ -185,4 +185,10 @@ export const chinesePromptTexts: PromptTexts = {
     event: (character, type, event, impact) => `${character}｜${type}：${event}｜影响：${impact}`,
     noText: '本章尚无正文或摘要',
   },
+  workspaceReference: {
+    outline: (title) => `请帮我检查并完善大纲节点“${title}”，重点看逻辑、人物动机和后续空间。`,
+    character: (title) => `请结合当前故事，帮我检查并完善人物“${title}”的设定。`,
+    plotCard: (title) => `请把剧情卡“${title}”细化成更容易动笔的场景步骤。`,
+  },
+  connectionTest: '这是 API 连接测试。请只回复：连接成功。',
 };

@@ -1,6 +1,6 @@
 // The basic proofreading check, without AI: common wrong word forms, doubled full-width punctuation,
 // and Western commas, semicolons and colons between Chinese characters.
-import type { InterfaceLanguage } from '../../i18n/language';
+import { pickText, type InterfaceLanguage } from '../../i18n/language';
 import type { ProofreadingIssue } from './proofreadingIssue';
 
 /** (wrong form, right form), checked in this order. */
@@ -71,7 +71,6 @@ export function findLocalIssues(
   protectedWords: readonly string[],
   language: InterfaceLanguage,
 ): ProofreadingIssue[] {
-  const reason = (pair: readonly [string, string]) => (language === 'en' ? pair[1] : pair[0]);
   const protectedSet = new Set(protectedWords);
   const issues: ProofreadingIssue[] = [];
   const add = (paragraph: number, original: string, suggestion: string, why: string, offset: number) =>
@@ -82,13 +81,13 @@ export function findLocalIssues(
     const paragraph = index + 1;
     for (const [wrong, right] of commonTypoPairs) {
       if (protectedSet.has(wrong)) continue;
-      for (const offset of occurrences(text, wrong)) add(paragraph, wrong, right, reason(reasons.typo), offset);
+      for (const offset of occurrences(text, wrong)) add(paragraph, wrong, right, pickText(...reasons.typo, language), offset);
     }
     for (const [doubled, single] of doubledPunctuationPairs) {
-      for (const offset of occurrences(text, doubled)) add(paragraph, doubled, single, reason(reasons.doubled), offset);
+      for (const offset of occurrences(text, doubled)) add(paragraph, doubled, single, pickText(...reasons.doubled, language), offset);
     }
     for (const match of text.matchAll(westernBetweenChinese)) {
-      add(paragraph, match[0], westernToFullWidth[match[0]] as string, reason(reasons.western), match.index);
+      add(paragraph, match[0], westernToFullWidth[match[0]] as string, pickText(...reasons.western, language), match.index);
     }
   });
   return issues;

@@ -33,7 +33,6 @@ const sections: { kind: AdoptionKind; title: [string, string] }[] = [
 
 export function DraftAdoptionDialog({ draft, creativeData, currentChapterId, onClose, onApply }: DraftAdoptionDialogProps) {
   const { language } = useI18n();
-  const tx = (chinese: string, english: string) => pickText(chinese, english, language);
   const items = useMemo(
     () => (draft ? planDraftAdoption(creativeData, draft, currentChapterId, language) : []),
     [draft, creativeData, currentChapterId, language],
@@ -60,18 +59,19 @@ export function DraftAdoptionDialog({ draft, creativeData, currentChapterId, onC
     });
 
   return (
-    <ModalPanel label={tx('采用到创作资料', 'Adopt into story workspace')} onClose={onClose} className="max-h-[88vh] max-w-[672px]">
+    <ModalPanel label={pickText('采用到创作资料', 'Adopt into story workspace', language)} onClose={onClose} className="max-h-[88vh] max-w-[672px]">
         <header className="flex items-start justify-between gap-3 border-b border-stone-100 px-5 py-4">
           <div>
-            <h2 className="text-lg font-semibold">{tx('采用到创作资料', 'Adopt into Story Workspace')}</h2>
+            <h2 className="text-lg font-semibold">{pickText('采用到创作资料', 'Adopt into Story Workspace', language)}</h2>
             <p className="mt-1 text-sm text-stone-500">
-              {tx(
+              {pickText(
                 '可逐项选择；已有资料不会被覆盖，同名人物只补充空白字段。',
                 'Choose item by item. Existing content is never overwritten; matching characters only receive values in blank fields.',
+                language,
               )}
             </p>
           </div>
-          <button type="button" title={tx('关闭', 'Close')} aria-label={tx('关闭', 'Close')} className="rounded-lg p-1 text-stone-500 hover:bg-stone-100" onClick={onClose}>
+          <button type="button" title={pickText('关闭', 'Close', language)} aria-label={pickText('关闭', 'Close', language)} className="rounded-lg p-1 text-stone-500 hover:bg-stone-100" onClick={onClose}>
             <X className="h-5 w-5" aria-hidden="true" />
           </button>
         </header>
@@ -82,7 +82,7 @@ export function DraftAdoptionDialog({ draft, creativeData, currentChapterId, onC
             return (
               <section key={kind} className="mb-4">
                 <h3 className="mb-2 text-sm font-semibold text-stone-600">
-                  {tx(title[0], title[1])} <span className="text-stone-400">{rows.length}</span>
+                  {pickText(title[0], title[1], language)} <span className="text-stone-400">{rows.length}</span>
                 </h3>
                 <ul className="flex flex-col gap-2">
                   {rows.map((item) => {
@@ -100,10 +100,10 @@ export function DraftAdoptionDialog({ draft, creativeData, currentChapterId, onC
                             <span className="flex flex-wrap items-center gap-2">
                               <span className="font-medium">{item.title}</span>
                               {item.state === 'merge' && (
-                                <span className="rounded-full bg-sage/15 px-2 py-0.5 text-xs text-sage">{tx('补空字段', 'Fill blanks')}</span>
+                                <span className="rounded-full bg-sage/15 px-2 py-0.5 text-xs text-sage">{pickText('补空字段', 'Fill blanks', language)}</span>
                               )}
                               {duplicate && (
-                                <span className="rounded-full bg-stone-100 px-2 py-0.5 text-xs text-stone-500">{tx('已存在', 'Already exists')}</span>
+                                <span className="rounded-full bg-stone-100 px-2 py-0.5 text-xs text-stone-500">{pickText('已存在', 'Already exists', language)}</span>
                               )}
                             </span>
                             {item.detail !== '' && <span className="mt-0.5 line-clamp-3 block whitespace-pre-line text-sm text-stone-500">{item.detail}</span>}
@@ -123,11 +123,11 @@ export function DraftAdoptionDialog({ draft, creativeData, currentChapterId, onC
           </p>
         )}
         <footer className="flex items-center justify-between gap-3 border-t border-stone-100 px-5 py-3">
-          <span className="text-sm text-stone-500">{tx(`已选择 ${ticked.size} 项`, `${ticked.size} selected`)}</span>
+          <span className="text-sm text-stone-500">{pickText(`已选择 ${ticked.size} 项`, `${ticked.size} selected`, language)}</span>
           <div className="flex gap-2">
-            <ToolButton onClick={onClose}>{tx('取消', 'Cancel')}</ToolButton>
+            <ToolButton onClick={onClose}>{pickText('取消', 'Cancel', language)}</ToolButton>
             <ToolButton primary disabled={ticked.size === 0} onClick={() => onApply(new Set(ticked))}>
-              {tx('确认采用', 'Adopt')}
+              {pickText('确认采用', 'Adopt', language)}
             </ToolButton>
           </div>
         </footer>

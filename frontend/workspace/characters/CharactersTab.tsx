@@ -10,7 +10,7 @@ import { ItemActions, SendToAiButton } from '../ItemActions';
 import { moveItem, removeItem, replaceItem, titleOrDefault } from '../items';
 import { areaClass, EmptyState, IconButton, inputClass } from '../ui';
 import { useCreativeData, useOpenNovelName, writeCreativeData } from '../workspaceData';
-import { characterCardFields, pairText } from './characterFieldTexts';
+import { characterCardFields } from './characterCardFields';
 import { CustomFields } from './CustomFields';
 
 interface CharactersTabProps {
@@ -26,7 +26,6 @@ interface Suggestions {
 
 export function CharactersTab({ characterFieldsEnabled, onAdd, onSendToAi }: CharactersTabProps) {
   const { language } = useI18n();
-  const tx = (chinese: string, english: string) => pickText(chinese, english, language);
   const characters = useCreativeData().characters;
   const novelName = useOpenNovelName();
   const [namingId, setNamingId] = useState<string | null>(null);
@@ -41,7 +40,7 @@ export function CharactersTab({ characterFieldsEnabled, onAdd, onSendToAi }: Cha
       const names = await suggestCharacterNames(character, novelName, others);
       setSuggestions({ characterId: character.id, names });
     } catch (error) {
-      const message = error instanceof Error && error.message.trim() !== '' ? error.message : tx('AI 取名失败，请稍后重试。', 'AI naming failed. Please try again later.');
+      const message = error instanceof Error && error.message.trim() !== '' ? error.message : pickText('AI 取名失败，请稍后重试。', 'AI naming failed. Please try again later.', language);
       await alertDialog(message);
     } finally {
       setNamingId(null);
@@ -51,9 +50,9 @@ export function CharactersTab({ characterFieldsEnabled, onAdd, onSendToAi }: Cha
   if (characters.length === 0) {
     return (
       <EmptyState
-        title={tx('还没有人物设定', 'No characters yet')}
-        line={tx('新增人物，或者从当前章节的人物事件卡中导入。', 'Add a character or import people from this chapter’s event cards.')}
-        action={tx('新增第一位人物', 'Add first character')}
+        title={pickText('还没有人物设定', 'No characters yet', language)}
+        line={pickText('新增人物，或者从当前章节的人物事件卡中导入。', 'Add a character or import people from this chapter’s event cards.', language)}
+        action={pickText('新增第一位人物', 'Add first character', language)}
         onAction={onAdd}
       />
     );
@@ -74,24 +73,24 @@ export function CharactersTab({ characterFieldsEnabled, onAdd, onSendToAi }: Cha
               <div className="min-w-0 flex-1 space-y-1.5">
                 <input
                   className={`${inputClass} font-medium`}
-                  aria-label={tx('人物姓名', 'Character name')}
+                  aria-label={pickText('人物姓名', 'Character name', language)}
                   value={character.name}
                   onChange={(event) => change({ name: event.target.value })}
                   onBlur={(event) => {
-                    const name = titleOrDefault(event.target.value, tx('未命名人物', 'Unnamed character'));
+                    const name = titleOrDefault(event.target.value, pickText('未命名人物', 'Unnamed character', language));
                     if (name !== event.target.value) change({ name });
                   }}
                 />
                 <input
                   className={`${inputClass} text-xs`}
-                  aria-label={tx('角色定位', 'Role')}
-                  placeholder={tx('角色定位，例如：主角／对手／导师', 'Role, e.g. protagonist / rival / mentor')}
+                  aria-label={pickText('角色定位', 'Role', language)}
+                  placeholder={pickText('角色定位，例如：主角／对手／导师', 'Role, e.g. protagonist / rival / mentor', language)}
                   value={character.role}
                   onChange={(event) => change({ role: event.target.value })}
                 />
               </div>
               <IconButton
-                label={tx('根据人物卡 AI 取名', 'Name from character card with AI')}
+                label={pickText('根据人物卡 AI 取名', 'Name from character card with AI', language)}
                 disabled={namingId !== null}
                 onClick={() => void suggestNames(character)}
               >
@@ -102,13 +101,13 @@ export function CharactersTab({ characterFieldsEnabled, onAdd, onSendToAi }: Cha
                 )}
               </IconButton>
               {onSendToAi && <SendToAiButton onClick={() => onSendToAi(character)} />}
-              <IconButton label={tx('删除人物', 'Delete character')} className="hover:text-red-600" onClick={() => write(removeItem(characters, character.id))}>
+              <IconButton label={pickText('删除人物', 'Delete character', language)} className="hover:text-red-600" onClick={() => write(removeItem(characters, character.id))}>
                 <Trash2 className="h-4 w-4" aria-hidden="true" />
               </IconButton>
             </div>
             {suggestions?.characterId === character.id && (
               <div className="rounded-xl bg-saffel-50 p-2" data-name-ideas="">
-                <p className="text-xs text-stone-500">{tx('点击采用名字 · 本次已消耗 1 次 AI', 'Choose a name · 1 AI request used')}</p>
+                <p className="text-xs text-stone-500">{pickText('点击采用名字 · 本次已消耗 1 次 AI', 'Choose a name · 1 AI request used', language)}</p>
                 <div className="mt-1.5 flex flex-wrap gap-1.5">
                   {suggestions.names.map((name) => (
                     <button
@@ -129,10 +128,10 @@ export function CharactersTab({ characterFieldsEnabled, onAdd, onSendToAi }: Cha
             <div className="grid grid-cols-2 gap-2">
               {fields.map((field) => {
                 const oneLine = field.name === 'age' || field.name === 'identity';
-                const label = pairText(field.label, language);
+                const label = pickText(...field.label, language);
                 const props = {
                   'aria-label': label,
-                  placeholder: pairText(field.placeholder, language),
+                  placeholder: pickText(...field.placeholder, language),
                   value: character[field.name],
                   onChange: (event: { target: { value: string } }) => change({ [field.name]: event.target.value }),
                 };

@@ -24,12 +24,11 @@ interface CustomFieldsProps {
 
 export function CustomFields({ fields, onChange }: CustomFieldsProps) {
   const { language } = useI18n();
-  const tx = (chinese: string, english: string) => pickText(chinese, english, language);
 
   const remove = async (field: CharacterCustomField) => {
     if (field.value.trim() !== '') {
       const label = field.label || defaultFieldLabel(language);
-      if (!(await confirmDialog(tx(`删除“${label}”及其中的内容？`, `Delete “${label}” and its content?`), { danger: true }))) return;
+      if (!(await confirmDialog(pickText(`删除“${label}”及其中的内容？`, `Delete “${label}” and its content?`, language), { danger: true }))) return;
     }
     onChange(removeItem(fields, field.id));
   };
@@ -38,13 +37,13 @@ export function CustomFields({ fields, onChange }: CustomFieldsProps) {
     <div className="rounded-xl border border-dashed border-stone-200 p-3">
       <div className="flex flex-wrap items-center justify-between gap-2">
         <div>
-          <p className="text-sm font-medium text-ink">{tx('自定义栏目', 'Custom fields')}</p>
+          <p className="text-sm font-medium text-ink">{pickText('自定义栏目', 'Custom fields', language)}</p>
           <p className="text-xs text-stone-500">
-            {tx('按自己的世界观补充能力、秘密、口头禅等', 'Add abilities, secrets, catchphrases, or anything your story needs')}
+            {pickText('按自己的世界观补充能力、秘密、口头禅等', 'Add abilities, secrets, catchphrases, or anything your story needs', language)}
           </p>
         </div>
         <ToolButton icon={Plus} disabled={fields.length >= CUSTOM_FIELD_LIMIT} onClick={() => onChange(addCustomField(fields, language))}>
-          {tx('添加栏目', 'Add field')}
+          {pickText('添加栏目', 'Add field', language)}
         </ToolButton>
       </div>
       {fields.map((field, index) => (
@@ -53,7 +52,7 @@ export function CustomFields({ fields, onChange }: CustomFieldsProps) {
             <input
               className={`${inputClass} max-w-56 text-xs`}
               maxLength={CUSTOM_FIELD_LABEL_LENGTH}
-              aria-label={tx('栏目名称', 'Field name')}
+              aria-label={pickText('栏目名称', 'Field name', language)}
               value={field.label}
               onChange={(event) => onChange(replaceItem(fields, field.id, { label: event.target.value }))}
               onBlur={(event) => {
@@ -61,17 +60,17 @@ export function CustomFields({ fields, onChange }: CustomFieldsProps) {
                 if (label !== event.target.value) onChange(replaceItem(fields, field.id, { label }));
               }}
             />
-            <IconButton label={tx('上移栏目', 'Move field up')} disabled={index === 0} onClick={() => onChange(moveItem(fields, index, -1))}>
+            <IconButton label={pickText('上移栏目', 'Move field up', language)} disabled={index === 0} onClick={() => onChange(moveItem(fields, index, -1))}>
               <ArrowUp className="h-4 w-4" aria-hidden="true" />
             </IconButton>
             <IconButton
-              label={tx('下移栏目', 'Move field down')}
+              label={pickText('下移栏目', 'Move field down', language)}
               disabled={index === fields.length - 1}
               onClick={() => onChange(moveItem(fields, index, 1))}
             >
               <ArrowDown className="h-4 w-4" aria-hidden="true" />
             </IconButton>
-            <IconButton label={tx('删除栏目', 'Delete field')} className="hover:text-red-600" onClick={() => void remove(field)}>
+            <IconButton label={pickText('删除栏目', 'Delete field', language)} className="hover:text-red-600" onClick={() => void remove(field)}>
               <Trash2 className="h-4 w-4" aria-hidden="true" />
             </IconButton>
           </div>
@@ -80,7 +79,7 @@ export function CustomFields({ fields, onChange }: CustomFieldsProps) {
             className={`${areaClass} mt-1.5`}
             maxLength={CUSTOM_FIELD_VALUE_LENGTH}
             aria-label={field.label || defaultFieldLabel(language)}
-            placeholder={tx('填写内容…', 'Add details…')}
+            placeholder={pickText('填写内容…', 'Add details…', language)}
             value={field.value}
             onChange={(event) => onChange(replaceItem(fields, field.id, { value: event.target.value }))}
           />

@@ -61,7 +61,6 @@ export function MindMapEditor(props: MindMapEditorProps) {
 
 function MindMapCanvas({ novelName, items, chapters, onChange, onAdd, onGenerateText }: MindMapEditorProps) {
   const { language, locale } = useI18n();
-  const tx = (chinese: string, english: string) => pickText(chinese, english, language);
   const flow = useReactFlow();
   const labels = mapAriaLabels(language);
   const reportSaved = useReportSavedFile();
@@ -128,7 +127,7 @@ function MindMapCanvas({ novelName, items, chapters, onChange, onAdd, onGenerate
       const name = `${exportFileBaseName(novelName)}-思维导图.json`;
       reportSaved(await saveExportText(name, mindMapJson(novelName, items), contentTypes.json));
     } catch {
-      await alertDialog(tx('思维导图数据导出失败，请稍后重试。', 'Could not export the mind-map data. Please try again.'));
+      await alertDialog(pickText('思维导图数据导出失败，请稍后重试。', 'Could not export the mind-map data. Please try again.', language));
     }
   };
 
@@ -145,7 +144,7 @@ function MindMapCanvas({ novelName, items, chapters, onChange, onAdd, onGenerate
       reportSaved(await saveExportFile(`${exportFileBaseName(novelName)}-思维导图.png`, bytes, 'image/png'));
     } catch {
       await alertDialog(
-        tx('思维导图图片导出失败，请稍后重试。JSON 数据导出仍可正常使用。', 'Could not export the map image. JSON export is still available.'),
+        pickText('思维导图图片导出失败，请稍后重试。JSON 数据导出仍可正常使用。', 'Could not export the map image. JSON export is still available.', language),
       );
     } finally {
       // Back to the view the writer had.
@@ -206,17 +205,17 @@ function MindMapCanvas({ novelName, items, chapters, onChange, onAdd, onGenerate
         </ReactFlow>
         <div ref={toolbarRef} className="mind-map-toolbar" data-export-ignore="true">
           <ToolButton icon={Plus} onClick={() => onAdd(selected)}>
-            {selected ? tx('添加子节点', 'Add child') : tx('添加节点', 'Add node')}
+            {selected ? pickText('添加子节点', 'Add child', language) : pickText('添加节点', 'Add node', language)}
           </ToolButton>
           <ToolButton icon={LayoutGrid} onClick={arrange}>
-            {tx('自动整理', 'Auto arrange')}
+            {pickText('自动整理', 'Auto arrange', language)}
           </ToolButton>
           <label className="mind-map-search">
             <Search className="h-4 w-4 text-stone-400" aria-hidden="true" />
             <input
               value={query}
-              placeholder={tx('搜索节点', 'Find node')}
-              aria-label={tx('搜索节点', 'Find node')}
+              placeholder={pickText('搜索节点', 'Find node', language)}
+              aria-label={pickText('搜索节点', 'Find node', language)}
               onChange={(event) => setQuery(event.target.value)}
               onKeyDown={(event) => {
                 if (event.key === 'Enter') search();
@@ -224,10 +223,10 @@ function MindMapCanvas({ novelName, items, chapters, onChange, onAdd, onGenerate
             />
           </label>
           <ToolButton icon={FileText} disabled={empty} onClick={onGenerateText}>
-            {tx('生成文字大纲', 'Create text outline')}
+            {pickText('生成文字大纲', 'Create text outline', language)}
           </ToolButton>
           <ToolButton icon={exporting ? SpinningLoader : ImageDown} disabled={empty || exporting} onClick={() => void exportPng()}>
-            {exporting ? tx('导出中…', 'Exporting…') : 'PNG'}
+            {exporting ? pickText('导出中…', 'Exporting…', language) : 'PNG'}
           </ToolButton>
           <ToolButton disabled={empty} onClick={() => void exportJson()}>
             JSON

@@ -26,7 +26,6 @@ const labelClass = 'mb-1 block text-xs font-medium text-stone-500';
 
 export function MindMapInspector({ novelName, items, chapters, selectedId, onSelect, onChange, onAdd }: MindMapInspectorProps) {
   const { language } = useI18n();
-  const tx = (chinese: string, english: string) => pickText(chinese, english, language);
   const node = selectedId === null ? undefined : items.find((item) => item.id === selectedId);
   const below = useMemo(() => (node ? descendantIds(items, node.id) : new Set<string>()), [items, node]);
 
@@ -36,13 +35,14 @@ export function MindMapInspector({ novelName, items, chapters, selectedId, onSel
       <div className="flex flex-col gap-3">
         <h3 className="break-words text-base font-semibold text-ink">{novelName}</h3>
         <p className="text-sm leading-6 text-stone-500">
-          {tx(
+          {pickText(
             `顶层节点 ${topLevel} 个。选择节点可编辑详情，拖动节点可调整画布位置。`,
             `${topLevel} top-level nodes. Select a node to edit it; drag to move it on the canvas.`,
+            language,
           )}
         </p>
         <ToolButton icon={Plus} primary onClick={() => onAdd(null)}>
-          {items.length === 0 ? tx('新增第一个节点', 'Add first node') : tx('新增顶层节点', 'Add top-level node')}
+          {items.length === 0 ? pickText('新增第一个节点', 'Add first node', language) : pickText('新增顶层节点', 'Add top-level node', language)}
         </ToolButton>
       </div>
     );
@@ -54,7 +54,7 @@ export function MindMapInspector({ novelName, items, chapters, selectedId, onSel
 
   const removeNode = async () => {
     const ok = await confirmDialog(
-      tx(`删除节点“${title}”？子节点会自动提升一级。`, `Delete “${title}”? Its children will move up one level.`),
+      pickText(`删除节点“${title}”？子节点会自动提升一级。`, `Delete “${title}”? Its children will move up one level.`, language),
       { danger: true },
     );
     if (!ok) return;
@@ -65,7 +65,7 @@ export function MindMapInspector({ novelName, items, chapters, selectedId, onSel
   const removeBranch = async () => {
     const count = below.size;
     const ok = await confirmDialog(
-      tx(`删除“${title}”及其下方 ${count} 个节点？此操作无法撤销。`, `Delete “${title}” and ${count} descendant nodes? This cannot be undone.`),
+      pickText(`删除“${title}”及其下方 ${count} 个节点？此操作无法撤销。`, `Delete “${title}” and ${count} descendant nodes? This cannot be undone.`, language),
       { danger: true },
     );
     if (!ok) return;
@@ -77,16 +77,16 @@ export function MindMapInspector({ novelName, items, chapters, selectedId, onSel
     <div className="flex flex-col gap-3">
       <div>
         <label className={labelClass} htmlFor="mind-map-node-title">
-          {tx('节点详情', 'Node details')}
+          {pickText('节点详情', 'Node details', language)}
         </label>
         <input id="mind-map-node-title" className={inputClass} value={node.title} onChange={(event) => change({ title: event.target.value })} />
       </div>
       <div>
-        <span className={labelClass}>{tx('节点类型', 'Node type')}</span>
+        <span className={labelClass}>{pickText('节点类型', 'Node type', language)}</span>
         <SelectBox
           wrapperClassName="w-full"
           className="text-sm"
-          aria-label={tx('节点类型', 'Node type')}
+          aria-label={pickText('节点类型', 'Node type', language)}
           value={shownKind(node.nodeKind)}
           onChange={(event) => change({ nodeKind: event.target.value as MindMapNodeKind })}
         >
@@ -98,15 +98,15 @@ export function MindMapInspector({ novelName, items, chapters, selectedId, onSel
         </SelectBox>
       </div>
       <div>
-        <span className={labelClass}>{tx('上级节点', 'Parent node')}</span>
+        <span className={labelClass}>{pickText('上级节点', 'Parent node', language)}</span>
         <SelectBox
           wrapperClassName="w-full"
           className="text-sm"
-          aria-label={tx('上级节点', 'Parent node')}
+          aria-label={pickText('上级节点', 'Parent node', language)}
           value={node.parentId && items.some((item) => item.id === node.parentId) ? node.parentId : ''}
           onChange={(event) => change({ parentId: event.target.value === '' ? null : event.target.value })}
         >
-          <option value="">{tx('作品根节点', 'Work root')}</option>
+          <option value="">{pickText('作品根节点', 'Work root', language)}</option>
           {items
             .filter((item) => item.id !== node.id && !below.has(item.id))
             .map((item) => (
@@ -117,42 +117,42 @@ export function MindMapInspector({ novelName, items, chapters, selectedId, onSel
         </SelectBox>
       </div>
       <div>
-        <span className={labelClass}>{tx('关联章节', 'Linked chapter')}</span>
+        <span className={labelClass}>{pickText('关联章节', 'Linked chapter', language)}</span>
         <ChapterSelect
           chapters={chapters}
           value={node.chapterId}
-          label={tx('关联章节', 'Linked chapter')}
+          label={pickText('关联章节', 'Linked chapter', language)}
           onChange={(chapterId) => change({ chapterId })}
         />
       </div>
       <div>
         <label className={labelClass} htmlFor="mind-map-node-detail">
-          {tx('节点说明', 'Details')}
+          {pickText('节点说明', 'Details', language)}
         </label>
         <textarea
           id="mind-map-node-detail"
           rows={6}
           className={areaClass}
-          placeholder={tx('发生了什么？人物为什么这样做？留下了什么伏笔？', 'What happens, why, and what does it set up?')}
+          placeholder={pickText('发生了什么？人物为什么这样做？留下了什么伏笔？', 'What happens, why, and what does it set up?', language)}
           value={node.detail}
           onChange={(event) => change({ detail: event.target.value })}
         />
       </div>
       <div className="flex flex-wrap gap-2">
         <ToolButton icon={Plus} onClick={() => onAdd(node.id)}>
-          {tx('子节点', 'Child')}
+          {pickText('子节点', 'Child', language)}
         </ToolButton>
         {children > 0 && (
           <ToolButton icon={node.collapsed ? ChevronsUpDown : ChevronsDownUp} onClick={() => change({ collapsed: !node.collapsed })}>
-            {node.collapsed ? tx('展开分支', 'Expand') : tx('收起分支', 'Collapse')}
+            {node.collapsed ? pickText('展开分支', 'Expand', language) : pickText('收起分支', 'Collapse', language)}
           </ToolButton>
         )}
         <ToolButton icon={Trash2} className="text-red-600" onClick={() => void removeNode()}>
-          {children > 0 ? tx('仅删除当前节点', 'Delete this node only') : tx('删除节点', 'Delete node')}
+          {children > 0 ? pickText('仅删除当前节点', 'Delete this node only', language) : pickText('删除节点', 'Delete node', language)}
         </ToolButton>
         {children > 0 && (
           <ToolButton icon={Trash2} className="text-red-600" onClick={() => void removeBranch()}>
-            {tx(`删除整条分支（${children} 个直接子节点）`, `Delete entire branch (${children} direct children)`)}
+            {pickText(`删除整条分支（${children} 个直接子节点）`, `Delete entire branch (${children} direct children)`, language)}
           </ToolButton>
         )}
       </div>

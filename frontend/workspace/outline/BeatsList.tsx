@@ -15,16 +15,15 @@ interface BeatsListProps {
 
 export function BeatsList({ chapters, onAdd, onSendToAi }: BeatsListProps) {
   const { language } = useI18n();
-  const tx = (chinese: string, english: string) => pickText(chinese, english, language);
   const beats = useCreativeData().outline;
   const write = (outline: OutlineBeat[]) => writeCreativeData({ outline });
 
   if (beats.length === 0) {
     return (
       <EmptyState
-        title={tx('还没有大纲节点', 'No outline beats yet')}
-        line={tx('新增一条，或者从当前章节的故事脉络中导入。', 'Add a beat or import one from this chapter’s story memory.')}
-        action={tx('新增第一条大纲', 'Add first beat')}
+        title={pickText('还没有大纲节点', 'No outline beats yet', language)}
+        line={pickText('新增一条，或者从当前章节的故事脉络中导入。', 'Add a beat or import one from this chapter’s story memory.', language)}
+        action={pickText('新增第一条大纲', 'Add first beat', language)}
         onAction={onAdd}
       />
     );
@@ -39,11 +38,11 @@ export function BeatsList({ chapters, onAdd, onSendToAi }: BeatsListProps) {
             </span>
             <input
               className={`${inputClass} font-medium`}
-              aria-label={tx('大纲标题', 'Beat title')}
+              aria-label={pickText('大纲标题', 'Beat title', language)}
               value={beat.title}
               onChange={(event) => write(replaceItem(beats, beat.id, { title: event.target.value }))}
               onBlur={(event) => {
-                const title = titleOrDefault(event.target.value, tx('未命名大纲节点', 'Untitled outline beat'));
+                const title = titleOrDefault(event.target.value, pickText('未命名大纲节点', 'Untitled outline beat', language));
                 if (title !== event.target.value) write(replaceItem(beats, beat.id, { title }));
               }}
             />
@@ -58,8 +57,8 @@ export function BeatsList({ chapters, onAdd, onSendToAi }: BeatsListProps) {
           <textarea
             rows={3}
             className={`${areaClass} mt-2`}
-            aria-label={tx('大纲详情', 'Beat details')}
-            placeholder={tx('写下这段剧情发生了什么、人物动机和伏笔……', 'What happens, why it happens, and what it sets up…')}
+            aria-label={pickText('大纲详情', 'Beat details', language)}
+            placeholder={pickText('写下这段剧情发生了什么、人物动机和伏笔……', 'What happens, why it happens, and what it sets up…', language)}
             value={beat.detail}
             onChange={(event) => write(replaceItem(beats, beat.id, { detail: event.target.value }))}
           />

@@ -29,7 +29,6 @@ interface OutlineToolbarProps {
 
 export function OutlineToolbar({ view, mindMapEnabled, novelName, onView, onImportChapter }: OutlineToolbarProps) {
   const { language } = useI18n();
-  const tx = (chinese: string, english: string) => pickText(chinese, english, language);
   const fileInput = useRef<HTMLInputElement>(null);
   const reportSaved = useReportSavedFile();
   const switchClass = (on: boolean) =>
@@ -40,10 +39,10 @@ export function OutlineToolbar({ view, mindMapEnabled, novelName, onView, onImpo
       {mindMapEnabled && (
         <div className="inline-flex shrink-0 rounded-lg bg-stone-100 p-0.5" role="group">
           <button type="button" className={switchClass(view === 'text')} aria-pressed={view === 'text'} onClick={() => onView('text')}>
-            {tx('文字大纲', 'Text outline')}
+            {pickText('文字大纲', 'Text outline', language)}
           </button>
           <button type="button" className={switchClass(view === 'map')} aria-pressed={view === 'map'} onClick={() => onView('map')}>
-            {tx('思维导图', 'Mind map')}
+            {pickText('思维导图', 'Mind map', language)}
           </button>
         </div>
       )}
@@ -63,13 +62,13 @@ export function OutlineToolbar({ view, mindMapEnabled, novelName, onView, onImpo
             }}
           />
           <ToolButton icon={FileUp} onClick={() => fileInput.current?.click()}>
-            {tx('导入文件', 'Import file')}
+            {pickText('导入文件', 'Import file', language)}
           </ToolButton>
           <ToolButton icon={Import} onClick={onImportChapter}>
-            {tx('导入当前章', 'Import chapter')}
+            {pickText('导入当前章', 'Import chapter', language)}
           </ToolButton>
           <ToolButton icon={Download} onClick={() => void exportOutlineText(novelName).then((result) => result && reportSaved(result))}>
-            {tx('导出文字', 'Export text')}
+            {pickText('导出文字', 'Export text', language)}
           </ToolButton>
           {mindMapEnabled && (
             <ToolButton
@@ -80,7 +79,7 @@ export function OutlineToolbar({ view, mindMapEnabled, novelName, onView, onImpo
                 })
               }
             >
-              {tx('生成思维导图', 'Create mind map')}
+              {pickText('生成思维导图', 'Create mind map', language)}
             </ToolButton>
           )}
         </>

@@ -14,7 +14,6 @@ import { writeCreativeData } from '../workspaceData';
 export type OutlineView = 'text' | 'map';
 
 const current = () => useLibraryStore.getState();
-const tx = (chinese: string, english: string) => pickText(chinese, english, getInterfaceLanguage());
 const hasText = (text: string) => text.trim() !== '';
 
 export async function importOutlineFile(file: File): Promise<void> {
@@ -22,7 +21,7 @@ export async function importOutlineFile(file: File): Promise<void> {
   if ('message' in result) return alertDialog(result.message);
   if (hasText(current().creativeData.outlineText)) {
     const ok = await confirmDialog(
-      tx(
+      pickText(
         `导入“${file.name}”会替换当前文字大纲，但不会改变思维导图。是否继续？`,
         `Importing “${file.name}” will replace the text outline but will not change the mind map. Continue?`,
       ),
@@ -36,14 +35,14 @@ export async function importOutlineFile(file: File): Promise<void> {
 export async function exportOutlineText(novelName: string): Promise<SaveResult | null> {
   const text = current().creativeData.outlineText.trim();
   if (text === '') {
-    await alertDialog(tx('文字大纲还是空的。', 'The text outline is empty.'));
+    await alertDialog(pickText('文字大纲还是空的。', 'The text outline is empty.'));
     return null;
   }
   try {
-    const base = exportFileBaseName(novelName, tx('当前作品', 'Current work'));
+    const base = exportFileBaseName(novelName, pickText('当前作品', 'Current work'));
     return await saveExportText(`${base}-文字大纲.md`, text, contentTypes.markdown);
   } catch {
-    await alertDialog(tx('文字大纲导出失败，请稍后重试。', 'Could not export the text outline. Please try again.'));
+    await alertDialog(pickText('文字大纲导出失败，请稍后重试。', 'Could not export the text outline. Please try again.'));
     return null;
   }
 }
@@ -52,17 +51,17 @@ export async function exportOutlineText(novelName: string): Promise<SaveResult |
 export async function createMindMapFromText(): Promise<boolean> {
   const text = current().creativeData.outlineText.trim();
   if (text === '') {
-    await alertDialog(tx('请先写入或导入文字大纲。', 'Write or import a text outline first.'));
+    await alertDialog(pickText('请先写入或导入文字大纲。', 'Write or import a text outline first.'));
     return false;
   }
   const nodes = outlineTextToMindMap(text, getInterfaceLanguage());
   if (nodes.length === 0) {
-    await alertDialog(tx('没有识别出可以生成的情节节点，请检查大纲内容。', 'No story nodes could be recognized from this outline.'));
+    await alertDialog(pickText('没有识别出可以生成的情节节点，请检查大纲内容。', 'No story nodes could be recognized from this outline.'));
     return false;
   }
   if (current().creativeData.mindMapNodes.length > 0) {
     const ok = await confirmDialog(
-      tx(
+      pickText(
         '当前思维导图已有内容。要用文字大纲重新生成并替换现有导图吗？文字大纲本身不会改变。',
         'The mind map already has content. Replace it with a new map generated from the text outline? The text outline will not change.',
       ),
@@ -77,13 +76,13 @@ export async function createMindMapFromText(): Promise<boolean> {
 export async function createTextFromMindMap(): Promise<boolean> {
   const nodes = current().creativeData.mindMapNodes;
   if (nodes.length === 0) {
-    await alertDialog(tx('请先建立思维导图节点。', 'Add mind-map nodes first.'));
+    await alertDialog(pickText('请先建立思维导图节点。', 'Add mind-map nodes first.'));
     return false;
   }
   const text = mindMapToOutlineText(nodes, getInterfaceLanguage());
   if (hasText(current().creativeData.outlineText)) {
     const ok = await confirmDialog(
-      tx(
+      pickText(
         '这会用思维导图生成的内容替换当前文字大纲。思维导图不会改变，是否继续？',
         'This will replace the current text outline with text generated from the mind map. The map will not change. Continue?',
       ),

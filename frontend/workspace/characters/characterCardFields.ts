@@ -1,4 +1,4 @@
-import { pickText, type InterfaceLanguage } from '../../i18n/language';
+// The fields of a character card, each with its label and placeholder in both languages.
 import type { CharacterFieldName } from '../characterFields';
 
 interface FieldText {
@@ -40,7 +40,3 @@ export const characterCardFields: FieldText[] = [
   },
   { name: 'notes', label: ['补充笔记', 'Notes'], placeholder: ['秘密、成长弧、口头禅…', 'Secret, arc, voice…'], extended: false },
 ];
-
-export function pairText([chinese, english]: [string, string], language: InterfaceLanguage): string {
-  return pickText(chinese, english, language);
-}
