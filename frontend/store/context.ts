@@ -4,7 +4,7 @@ import type { NovelRepository } from '../storage/repository';
 import type { ChapterWriter } from './chapterWriter';
 import type { FirstLoad } from './firstLoad';
 import type { LibraryStoreHooks } from './hooks';
-import type { SaveQueue } from './saveQueue';
+import type { SerialQueue } from '../model/serialQueue';
 import type { LibraryStore, LibraryStoreState } from './state';
 
 export interface SaveCounters {
@@ -21,7 +21,7 @@ export interface StoreContext {
   /** The library's first load with its repository: begun earlier by `startLoading`, or now. */
   firstLoad(): Promise<FirstLoad>;
   hooks(): LibraryStoreHooks;
-  queue: SaveQueue;
+  queue: SerialQueue;
   writes: ChapterWriter;
   saves: SaveCounters;
   /** Editor flush, then every queued chapter write, then (local mode) a retry of failed ones. */

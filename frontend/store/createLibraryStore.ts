@@ -13,12 +13,13 @@ import { importAction } from './importAction';
 import { initializeAction } from './initialize';
 import { preferenceActions } from './preferenceActions';
 import { restoreAction } from './restoreAction';
-import { SaveQueue, settleAll } from './saveQueue';
+import { settleAll } from './settleAll';
 import { initialLibraryState, type LibraryStore } from './state';
 import { structureActions } from './structureActions';
 import { holdableViewNotices } from './viewNotices';
 import { workActions } from './workActions';
 import { nowIso } from '../model/ids';
+import { SerialQueue } from '../model/serialQueue';
 
 export interface LibraryStoreOptions {
   /** Default: the repository the selector chooses for this build and user. */
@@ -38,7 +39,7 @@ export function createLibraryStore(options: LibraryStoreOptions = {}) {
 
   const useLibraryStore = create<LibraryStore>()((set, get, api) => {
     const views = holdableViewNotices(api);
-    const queue = new SaveQueue();
+    const queue = new SerialQueue();
     const memoryTimers = new Map<string, ReturnType<typeof setTimeout>>();
     let workToken = 0;
 
