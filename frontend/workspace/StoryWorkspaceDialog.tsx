@@ -1,10 +1,11 @@
 // The creative workspace: outline, characters and plot cards of the open novel, saved as the writer types.
-import { BookOpenText, Import, ListChecks, Pin, Plus, UsersRound, X } from 'lucide-react';
+import { BookOpenText, Import, ListChecks, Pin, Plus, UsersRound } from 'lucide-react';
 import { useEffect, useState } from 'react';
 import { OUTLINE_TEXT_REFERENCE_ID, sendCreativeReference, type CreativeReferenceKind } from '../ai/creativeReference';
 import { useI18n } from '../i18n/LanguageProvider';
 import { getInterfaceLanguage, pickText } from '../i18n/language';
 import { useLibraryStore } from '../store';
+import { DialogHeader } from '../ui/DialogHeader';
 import { ModalDialog } from '../ui/ModalDialog';
 import type { WorkspaceTab } from '../shell/deskEvents';
 import { applyDraftAdoption, draftFromChapterMemory, type CreativeDraft } from './adoption/draftAdoption';
@@ -144,29 +145,27 @@ export function StoryWorkspaceDialog({
   return (
     <ModalDialog label={tx('创作资料', 'Story workspace')} onClose={close} backdropClassName="story-workspace-backdrop" panelClassName="story-workspace">
       <SavedFileReport.Provider value={reportSaved}>
-        <header className="flex items-start justify-between gap-3 border-b border-stone-100 px-5 py-3">
-          <div className="min-w-0">
-            <h2 className="text-lg font-semibold text-ink">{tx('创作资料工作台', 'Story Workspace')}</h2>
-            <p className="text-xs text-stone-500">
-              {tx('当前小说独立保存 · 停止输入后自动保存', 'Saved separately for this novel · autosaves after typing')}
-            </p>
-          </div>
-          <div className="flex items-center gap-2">
-            <span
-              className={`story-workspace-status text-xs ${status.className}`}
-              role="status"
-              title={saveStatus === 'error' ? (saveError ?? undefined) : undefined}
-            >
-              {status.text}
-            </span>
-            <IconButton label={tx('固定在写作区旁边', 'Pin beside the editor')} onClick={pin}>
-              <Pin className="h-4 w-4" aria-hidden="true" />
-            </IconButton>
-            <IconButton label={tx('关闭', 'Close')} onClick={close}>
-              <X className="h-5 w-5" aria-hidden="true" />
-            </IconButton>
-          </div>
-        </header>
+        <DialogHeader
+          size="compact"
+          className="border-b border-stone-100 px-5 py-3"
+          title={tx('创作资料工作台', 'Story Workspace')}
+          subtitle={tx('当前小说独立保存 · 停止输入后自动保存', 'Saved separately for this novel · autosaves after typing')}
+          close={{ label: tx('关闭', 'Close'), onClose: close }}
+          actions={
+            <>
+              <span
+                className={`story-workspace-status text-xs ${status.className}`}
+                role="status"
+                title={saveStatus === 'error' ? (saveError ?? undefined) : undefined}
+              >
+                {status.text}
+              </span>
+              <IconButton label={tx('固定在写作区旁边', 'Pin beside the editor')} onClick={pin}>
+                <Pin className="h-4 w-4" aria-hidden="true" />
+              </IconButton>
+            </>
+          }
+        />
         <div className="story-workspace-body">
           <nav className="story-workspace-tabs" aria-label={tx('创作资料', 'Story workspace')}>
             {tabOrder.map((entry) => {
