@@ -1,17 +1,24 @@
 import { ThemeProvider } from './appearance/ThemeProvider';
-import { AccountGate } from './cloud/AccountGate';
+import type { Edition } from './composition/edition';
+import { EditorDialogsContext } from './editor';
 import { LanguageProvider } from './i18n/LanguageProvider';
+import { SettingsSectionsContext } from './settings';
 import { AppShell } from './shell/AppShell';
 import { AppDialogs } from './ui/appDialogs';
 
 /** Providers outermost, then the account gate (in local mode it opens the desk at once), then the desk. */
-export function App() {
+export function App({ edition }: { edition: Edition }) {
+  const { AccountGate } = edition;
   return (
     <ThemeProvider>
       <LanguageProvider>
-        <AccountGate>
-          <AppShell />
-        </AccountGate>
+        <EditorDialogsContext.Provider value={edition.editorDialogs}>
+          <SettingsSectionsContext.Provider value={edition.settingsSections}>
+            <AccountGate>
+              <AppShell services={edition.desk} />
+            </AccountGate>
+          </SettingsSectionsContext.Provider>
+        </EditorDialogsContext.Provider>
         <AppDialogs />
       </LanguageProvider>
     </ThemeProvider>

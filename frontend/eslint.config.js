@@ -1,9 +1,71 @@
-// The linter of the front end: the recommended JavaScript and TypeScript rules and the two rules
-// of hooks. Formatting is not its job.
+// The linter of the front end: the recommended JavaScript and TypeScript rules, the two rules
+// of hooks, and the layering of the folders (docs/architecture.md draws it). Formatting is not its job.
 import js from '@eslint/js';
+import { createTypeScriptImportResolver } from 'eslint-import-resolver-typescript';
+import importX from 'eslint-plugin-import-x';
 import reactHooks from 'eslint-plugin-react-hooks';
 import globals from 'globals';
 import tseslint from 'typescript-eslint';
+
+const root = import.meta.dirname;
+
+/** One folder per feature; another folder reaches a feature only through its index.ts. */
+const features = [
+  'ai',
+  'bookshelf',
+  'cloud',
+  'directory',
+  'editor',
+  'export',
+  'history',
+  'import',
+  'music',
+  'search',
+  'settings',
+  'statistics',
+  'works',
+  'workspace',
+];
+/** The desk that lays the features out; features reach its events and account through shell/index.ts. */
+const shell = 'shell';
+/** Below the features: shared by all of them, and importing none of them. */
+const foundations = ['model', 'i18n', 'config', 'host', 'storage', 'store', 'ui', 'appearance'];
+const folder = (name) => `./${name}`;
+const allBut = (...names) => [...features, shell, ...foundations, 'testing', 'bench'].filter((name) => !names.includes(name)).map(folder);
+
+const layerZones = [
+  {
+    target: './model',
+    from: '.',
+    except: ['./model', './i18n/language.ts', './node_modules'],
+    message: 'The model imports nothing of the app but the interface language.',
+  },
+  ...['i18n', 'config', 'host', 'storage', 'store', 'ui', 'appearance'].map((name) => ({
+    target: folder(name),
+    from: [...features, shell].map(folder),
+    message: `${name}/ lies below the features and the desk, and imports none of them.`,
+  })),
+  ...['i18n', 'config', 'host', 'storage'].map((name) => ({
+    target: folder(name),
+    from: folder('store'),
+    message: `${name}/ lies below the store.`,
+  })),
+  ...[...features, shell].map((name) => ({
+    target: allBut(name),
+    from: folder(name),
+    except: ['./index.ts'],
+    message: `Other folders reach ${name}/ through its index.ts.`,
+  })),
+];
+
+/** Views draw the store's state; what is stored and how the cloud is reached is the services' business. */
+const viewZones = ['storage', 'cloud'].map((name) => ({
+  target: '**/*.tsx',
+  from: folder(name),
+  message: `A view reaches ${name}/ through the store or the services it is handed, not directly.`,
+}));
+
+const restrictedPaths = (zones) => ['error', { basePath: root, zones }];
 
 export default tseslint.config(
   { ignores: ['dist/**', 'dist-*/**', 'node_modules/**'] },
@@ -25,6 +87,29 @@ export default tseslint.config(
         { argsIgnorePattern: '^_', varsIgnorePattern: '^_', destructuredArrayIgnorePattern: '^_', caughtErrors: 'none' },
       ],
     },
+  },
+  {
+    files: ['**/*.ts', '**/*.tsx'],
+    plugins: { 'import-x': importX },
+    settings: {
+      'import-x/extensions': ['.ts', '.tsx', '.js', '.mjs'],
+      'import-x/parsers': { '@typescript-eslint/parser': ['.ts', '.tsx'] },
+      'import-x/resolver-next': [createTypeScriptImportResolver({ project: `${root}/tsconfig.json` })],
+    },
+    rules: {
+      'import-x/no-cycle': ['error', { ignoreExternal: true, includeTypes: true }],
+      'import-x/no-restricted-paths': restrictedPaths(layerZones),
+    },
+  },
+  {
+    files: ['**/*.tsx'],
+    ignores: ['**/*.test.tsx', 'storage/**', 'cloud/**', 'testing/**', 'bench/**', 'composition/**', 'main.tsx', 'App.tsx'],
+    rules: { 'import-x/no-restricted-paths': restrictedPaths([...layerZones, ...viewZones]) },
+  },
+  {
+    // Tests, their helpers and the benchmark pages set up whatever they exercise, inside a feature as well.
+    files: ['**/*.test.ts', '**/*.test.tsx', 'testing/**', 'bench/**'],
+    rules: { 'import-x/no-restricted-paths': 'off' },
   },
   {
     // The first-paint script runs before any module, as a classic script.

@@ -1,6 +1,6 @@
 // The cloud edition's AI route: POST /ai of the cloud service, through the cloud client. Tests put
 // their own call in place with `installCloudApiCall`.
-import { callCloudApi } from '../cloud/cloudApi';
+import { callCloudApi } from '../cloud';
 
 export interface CloudAiBody {
   prompt: string;

@@ -1,8 +1,8 @@
 // The AI check of proofreading: every non-blank paragraph, numbered, with the book's protected terms;
 // the reply becomes findings that the editor places in the document.
 import { getInterfaceLanguage, type InterfaceLanguage } from '../i18n/language';
-import { installAiProofreading } from '../editor/proofreading/aiProofreading';
-import type { ProofreadingIssue } from '../editor/proofreading/proofreadingIssue';
+import { installAiProofreading } from '../editor';
+import type { ProofreadingIssue } from '../editor';
 import { requestAi } from './aiRequest';
 import { aiErrorMessage } from './aiErrors';
 import { promptTexts } from './prompts/promptTexts';

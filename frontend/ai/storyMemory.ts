@@ -4,7 +4,7 @@ import { isCloudMode } from '../config/build';
 import { getInterfaceLanguage, pickText } from '../i18n/language';
 import type { EventCard, StoryMemoryBeat } from '../model/aiRecords';
 import type { Chapter } from '../model/records';
-import type { StoryMemory, StoryMemoryContext } from '../store/hooks';
+import type { StoryMemory, StoryMemoryContext } from '../store';
 import { computeContentSignature, countWords, plainText, removeWhitespace, signatureLength } from '../model/text';
 import { requestAi } from './aiRequest';
 import { parseJsonObjectSpan, removeFences } from './prompts/assistantReply';

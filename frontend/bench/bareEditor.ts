@@ -5,7 +5,7 @@ import { Editor } from '@tiptap/core';
 import 'lxgw-wenkai-screen-webfont/lxgwwenkaigbscreen.css';
 import '../styles/index.css';
 import '../editor/editor.css';
-import { chapterExtensions } from '../editor/extensions/chapterExtensions';
+import { chapterExtensions } from '../editor';
 
 const surface = document.getElementById('surface');
 if (!surface) throw new Error('the page has no surface');

@@ -1,6 +1,6 @@
 import { BookOpen } from 'lucide-react';
 import type { Novel } from '../model/records';
-import { isCoverDataUrl } from './coverImage';
+import { isCoverDataUrl } from '../works';
 import { coverGradientIndex, coverGradients, coverGradientStyle, coverInitials } from './coverPlaceholder';
 
 interface BookCoverProps {

@@ -5,8 +5,8 @@
 import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { isCloudMode } from '../config/build';
 import { flushEditorSave } from '../store';
-import { DeskAccountContext, localAccount, localFeatures, type DeskAccount, type DeskFeatures, type DeskUser } from '../shell/account';
-import { LoadingScreen } from '../shell/LoadingScreen';
+import { DeskAccountContext, localAccount, localFeatures, type DeskAccount, type DeskFeatures, type DeskUser } from '../shell';
+import { LoadingScreen } from '../shell';
 import { setCloudCacheUser } from '../storage/selectRepository';
 import { loadAcquisition, type AcquisitionRecord } from './acquisition';
 import { detectAuthLink } from './authLinks';
@@ -15,15 +15,10 @@ import { hasPendingDrafts, setPendingDraftUser } from './pendingDrafts';
 import { page } from './page';
 import { referrerType, setProductEventUser, trackProductEvent } from './productEvents';
 import { SignInScreen } from './SignInScreen';
+import type { CloudSession } from './cloudSession';
 
 export const EXPIRED_NOTICE = '登录已过期，本机未同步草稿已保留。请重新登录，系统会自动恢复并续传。';
 export const RECHECK_INTERVAL_MS = 1_800_000;
-
-export interface CloudSession {
-  user?: DeskUser | null;
-  features?: Partial<Record<keyof DeskFeatures, unknown>> | null;
-  acquisition?: AcquisitionRecord | null;
-}
 
 export type GateState = 'checking' | 'linkPending' | 'signedOut' | 'expired' | 'signedIn';
 

@@ -4,10 +4,10 @@ import { Eye, EyeOff, UserRound } from 'lucide-react';
 import { useEffect, useState, type FormEvent, type ReactNode } from 'react';
 import { useI18n } from '../i18n/LanguageProvider';
 import { pickText } from '../i18n/language';
-import type { HostedSectionProps } from '../settings/hostedSections';
-import { MessageLine, SettingsHint, SettingsSection } from '../settings/SettingsSection';
-import { displayIdentity, useDeskAccount, type DeskUser } from '../shell/account';
-import { clearCloudCache } from '../storage/selectRepository';
+import type { SettingsSectionProps } from '../settings';
+import { MessageLine, SettingsHint, SettingsSection } from '../settings';
+import { displayIdentity, useDeskAccount, type DeskUser } from '../shell';
+import { clearCloudCache } from './cloudRepositorySelection';
 import { dangerButtonClass, fieldClass, primaryButtonClass, secondaryButtonClass } from '../ui/SmallDialog';
 import { callCloudApi, errorMessageOf } from './cloudApi';
 import { page } from './page';
@@ -30,7 +30,7 @@ export function deletionConfirmed(user: DeskUser, typed: string): boolean {
   return email !== '' && typed.trim().toLowerCase() === email;
 }
 
-export function AccountSection({ resetKey, onBusyChange }: HostedSectionProps) {
+export function AccountSection({ resetKey, onBusyChange }: SettingsSectionProps) {
   const { t } = useI18n();
   const account = useDeskAccount();
   const user = account.user;

@@ -9,7 +9,7 @@ import { pickText } from '../i18n/language';
 import { BrandMark } from '../ui/BrandMark';
 import { fieldClass, primaryButtonClass } from '../ui/SmallDialog';
 import { loadAcquisition, type AcquisitionRecord } from './acquisition';
-import type { CloudSession } from './AccountGate';
+import type { CloudSession } from './cloudSession';
 import { readResetLink, readVerificationLink, removeAuthFragment, type ResetLink } from './authLinks';
 import { BetaApiError, callCloudApi, errorMessageOf, isEmailVerificationRequired } from './cloudApi';
 import {

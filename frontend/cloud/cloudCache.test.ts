@@ -5,7 +5,7 @@ import type { Chapter, Volume } from '../model/records';
 import { emptyLibraryState, normalizeLibraryState } from '../storage/libraryDocument';
 import type { LibraryState } from '../storage/repository';
 import { cloudCacheKey, replaceRepositoryUser } from '../storage/repositoryUser';
-import { clearCloudCache } from '../storage/selectRepository';
+import { clearCloudCache } from './cloudRepositorySelection';
 import { installCloudHost, removeCloudHost, servicePath, type CloudHostReply } from '../testing/cloudHost';
 import { testChapter, testNovel } from '../testing/testRecords';
 import { CLOUD_CACHE_DATABASE, deleteCloudCache, openCloudCache } from './cloudCache';

@@ -1,7 +1,7 @@
 // Chapter history of cloud mode, kept by the cloud service: the novel's entries come back as the service
 // sends them (it sorts and expires them); every error reaches the caller, nothing is kept on the device instead.
-import type { HistoryBackend } from '../history/historyBackend';
-import { readHistoryList } from '../history/historyEntries';
+import type { HistoryBackend } from '../history';
+import { readHistoryList } from '../history';
 import { callCloudApi, pathId } from './cloudApi';
 
 export const cloudHistoryBackend: HistoryBackend = {

@@ -4,8 +4,9 @@
 // it untouched (reported as a conflict) when it did, so neither side overwrites the other.
 // Without a draft owner (local mode, or nobody signed in) staging stores nothing.
 import type { Chapter } from '../model/records';
-import { PENDING_DRAFT_NOTICE_EVENT } from '../shell/deskEvents';
+import { PENDING_DRAFT_NOTICE_EVENT } from '../shell';
 import { deviceStorage } from '../storage/deviceStorage';
+import type { DraftRestoreCounts, PendingChapterDraftInput, PendingDraftService, RestoredChapterDraft } from '../store';
 
 export const PENDING_DRAFTS_KEY = 'tamsel-pending-chapter-drafts-v1';
 export const PENDING_DRAFT_LIMIT = 12;
@@ -25,28 +26,6 @@ export interface PendingChapterDraft {
   stagedAt: string;
   /** Set once a cloud read found the chapter changed elsewhere: later staging never replaces this text. */
   conflicted?: true;
-}
-
-export interface PendingChapterDraftInput {
-  /** The draft owner when absent. */
-  userId?: string | null;
-  novelId: string;
-  chapterId: string;
-  content: string;
-  baseUpdatedAt: string;
-  stagedAt?: string;
-}
-
-/** A chapter whose device draft replaced the text the cloud held, queued for upload by the store. */
-export interface RestoredChapterDraft {
-  before: Chapter;
-  after: Chapter;
-  stagedAt: string;
-}
-
-export interface DraftRestoreCounts {
-  restored: number;
-  conflicted: number;
 }
 
 let draftOwner: string | null = null;
@@ -211,8 +190,10 @@ export function takePendingDraftSummary(): DraftRestoreCounts | null {
   return summary;
 }
 
-// The names the library store calls these by.
-export const stagePendingChapterDraft = stagePendingDraft;
-export const hasPendingChapterDraft = hasPendingDraftForChapter;
-export const takeRestoredChapterDrafts = takeRestoredDrafts;
-export const takeDraftRestoreCounts = takePendingDraftSummary;
+/** The device drafts as the library store calls them. */
+export const cloudPendingDrafts: PendingDraftService = {
+  stagePendingChapterDraft: stagePendingDraft,
+  hasPendingChapterDraft: hasPendingDraftForChapter,
+  takeRestoredChapterDrafts: takeRestoredDrafts,
+  takeDraftRestoreCounts: takePendingDraftSummary,
+};

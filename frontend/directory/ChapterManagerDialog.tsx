@@ -16,7 +16,7 @@ import { deleteChapterConfirmationInManager } from './directoryTexts';
 import { ESTIMATED_HEIGHT, WINDOW_FROM_CHAPTERS, wholeSections, windowSections, type WindowSection } from './directoryWindow';
 import { useDirectoryWindow } from './useDirectoryWindow';
 import { windowedItems } from './windowedItems';
-import { cachedWordCount, totalWordCount } from './wordCountCache';
+import { cachedWordCount, totalWordCount } from '../store/wordCountCache';
 
 interface ChapterManagerDialogProps {
   open: boolean;

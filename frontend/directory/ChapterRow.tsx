@@ -11,7 +11,7 @@ import type { DirectoryBucket } from './buckets';
 import { bucketKey, UNFILED_KEY } from './buckets';
 import type { ChapterDrag } from './useChapterDrag';
 import { useChapterRecord } from './directoryChapters';
-import { cachedWordCount } from './wordCountCache';
+import { cachedWordCount } from '../store/wordCountCache';
 
 /**
  * What a row does when the writer uses it. The directory hands every row the same object, so a

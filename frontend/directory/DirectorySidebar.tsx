@@ -2,11 +2,11 @@ import { FilePlus2, FolderPlus, ListTree, RefreshCw, Users, X, LayoutList } from
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useI18n } from '../i18n/LanguageProvider';
 import { pickText } from '../i18n/language';
-import { BookshelfDialog } from '../bookshelf/BookshelfDialog';
+import { BookshelfDialog } from '../bookshelf';
 import { alertDialog, confirmDialog } from '../ui/appDialogs';
 import { actionFailureMessage } from '../ui/failureMessage';
 import { useLibraryStore } from '../store';
-import { isShortStory } from '../bookshelf/shelfOrder';
+import { isShortStory } from '../bookshelf';
 import { trimWhitespace } from '../model/text';
 import { bucketKey, directoryBuckets, type DirectoryBucket } from './buckets';
 import { ChapterManagerDialog } from './ChapterManagerDialog';
@@ -23,8 +23,8 @@ import { useEdgeScroll } from './useEdgeScroll';
 import { windowedItems } from './windowedItems';
 import { useDirectoryChapters } from './directoryChapters';
 import { ChapterWordCount } from './WordCounts';
-import { DeleteWorkDialog } from '../works/DeleteWorkDialog';
-import { useWorkActions } from '../works/useWorkActions';
+import { DeleteWorkDialog } from '../works';
+import { useWorkActions } from '../works';
 
 export interface DirectorySidebarProps {
   structureEnabled?: boolean;

@@ -1,9 +1,9 @@
 import { Library, Plus, X } from 'lucide-react';
 import { useI18n } from '../i18n/LanguageProvider';
 import { pickText } from '../i18n/language';
-import { BookCover } from '../bookshelf/BookCover';
+import { BookCover } from '../bookshelf';
 import { SelectBox } from '../ui/SelectBox';
-import { isShortStory } from '../bookshelf/shelfOrder';
+import { isShortStory } from '../bookshelf';
 import type { Chapter, Novel } from '../model/records';
 import { OpenWorkWordTotal } from './WordCounts';
 

@@ -5,7 +5,7 @@ import type { Chapter } from '../model/records';
 import { useLibraryStore } from '../store';
 import { useChapterRecord } from './directoryChapters';
 import { useWordTotal } from './useWordTotal';
-import { cachedWordCount } from './wordCountCache';
+import { cachedWordCount } from '../store/wordCountCache';
 
 /**
  * The open work's total, as a number in the interface's locale; "…" while a long novel is still

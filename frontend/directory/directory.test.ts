@@ -5,7 +5,7 @@ import type { Volume } from '../model/records';
 import { directoryBuckets, UNFILED_KEY } from './buckets';
 import { deleteVolumeConfirmation } from './directoryTexts';
 import { moveIndexForDrop, readDropZone } from './dropIndex';
-import { cachedWordCount } from './wordCountCache';
+import { cachedWordCount } from '../store/wordCountCache';
 
 const chapter = (id: string, volumeId: string | null, position: number) => testChapter(id, id, volumeId, position);
 

@@ -4,7 +4,7 @@
 import { useEffect, useState } from 'react';
 import type { InterfaceLanguage } from '../i18n/language';
 import type { Chapter } from '../model/records';
-import { countInBackground, totalWordCount, uncountedLength } from './wordCountCache';
+import { countInBackground, totalWordCount, uncountedLength } from '../store/wordCountCache';
 
 /** Up to this many characters without a count are counted at once (a few milliseconds). */
 export const COUNT_AT_ONCE_LIMIT = 200_000;

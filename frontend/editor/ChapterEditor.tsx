@@ -2,7 +2,6 @@
 import { EditorContent, useEditor, useEditorState } from '@tiptap/react';
 import { History, WandSparkles, X } from 'lucide-react';
 import { useEffect, useLayoutEffect, useRef, useState, useSyncExternalStore, type ComponentProps, type CSSProperties } from 'react';
-import { stagePendingChapterDraft } from '../cloud/pendingDrafts';
 import { isCloudMode } from '../config/build';
 import { getEditorFont, useEditorFontId } from '../appearance/editorFonts';
 import { useI18n } from '../i18n/LanguageProvider';
@@ -10,15 +9,14 @@ import { pickText } from '../i18n/language';
 import { paragraphClassName } from '../appearance/paragraphStyle';
 import { translate } from '../i18n/translate';
 import { createChapterFinder } from '../model/chapterLookup';
-import { getTodayRecord, useLibraryStore, type LibraryStoreState } from '../store';
+import { getTodayRecord, stagePendingDraft, useLibraryStore, type LibraryStoreState } from '../store';
 import { countWords } from '../model/text';
 import { BrandMark } from '../ui/BrandMark';
-import { useDeskAccount } from '../shell/account';
+import { OPEN_REVIEW_EVENT, useDeskAccount } from '../shell';
 import { ChapterEditorSession, STORED_TEXT_PARSE_OPTIONS, type SessionSnapshot, type StagedDraft } from './chapterEditorSession';
 import { ChapterTitle } from './ChapterTitle';
 import { countManualIndents } from './documentText';
-import { ChapterHistorySlot, TitleIdeasSlot } from './editorDialogSlots';
-import { OPEN_REVIEW_EVENT } from './editorEvents';
+import { useEditorDialogs } from './editorDialogs';
 import { EditorMetaRow, EditorSaveStatus, ReviewButton, type TimerStatus } from './EditorStatus';
 import './editor.css';
 import { chapterExtensions } from './extensions/chapterExtensions';
@@ -74,6 +72,7 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
   const text = (chinese: string, english: string) => pickText(chinese, english, language);
   const account = useDeskAccount();
   const proofreadingOffered = !account.cloudBeta || account.features.proofreadingV1;
+  const { ChapterHistoryDialog, TitleIdeasDialog } = useEditorDialogs();
 
   // Only what the pane itself shows of the chapter: an autosave, which changes the chapter's text,
   // its record and the save status, redraws the status and the counts, not the pane.
@@ -111,7 +110,7 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
   const [session, setSession] = useState<ChapterEditorSession | null>(null);
   useLayoutEffect(() => {
     if (!editor) return undefined;
-    const stageDraft = userId ? (draft: StagedDraft) => void stagePendingChapterDraft({ ...draft, userId }) : undefined;
+    const stageDraft = userId ? (draft: StagedDraft) => void stagePendingDraft({ ...draft, userId }) : undefined;
     const created = new ChapterEditorSession({
       editor,
       library: storeEditorLibrary,
@@ -338,8 +337,8 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
         {tools.proofreadingPanel}
       </div>
 
-      <ChapterHistorySlot open={historyOpen} novelId={novel?.id ?? null} chapterId={chapterId} onClose={() => setHistoryOpen(false)} />
-      {novel && <TitleIdeasSlot open={titleIdeasOpen} novelId={novel.id} onClose={() => setTitleIdeasOpen(false)} />}
+      <ChapterHistoryDialog open={historyOpen} novelId={novel?.id ?? null} chapterId={chapterId} onClose={() => setHistoryOpen(false)} />
+      {novel && <TitleIdeasDialog open={titleIdeasOpen} novelId={novel.id} onClose={() => setTitleIdeasOpen(false)} />}
     </main>
   );
 }

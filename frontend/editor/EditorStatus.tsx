@@ -3,7 +3,7 @@ import { Clock, LoaderCircle, PanelTopOpen, Sparkles } from 'lucide-react';
 import { useI18n } from '../i18n/LanguageProvider';
 import { localeForLanguage, pickText, type InterfaceLanguage } from '../i18n/language';
 import { translate, type MessageKey } from '../i18n/translate';
-import { isCountingStatus, timerStatusTextKey, type TimerStatus } from '../statistics/timerStatus';
+import { isCountingStatus, timerStatusTextKey, type TimerStatus } from '../statistics';
 import { usePulse } from '../ui/steppedPulse';
 import { useWordCount, type WordCountSource } from './wordCount';
 

@@ -4,7 +4,6 @@ export const FLUSH_SAVE_EVENT = 'tamsel-flush-save';
 export const EDITOR_SELECTION_EVENT = 'tamsel-editor-selection';
 export const AI_EDIT_EVENT = 'tamsel-apply-ai-edit';
 export const REVEAL_SEARCH_MATCH_EVENT = 'tamsel-reveal-search-match';
-export const OPEN_REVIEW_EVENT = 'tamsel-open-review';
 
 export interface FlushSaveDetail {
   waitUntil: (promise: Promise<unknown>) => void;

@@ -24,7 +24,7 @@ async function openDesk() {
   });
   const repository = createTestRepository({ storage });
   // The flush event goes to the window, where the editor listens.
-  const instance = createLibraryStore({ getRepository: async () => repository.repository, flushTarget: window });
+  const instance = createLibraryStore({ services: { repository: async () => repository.repository }, flushTarget: window });
   await instance.useLibraryStore.getState().initialize();
   editor = createTestEditor();
   session = new ChapterEditorSession({ editor, library: editorLibraryFor(instance.useLibraryStore) });

@@ -1,26 +1,28 @@
-// The page's one chapter history (on this device in local mode, with the cloud service in cloud mode)
-// and its place in the library store.
-import { cloudHistoryBackend } from '../cloud/cloudHistory';
-import { isCloudMode } from '../config/build';
+// The page's chapter history over the backend the build keeps it in (this device in the local edition,
+// the cloud service in the cloud edition), and its place in the library store.
 import { deviceStorage } from '../storage/deviceStorage';
-import { installLibraryStoreHooks } from '../store';
-import { createChapterHistory } from './chapterHistory';
+import type { ChapterHistoryService } from '../store';
+import { createChapterHistory, type ChapterHistory } from './chapterHistory';
+import type { HistoryBackend } from './historyBackend';
 import { openHistoryDatabase } from './historyDatabase';
 import { deviceHistoryBackend } from './deviceHistory';
 
-const backend = isCloudMode ? cloudHistoryBackend : deviceHistoryBackend({ storage: deviceStorage, openDatabase: openHistoryDatabase });
+/** The local edition's history backend: the page's storage and its history database. */
+export function deviceHistory(): HistoryBackend {
+  return deviceHistoryBackend({ storage: deviceStorage, openDatabase: openHistoryDatabase });
+}
 
-export const chapterHistory = createChapterHistory({ backend: () => backend });
+export function createPageHistory(backend: HistoryBackend): ChapterHistory {
+  return createChapterHistory({ backend: () => backend });
+}
 
-/** Puts the history's snapshots where the store's save, delete and restore paths call them. */
-export function installChapterHistory(): void {
-  installLibraryStoreHooks({
-    chapterHistory: {
-      isEnabled: chapterHistory.isEnabled,
-      saveAutomaticSnapshot: chapterHistory.saveAutomaticSnapshot,
-      saveDeletedChapterSnapshot: chapterHistory.saveDeletedChapterSnapshot,
-      saveBeforeRestoreSnapshot: chapterHistory.saveBeforeRestoreSnapshot,
-      deleteChapterHistory: chapterHistory.deleteChapterHistory,
-    },
-  });
+/** The history's snapshots where the store's save, delete and restore paths call them. */
+export function historyStoreService(history: ChapterHistory): ChapterHistoryService {
+  return {
+    isEnabled: history.isEnabled,
+    saveAutomaticSnapshot: history.saveAutomaticSnapshot,
+    saveDeletedChapterSnapshot: history.saveDeletedChapterSnapshot,
+    saveBeforeRestoreSnapshot: history.saveBeforeRestoreSnapshot,
+    deleteChapterHistory: history.deleteChapterHistory,
+  };
 }

@@ -1,33 +1,35 @@
 // The story search dialog: keyword search over the open novel, and the AI story search beside it.
 import { useEffect, useId } from 'react';
-import { REVEAL_SEARCH_MATCH_EVENT, type RevealSearchMatchDetail } from '../editor/editorEvents';
+import { REVEAL_SEARCH_MATCH_EVENT, type RevealSearchMatchDetail } from '../editor';
 import { useI18n } from '../i18n/LanguageProvider';
 import { TabButton } from '../ui/DialogControls';
 import { DialogHeader } from '../ui/DialogHeader';
 import { ModalPanel } from '../ui/ModalPanel';
 import { useLibraryStore } from '../store';
 import { isBlank } from '../model/text';
-import { AiStorySearchSlot } from './AiStorySearchSlot';
 import { KeywordSearchTab } from './KeywordSearchTab';
 import { useStorySearchState, type StorySearchTab } from './storySearchState';
+import { noAiStorySearchTab, type AiStorySearchTabView } from './storySearchTabs';
 
 export const REVEAL_DELAY_MS = 100;
 
 export interface StorySearchDialogProps {
   open: boolean;
   onClose: () => void;
+  /** The AI story search tab, where the build has AI. */
+  AiTab?: AiStorySearchTabView;
 }
 
-export function StorySearchDialog({ open, onClose }: StorySearchDialogProps) {
+export function StorySearchDialog({ open, onClose, AiTab = noAiStorySearchTab }: StorySearchDialogProps) {
   const currentNovelId = useLibraryStore((state) => state.currentNovelId);
   const followNovel = useStorySearchState((state) => state.followNovel);
   // Also while closed: a query of another novel is not shown the next time.
   useEffect(() => followNovel(currentNovelId), [currentNovelId, followNovel]);
   if (!open) return null;
-  return <OpenStorySearch onClose={onClose} />;
+  return <OpenStorySearch onClose={onClose} AiTab={AiTab} />;
 }
 
-function OpenStorySearch({ onClose }: { onClose: () => void }) {
+function OpenStorySearch({ onClose, AiTab }: { onClose: () => void; AiTab: AiStorySearchTabView }) {
   const { t } = useI18n();
   const titleId = useId();
   const chapters = useLibraryStore((state) => state.chapters);
@@ -77,7 +79,7 @@ function OpenStorySearch({ onClose }: { onClose: () => void }) {
           onOpenChapter={(chapterId) => void jump(chapterId, query)}
         />
       ) : (
-        <AiStorySearchSlot chapters={chapters} onJump={(chapterId) => void jump(chapterId, null)} />
+        <AiTab chapters={chapters} onJump={(chapterId) => void jump(chapterId, null)} />
       )}
     </ModalPanel>
   );

@@ -3,8 +3,8 @@
 // except the mode, which is saved when it is chosen.
 import { Bot, Check, Eye, EyeOff, LoaderCircle } from 'lucide-react';
 import { useEffect, useRef, useState, type ReactNode } from 'react';
-import { deleteAiKey, readAiKeyStatus, saveAiKey, type ApiKeyStatus } from '../ai/aiKeys';
-import { requestAi } from '../ai/aiRequest';
+import { deleteAiKey, readAiKeyStatus, saveAiKey, type ApiKeyStatus } from '../ai';
+import { requestAi } from '../ai';
 import { isDesktopHost } from '../host/invoke';
 import { useI18n } from '../i18n/LanguageProvider';
 import type { MessageKey } from '../i18n/translate';

@@ -2,12 +2,11 @@
 // backup, and a backup of every work. One export runs at a time.
 import { Archive, Braces, FileText, FileType, Hash, LoaderCircle } from 'lucide-react';
 import { useEffect, useState, type ReactNode } from 'react';
-import { settingsExports } from '../export/settingsExports';
+import { settingsExports } from '../export';
 import { useI18n } from '../i18n/LanguageProvider';
 import { getInterfaceLanguage } from '../i18n/language';
 import type { MessageKey } from '../i18n/translate';
-import { flushEditorSave, useLibraryStore } from '../store';
-import { selectRepository } from '../storage/selectRepository';
+import { flushEditorSave, pageRepository, useLibraryStore } from '../store';
 import { actionFailureMessage } from '../ui/failureMessage';
 import { backUpAllWorks, exportCurrentNovel, exportResultKey, type ExportKind, type ExportServices, type NovelExportKind } from './exportRunner';
 import { SettingsHint } from './SettingsSection';
@@ -15,7 +14,7 @@ import { SettingsHint } from './SettingsSection';
 const services: ExportServices = {
   flushEditorSave,
   store: () => useLibraryStore.getState(),
-  repository: selectRepository,
+  repository: pageRepository,
   exports: settingsExports,
 };
 

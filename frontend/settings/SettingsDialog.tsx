@@ -7,13 +7,13 @@ import { isCloudMode } from '../config/build';
 import { isDesktopHost } from '../host/invoke';
 import { useI18n } from '../i18n/LanguageProvider';
 import { useLibraryStore } from '../store';
-import { useDeskAccount } from '../shell/account';
+import { useDeskAccount } from '../shell';
 import { DialogHeader } from '../ui/DialogHeader';
 import { ModalDialog } from '../ui/ModalDialog';
 import { FontSection, LanguageSection, ThemeSection } from './DevicePreferenceSections';
 import { ExportBlock } from './ExportBlock';
 import { GoalsSection } from './GoalsSection';
-import { AccountSection, AiSection } from './hostedSections';
+import { useSettingsSections } from './settingsSections';
 import { ParagraphSection } from './ParagraphSection';
 import { SettingsSection } from './SettingsSection';
 import { useSheetLayout } from './sheetLayout';
@@ -40,6 +40,7 @@ export function SettingsDialog({ open, onClose }: SettingsDialogProps) {
   const [moving, setMoving] = useState(false);
   const [deletingAccount, setDeletingAccount] = useState(false);
   const sheet = useSheetLayout();
+  const { AccountSection, AiSection } = useSettingsSections();
 
   // A database move or an account deletion must run to its end.
   const locked = moving || deletingAccount;
@@ -83,7 +84,7 @@ export function SettingsDialog({ open, onClose }: SettingsDialogProps) {
       />
 
       <div className="min-h-0 flex-1 overflow-y-auto px-6 pb-4" data-settings-sections="">
-        {signedInToCloud && <AccountSection resetKey={openingKey} onBusyChange={setDeletingAccount} />}
+        {signedInToCloud && AccountSection && <AccountSection resetKey={openingKey} onBusyChange={setDeletingAccount} />}
         <LanguageSection />
         <ThemeSection />
         <FontSection />

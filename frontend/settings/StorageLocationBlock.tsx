@@ -4,8 +4,8 @@ import { FolderOpen, LoaderCircle, RotateCcw, Truck } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
 import { useI18n } from '../i18n/LanguageProvider';
 import { pickText } from '../i18n/language';
-import { flushEditorSave } from '../store';
 import {
+  flushEditorSave,
   getStorageLocation,
   isInsideFolder,
   MOVED_DATABASE_SUFFIX,
@@ -14,7 +14,7 @@ import {
   relocateDatabase,
   reloadPage,
   type StorageLocation,
-} from '../storage/databaseLocation';
+} from '../store';
 import { alertDialog, confirmDialog } from '../ui/appDialogs';
 import { actionFailureMessage } from '../ui/failureMessage';
 import { primaryButtonClass, secondaryButtonClass } from '../ui/SmallDialog';

@@ -1,6 +1,6 @@
 // What the export buttons of the settings dialog do: flush the editor, gather the novel (or, for the
 // all-works backup, load every novel from the repository) and hand it to the export.
-import type { SaveOutcome, SettingsExports } from '../export/settingsExports';
+import type { SaveOutcome, SettingsExports } from '../export';
 import type { InterfaceLanguage } from '../i18n/language';
 import { translate, type MessageKey } from '../i18n/translate';
 import type { LibraryStore } from '../store';

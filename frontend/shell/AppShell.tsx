@@ -1,52 +1,44 @@
 // The writing desk: loading screen until the library is there, then the header and the three columns.
 import { useEffect, useRef, useState } from 'react';
 import { isChapterHistoryPlatform, isCloudMode } from '../config/build';
-import { ChapterEditor } from '../editor/ChapterEditor';
+import { ChapterEditor } from '../editor';
 import { useI18n } from '../i18n/LanguageProvider';
 import { pickText } from '../i18n/language';
-import { chapterHistory } from '../history/pageHistory';
-import { flushEditorSave, listenToStorageNotices, useLibraryStore } from '../store';
+import { deskShown, flushEditorSave, listenToStorageNotices, useLibraryStore } from '../store';
 import { alertDialog } from '../ui/appDialogs';
 import { useDeskAccount } from './account';
-import { useUnreadPoll } from '../cloud/messages';
 import { installCloseGuard } from './closeGuard';
 import { DeskHeader } from './DeskHeader';
 import { deskEventTypes, deskRequestFor, requestNewInspirationCard, type CreativeAiReference, type WorkspaceTab } from './deskEvents';
-import { BookshelfDialog } from '../bookshelf/BookshelfDialog';
-import { DirectorySidebar } from '../directory/DirectorySidebar';
-import {
-  AssistantPanelSlot,
-  ChapterReviewDialogSlot,
-  MessagesDialogSlot,
-  MusicPanelSlot,
-  StorySearchDialogSlot,
-} from './deskSlots';
-import { FloatingCompanion } from '../statistics/FloatingCompanion';
-import { useWritingTimer, WithTimerStatus } from '../statistics/useWritingTimer';
-import { WritingCalendar } from '../statistics/WritingCalendar';
-import { SettingsDialog } from '../settings/SettingsDialog';
-import { InspirationCardDialog } from '../bookshelf/InspirationCardDialog';
-import { StoryReferenceDock } from '../workspace/StoryReferenceDock';
-import { StoryWorkspaceDialog } from '../workspace/StoryWorkspaceDialog';
+import { BookshelfDialog } from '../bookshelf';
+import { DirectorySidebar } from '../directory';
+import type { DeskServices } from './deskServices';
+import { MusicPanel } from '../music';
+import { FloatingCompanion } from '../statistics';
+import { useWritingTimer, WithTimerStatus } from '../statistics';
+import { WritingCalendar } from '../statistics';
+import { SettingsDialog } from '../settings';
+import { InspirationCardDialog } from '../bookshelf';
+import { StoryReferenceDock } from '../workspace';
+import { StoryWorkspaceDialog } from '../workspace';
 import { LoadingScreen } from './LoadingScreen';
 import { createNoticeController } from './notice';
 import { isFocusMode, gridTemplateColumns } from './paneLayout';
 import { PaneSeparator } from './PaneSeparator';
 import { openBookshelfOnEntry, forgetBookshelfEntry } from './bookshelfEntry';
 import { usePaneLayout } from './usePaneLayout';
-import { deskShown } from '../storage/deskShown';
 import { afterNextPaint } from '../ui/afterNextPaint';
 import './shell.css';
 
-export function AppShell() {
+export function AppShell({ services }: { services: DeskServices }) {
   const initialized = useLibraryStore((state) => state.initialized);
   const [startFailed, setStartFailed] = useState(false);
 
   // On before the store starts, so drafts uploaded at start keep the text they replace.
   useEffect(() => {
-    chapterHistory.setChapterHistoryEnabled(isChapterHistoryPlatform);
-    return () => chapterHistory.setChapterHistoryEnabled(false);
-  }, []);
+    services.setChapterHistoryEnabled(isChapterHistoryPlatform);
+    return () => services.setChapterHistoryEnabled(false);
+  }, [services]);
 
   useEffect(() => {
     const store = useLibraryStore.getState();
@@ -59,10 +51,11 @@ export function AppShell() {
   useEffect(() => installCloseGuard(flushEditorSave), []);
 
   if (!initialized) return <LoadingScreen failed={startFailed} />;
-  return <WritingDesk />;
+  return <WritingDesk services={services} />;
 }
 
-function WritingDesk() {
+function WritingDesk({ services }: { services: DeskServices }) {
+  const { AssistantPanel, StorySearchDialog, ChapterReviewDialog, MessagesDialog } = services.panels;
   const { language } = useI18n();
   const account = useDeskAccount();
   const features = account.features;
@@ -85,7 +78,7 @@ function WritingDesk() {
   const [workspaceTab, setWorkspaceTab] = useState<WorkspaceTab | null>(null);
   const [pinnedTab, setPinnedTab] = useState<WorkspaceTab | null>(null);
   const [aiReference, setAiReference] = useState<CreativeAiReference | null>(null);
-  const [unreadCount, setUnreadCount] = useUnreadPoll(isCloudMode ? (cloudUser?.id ?? null) : null);
+  const [unreadCount, setUnreadCount] = services.useUnreadMessages(isCloudMode ? (cloudUser?.id ?? null) : null);
   const [notice, setNotice] = useState<string | null>(null);
   const [bookshelfEntryOpen, setBookshelfEntryOpen] = useState(false);
 
@@ -236,7 +229,7 @@ function WritingDesk() {
               onReset={() => pane.resetWidth('right')}
             />
             <div className="desk-pane">
-              <AssistantPanelSlot
+              <AssistantPanel
                 creativeBridgeEnabled={!account.cloudBeta || features.creativeAiBridgeV1}
                 characterCardsEnabled
                 plotCardsEnabled
@@ -259,14 +252,14 @@ function WritingDesk() {
           )}
         </WithTimerStatus>
       )}
-      <MusicPanelSlot open={layout.musicOpen} onClose={() => pane.update({ musicOpen: false })} />
-      <StorySearchDialogSlot open={searchOpen} onClose={() => setSearchOpen(false)} />
+      <MusicPanel open={layout.musicOpen} onClose={() => pane.update({ musicOpen: false })} />
+      <StorySearchDialog open={searchOpen} onClose={() => setSearchOpen(false)} />
       <WritingCalendar open={calendarOpen} onClose={() => setCalendarOpen(false)} />
       <SettingsDialog open={settingsOpen} onClose={() => setSettingsOpen(false)} />
-      <ChapterReviewDialogSlot open={reviewOpen} onClose={() => setReviewOpen(false)} shortStoryMode={shortStoryMode} />
+      <ChapterReviewDialog open={reviewOpen} onClose={() => setReviewOpen(false)} shortStoryMode={shortStoryMode} />
       <InspirationCardDialog request={inspirationRequest} onClose={() => setInspirationRequest(null)} />
-      {isCloudMode && cloudUser && (
-        <MessagesDialogSlot open={messagesOpen} onClose={() => setMessagesOpen(false)} onUnreadChange={setUnreadCount} />
+      {isCloudMode && cloudUser && MessagesDialog && (
+        <MessagesDialog open={messagesOpen} onClose={() => setMessagesOpen(false)} onUnreadChange={setUnreadCount} />
       )}
       <StoryWorkspaceDialog
         tab={workspaceTab}

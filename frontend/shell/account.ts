@@ -1,7 +1,16 @@
 // What the writing desk knows of the signed-in account. Local mode has no account: every desk feature is on.
 // The cloud account gate provides the real value through DeskAccountContext when it signs a writer in.
 import { createContext, useContext } from 'react';
-import type { AcquisitionRecord } from '../cloud/acquisition';
+
+export type AcquisitionSource = 'rednote' | 'other' | 'direct';
+
+/** How the writer first arrived (cloud mode), sent with a registration. */
+export interface AcquisitionRecord {
+  source: AcquisitionSource;
+  campaign: string;
+  landingPath: string;
+  firstTouchAt: string;
+}
 
 /** The signed-in cloud account. */
 export interface DeskUser {

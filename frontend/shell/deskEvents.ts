@@ -1,8 +1,8 @@
 // The window events the writing desk answers, and what each one asks of it.
-import { OPEN_REVIEW_EVENT } from '../editor/editorEvents';
 import { noticeMessage } from './notice';
 
-export { OPEN_REVIEW_EVENT };
+/** The editor's review button asks the desk for the chapter review. */
+export const OPEN_REVIEW_EVENT = 'tamsel-open-review';
 
 export const PENDING_DRAFT_NOTICE_EVENT = 'tamsel-pending-draft-notice';
 export const OPEN_SETTINGS_EVENT = 'tamsel-open-settings';

@@ -5,6 +5,7 @@ import { reportStorageNotice } from '../storage/storageNotices';
 import { appDialogMessage, render, settle, type Rendered } from '../testing/domTesting';
 import { installBridge, removeBridge } from '../testing/fakeBridge';
 import { AppShell } from './AppShell';
+import { bareDeskServices } from './deskServices';
 
 let view: Rendered | null = null;
 afterEach(() => {
@@ -29,7 +30,7 @@ describe('storage notices on the desk', () => {
     // The desktop host answers every call with the SQL service's refusal.
     installBridge(async () => '{"ok":false,"error":"unable to open database file"}');
     vi.spyOn(console, 'warn').mockImplementation(() => {});
-    view = render(<AppShell />);
+    view = render(<AppShell services={bareDeskServices} />);
     const message = await waitFor('fallback message', appDialogMessage);
     expect(message).toContain('无法打开作品库数据库 tamsel.db（unable to open database file）');
     expect(message).toContain('本次打开的作品库保存在本窗口的页面存储中');

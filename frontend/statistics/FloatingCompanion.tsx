@@ -2,7 +2,7 @@
 // (expanded) the goals, the focus timer and a shortcut to the assistant.
 import { ChevronDown, ChevronUp, Pin, PinOff, X } from 'lucide-react';
 import { useEffect, useLayoutEffect, useRef, useState, type PointerEvent as ReactPointerEvent, type ReactNode } from 'react';
-import { requestAiAction, rescueRequest } from '../ai/rescueRequest';
+import { requestAiAction, rescueRequest } from '../ai';
 import { isMobilePlatform } from '../config/build';
 import { isDesktopHost } from '../host/invoke';
 import { setAlwaysOnTop } from '../host/window';

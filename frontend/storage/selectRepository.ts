@@ -1,7 +1,6 @@
-// Picks one repository per page and signed-in user, by the storage mode of the build.
-import { isCloudMode } from '../config/build';
-import { deleteCloudCache } from '../cloud/cloudCache';
-import { CloudRepository } from '../cloud/cloudRepository';
+// Keeps one repository per page and signed-in user. The local edition's is chosen here: tamsel.db
+// through the host, or the page's storage when the host is absent or the database cannot be opened.
+// The cloud edition chooses its own through `selectRepositoryBy`.
 import { isDesktopHost } from '../host/invoke';
 import { pickText } from '../i18n/language';
 import { deviceStorage } from './deviceStorage';
@@ -25,10 +24,9 @@ export function sqliteFallbackNotice(error: unknown): string {
   );
 }
 
-let selected: Promise<NovelRepository> | null = null;
+let selected: { choose: () => Promise<NovelRepository>; answer: Promise<NovelRepository> } | null = null;
 
-async function chooseRepository(): Promise<NovelRepository> {
-  if (isCloudMode) return CloudRepository();
+async function chooseLocalRepository(): Promise<NovelRepository> {
   if (isDesktopHost()) {
     try {
       return await SqliteRepository();
@@ -41,17 +39,24 @@ async function chooseRepository(): Promise<NovelRepository> {
 }
 
 /** Every caller gets the same pending or settled answer until the user changes or the caches are reset. */
+export function selectRepositoryBy(choose: () => Promise<NovelRepository>): Promise<NovelRepository> {
+  if (selected?.choose !== choose) selected = { choose, answer: choose() };
+  return selected.answer;
+}
+
+/** The local edition's repository. */
 export function selectRepository(): Promise<NovelRepository> {
-  selected ??= chooseRepository();
-  return selected;
+  return selectRepositoryBy(chooseLocalRepository);
 }
 
 export function setRepositoryUser(userId: string | null | undefined): void {
   if (replaceRepositoryUser(userId)) selected = null;
 }
 
+/** Lets the repository in use let go of the database before the host moves it (none chosen holds none). */
 export async function prepareRepositoryForRelocation(): Promise<void> {
-  const repository = await selectRepository();
+  if (selected === null) return;
+  const repository = await selected.answer;
   await repository.prepareForRelocation();
 }
 
@@ -68,10 +73,3 @@ export function resetLibraryCaches(): void {
 }
 
 export const setCloudCacheUser = setRepositoryUser;
-
-/** After an account deletion: the user's cloud cache (kept in IndexedDB) and the plain library key go. */
-export async function clearCloudCache(): Promise<void> {
-  const user = getRepositoryUser();
-  resetLibraryCaches();
-  if (user !== null) await deleteCloudCache(cloudCacheKey(user));
-}

@@ -7,7 +7,6 @@ import { deskShown } from '../storage/deskShown';
 import type { NovelRepository } from '../storage/repository';
 import { createChapterRecord, createNovelRecord } from '../model/constructors';
 import { createLibraryStore } from './createLibraryStore';
-import { defaultLibraryStoreHooks } from './hooks';
 
 // As in the running app, whose desk is up: the mirror catch-up after a load starts at once.
 deskShown();
@@ -24,8 +23,7 @@ async function startStore() {
   await repository.saveNovel({ ...createNovelRecord('雪夜', []), id: 'n1', folderName: '雪夜' });
   await repository.saveChapter({ ...createChapterRecord('第一章', 'n1'), id: 'c1', content: '<p>起笔</p>' });
   await repository.saveCurrentNovelId('n1');
-  const hooks = defaultLibraryStoreHooks();
-  const { useLibraryStore } = createLibraryStore({ getRepository: async () => repository, hooks: () => hooks, flushTarget: null });
+  const { useLibraryStore } = createLibraryStore({ services: { repository: async () => repository }, flushTarget: null });
   await useLibraryStore.getState().initialize();
   return useLibraryStore;
 }

@@ -39,7 +39,7 @@ export function chapterTextActions(ctx: StoreContext): ChapterTextActions {
   function handToStoryMemory(chapterId: string): void {
     const chapter = findChapter(chapterId);
     if (!chapter) return;
-    ctx.hooks().storyMemory.scheduleStoryMemoryRefresh(chapter, {
+    ctx.services.storyMemory.scheduleStoryMemoryRefresh(chapter, {
       timers: ctx.memoryTimers,
       findChapter,
       refreshChapterMemory: (id) => get().refreshChapterMemory(id),
@@ -50,7 +50,7 @@ export function chapterTextActions(ctx: StoreContext): ChapterTextActions {
     async saveChapterContent(chapterId, html) {
       const chapter = findChapter(chapterId);
       if (!chapter) return;
-      const drafts = ctx.hooks().pendingDrafts;
+      const drafts = ctx.services.pendingDrafts;
       const draftKept = drafts.hasPendingChapterDraft(chapterId);
       // Local mode keeps no device draft; a failed save is written again even when the text is unchanged.
       const failedBefore = ctx.isLocalMode() && ctx.writes.hasFailed(chapterId);
@@ -86,7 +86,7 @@ export function chapterTextActions(ctx: StoreContext): ChapterTextActions {
       // statements leave before the views look at the new state and redraw (the host works on
       // them meanwhile), not after.
       const written = ctx.queue.enqueue(async () => {
-        const history = ctx.hooks().chapterHistory;
+        const history = ctx.services.chapterHistory;
         if (changed && history.isEnabled()) {
           try {
             const snapshot = history.saveAutomaticSnapshot(chapter, html);
@@ -165,7 +165,7 @@ export function chapterTextActions(ctx: StoreContext): ChapterTextActions {
       const content = chapter.content;
       set({ memoryLoadingChapterId: chapterId });
       try {
-        const memory = await ctx.hooks().storyMemory.generateStoryMemory(get().chapters, chapterId);
+        const memory = await ctx.services.storyMemory.generateStoryMemory(get().chapters, chapterId);
         const current = findChapter(chapterId);
         // Text typed while the memory was being made would not match it.
         if (!current || current.content !== content) return;

@@ -1,9 +1,9 @@
-// What the action groups of the store share: state access, the repository, the later-feature
-// services and the per-page working data that views never see.
+// What the action groups of the store share: state access, the repository, the services
+// it was given and the per-page working data that views never see.
 import type { NovelRepository } from '../storage/repository';
 import type { ChapterWriter } from './chapterWriter';
 import type { FirstLoad } from './firstLoad';
-import type { LibraryStoreHooks } from './hooks';
+import type { LibraryStoreServices } from './services';
 import type { SerialQueue } from '../model/serialQueue';
 import type { LibraryStore, LibraryStoreState } from './state';
 
@@ -14,14 +14,25 @@ export interface SaveCounters {
   perChapter: Map<string, number>;
 }
 
+/** What the open work's structure saves know of each other while one runs after another. */
+export interface StructureSaves {
+  /** The order the latest successful structure save stored. */
+  stored: Pick<LibraryStoreState, 'volumes' | 'chapters'> | null;
+  /** Grows whenever a failed structure save puts the order back or reloads it. */
+  undone: number;
+  /** The failure that did so last: a save still queued on the order it replaced fails with it. */
+  undoneBy: unknown;
+}
+
 export interface StoreContext {
   get(): LibraryStore;
   set(partial: Partial<LibraryStoreState>): void;
   repository(): Promise<NovelRepository>;
   /** The library's first load with its repository: begun earlier by `startLoading`, or now. */
   firstLoad(): Promise<FirstLoad>;
-  hooks(): LibraryStoreHooks;
+  services: LibraryStoreServices;
   queue: SerialQueue;
+  structureSaves: StructureSaves;
   writes: ChapterWriter;
   saves: SaveCounters;
   /** Editor flush, then every queued chapter write, then (local mode) a retry of failed ones. */

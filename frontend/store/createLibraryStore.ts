@@ -1,13 +1,11 @@
 // Builds one library store with its per-page working data.
 import { create } from 'zustand';
-import { selectRepository } from '../storage/selectRepository';
-import type { NovelRepository } from '../storage/repository';
 import { createChapterWriter } from './chapterWriter';
 import { chapterSaveErrorText, chapterTextActions } from './chapterTextActions';
 import type { StoreContext } from './context';
 import { creativeActions } from './creativeActions';
 import { requestEditorFlush } from './flushEvent';
-import { libraryStoreHooks, type LibraryStoreHooks } from './hooks';
+import { storeServicesWith, type LibraryStoreServiceOverrides, type PendingChapterDraftInput } from './services';
 import { firstLoadStarter } from './firstLoad';
 import { importAction } from './importAction';
 import { initializeAction } from './initialize';
@@ -22,17 +20,15 @@ import { nowIso } from '../model/ids';
 import { SerialQueue } from '../model/serialQueue';
 
 export interface LibraryStoreOptions {
-  /** Default: the repository the selector chooses for this build and user. */
-  getRepository?: () => Promise<NovelRepository>;
-  /** Default: the services the later features installed. */
-  hooks?: () => LibraryStoreHooks;
+  /** The repository, and the features that take part in saves; a feature not given is absent. */
+  services: LibraryStoreServiceOverrides;
   /** Where `tamsel-flush-save` is sent; default the window. */
   flushTarget?: EventTarget | null;
 }
 
-export function createLibraryStore(options: LibraryStoreOptions = {}) {
-  const repository = options.getRepository ?? selectRepository;
-  const hooks = options.hooks ?? libraryStoreHooks;
+export function createLibraryStore(options: LibraryStoreOptions) {
+  const services = storeServicesWith(options.services);
+  const repository = services.repository;
   const flushTarget = options.flushTarget === undefined ? (typeof window === 'undefined' ? null : window) : options.flushTarget;
   let flushEditorSave: () => Promise<void> = async () => undefined;
   const firstLoad = firstLoadStarter(repository);
@@ -48,8 +44,9 @@ export function createLibraryStore(options: LibraryStoreOptions = {}) {
       set: (partial) => set(partial),
       repository,
       firstLoad: firstLoad.take,
-      hooks,
+      services,
       queue,
+      structureSaves: { stored: null, undone: 0, undoneBy: null },
       writes: createChapterWriter({ get, set: (partial) => set(partial), repository, queue }),
       saves: { sequence: 0, perChapter: new Map() },
       flushEditorSave: () => flushEditorSave(),
@@ -113,7 +110,10 @@ export function createLibraryStore(options: LibraryStoreOptions = {}) {
     firstLoad.start().catch(() => undefined); // the start meets the same failure and reports it
   };
 
-  return { useLibraryStore, flushEditorSave: () => flushEditorSave(), startLoading };
+  /** The editor keeps unsynchronised text on the device through the same service as the store's saves. */
+  const stagePendingDraft = (draft: PendingChapterDraftInput): boolean => services.pendingDrafts.stagePendingChapterDraft(draft);
+
+  return { useLibraryStore, flushEditorSave: () => flushEditorSave(), startLoading, stagePendingDraft, repository };
 }
 
 export type LibraryStoreInstance = ReturnType<typeof createLibraryStore>;

@@ -1,30 +1,38 @@
-// The page's one library store.
-import { createLibraryStore } from './createLibraryStore';
-
-const library = createLibraryStore();
-
-/** The store as a React hook with per-field selection: useLibraryStore((state) => state.chapters). */
-export const useLibraryStore = library.useLibraryStore;
-
-/** Hands the editor's unsaved text to the store and waits until it, and every chapter write before it, is saved. */
-export const flushEditorSave = library.flushEditorSave;
-
-/** Begins the library's load ahead of the desk's start (local mode: the library needs no signed-in user). */
-export const startLibraryLoad = library.startLoading;
-
-export { createLibraryStore, type LibraryStoreOptions } from './createLibraryStore';
+// The library store: the page's one store, how it is created, and what it is created with.
+export { flushEditorSave, openPageStore, pageRepository, stagePendingDraft, startLibraryLoad, useLibraryStore } from './pageStore';
+export { createLibraryStore, type LibraryStoreInstance, type LibraryStoreOptions } from './createLibraryStore';
 export { FLUSH_SAVE_EVENT, type FlushSaveDetail } from './flushEvent';
 export { PENDING_DRAFT_NOTICE_EVENT } from './initialize';
-// What storage tells the writer reaches the desk through the store's module, as everything else does.
+// What storage tells the writer, where the library lies and when the desk is shown reach the views
+// through the store's module, as everything else does.
 export { listenToStorageNotices, type StorageNotice } from '../storage/storageNotices';
 export {
-  installLibraryStoreHooks,
-  type ChapterHistoryHooks,
-  type LibraryStoreHooks,
+  getStorageLocation,
+  isInsideFolder,
+  MOVED_DATABASE_SUFFIX,
+  novelsFolderOf,
+  pickStorageFolder,
+  relocateDatabase,
+  reloadPage,
+  type StorageLocation,
+} from '../storage/databaseLocation';
+export { deskShown } from '../storage/deskShown';
+export {
+  featurelessServices,
+  noPendingDrafts,
+  type AiLayerService,
+  type ChapterHistoryService,
+  type DraftRestoreCounts,
+  type LibraryStoreFeatureOverrides,
+  type LibraryStoreServiceOverrides,
+  type LibraryStoreServices,
+  type PendingChapterDraftInput,
+  type PendingDraftService,
+  type RestoredChapterDraft,
   type StoryMemory,
   type StoryMemoryContext,
-  type StoryMemoryHooks,
-} from './hooks';
+  type StoryMemoryService,
+} from './services';
 export { getMonthWords, getTodayRecord } from './writingRecords';
 export type {
   AiHistoryInput,

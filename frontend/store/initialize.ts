@@ -1,6 +1,6 @@
 // The store's start: load the library, make sure a work with a chapter is open, upload restored drafts.
 import { normalizeAiConfiguration, normalizeAiModelMode } from '../model/aiConfiguration';
-import type { DraftRestoreCounts, RestoredChapterDraft } from '../cloud/pendingDrafts';
+import type { DraftRestoreCounts, RestoredChapterDraft } from './services';
 import type { LibraryState, NovelPayload } from '../storage/repository';
 import { createNovelRecord, defaultParagraphIndent } from '../model/constructors';
 import { nowIso } from '../model/ids';
@@ -40,7 +40,7 @@ export function initializeAction(ctx: StoreContext): Pick<LibraryStoreActions, '
     for (const draft of restored) ctx.writes.note(get().chapters.find((chapter) => chapter.id === draft.after.id) ?? draft.after);
     try {
       await ctx.queue.enqueue(async () => {
-        const history = ctx.hooks().chapterHistory;
+        const history = ctx.services.chapterHistory;
         for (const draft of restored) {
           if (history.isEnabled()) {
             try {
@@ -79,7 +79,7 @@ export function initializeAction(ctx: StoreContext): Pick<LibraryStoreActions, '
       try {
         const { repository, loaded: loading } = await ctx.firstLoad();
         const loaded = await loading;
-        const drafts = ctx.hooks().pendingDrafts;
+        const drafts = ctx.services.pendingDrafts;
         restored = drafts.takeRestoredChapterDrafts();
         counts = drafts.takeDraftRestoreCounts();
 
@@ -109,8 +109,8 @@ export function initializeAction(ctx: StoreContext): Pick<LibraryStoreActions, '
 
         const aiModelMode = normalizeAiModelMode(loaded?.aiModelMode);
         const aiConfiguration = normalizeAiConfiguration(loaded?.aiConfiguration);
-        ctx.hooks().ai.applyAiModelMode(aiModelMode);
-        ctx.hooks().ai.applyAiConfiguration(aiConfiguration);
+        ctx.services.ai.applyAiModelMode(aiModelMode);
+        ctx.services.ai.applyAiConfiguration(aiConfiguration);
 
         await settleAll([
           repository.saveCurrentNovelId(novelId),

@@ -86,14 +86,14 @@ export function preferenceActions(ctx: StoreContext): PreferenceActions {
 
     async updateAiModelMode(mode) {
       const aiModelMode = mode === 'pro' ? 'pro' : 'balanced';
-      ctx.hooks().ai.applyAiModelMode(aiModelMode);
+      ctx.services.ai.applyAiModelMode(aiModelMode);
       set({ aiModelMode });
       await (await repository()).saveAiModelMode(aiModelMode);
     },
 
     async updateAiConfiguration(value) {
       const aiConfiguration = normalizeAiConfiguration(value);
-      ctx.hooks().ai.applyAiConfiguration(aiConfiguration);
+      ctx.services.ai.applyAiConfiguration(aiConfiguration);
       set({ aiConfiguration });
       await (await repository()).saveAiConfiguration(aiConfiguration);
     },

@@ -28,7 +28,7 @@ export function restoreAction(ctx: StoreContext): Pick<LibraryStoreActions, 'res
   const { get, set } = ctx;
 
   async function restoreVersion(entry: ChapterHistoryEntry, novelId: string): Promise<void> {
-    const history = ctx.hooks().chapterHistory;
+    const history = ctx.services.chapterHistory;
     const now = get().chapters.find((chapter) => chapter.id === entry.chapterId);
     if (now) await history.saveBeforeRestoreSnapshot(now);
     const repository = await ctx.repository();
@@ -98,7 +98,7 @@ export function restoreAction(ctx: StoreContext): Pick<LibraryStoreActions, 'res
     try {
       const repository = await ctx.repository();
       await settleAll([repository.saveCurrentChapterId(id, novelId), saveStructure(ctx, get().volumes, get().chapters)]);
-      if (entry.kind === 'deleted') await ctx.hooks().chapterHistory.deleteChapterHistory(entry.id);
+      if (entry.kind === 'deleted') await ctx.services.chapterHistory.deleteChapterHistory(entry.id);
       await get().refreshLibrarySummaries();
     } catch (error) {
       const reason = error instanceof Error && error.message ? error.message : null;

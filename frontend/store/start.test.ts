@@ -4,7 +4,7 @@ import { createTestRepository, freshTestRepositoryEachTest, settle, type TestRep
 import { chapter, createTestStore, novel, seedLibrary } from '../testing/testStore';
 import { PENDING_DRAFT_NOTICE_EVENT } from './initialize';
 import { deskShown } from '../storage/deskShown';
-import type { RestoredChapterDraft } from '../cloud/pendingDrafts';
+import type { RestoredChapterDraft } from './services';
 
 let repo: TestRepository;
 

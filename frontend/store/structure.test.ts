@@ -183,25 +183,175 @@ describe('structure actions', () => {
   });
 });
 
-describe('structure save failures', () => {
-  it('a second change started before the first answered is refused and the stored order is shown', async () => {
+/** The stored order with chapter titles in place of ids, so chapters made during a test can be named. */
+const storedTitles = () =>
+  [...repo.stored().chapters].sort((a, b) => a.position - b.position).map((entry) => [entry.title, entry.volumeId]);
+const sentRevisions = () =>
+  repo.callsOf('saveNovelStructure').map((call) => (call.args[0] as { expectedRevision: number }).expectedRevision);
+
+/** Lets every structure save held so far, and every later one, go through in the order they were made. */
+async function releaseStructureSaves(): Promise<void> {
+  repo.unhold('saveNovelStructure');
+  for (const call of repo.held('saveNovelStructure')) await call.release();
+}
+
+describe('structure changes made while an earlier structure save is in flight', () => {
+  it.each([
+    ['two new chapters', (s: TestStore) => s.state().addChapter(null), (s: TestStore) => s.state().addChapter('V'), [
+      ['A', null],
+      ['B', null],
+      ['第五章：未命名', null],
+      ['C', 'V'],
+      ['第六章：未命名', 'V'],
+      ['D', 'W'],
+    ]],
+    ['a new chapter, then a move', (s: TestStore) => s.state().addChapter('W'), (s: TestStore) => s.state().moveChapter('A', 'W', 0), [
+      ['B', null],
+      ['C', 'V'],
+      ['A', 'W'],
+      ['D', 'W'],
+      ['第五章：未命名', 'W'],
+    ]],
+    ['a move, then a volume move', (s: TestStore) => s.state().moveChapter('A', 'W', 9), (s: TestStore) => s.state().moveVolume('W', 0), [
+      ['B', null],
+      ['D', 'W'],
+      ['A', 'W'],
+      ['C', 'V'],
+    ]],
+    ['a deletion, then a new chapter', (s: TestStore) => s.state().deleteChapter('B'), (s: TestStore) => s.state().addChapter(null), [
+      ['A', null],
+      ['第四章：未命名', null],
+      ['C', 'V'],
+      ['D', 'W'],
+    ]],
+    ['a new volume, then its rename', (s: TestStore) => s.state().addVolume('第三卷'), (s: TestStore) => s.state().renameVolume('V', '第一卷'), [
+      ['A', null],
+      ['B', null],
+      ['C', 'V'],
+      ['D', 'W'],
+    ]],
+  ] as const)('%s: both are stored in order, each on the revision the one before answered', async (_name, first, second, expected) => {
     await start();
+    repo.hold('saveNovelStructure');
+    const firstChange = first(test);
+    await settle();
+    expect(repo.held('saveNovelStructure')).toHaveLength(1);
+    const secondChange = second(test);
+    await settle();
+    await releaseStructureSaves();
+    await Promise.all([firstChange, secondChange]);
+    expect(storedTitles()).toEqual(expected);
+    expect(storedOrder()).toEqual(orderOf(state().chapters));
+    expect(sentRevisions()).toEqual([0, 1]);
+    expect(state()).toMatchObject({ structureSaveStatus: 'saved', structureError: null, structureRevision: 2 });
+    expect(repo.stored().volumes.map((entry) => entry.title)).toEqual(state().volumes.map((entry) => entry.title));
+  });
+});
+
+describe('chapters added one right after another', () => {
+  it('their structure saves, reached all at once, store every chapter in order without a conflict', async () => {
+    await start();
+    // The open chapter is remembered more slowly than the chapters are written: every add reaches
+    // its structure save only after the later adds have put their chapters into the state.
+    repo.hold('saveCurrentChapterId');
+    const adds = [state().addChapter(null)];
+    for (let count = 1; count < 4; count += 1) {
+      await settle();
+      adds.push(state().addChapter(count % 2 === 0 ? 'W' : null));
+    }
+    await settle();
+    repo.unhold('saveCurrentChapterId');
+    await Promise.all(repo.held('saveCurrentChapterId').map((call) => call.release()));
+    await Promise.all(adds);
+    expect(storedTitles()).toEqual([
+      ['A', null],
+      ['B', null],
+      ['第五章：未命名', null],
+      ['第六章：未命名', null],
+      ['第八章：未命名', null],
+      ['C', 'V'],
+      ['D', 'W'],
+      ['第七章：未命名', 'W'],
+    ]);
+    expect(storedOrder()).toEqual(orderOf(state().chapters));
+    expect(state()).toMatchObject({ structureSaveStatus: 'saved', structureError: null, structureRevision: 4 });
+  });
+});
+
+describe('structure changes made while an earlier structure save is in flight, when a save fails', () => {
+  /** Another window changes the order first, so the store's next save meets a real conflict. */
+  async function changeOrderElsewhere() {
+    const other = createLocalStorageRepository(LIBRARY_STORAGE_KEY, () => repo.storage);
+    const payload = await other.loadNovel(work.id);
+    const reversed = [...payload.chapters].reverse().map((entry, position) => ({ ...entry, volumeId: null, position }));
+    await other.saveNovelStructure({ novelId: work.id, expectedRevision: 0, volumes: payload.volumes, chapters: chapterStructureEntries(reversed) });
+  }
+
+  it('a real conflict of the first is reported as ever; the second change then applies to the stored order', async () => {
+    await start();
+    await changeOrderElsewhere();
     repo.hold('saveNovelStructure');
     const first = state().moveChapter('A', 'W', 9);
     await settle();
-    const second = state().moveVolume('W', 0);
+    const second = state().addChapter(null);
     await settle();
-    const [firstCall, secondCall] = repo.held('saveNovelStructure');
-    await firstCall?.release();
-    await first;
-    repo.unhold('saveNovelStructure');
-    await secondCall?.release();
-    await expect(second).rejects.toMatchObject({ name: 'StructureConflictError' });
-    expect(state()).toMatchObject({ structureSaveStatus: 'conflict', structureError: '小说目录已在另一台设备更新，请刷新后重试。' });
-    expect(orderOf(state().chapters)).toEqual(storedOrder());
-    expect(state().structureRevision).toBe(1);
+    await releaseStructureSaves();
+    await expect(first).rejects.toMatchObject({ name: 'StructureConflictError', message: '小说目录已在另一台设备更新，请刷新后重试。' });
+    await second;
+    expect(storedTitles()).toEqual([
+      ['D', null],
+      ['C', null],
+      ['B', null],
+      ['A', null],
+      ['第五章：未命名', null],
+    ]);
+    expect(storedOrder()).toEqual(orderOf(state().chapters));
+    expect(sentRevisions()).toEqual([0, 1]);
+    expect(state()).toMatchObject({ structureSaveStatus: 'saved', structureRevision: 2 });
   });
 
+  it.each([
+    ['the first fails', async () => {
+      await repo.held('saveNovelStructure')[0]?.fail(new Error('磁盘已满'));
+    }, { structureSaveStatus: 'error', structureError: '磁盘已满' }, 1],
+    ['the first meets a real conflict', async () => {
+      await changeOrderElsewhere();
+      await releaseStructureSaves();
+    }, { structureSaveStatus: 'conflict', structureError: '小说目录已在另一台设备更新，请刷新后重试。' }, 1],
+  ] as const)('two changes begun together: when %s, the second is undone with it and sends nothing', async (_name, settleFirst, status, calls) => {
+    await start();
+    repo.hold('saveNovelStructure');
+    const first = state().moveChapter('A', 'W', 9);
+    const second = state().moveVolume('W', 0);
+    first.catch(() => undefined);
+    second.catch(() => undefined);
+    await settle();
+    expect(orderOf(state().chapters).map((row) => row[0])).toEqual(['B', 'D', 'A', 'C']);
+    await settleFirst();
+    const firstError = await first.catch((error: unknown) => error);
+    await expect(second).rejects.toBe(firstError);
+    expect(repo.callsOf('saveNovelStructure')).toHaveLength(calls);
+    expect(orderOf(state().chapters)).toEqual(storedOrder());
+    expect(state()).toMatchObject(status);
+  });
+
+  it('two changes begun together: when only the second fails, the order shown is the one the first stored', async () => {
+    await start();
+    repo.hold('saveNovelStructure');
+    const first = state().moveChapter('A', 'W', 9);
+    const second = state().moveVolume('W', 0);
+    await settle();
+    await repo.held('saveNovelStructure')[0]?.release();
+    await first;
+    await settle();
+    await repo.held('saveNovelStructure')[0]?.fail(new Error('磁盘已满'));
+    await expect(second).rejects.toThrow('磁盘已满');
+    expect(orderOf(state().chapters)).toEqual(storedOrder());
+    expect(state()).toMatchObject({ structureSaveStatus: 'error', structureError: '磁盘已满', structureRevision: 1 });
+  });
+});
+
+describe('structure save failures', () => {
   it('two repository instances on one storage key conflict, and the store shows the stored order', async () => {
     await start();
     // Another window of the same device changes the order first.
@@ -244,10 +394,14 @@ describe('structure save failures', () => {
     repo.hold('saveNovelStructure');
     const move = state().moveChapter('A', 'V', 0);
     await settle();
-    await state().saveChapterContent('A', '<p>typed meanwhile</p>');
+    // The write of the text waits on the queue behind the structure save.
+    const typing = state().saveChapterContent('A', '<p>typed meanwhile</p>');
+    await settle();
     await repo.held('saveNovelStructure')[0]?.fail(new Error('x'));
     await expect(move).rejects.toThrow('x');
+    await typing;
     expect(state().chapters.find((entry) => entry.id === 'A')).toMatchObject({ volumeId: null, content: '<p>typed meanwhile</p>' });
+    expect(repo.stored().chapters.find((entry) => entry.id === 'A')).toMatchObject({ volumeId: null, content: '<p>typed meanwhile</p>' });
   });
 
   it('a chapter write queued during a failed structure save stores the order the state went back to', async () => {
@@ -285,21 +439,30 @@ describe('structure save failures', () => {
       chapters: [chapter('A', work.id, 0), chapter('B', work.id, 1), chapter('X', other.id, 0)],
       volumes: [],
     });
-    repo.hold('saveNovelStructure');
-    const move = state().moveChapter('B', null, 0);
-    await settle();
-    await state().selectNovel(other.id);
-    await repo.held('saveNovelStructure')[0]?.fail(new Error('late failure'));
-    await expect(move).rejects.toThrow('late failure');
+    /** A change made while the switch reads the next work, whose save is still in flight once the switch is done. */
+    async function changeDuringSwitch(novelId: string, change: () => Promise<void>) {
+      repo.hold('loadNovel', 'saveNovelStructure');
+      const switching = state().selectNovel(novelId);
+      await settle();
+      const changing = change();
+      changing.catch(() => undefined);
+      await settle();
+      repo.unhold('loadNovel', 'saveNovelStructure');
+      await repo.held('loadNovel')[0]?.release();
+      await switching;
+      expect(state().currentNovelId).toBe(novelId);
+      return { changing, structureSave: repo.held('saveNovelStructure')[0] };
+    }
+
+    const failing = await changeDuringSwitch(other.id, () => state().moveChapter('B', null, 0));
+    failing.structureSave?.fail(new Error('late failure'));
+    await expect(failing.changing).rejects.toThrow('late failure');
     expect(state()).toMatchObject({ currentNovelId: other.id, structureSaveStatus: 'idle', structureError: null });
     expect(orderOf(state().chapters)).toEqual([['X', null, 0]]);
 
-    repo.hold('saveNovelStructure');
-    const second = state().moveChapter('X', null, 0);
-    await settle();
-    await state().selectNovel(work.id);
-    await repo.held('saveNovelStructure')[0]?.release();
-    await second;
+    const landing = await changeDuringSwitch(work.id, () => state().moveChapter('X', null, 0));
+    await landing.structureSave?.release();
+    await landing.changing;
     expect(state()).toMatchObject({ currentNovelId: work.id, structureSaveStatus: 'idle', structureRevision: 0 });
     expect(state().chapters.map((entry) => entry.id)).toEqual(['A', 'B']);
   });
@@ -367,5 +530,24 @@ describe('flushEditorSave', () => {
     await Promise.all([save, switching]);
     expect(state().currentNovelId).toBe(other.id);
     expect(repo.stored().chapters.find((entry) => entry.id === 'A')?.content).toBe('<p>late</p>');
+  });
+
+  it('a work switch waits for a structure save in flight', async () => {
+    const other = novel('novel-b');
+    await start({ novels: [work, other], chapters: [chapter('A', work.id, 0), chapter('B', work.id, 1), chapter('X', other.id, 0)], volumes: [] });
+    repo.hold('saveNovelStructure');
+    const move = state().moveChapter('B', null, 0);
+    await settle();
+    const switching = state().selectNovel(other.id);
+    await settle();
+    expect(repo.callsOf('loadNovel')).toHaveLength(0);
+    repo.unhold('saveNovelStructure');
+    await repo.held('saveNovelStructure')[0]?.release();
+    await Promise.all([move, switching]);
+    expect(state().currentNovelId).toBe(other.id);
+    expect(storedOrder().filter((row) => row[0] !== 'X')).toEqual([
+      ['B', null, 0],
+      ['A', null, 1],
+    ]);
   });
 });

@@ -1,5 +1,5 @@
 // Opening chapters and changing the open work's order of volumes and chapters. Every change ends with
-// one structure save that sends the complete order with the revision it was based on.
+// one structure save that sends the complete order with the revision the last save answered.
 import { StructureConflictError, type NovelPayload } from '../storage/repository';
 import { createChapterRecord } from '../model/constructors';
 import { makeRecordId, nowIso } from '../model/ids';
@@ -19,7 +19,7 @@ import type { StoreContext } from './context';
 import { chaptersOfWork, defaultChapter, openChapterId, revisionOf } from './loading';
 import { messageOf, storeText } from './messages';
 import { settleAll } from './settleAll';
-import type { LibraryStoreActions } from './state';
+import type { LibraryStoreActions, LibraryStoreState } from './state';
 
 function isStructureConflict(error: unknown): boolean {
   return error instanceof StructureConflictError || (error instanceof Error && error.name === 'StructureConflictError');
@@ -41,66 +41,98 @@ function reloadedStructure(ctx: StoreContext, payload: NovelPayload, novelId: st
   return { volumes, chapters, structureRevision: revisionOf(payload.structureRevision) };
 }
 
-/** The structure save shared by every structure action; its errors reach the caller. */
+type Structure = Pick<LibraryStoreState, 'volumes' | 'chapters'>;
+
+/** The volumes in order, each stamped with the work and its index, and the chapters normalised against them. */
+function orderedStructure(novelId: string, volumes: readonly Volume[], chapters: readonly Chapter[]): Structure {
+  const orderedVolumes = sortVolumes(volumes).map((volume, position) => ({ ...volume, novelId, position }));
+  return { volumes: orderedVolumes, chapters: normalizeChapterOrder(chapters, orderedVolumes) };
+}
+
+/**
+ * The structure save shared by every structure action; its errors reach the caller. The views show
+ * the change at once; the save waits on the save queue behind every earlier structure save, chapter
+ * write and deletion, and then sends the revision the save before it answered. The order it sends is
+ * the whole order as it stands now, so it holds every change made before it, and it names the
+ * chapters the repository will hold when it runs: a change of the chapter set is queued in the step
+ * that makes it.
+ */
 export async function saveStructure(ctx: StoreContext, volumes: readonly Volume[], chapters: readonly Chapter[]): Promise<void> {
   const { get, set } = ctx;
   const novelId = get().currentNovelId;
   if (novelId === null) return;
   const token = ctx.openWorkToken();
   const stillOpen = () => ctx.openWorkToken() === token;
+  const saves = ctx.structureSaves;
+  const undoneBefore = saves.undone;
+  const storedBefore = saves.stored;
 
-  const orderedVolumes = sortVolumes(volumes).map((volume, position) => ({ ...volume, novelId, position }));
-  const orderedChapters = normalizeChapterOrder(chapters, orderedVolumes);
-  const remembered = { volumes: get().volumes, chapters: get().chapters, revision: get().structureRevision };
-  set({ volumes: orderedVolumes, chapters: orderedChapters, structureSaveStatus: 'saving', structureError: null });
+  const remembered: Structure = { volumes: get().volumes, chapters: get().chapters };
+  const ordered = orderedStructure(novelId, volumes, chapters);
+  set({ ...ordered, structureSaveStatus: 'saving', structureError: null });
 
-  const revert = (message: string) =>
-    set({
-      volumes: remembered.volumes,
-      chapters: withCurrentText(ctx, remembered.chapters),
+  /** Replaces the order after a failure; saves still queued on the order replaced then send nothing. */
+  const undo = (error: unknown, partial: Partial<LibraryStoreState>) => {
+    saves.undone += 1;
+    saves.undoneBy = error;
+    set(partial);
+  };
+  /** Shows what the repository holds: what a save queued before this one stored meanwhile, else the order before this change. */
+  const revert = (error: unknown, message: string) => {
+    const stored = saves.stored !== storedBefore && saves.stored !== null ? saves.stored : remembered;
+    undo(error, {
+      volumes: stored.volumes,
+      chapters: withCurrentText(ctx, stored.chapters),
       structureSaveStatus: 'error',
       structureError: message,
     });
+  };
 
-  const repository = await ctx.repository();
-  let answer;
-  try {
-    answer = await repository.saveNovelStructure({
-      novelId,
-      expectedRevision: remembered.revision,
-      volumes: orderedVolumes,
-      chapters: chapterStructureEntries(orderedChapters),
-    });
-  } catch (error) {
-    // A work left meanwhile is not touched: its answer must not change the work now open.
-    if (!stillOpen()) throw error;
-    if (!isStructureConflict(error)) {
-      revert(messageOf(error) ?? storeText.structureSaveFailed());
-      throw error;
-    }
-    let payload: NovelPayload;
+  await ctx.queue.enqueue(async () => {
+    const repository = await ctx.repository();
+    // Leaving a work waits for the queue, so a save still queued after that has nothing of its own to send.
+    if (!stillOpen()) return;
+    if (saves.undone !== undoneBefore) throw saves.undoneBy;
+    let answer;
     try {
-      payload = await repository.loadNovel(novelId);
-    } catch {
-      // Without the stored order the change is undone, so the directory never stays at "saving".
-      if (stillOpen()) revert(messageOf(error) ?? storeText.structureSaveFailed());
+      answer = await repository.saveNovelStructure({
+        novelId,
+        expectedRevision: get().structureRevision,
+        volumes: ordered.volumes,
+        chapters: chapterStructureEntries(ordered.chapters),
+      });
+    } catch (error) {
+      // A work left meanwhile is not touched: its answer must not change the work now open.
+      if (!stillOpen()) throw error;
+      if (!isStructureConflict(error)) {
+        revert(error, messageOf(error) ?? storeText.structureSaveFailed());
+        throw error;
+      }
+      let payload: NovelPayload;
+      try {
+        payload = await repository.loadNovel(novelId);
+      } catch {
+        // Without the stored order the change is undone, so the directory never stays at "saving".
+        if (stillOpen()) revert(error, messageOf(error) ?? storeText.structureSaveFailed());
+        throw error;
+      }
+      if (!stillOpen()) throw error;
+      const reloaded = reloadedStructure(ctx, payload, novelId);
+      const currentChapterId = reloaded.chapters.some((chapter) => chapter.id === get().currentChapterId)
+        ? get().currentChapterId
+        : openChapterId(reloaded.chapters, payload.currentChapterId);
+      undo(error, {
+        ...reloaded,
+        currentChapterId,
+        structureSaveStatus: 'conflict',
+        structureError: messageOf(error) ?? new StructureConflictError().message,
+      });
       throw error;
     }
-    if (!stillOpen()) throw error;
-    const reloaded = reloadedStructure(ctx, payload, novelId);
-    const currentChapterId = reloaded.chapters.some((chapter) => chapter.id === get().currentChapterId)
-      ? get().currentChapterId
-      : openChapterId(reloaded.chapters, payload.currentChapterId);
-    set({
-      ...reloaded,
-      currentChapterId,
-      structureSaveStatus: 'conflict',
-      structureError: messageOf(error) ?? new StructureConflictError().message,
-    });
-    throw error;
-  }
-  if (!stillOpen()) return;
-  set({ structureRevision: answer.revision, structureSaveStatus: 'saved', structureError: null });
+    if (!stillOpen()) return;
+    saves.stored = ordered;
+    set({ structureRevision: answer.revision, structureSaveStatus: 'saved', structureError: null });
+  });
 }
 
 type StructureActions = Pick<
@@ -144,6 +176,7 @@ export function structureActions(ctx: StoreContext): StructureActions {
       const work = openWork();
       if (!work) return;
       if (work.projectType === 'shortStory') throw new Error(storeText.shortStoryNoChapters());
+      const repository = await ctx.repository();
       const { chapters, volumes } = get();
       const target = volumes.some((volume) => volume.id === volumeId) ? volumeId : null;
       const created = createChapterRecord(defaultChapterTitle(chapters.length + 1), work.id, target, chapters.length);
@@ -151,7 +184,7 @@ export function structureActions(ctx: StoreContext): StructureActions {
       const nextChapters = moveChapterInOrder([...chapters, created], volumes, created.id, target, groupSize);
       set({ chapters: nextChapters, currentChapterId: created.id, saveStatus: 'idle' });
       ctx.writes.note(nextChapters.find((chapter) => chapter.id === created.id) ?? created);
-      const repository = await ctx.repository();
+      // Queued in the step the chapter joins the state, so a structure save queued later finds it written.
       await settleAll([ctx.writes.queueWrite(created.id), repository.saveCurrentChapterId(created.id, work.id)]);
       await saveStructure(ctx, get().volumes, get().chapters);
     },
@@ -174,10 +207,11 @@ export function structureActions(ctx: StoreContext): StructureActions {
       const novelId = state.currentNovelId;
       const chapter = state.chapters.find((candidate) => candidate.id === chapterId);
       if (novelId === null || !chapter) return;
-      const history = ctx.hooks().chapterHistory;
+      const history = ctx.services.chapterHistory;
       if (history.isEnabled()) await history.saveDeletedChapterSnapshot(chapter);
       ctx.clearMemoryTimer(chapterId);
 
+      const repository = await ctx.repository();
       const remaining = get().chapters.filter((candidate) => candidate.id !== chapterId);
       const created = remaining.length === 0 ? defaultChapter(novelId) : null;
       const nextChapters = created ? [created] : remaining;
@@ -185,16 +219,16 @@ export function structureActions(ctx: StoreContext): StructureActions {
         get().currentChapterId === chapterId ? (nextChapters[0]?.id ?? null) : get().currentChapterId;
       set({ chapters: nextChapters, currentChapterId, saveStatus: 'idle' });
 
-      const repository = await ctx.repository();
       // On the queue, behind any write of this chapter still in flight; later writes of it write nothing.
+      // Queued in the step the state loses it, so a structure save queued later finds it deleted.
       await ctx.queue.enqueue(async () => {
         ctx.writes.forget(chapterId);
         await repository.deleteChapter(chapterId);
+        if (created) {
+          ctx.writes.note(created);
+          await ctx.writes.writeLatest(created.id);
+        }
       });
-      if (created) {
-        ctx.writes.note(created);
-        await ctx.writes.queueWrite(created.id);
-      }
       if (currentChapterId !== null) await repository.saveCurrentChapterId(currentChapterId, novelId);
       await saveStructure(ctx, get().volumes, get().chapters);
     },

@@ -1,7 +1,7 @@
 // The bookshelf's summary of every work. The open work's totals come from the chapters the store
 // holds (the directory has counted them already), so its text is not read and counted again.
 import { getInterfaceLanguage, type InterfaceLanguage } from '../i18n/language';
-import { cachedWordCount, countInBackground, uncountedLength } from '../directory/wordCountCache';
+import { cachedWordCount, countInBackground, uncountedLength } from './wordCountCache';
 import type { LibrarySummary } from '../model/records';
 import { chapterTotals, type KnownChapterTotals } from '../model/summaries';
 import type { StoreContext } from './context';

@@ -2,12 +2,15 @@
 import { vi } from 'vitest';
 import { ThemeProvider } from '../appearance/ThemeProvider';
 import { SettingsDialog } from '../settings/SettingsDialog';
+import { localSettingsSections, SettingsSectionsContext } from '../settings/settingsSections';
 import { render, type Rendered } from './domTesting';
 
 export function renderSettingsDialog(onClose = vi.fn(), open = true): { rendered: Rendered; onClose: typeof onClose } {
   const rendered = render(
     <ThemeProvider>
-      <SettingsDialog open={open} onClose={onClose} />
+      <SettingsSectionsContext.Provider value={localSettingsSections}>
+        <SettingsDialog open={open} onClose={onClose} />
+      </SettingsSectionsContext.Provider>
     </ThemeProvider>,
   );
   return { rendered, onClose };
@@ -17,7 +20,9 @@ export function renderSettingsDialog(onClose = vi.fn(), open = true): { rendered
 export function setSettingsDialogOpen(rendered: Rendered, open: boolean, onClose: () => void = () => {}): void {
   rendered.rerender(
     <ThemeProvider>
-      <SettingsDialog open={open} onClose={onClose} />
+      <SettingsSectionsContext.Provider value={localSettingsSections}>
+        <SettingsDialog open={open} onClose={onClose} />
+      </SettingsSectionsContext.Provider>
     </ThemeProvider>,
   );
 }

@@ -5,15 +5,14 @@ import type { FakeStorage } from './testStorage';
 import { createChapterRecord, createNovelRecord } from '../model/constructors';
 import type { Chapter, Novel, Volume } from '../model/records';
 import { createLibraryStore } from '../store/createLibraryStore';
-import { defaultLibraryStoreHooks, withHookOverrides, type LibraryStoreHookOverrides } from '../store/hooks';
+import type { LibraryStoreFeatureOverrides } from '../store/services';
 import type { TestRepository } from './testRepository';
 
-export function createTestStore(repository: TestRepository, overrides: LibraryStoreHookOverrides = {}) {
+export function createTestStore(repository: TestRepository, overrides: LibraryStoreFeatureOverrides = {}) {
   const flushTarget = new EventTarget();
-  const hooks = withHookOverrides(defaultLibraryStoreHooks(), overrides);
   // One answer, as the page's repository selector gives: writes reach it in the step they are made.
   const answer = Promise.resolve(repository.repository);
-  const instance = createLibraryStore({ getRepository: () => answer, hooks: () => hooks, flushTarget });
+  const instance = createLibraryStore({ services: { ...overrides, repository: () => answer }, flushTarget });
   return {
     store: instance.useLibraryStore,
     state: () => instance.useLibraryStore.getState(),
@@ -33,7 +32,7 @@ export function seedLibrary(storage: FakeStorage, library: Partial<LibraryState>
 export async function startTestStore(
   repository: TestRepository,
   library: Partial<LibraryState>,
-  overrides: LibraryStoreHookOverrides = {},
+  overrides: LibraryStoreFeatureOverrides = {},
 ): Promise<TestStore> {
   seedLibrary(repository.storage, library);
   const test = createTestStore(repository, overrides);

@@ -1,5 +1,5 @@
 import { LoaderCircle } from 'lucide-react';
-import { WorkNameIdeas } from '../ai/naming/WorkNameIdeas';
+import { WorkNameIdeas } from './WorkNameIdeas';
 import { pickText, type InterfaceLanguage } from '../i18n/language';
 import { fieldClass, primaryButtonClass, secondaryButtonClass, SmallDialog } from '../ui/SmallDialog';
 import { trimWhitespace } from '../model/text';

@@ -6,7 +6,7 @@ import { useI18n } from '../i18n/LanguageProvider';
 import { pickText } from '../i18n/language';
 import { alertDialog } from '../ui/appDialogs';
 import { actionFailureMessage } from '../ui/failureMessage';
-import { compressCoverImage, CoverImageError } from '../bookshelf/coverImage';
+import { compressCoverImage, CoverImageError } from './coverImage';
 import type { Novel, ProjectType } from '../model/records';
 import { useLibraryStore } from '../store';
 import { trimWhitespace } from '../model/text';

@@ -1,13 +1,13 @@
 // The creative workspace: outline, characters and plot cards of the open novel, saved as the writer types.
 import { BookOpenText, Import, ListChecks, Pin, Plus, UsersRound } from 'lucide-react';
 import { useEffect, useState } from 'react';
-import { OUTLINE_TEXT_REFERENCE_ID, sendCreativeReference, type CreativeReferenceKind } from '../ai/creativeReference';
+import { OUTLINE_TEXT_REFERENCE_ID, sendCreativeReference, type CreativeReferenceKind } from './creativeReference';
 import { useI18n } from '../i18n/LanguageProvider';
 import { getInterfaceLanguage, pickText } from '../i18n/language';
 import { useLibraryStore } from '../store';
 import { DialogHeader } from '../ui/DialogHeader';
 import { ModalDialog } from '../ui/ModalDialog';
-import type { WorkspaceTab } from '../shell/deskEvents';
+import type { WorkspaceTab } from '../shell';
 import { applyDraftAdoption, draftFromChapterMemory, type CreativeDraft } from './adoption/draftAdoption';
 import { DraftAdoptionDialog } from './adoption/DraftAdoptionDialog';
 import { alertDialog } from '../ui/appDialogs';

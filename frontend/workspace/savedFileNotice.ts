@@ -1,9 +1,9 @@
 // The line the workspace shows for a while after one of its files was written: where the file went,
 // in the settings dialog's words. A cancelled save says nothing.
 import { createContext, useContext, useEffect, useMemo, useState } from 'react';
-import type { SaveResult } from '../export/saveExportFile';
+import type { SaveResult } from '../export';
 import type { MessageKey } from '../i18n/translate';
-import { createNoticeController } from '../shell/notice';
+import { createNoticeController } from '../shell';
 
 export function savedFileMessageKey(result: SaveResult): MessageKey | null {
   if (result.status === 'cancelled') return null;

@@ -23,20 +23,7 @@ const EmbeddedFileEntry* find_embedded_entry(const EmbeddedFileTable& table, std
 
 std::string embedded_key_for_request_path(std::string_view request_path) {
   request_path = request_path.substr(0, request_path.find_first_of("?#"));
-  std::string key;
-  key.reserve(request_path.size() + 1);
-  for (std::size_t i = 0; i < request_path.size(); ++i) {
-    char c = request_path[i];
-    if (c == '%' && i + 2 < request_path.size()) {
-      int hi = hex_digit_value(request_path[i + 1]), lo = hex_digit_value(request_path[i + 2]);
-      if (hi >= 0 && lo >= 0) {
-        key.push_back(static_cast<char>(hi * 16 + lo));
-        i += 2;
-        continue;
-      }
-    }
-    key.push_back(c);
-  }
+  std::string key = percent_decode(request_path);
   if (key.empty() || key[0] != '/') key.insert(key.begin(), '/');
   if (key == "/") key = "/index.html";
   return key;

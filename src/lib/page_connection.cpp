@@ -83,21 +83,8 @@ constexpr std::size_t kApartTextBytes = 256;
 // valid UTF-8 (the page then reads the very code units JSON would have given)
 // and no NUL. Nothing for any other text, which stays inside the JSON.
 std::optional<std::size_t> apart_length(std::string_view text) {
-  std::size_t units = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      if (c == 0) return std::nullopt;
-      ++units;
-      ++i;
-      continue;
-    }
-    const DecodedChar decoded = decode_utf8_at(text, i);
-    if (!decoded.valid) return std::nullopt;
-    units += decoded.length == 4 ? 2 : 1;  // beyond U+FFFF: a surrogate pair
-    i += decoded.length;
-  }
-  return units;
+  if (text.find('\0') != std::string_view::npos) return std::nullopt;
+  return utf16_length(text);
 }
 
 // Long texts of one answer, in the form of Outcome::texts_apart.

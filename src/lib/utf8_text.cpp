@@ -2,7 +2,6 @@
 
 namespace tamsel {
 
-
 void append_utf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -20,6 +19,24 @@ void append_utf8(std::string& out, char32_t c) {
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
 }
+
+std::optional<std::size_t> utf16_length(std::string_view text) {
+  std::size_t units = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {  // the common case, without decoding
+      ++units;
+      ++i;
+      continue;
+    }
+    const DecodedChar decoded = decode_utf8_at(text, i);
+    if (!decoded.valid) return std::nullopt;
+    units += decoded.length == 4 ? 2 : 1;  // beyond U+FFFF: a surrogate pair
+    i += decoded.length;
+  }
+  return units;
+}
+
+bool is_valid_utf8(std::string_view text) { return utf16_length(text).has_value(); }
 
 std::string to_valid_utf8(std::string_view text) {
   std::string out;

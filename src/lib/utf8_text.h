@@ -3,6 +3,7 @@
 // values, and anything that is not valid UTF-8 reads as U+FFFD.
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,12 @@ inline DecodedChar decode_utf8_at(std::string_view text, std::size_t offset) {
 }
 
 void append_utf8(std::string& out, char32_t c);
+
+// The length of the text in UTF-16 code units (how the page counts
+// characters), or nothing when the text is not valid UTF-8.
+std::optional<std::size_t> utf16_length(std::string_view text);
+
+bool is_valid_utf8(std::string_view text);
 
 // The text with every invalid part replaced by U+FFFD.
 std::string to_valid_utf8(std::string_view text);

@@ -2,8 +2,8 @@
 // dialog: the ticked items are merged into the open work's creative data, and the panel says what
 // was added and filled (and what did not fit the text outline).
 import { useLibraryStore } from '../../store';
-import { DraftAdoptionDialog } from '../../workspace/adoption/DraftAdoptionDialog';
-import { mergeDraft } from '../../workspace/adoption/draftAdoption';
+import { DraftAdoptionDialog } from '../../workspace';
+import { mergeDraft } from '../../workspace';
 import { assistantText } from './assistantTexts';
 import type { AssistantModel } from './useAssistant';
 

@@ -4,7 +4,7 @@ import { Copy, LoaderCircle } from 'lucide-react';
 import { useEffect, useRef } from 'react';
 import { useI18n } from '../../i18n/LanguageProvider';
 import type { AiHistoryEntry } from '../../model/aiRecords';
-import { copyText } from '../../history/copyText';
+import { copyText } from '../../history';
 import { draftHasItems, draftItemCount } from '../prompts/assistantReply';
 import { AiErrorNote } from '../ui/AiErrorNote';
 import { assistantText } from './assistantTexts';

@@ -6,7 +6,7 @@ import { useI18n } from '../../i18n/LanguageProvider';
 import { useLibraryStore } from '../../store';
 import { computeContentSignature, countWords } from '../../model/text';
 import { aiErrorMessage } from '../aiErrors';
-import { draftFromChapterMemory } from '../../workspace/adoption/draftAdoption';
+import { draftFromChapterMemory } from '../../workspace';
 import { MEMORY_MINIMUM_WORDS } from '../storyMemory';
 import { AiErrorNote } from '../ui/AiErrorNote';
 import { assistantText } from './assistantTexts';

@@ -2,8 +2,8 @@
 // through the editor, the story-context choice and the creative references from the workspace. A
 // request belongs to the chapter it started in, whatever is open when its answer comes.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { AI_EDIT_EVENT, EDITOR_SELECTION_EVENT, type AiEditRequest, type EditorSelection } from '../../editor/editorEvents';
-import type { CreativeAiReference } from '../../shell/deskEvents';
+import { AI_EDIT_EVENT, EDITOR_SELECTION_EVENT, type AiEditRequest, type EditorSelection } from '../../editor';
+import type { CreativeAiReference } from '../../shell';
 import { useLibraryStore } from '../../store';
 import { computeContentSignature } from '../../model/text';
 import type { AiHistoryKind } from '../../model/aiRecords';

@@ -1,5 +1,5 @@
 // The English texts of the assistant's prompts, word for word.
-import type { PromptTexts } from './promptTexts';
+import type { PromptTexts } from './promptTextTypes';
 
 const lines = (...parts: string[]) => parts.join('\n');
 

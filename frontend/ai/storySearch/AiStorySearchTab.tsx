@@ -4,18 +4,12 @@
 import { LoaderCircle, Sparkles } from 'lucide-react';
 import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
-import type { Chapter } from '../../model/records';
-import { useStorySearchState } from '../../search/storySearchState';
-import { OPEN_SETTINGS_EVENT } from '../../shell/deskEvents';
+import { useStorySearchState, type AiStorySearchTabProps } from '../../search';
+import { OPEN_SETTINGS_EVENT } from '../../shell';
 import { requestAi } from '../aiRequest';
 import { aiErrorMessage } from '../aiErrors';
 import { buildStorySearchPrompt, mentionedChapters } from './storySearch';
 
-export interface AiStorySearchTabProps {
-  chapters: readonly Chapter[];
-  /** Opens a chapter named in an answer, without a query. */
-  onJump: (chapterId: string) => void;
-}
 
 const failedText = () => pickText('AI 剧情搜索暂时失败，请稍后再试。', 'AI Story Search is temporarily unavailable. Please try again later.');
 

@@ -1,7 +1,7 @@
 // An AI failure as the writer sees it: the message, and the way to the AI settings when it is about
 // the provider, a binding or a key.
 import { useI18n } from '../../i18n/LanguageProvider';
-import { OPEN_SETTINGS_EVENT } from '../../shell/deskEvents';
+import { OPEN_SETTINGS_EVENT } from '../../shell';
 import { mentionsAiSettings } from '../aiErrors';
 
 export function AiErrorNote({ text, note }: { text: string; note?: string }) {

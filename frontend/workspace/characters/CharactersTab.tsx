@@ -1,7 +1,7 @@
 // The cast: one card per character with the nine fields, custom fields and AI naming.
 import { LoaderCircle, Trash2, WandSparkles } from 'lucide-react';
 import { useState } from 'react';
-import { suggestCharacterNames } from '../../ai/naming/characterNames';
+import { suggestCharacterNames } from '../../ai';
 import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
 import type { StoryCharacter } from '../../model/records';

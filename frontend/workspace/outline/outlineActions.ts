@@ -3,8 +3,8 @@
 import { getInterfaceLanguage, pickText } from '../../i18n/language';
 import { useLibraryStore } from '../../store';
 import { alertDialog, confirmDialog } from '../../ui/appDialogs';
-import { contentTypes } from '../../export/fileNames';
-import { saveExportText, type SaveResult } from '../../export/saveExportFile';
+import { contentTypes } from '../../export';
+import { saveExportText, type SaveResult } from '../../export';
 import { newMindMapNode } from '../mindmap/edits';
 import { exportFileBaseName } from '../mindmap/fileName';
 import { mindMapToOutlineText } from '../mindmap/mapToText';

@@ -14,15 +14,6 @@ const char* const kAccountsInLookupOrder[] = {kAiKeyAccount, kOlderAiKeyAccount}
 
 bool is_usable(const std::string& key) { return !trim_white_space(key).empty(); }
 
-bool is_valid_utf8(const std::string& text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const auto c = decode_utf8_at(text, i);
-    if (!c.valid) return false;
-    i += c.length;
-  }
-  return true;
-}
-
 }  // namespace
 
 KeyLookup read_stored_ai_api_key(credentials::CredentialStore& store) {

@@ -1,8 +1,11 @@
 #pragma once
-// Absolute URLs read the way web browsers read them (the URL Standard's
-// basic parser without a base URL), so that the address the writer typed
-// means here what it means everywhere else. Hosts outside ASCII are kept
-// as Unicode; the HTTP library turns them into their ASCII form.
+// Absolute http and https URLs read the way web browsers read them, so that
+// the address the writer typed means here what it means everywhere else, and
+// never reaches a host that browsers would refuse. libcurl splits the URL and
+// checks its parts; browsers' rules it does not keep are kept here. A host
+// outside ASCII is given in its ASCII (punycode) form, converted in the
+// process's locale, and checked in that form. Other schemes are read for
+// their scheme alone: nothing is ever sent to them.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,9 +15,9 @@ namespace tamsel::http {
 
 struct WebUrl {
   std::string scheme;  // lower case
-  std::string host;    // serialised: lower-case domain, dotted IPv4, or [IPv6]; may be empty
+  std::string host;    // lower-case ASCII domain, dotted IPv4 or [IPv6]; empty for other schemes
   std::optional<std::uint16_t> port;  // absent for the scheme's default port
-  std::string href;    // the whole URL in normalised form
+  std::string href;    // the whole URL in normalised form; for other schemes the text as read
 };
 
 // nullopt when the text is not an absolute URL.

@@ -1,21 +1,7 @@
-// The sections that the settings dialog hosts for other features: the cloud account (first) and the
-// AI settings (last). Each feature replaces its entry here; the dialog hands every section the same
-// props: a key that changes at every reset of the dialog (fields and messages start again, statuses
-// are read again), and a way to keep the dialog open while something must not be interrupted.
+// The cloud edition's AI settings: the service's own model, with nothing to configure.
 import { Bot, Check } from 'lucide-react';
-import { isCloudMode } from '../config/build';
-import { AiSettingsSection } from './AiSettingsSection';
 import { aiSettingsText } from './aiSettingsTexts';
 import { SettingsHint, SettingsSection } from './SettingsSection';
-
-export interface HostedSectionProps {
-  resetKey: number;
-  /** Raised while an action runs that the dialog must not be closed during (an account deletion). */
-  onBusyChange: (busy: boolean) => void;
-}
-
-/** Shown only while a cloud account is signed in. */
-export { AccountSection } from '../cloud/AccountSection';
 
 /** The cloud edition's AI is the service's own: nothing to configure, no key to read. */
 export function ManagedAiCard() {
@@ -33,8 +19,4 @@ export function ManagedAiCard() {
       </div>
     </SettingsSection>
   );
-}
-
-export function AiSection({ resetKey }: HostedSectionProps) {
-  return isCloudMode ? <ManagedAiCard /> : <AiSettingsSection resetKey={resetKey} />;
 }

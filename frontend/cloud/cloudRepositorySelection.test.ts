@@ -2,7 +2,8 @@ import { describe, expect, it, vi } from 'vitest';
 
 vi.mock('../config/build', async (original) => ({ ...(await original<typeof import('../config/build')>()), isCloudMode: true }));
 
-const { selectRepository, setRepositoryUser } = await import('./selectRepository');
+const { setRepositoryUser } = await import('../storage/selectRepository');
+const { selectCloudRepository: selectRepository } = await import('./cloudRepositorySelection');
 
 describe('selectRepository (cloud mode)', () => {
   it('without a signed-in user fails, and the failure stays selected until the user changes', async () => {

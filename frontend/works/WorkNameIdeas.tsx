@@ -2,11 +2,11 @@
 // puts one into the title field, and the writer still confirms the dialog.
 import { LoaderCircle, Sparkles } from 'lucide-react';
 import { useState } from 'react';
-import { pickText } from '../../i18n/language';
-import type { NameRequest } from '../../works/useWorkActions';
-import { useLibraryStore } from '../../store';
-import { aiErrorMessage } from '../aiErrors';
-import { askForNames, buildTitlePrompt, emptyTitleMaterial, titleMaterial } from './namingPrompts';
+import { pickText } from '../i18n/language';
+import type { NameRequest } from './useWorkActions';
+import { useLibraryStore } from '../store';
+import { aiErrorMessage } from '../ai';
+import { askForNames, buildTitlePrompt, emptyTitleMaterial, titleMaterial } from '../ai';
 
 export const workNameIdeasText = {
   button: () => pickText('AI 帮我取名', 'AI title ideas'),

@@ -1,7 +1,7 @@
 // Hands one item of the story workspace to the AI assistant through a window event.
 import { pickText } from '../i18n/language';
-import { CREATIVE_AI_REFERENCE_EVENT } from '../shell/deskEvents';
-import { randomTail } from '../workspace/mindmap/ids';
+import { CREATIVE_AI_REFERENCE_EVENT } from '../shell';
+import { randomTail } from './mindmap/ids';
 
 export type CreativeReferenceKind = 'outline' | 'character' | 'plotCard';
 

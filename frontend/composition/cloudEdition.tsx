@@ -1,0 +1,29 @@
+// The cloud edition: the library, chapter history and messages with the service, unsynchronised text
+// kept on the device, behind the account gate.
+import { AccountGate } from '../cloud/AccountGate';
+import { AccountSection } from '../cloud/AccountSection';
+import { cloudHistoryBackend } from '../cloud/cloudHistory';
+import { selectCloudRepository } from '../cloud/cloudRepositorySelection';
+import { useUnreadPoll } from '../cloud/messages';
+import { MessagesDialog } from '../cloud/MessagesDialog';
+import { cloudPendingDrafts } from '../cloud/pendingDrafts';
+import { createPageHistory } from '../history';
+import { ManagedAiCard } from '../settings';
+import type { Edition } from './edition';
+import { aiPanels, editorDialogs, storeServices } from './sharedParts';
+
+export function cloudEdition(): Edition {
+  const history = createPageHistory(cloudHistoryBackend);
+  return {
+    store: storeServices({ repository: selectCloudRepository, pendingDrafts: cloudPendingDrafts, history }),
+    desk: {
+      panels: { ...aiPanels(), MessagesDialog },
+      setChapterHistoryEnabled: history.setChapterHistoryEnabled,
+      useUnreadMessages: useUnreadPoll,
+    },
+    editorDialogs: editorDialogs(history),
+    settingsSections: { AccountSection, AiSection: ManagedAiCard },
+    AccountGate,
+    loadsLibraryAtStart: false,
+  };
+}

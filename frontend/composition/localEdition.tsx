@@ -1,0 +1,29 @@
+// The local edition: the library in tamsel.db, chapter history on this device, no account.
+import type { ReactNode } from 'react';
+import { createPageHistory, deviceHistory } from '../history';
+import { localSettingsSections } from '../settings';
+import { DeskAccountContext, localAccount, useNoUnreadMessages } from '../shell';
+import { selectRepository } from '../storage/selectRepository';
+import { noPendingDrafts } from '../store';
+import type { Edition } from './edition';
+import { aiPanels, editorDialogs, storeServices } from './sharedParts';
+
+function LocalAccount({ children }: { children: ReactNode }) {
+  return <DeskAccountContext.Provider value={localAccount}>{children}</DeskAccountContext.Provider>;
+}
+
+export function localEdition(): Edition {
+  const history = createPageHistory(deviceHistory());
+  return {
+    store: storeServices({ repository: selectRepository, pendingDrafts: noPendingDrafts, history }),
+    desk: {
+      panels: { ...aiPanels(), MessagesDialog: null },
+      setChapterHistoryEnabled: history.setChapterHistoryEnabled,
+      useUnreadMessages: useNoUnreadMessages,
+    },
+    editorDialogs: editorDialogs(history),
+    settingsSections: localSettingsSections,
+    AccountGate: LocalAccount,
+    loadsLibraryAtStart: true,
+  };
+}

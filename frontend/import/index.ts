@@ -1,0 +1,2 @@
+// Importing a manuscript as a new work.
+export { NovelImportDialog } from './NovelImportDialog';

@@ -1,0 +1,2 @@
+// The writing music panel.
+export { MusicPanel } from './MusicPanel';
