@@ -1,4 +1,4 @@
-import { FileUp, Lightbulb, Plus, Search, X } from 'lucide-react';
+import { FileUp, Lightbulb, Plus, Search } from 'lucide-react';
 import { useCallback, useEffect, useMemo, useState } from 'react';
 import { useI18n } from '../i18n/LanguageProvider';
 import { pickText } from '../i18n/language';
@@ -6,6 +6,7 @@ import type { BookshelfSortMode, Novel, ProjectType } from '../model/records';
 import { trimWhitespace } from '../model/text';
 import { alertDialog, confirmDialog } from '../ui/appDialogs';
 import { actionFailureMessage } from '../ui/failureMessage';
+import { DialogHeader } from '../ui/DialogHeader';
 import { ModalDialog } from '../ui/ModalDialog';
 import { SelectBox } from '../ui/SelectBox';
 import { NovelImportDialog } from '../import';
@@ -202,13 +203,14 @@ export function BookshelfDialog({
         panelElement="section"
         panelClassName="flex h-[min(820px,94vh)] w-full max-w-[1152px] flex-col overflow-hidden rounded-3xl border border-stone-200 bg-cream text-ink shadow-float"
       >
-        <header className="border-b border-stone-200 bg-white px-6 pb-4 pt-5">
-          <div className="flex items-start justify-between gap-4">
-            <div className="min-w-0">
-              <h2 className="text-xl font-semibold">{heading}</h2>
-              <p className="mt-1 text-sm text-stone-500">{subline}</p>
-            </div>
-            <div className="flex shrink-0 items-center gap-2">
+        <DialogHeader
+          size="large"
+          className="border-b border-stone-200 bg-white px-6 pb-4 pt-5"
+          title={heading}
+          subtitle={subline}
+          close={entryMode ? undefined : { label: pickText('关闭书架', 'Close library', language), onClose }}
+          actions={
+            <>
               {tab === 'novel' && (
                 <button
                   type="button"
@@ -230,19 +232,9 @@ export function BookshelfDialog({
                 {tab === 'inspiration' ? <Lightbulb className="h-4 w-4" aria-hidden="true" /> : <Plus className="h-4 w-4" aria-hidden="true" />}
                 {actionButton.label}
               </button>
-              {!entryMode && (
-                <button
-                  type="button"
-                  title={pickText('关闭书架', 'Close library', language)}
-                  aria-label={pickText('关闭书架', 'Close library', language)}
-                  className="flex h-9 w-9 items-center justify-center rounded-xl text-stone-500 hover:bg-stone-100"
-                  onClick={onClose}
-                >
-                  <X className="h-5 w-5" aria-hidden="true" />
-                </button>
-              )}
-            </div>
-          </div>
+            </>
+          }
+        >
           <div className="mt-4 flex flex-wrap items-center gap-3">
             <div role="tablist" className="flex rounded-xl bg-stone-100 p-1">
               {tabs.map((entry) => (
@@ -291,7 +283,7 @@ export function BookshelfDialog({
               </label>
             )}
           </div>
-        </header>
+        </DialogHeader>
 
         <div className="min-h-0 flex-1 overflow-y-auto px-6 py-5">
           {tab === 'inspiration' ? (

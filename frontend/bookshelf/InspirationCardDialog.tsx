@@ -1,5 +1,5 @@
 // One inspiration card: written, read, changed or deleted. Cards belong to no novel.
-import { LoaderCircle, Trash2, X } from 'lucide-react';
+import { LoaderCircle, Trash2 } from 'lucide-react';
 import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
 import { useI18n } from '../i18n/LanguageProvider';
 import { pickText } from '../i18n/language';
@@ -8,6 +8,7 @@ import { dangerButtonClass, fieldClass, primaryButtonClass, secondaryButtonClass
 import { INSPIRATION_CONTENT_LENGTH } from '../model/constructors';
 import { INSPIRATION_TITLE_LENGTH } from '../model/names';
 import { useLibraryStore } from '../store';
+import { DialogHeader } from '../ui/DialogHeader';
 import { ModalPanel } from '../ui/ModalPanel';
 
 export interface InspirationCardDialogProps {
@@ -115,17 +116,11 @@ export function InspirationCardDialog({ request, onClose }: InspirationCardDialo
   return (
     <ModalPanel label={pickText('灵感卡编辑器', 'Inspiration card editor', language)} onClose={() => void close()} className="max-h-[min(680px,90vh)] max-w-[672px]">
       <div className="flex min-h-0 flex-col gap-4 overflow-y-auto p-6" onKeyDown={onKeyDown}>
-        <header className="flex items-start justify-between gap-3">
-          <div>
-            <h2 className="text-lg font-semibold">{card ? pickText('编辑灵感卡', 'Edit inspiration', language) : pickText('记下灵感', 'Capture inspiration', language)}</h2>
-            <p className="mt-1 text-sm text-stone-500">
-              {pickText('独立保存在书架的“灵感卡”里，不属于任何一本小说。', 'Saved independently in your Inspiration library, outside every book.', language)}
-            </p>
-          </div>
-          <button type="button" title={pickText('关闭', 'Close', language)} aria-label={pickText('关闭', 'Close', language)} className="rounded-lg p-1 text-stone-500 hover:bg-stone-100" onClick={() => void close()}>
-            <X className="h-5 w-5" aria-hidden="true" />
-          </button>
-        </header>
+        <DialogHeader
+          title={card ? pickText('编辑灵感卡', 'Edit inspiration', language) : pickText('记下灵感', 'Capture inspiration', language)}
+          subtitle={pickText('独立保存在书架的“灵感卡”里，不属于任何一本小说。', 'Saved independently in your Inspiration library, outside every book.', language)}
+          close={{ label: pickText('关闭', 'Close', language), onClose: () => void close() }}
+        />
         <label className="flex flex-col gap-1.5 text-sm font-medium text-stone-600">
           {pickText('标题（可以留空，会从正文自动生成）', 'Title (optional — it can be generated from your note)', language)}
           <input

@@ -1,10 +1,11 @@
 // The messages dialog: the service's official messages in its order; opening one shows its text (as
 // text, never as markup) and marks it read.
-import { Mail, X } from 'lucide-react';
+import { Mail } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
 import { useI18n } from '../i18n/LanguageProvider';
 import { pickText } from '../i18n/language';
 import { BrandMark } from '../ui/BrandMark';
+import { DialogHeader } from '../ui/DialogHeader';
 import { ModalPanel } from '../ui/ModalPanel';
 import { errorMessageOf } from './cloudApi';
 import { loadMessages, markAllMessagesRead, markMessageRead, type MessageList, type OfficialMessage } from './messages';
@@ -102,30 +103,26 @@ export function MessagesDialog({ open, onClose, onUnreadChange }: MessagesDialog
 
   return (
     <ModalPanel label={pickText('消息中心', 'Messages', language)} onClose={onClose} className="max-h-[80vh] max-w-xl">
-      <header className="flex items-center gap-3 border-b border-stone-100 px-6 py-4">
-        <BrandMark className="h-9 w-9 rounded-xl" />
-        <div className="min-w-0 flex-1">
-          <h2 className="text-base font-semibold">{pickText('消息中心', 'Messages', language)}</h2>
-          <p className="text-xs text-stone-500">
+      <DialogHeader
+        size="compact"
+        className="border-b border-stone-100 px-6 py-4"
+        icon={<BrandMark className="h-9 w-9 rounded-xl" />}
+        title={pickText('消息中心', 'Messages', language)}
+        subtitle={
+          <>
             {data.unreadCount}
             {pickText(' 条未读官方消息', ' unread official messages', language)}
-          </p>
-        </div>
-        {data.unreadCount > 0 && (
-          <button type="button" className="rounded-xl px-3 py-1.5 text-sm text-saffel-700 hover:bg-saffel-50" onClick={() => void readAll()}>
-            {pickText('全部已读', 'Mark all read', language)}
-          </button>
-        )}
-        <button
-          type="button"
-          className="inline-flex h-9 w-9 items-center justify-center rounded-xl text-stone-500 hover:bg-stone-100"
-          aria-label={pickText('关闭消息', 'Close messages', language)}
-          title={pickText('关闭消息', 'Close messages', language)}
-          onClick={onClose}
-        >
-          <X aria-hidden="true" className="h-5 w-5" />
-        </button>
-      </header>
+          </>
+        }
+        close={{ label: pickText('关闭消息', 'Close messages', language), onClose }}
+        actions={
+          data.unreadCount > 0 && (
+            <button type="button" className="rounded-xl px-3 py-1.5 text-sm text-saffel-700 hover:bg-saffel-50" onClick={() => void readAll()}>
+              {pickText('全部已读', 'Mark all read', language)}
+            </button>
+          )
+        }
+      />
       <div className="min-h-0 flex-1 overflow-y-auto px-6 py-4">
         {error && (
           <p role="alert" className="mb-3 rounded-xl bg-red-50 px-3 py-2 text-sm text-red-700">

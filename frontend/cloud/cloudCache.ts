@@ -6,6 +6,7 @@
 // user's cache key; an older build's single document under that key is moved into records once.
 import { openDB, type IDBPDatabase } from 'idb';
 import { isStoredObject } from '../model/normalize';
+import { SerialQueue } from '../model/serialQueue';
 import { emptyLibraryState, normalizeLibraryState } from '../storage/libraryDocument';
 import type { LibraryDocumentAccess } from '../storage/localStorageRepository';
 import type { LibraryState } from '../storage/repository';
@@ -91,7 +92,9 @@ export async function openCloudCache(key: string): Promise<CloudCache> {
   let stored = found.library;
   let layout = found.layout;
   let pending = new Map<string, PendingWrite>();
-  let chain: Promise<void> = Promise.resolve();
+  // One transaction at a time, in order; a flush stores everything changed so far, so the flushes
+  // queued behind it may find nothing left to do.
+  const flushes = new SerialQueue();
 
   function store(next: StoredLibrary): void {
     const diff = diffLibrary(stored, layout, next);
@@ -141,11 +144,7 @@ export async function openCloudCache(key: string): Promise<CloudCache> {
   }
 
   function flush(): Promise<void> {
-    // One transaction at a time, in order; a flush stores everything changed so far, so the flushes
-    // queued behind it may find nothing left to do.
-    const link = chain.catch(() => undefined).then(storePending);
-    chain = link;
-    return link;
+    return flushes.enqueue(storePending);
   }
 
   const readState = (): LibraryState => normalizeLibraryState(stored ?? emptyLibraryState());

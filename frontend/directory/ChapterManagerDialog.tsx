@@ -1,10 +1,11 @@
-import { ArrowDown, ArrowUp, Check, LoaderCircle, Pencil, Plus, Trash2, X } from 'lucide-react';
+import { ArrowDown, ArrowUp, Check, LoaderCircle, Pencil, Plus, Trash2 } from 'lucide-react';
 import { useMemo, useState } from 'react';
 import { useI18n } from '../i18n/LanguageProvider';
 import { pickText } from '../i18n/language';
 import { formatCount } from '../i18n/numbers';
 import { alertDialog, confirmDialog } from '../ui/appDialogs';
 import { actionFailureMessage } from '../ui/failureMessage';
+import { DialogHeader } from '../ui/DialogHeader';
 import { ModalDialog } from '../ui/ModalDialog';
 import { SelectBox } from '../ui/SelectBox';
 import { useLibraryStore } from '../store';
@@ -224,17 +225,16 @@ export function ChapterManagerDialog({ open, onClose }: ChapterManagerDialogProp
       panelElement="section"
       panelClassName="flex max-h-[min(880px,94vh)] w-full max-w-[64rem] flex-col overflow-hidden rounded-3xl border border-stone-200 bg-white text-ink shadow-float"
     >
-      <header className="flex items-start justify-between gap-4 border-b border-stone-100 px-6 py-4">
-        <div className="min-w-0">
-          <h2 className="text-lg font-semibold">{pickText('章节管理', 'Chapter manager', language)}</h2>
-          <p className="mt-0.5 truncate text-sm text-stone-500">
+      <DialogHeader
+        className="border-b border-stone-100 px-6 py-4"
+        title={pickText('章节管理', 'Chapter manager', language)}
+        subtitle={
+          <span className="block truncate">
             {novel?.name} · {chapterCount(chapters.length)} · {words(totalWordCount(chapters, language))}
-          </p>
-        </div>
-        <button type="button" aria-label={pickText('关闭章节管理', 'Close chapter manager', language)} className={iconButtonClass} onClick={onClose}>
-          <X className="h-5 w-5" aria-hidden="true" />
-        </button>
-      </header>
+          </span>
+        }
+        close={{ label: pickText('关闭章节管理', 'Close chapter manager', language), onClose }}
+      />
       <div className="flex flex-wrap items-center gap-2 border-b border-stone-100 px-6 py-3">
         <input
           value={newVolume}

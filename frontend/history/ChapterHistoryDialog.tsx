@@ -11,7 +11,8 @@ import type { ChapterHistory } from './chapterHistory';
 import type { ChapterHistoryEntry } from './historyEntries';
 import { historyText, historyTime, kindLabel } from './historyTexts';
 import { confirmDialog } from '../ui/appDialogs';
-import { CloseButton, TabButton } from '../ui/DialogControls';
+import { TabButton } from '../ui/DialogControls';
+import { DialogHeader } from '../ui/DialogHeader';
 import { actionFailureMessage } from '../ui/failureMessage';
 import { ModalPanel } from '../ui/ModalPanel';
 import { copyText } from './copyText';
@@ -147,16 +148,19 @@ function OpenHistoryDialog({ onClose, chapterId, novelId, history }: ChapterHist
       className="max-w-[1024px]"
       style={{ height: 'min(760px, 94vh)' }}
     >
-      <header className="flex items-start justify-between gap-4 border-b border-stone-200 px-6 pb-4 pt-5">
-        <div className="min-w-0">
-          <h2 className="flex items-center gap-2 text-lg font-semibold">
+      <DialogHeader
+        className="border-b border-stone-200 px-6 pb-4 pt-5"
+        title={
+          <>
             <History aria-hidden="true" className="h-5 w-5 text-saffel-600" />
             {historyText.title()}
-          </h2>
-          <p className="mt-1 text-sm text-stone-500">{historyText.subtitle()}</p>
-        </div>
-        <div className="flex shrink-0 items-center gap-2">
-          {tab === 'versions' && chapterId && (
+          </>
+        }
+        subtitle={historyText.subtitle()}
+        close={{ label: historyText.close(), onClose }}
+        actions={
+          tab === 'versions' &&
+          chapterId && (
             <button
               type="button"
               className="inline-flex items-center gap-1.5 rounded-xl bg-saffel-500 px-3.5 py-2 text-sm font-medium text-white hover:bg-saffel-600 disabled:opacity-50"
@@ -166,10 +170,9 @@ function OpenHistoryDialog({ onClose, chapterId, novelId, history }: ChapterHist
               {busy === 'save' ? <LoaderCircle aria-hidden="true" className="h-4 w-4 animate-spin" /> : <Save aria-hidden="true" className="h-4 w-4" />}
               {historyText.saveNow()}
             </button>
-          )}
-          <CloseButton label={historyText.close()} onClose={onClose} />
-        </div>
-      </header>
+          )
+        }
+      />
 
       <div className="flex min-h-0 flex-1 flex-col md:flex-row">
         <div className="flex min-h-0 flex-col border-b border-stone-200 md:w-[340px] md:shrink-0 md:border-b-0 md:border-r">

@@ -3,7 +3,7 @@
 // so once the document outgrows its share (or a write is refused) the entries move, once, into
 // IndexedDB and stay there.
 import type { KeyValueStorage } from '../storage/deviceStorage';
-import { SerialLock } from '../storage/serialLock';
+import { SerialQueue } from '../model/serialQueue';
 import { HistoryRoomError, type HistoryBackend } from './historyBackend';
 import type { HistoryDatabase } from './historyDatabase';
 import { parseHistoryDocument, pruneHistory, type ChapterHistoryEntry } from './historyEntries';
@@ -23,7 +23,7 @@ export interface DeviceHistoryOptions {
 export function deviceHistoryBackend(options: DeviceHistoryOptions): HistoryBackend {
   const budget = options.documentBudget ?? HISTORY_DOCUMENT_BUDGET;
   // Read, prune and write of one operation never interleave with another's.
-  const lock = new SerialLock();
+  const lock = new SerialQueue({ idleStart: 'now' });
   let database: Promise<HistoryDatabase | null> | undefined;
   let moved: HistoryDatabase | null | undefined;
 
@@ -82,14 +82,14 @@ export function deviceHistoryBackend(options: DeviceHistoryOptions): HistoryBack
 
   return {
     list: (novelId, nowMs) =>
-      lock.run(async () => {
+      lock.enqueue(async () => {
         const db = await movedDatabase();
         if (db) return db.list(novelId, nowMs);
         return pruneHistory(readDocument(), nowMs).filter((entry) => entry.novelId === novelId);
       }),
 
     store: (entry, nowMs) =>
-      lock.run(async () => {
+      lock.enqueue(async () => {
         const db = await movedDatabase();
         if (db) return db.store(entry, nowMs);
         const others = readDocument().filter((stored) => stored.id !== entry.id);
@@ -97,7 +97,7 @@ export function deviceHistoryBackend(options: DeviceHistoryOptions): HistoryBack
       }),
 
     remove: (entryId, nowMs) =>
-      lock.run(async () => {
+      lock.enqueue(async () => {
         const db = await movedDatabase();
         if (db) return db.remove(entryId);
         await rewriteDocument(pruneHistory(readDocument().filter((stored) => stored.id !== entryId), nowMs));

@@ -1,10 +1,11 @@
 // The import dialog: choose or drop a manuscript, correct what was recognised, and import it as a
 // new work. One parse or one import runs at a time; while one runs the dialog cannot be closed.
-import { FileUp, LoaderCircle, ShieldCheck, X } from 'lucide-react';
+import { FileUp, LoaderCircle, ShieldCheck } from 'lucide-react';
 import { useCallback, useMemo, useRef, useState, type ChangeEvent, type DragEvent } from 'react';
 import { useI18n } from '../i18n/LanguageProvider';
 import { pickText, type InterfaceLanguage } from '../i18n/language';
 import { actionFailureMessage } from '../ui/failureMessage';
+import { DialogHeader } from '../ui/DialogHeader';
 import { ModalDialog } from '../ui/ModalDialog';
 import { fieldClass, primaryButtonClass, secondaryButtonClass } from '../ui/SmallDialog';
 import { useLibraryStore } from '../store';
@@ -106,24 +107,12 @@ function ImportPanel({ onClose, onImported }: Omit<NovelImportDialogProps, 'open
       panelElement="section"
       panelClassName="flex h-[min(850px,96vh)] w-full max-w-[896px] flex-col overflow-hidden rounded-3xl border border-stone-200 bg-cream text-ink shadow-float"
     >
-      <header className="flex items-start justify-between gap-4 border-b border-stone-200 bg-white px-6 py-4">
-        <div className="min-w-0">
-          <h2 className="text-lg font-semibold">{pickText('导入已有小说', 'Import manuscript', language)}</h2>
-          <p className="mt-1 text-sm text-stone-500">
-            {pickText('在本机识别 TXT / DOCX，确认前不会上传正文。', 'TXT / DOCX is parsed on this device. Nothing is uploaded before you confirm.', language)}
-          </p>
-        </div>
-        <button
-          type="button"
-          className="flex h-9 w-9 shrink-0 items-center justify-center rounded-xl text-stone-500 hover:bg-stone-100 disabled:opacity-50"
-          title={pickText('关闭', 'Close', language)}
-          aria-label={pickText('关闭', 'Close', language)}
-          disabled={busy}
-          onClick={onClose}
-        >
-          <X className="h-5 w-5" aria-hidden="true" />
-        </button>
-      </header>
+      <DialogHeader
+        className="border-b border-stone-200 bg-white px-6 py-4"
+        title={pickText('导入已有小说', 'Import manuscript', language)}
+        subtitle={pickText('在本机识别 TXT / DOCX，确认前不会上传正文。', 'TXT / DOCX is parsed on this device. Nothing is uploaded before you confirm.', language)}
+        close={{ label: pickText('关闭', 'Close', language), onClose, disabled: busy }}
+      />
 
       <div className="min-h-0 flex-1 overflow-y-auto px-6 py-5" data-rows-scroll="">
         {message !== '' && (

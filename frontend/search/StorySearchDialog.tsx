@@ -2,7 +2,8 @@
 import { useEffect, useId } from 'react';
 import { REVEAL_SEARCH_MATCH_EVENT, type RevealSearchMatchDetail } from '../editor';
 import { useI18n } from '../i18n/LanguageProvider';
-import { CloseButton, TabButton } from '../ui/DialogControls';
+import { TabButton } from '../ui/DialogControls';
+import { DialogHeader } from '../ui/DialogHeader';
 import { ModalPanel } from '../ui/ModalPanel';
 import { useLibraryStore } from '../store';
 import { isBlank } from '../model/text';
@@ -58,17 +59,13 @@ function OpenStorySearch({ onClose, AiTab }: { onClose: () => void; AiTab: AiSto
 
   return (
     <ModalPanel labelledBy={titleId} onClose={onClose} className="max-w-[940px]" style={{ height: 'min(760px, 90vh)' }}>
-      <header className="flex items-start justify-between gap-4 border-b border-stone-200 px-6 pb-3 pt-5">
-        <div className="min-w-0">
-          <h2 id={titleId} className="text-lg font-semibold">
-            {t('search.title')}
-          </h2>
-          <p className="mt-0.5 text-sm text-stone-500">
-            {t('search.subtitle', { novel: novelName ?? t('common.currentNovel'), count: chapters.length })}
-          </p>
-        </div>
-        <CloseButton label={t('search.close')} onClose={onClose} />
-      </header>
+      <DialogHeader
+        className="border-b border-stone-200 px-6 pb-3 pt-5"
+        title={t('search.title')}
+        titleId={titleId}
+        subtitle={t('search.subtitle', { novel: novelName ?? t('common.currentNovel'), count: chapters.length })}
+        close={{ label: t('search.close'), onClose }}
+      />
       <div role="tablist" className="flex gap-1 border-b border-stone-100 px-6 py-2">
         {tabButton('keyword', t('search.keywordTab'))}
         {tabButton('ai', t('search.aiTab'))}

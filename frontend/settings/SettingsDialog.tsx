@@ -1,13 +1,14 @@
 // The settings dialog: language, theme, font, paragraph display, goals, storage and exports, plus
 // the account and AI sections that their features supply. Every choice takes effect when it is
 // made or saved; there is no overall Save. While closed it draws nothing.
-import { HardDrive, Settings, X } from 'lucide-react';
+import { HardDrive, Settings } from 'lucide-react';
 import { useState } from 'react';
 import { isCloudMode } from '../config/build';
 import { isDesktopHost } from '../host/invoke';
 import { useI18n } from '../i18n/LanguageProvider';
 import { useLibraryStore } from '../store';
 import { useDeskAccount } from '../shell';
+import { DialogHeader } from '../ui/DialogHeader';
 import { ModalDialog } from '../ui/ModalDialog';
 import { FontSection, LanguageSection, ThemeSection } from './DevicePreferenceSections';
 import { ExportBlock } from './ExportBlock';
@@ -68,27 +69,19 @@ export function SettingsDialog({ open, onClose }: SettingsDialogProps) {
         sheet ? 'max-h-[calc(100vh-env(safe-area-inset-top))] rounded-t-3xl border-b-0' : 'max-h-[88vh] max-w-[560px] rounded-3xl'
       }`}
     >
-      <header className="flex items-start gap-3 border-b border-stone-100 px-6 pt-5 pb-4">
-        <span aria-hidden="true" className="inline-flex h-10 w-10 shrink-0 items-center justify-center rounded-2xl bg-saffel-100 text-saffel-800">
-          <Settings className="h-5 w-5" />
-        </span>
-        <div className="min-w-0 flex-1">
-          <h2 id={TITLE_ID} className="text-lg font-semibold">
-            {t('common.settings')}
-          </h2>
-          <p className="mt-0.5 text-xs text-stone-500">{t('settings.subtitle')}</p>
-        </div>
-        <button
-          type="button"
-          disabled={locked}
-          className="inline-flex h-9 w-9 items-center justify-center rounded-xl text-stone-500 hover:bg-stone-100 hover:text-ink disabled:cursor-not-allowed disabled:opacity-40"
-          aria-label={t('settings.close')}
-          title={t('settings.close')}
-          onClick={onClose}
-        >
-          <X aria-hidden="true" className="h-5 w-5" />
-        </button>
-      </header>
+      <DialogHeader
+        size="compact"
+        className="border-b border-stone-100 px-6 pt-5 pb-4"
+        icon={
+          <span aria-hidden="true" className="inline-flex h-10 w-10 shrink-0 items-center justify-center rounded-2xl bg-saffel-100 text-saffel-800">
+            <Settings className="h-5 w-5" />
+          </span>
+        }
+        title={t('common.settings')}
+        titleId={TITLE_ID}
+        subtitle={t('settings.subtitle')}
+        close={{ label: t('settings.close'), onClose, disabled: locked }}
+      />
 
       <div className="min-h-0 flex-1 overflow-y-auto px-6 pb-4" data-settings-sections="">
         {signedInToCloud && AccountSection && <AccountSection resetKey={openingKey} onBusyChange={setDeletingAccount} />}

@@ -1,11 +1,12 @@
 // The writing calendar: a week or a month of daily words and writing time, from the writing records.
-import { ChevronLeft, ChevronRight, X } from 'lucide-react';
+import { ChevronLeft, ChevronRight } from 'lucide-react';
 import { useMemo, useState, type ReactNode } from 'react';
 import { useI18n } from '../i18n/LanguageProvider';
 import { pickText } from '../i18n/language';
 import { formatCount } from '../i18n/numbers';
 import { localDateKey } from '../model/ids';
 import { useLibraryStore } from '../store';
+import { DialogHeader } from '../ui/DialogHeader';
 import { ModalPanel } from '../ui/ModalPanel';
 import {
   barHeightPercent,
@@ -50,23 +51,13 @@ function CalendarDialog({ onClose }: { onClose: () => void }) {
   return (
     <ModalPanel labelledBy={TITLE_ID} onClose={onClose} className="max-h-[92vh] max-w-[920px]">
       <div className="flex min-h-0 flex-1 flex-col" data-calendar-view={view}>
-        <header className="flex items-start gap-3 border-b border-stone-100 px-6 pt-5 pb-4">
-          <div className="min-w-0 flex-1">
-            <h2 id={TITLE_ID} className="text-lg font-semibold">
-              {pickText('码字日历', 'Writing calendar', language)}
-            </h2>
-            <p className="mt-0.5 text-sm text-stone-500">{pickText('自动汇总每天的码字数与专注时长', 'Words and focused writing time, recorded automatically', language)}</p>
-          </div>
-          <button
-            type="button"
-            className="inline-flex h-9 w-9 items-center justify-center rounded-xl text-stone-500 hover:bg-stone-100 hover:text-ink"
-            aria-label={pickText('关闭日历', 'Close calendar', language)}
-            title={pickText('关闭日历', 'Close calendar', language)}
-            onClick={onClose}
-          >
-            <X aria-hidden="true" className="h-5 w-5" />
-          </button>
-        </header>
+        <DialogHeader
+          className="border-b border-stone-100 px-6 pt-5 pb-4"
+          title={pickText('码字日历', 'Writing calendar', language)}
+          titleId={TITLE_ID}
+          subtitle={pickText('自动汇总每天的码字数与专注时长', 'Words and focused writing time, recorded automatically', language)}
+          close={{ label: pickText('关闭日历', 'Close calendar', language), onClose }}
+        />
 
         <div className="min-h-0 flex-1 overflow-y-auto px-6 py-5">
           <div className="flex flex-wrap items-center gap-3">

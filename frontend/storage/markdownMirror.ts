@@ -15,7 +15,7 @@ import {
 } from './diskMirror';
 import { asError, type LibraryDatabase, type SqlStatements } from './libraryDatabase';
 import { inBatches, sendInOrder, SMALL_BATCH, type BatchLimits } from './sendInOrder';
-import { SerialLock } from './serialLock';
+import { SerialQueue } from '../model/serialQueue';
 import { SQL } from './sqlStatements';
 import { reportStorageNotice } from './storageNotices';
 import { pickText } from '../i18n/language';
@@ -94,7 +94,7 @@ export class MarkdownMirror {
   // Whoever reads what a mirror command will write holds this lock until the command has
   // answered, and a chapter save asks for it only after its row is written. A sync written
   // from older rows therefore never lands after a newer one.
-  private readonly lock = new SerialLock();
+  private readonly lock = new SerialQueue({ idleStart: 'now' });
   private readonly files = new WrittenChapterFiles();
   private stepsHandedIn = 0;
 
@@ -103,7 +103,7 @@ export class MarkdownMirror {
   /** Runs `task` under the mirror lock: after every mirror step handed in before it. */
   run<T>(task: () => Promise<T>): Promise<T> {
     this.stepsHandedIn += 1;
-    return this.lock.run(task);
+    return this.lock.enqueue(task);
   }
 
   /**
@@ -115,7 +115,7 @@ export class MarkdownMirror {
   readNovelAhead(novelId: string): NovelReadAhead {
     const row = readNovel(this.database, novelId);
     row.catch(() => undefined);
-    return { row, stepsBefore: this.lock.idle ? this.stepsHandedIn : null };
+    return { row, stepsBefore: this.lock.busy ? null : this.stepsHandedIn };
   }
 
   /** Brings the mirror up to the rows a load read (call it under the lock, so they are the latest). */
@@ -165,7 +165,7 @@ export class MarkdownMirror {
 
   /** Nothing is under way or waiting: a chapter save may take the mirror with its row now. */
   get idle(): boolean {
-    return this.lock.idle;
+    return !this.lock.busy;
   }
 
   /**

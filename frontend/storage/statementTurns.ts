@@ -5,7 +5,7 @@
 // statements (a transaction, or reads that must see nothing else in between) starts only once
 // everything handed in before it has been answered, and nothing handed in after it starts before
 // it has ended.
-import { startNow } from './serialLock';
+import { startNow } from '../model/serialQueue';
 
 interface Turn {
   group: boolean;

@@ -7,7 +7,7 @@ import type { Chapter, WritingRecord } from '../model/records';
 import { countWords, isBlank, summarizeChapterText } from '../model/text';
 import type { StoreContext } from './context';
 import { messageOf, storeText } from './messages';
-import { settleAll } from './saveQueue';
+import { settleAll } from './settleAll';
 import type { LibraryStoreActions } from './state';
 import { getTodayRecord, replaceWritingRecord } from './writingRecords';
 

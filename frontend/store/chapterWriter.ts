@@ -4,7 +4,7 @@
 import type { NovelRepository } from '../storage/repository';
 import { nowIso } from '../model/ids';
 import type { Chapter, WritingRecord } from '../model/records';
-import type { SaveQueue } from './saveQueue';
+import type { SerialQueue } from '../model/serialQueue';
 import type { LibraryStore, LibraryStoreState } from './state';
 
 interface UnwrittenChapter {
@@ -40,7 +40,7 @@ interface WriterDeps {
   get(): LibraryStore;
   set(partial: Partial<LibraryStoreState>): void;
   repository(): Promise<NovelRepository>;
-  queue: SaveQueue;
+  queue: SerialQueue;
 }
 
 /**

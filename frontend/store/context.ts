@@ -4,7 +4,7 @@ import type { NovelRepository } from '../storage/repository';
 import type { ChapterWriter } from './chapterWriter';
 import type { FirstLoad } from './firstLoad';
 import type { LibraryStoreServices } from './services';
-import type { SaveQueue } from './saveQueue';
+import type { SerialQueue } from '../model/serialQueue';
 import type { LibraryStore, LibraryStoreState } from './state';
 
 export interface SaveCounters {
@@ -31,7 +31,7 @@ export interface StoreContext {
   /** The library's first load with its repository: begun earlier by `startLoading`, or now. */
   firstLoad(): Promise<FirstLoad>;
   services: LibraryStoreServices;
-  queue: SaveQueue;
+  queue: SerialQueue;
   structureSaves: StructureSaves;
   writes: ChapterWriter;
   saves: SaveCounters;

@@ -11,12 +11,13 @@ import { importAction } from './importAction';
 import { initializeAction } from './initialize';
 import { preferenceActions } from './preferenceActions';
 import { restoreAction } from './restoreAction';
-import { SaveQueue, settleAll } from './saveQueue';
+import { settleAll } from './settleAll';
 import { initialLibraryState, type LibraryStore } from './state';
 import { structureActions } from './structureActions';
 import { holdableViewNotices } from './viewNotices';
 import { workActions } from './workActions';
 import { nowIso } from '../model/ids';
+import { SerialQueue } from '../model/serialQueue';
 
 export interface LibraryStoreOptions {
   /** The repository, and the features that take part in saves; a feature not given is absent. */
@@ -34,7 +35,7 @@ export function createLibraryStore(options: LibraryStoreOptions) {
 
   const useLibraryStore = create<LibraryStore>()((set, get, api) => {
     const views = holdableViewNotices(api);
-    const queue = new SaveQueue();
+    const queue = new SerialQueue();
     const memoryTimers = new Map<string, ReturnType<typeof setTimeout>>();
     let workToken = 0;
 

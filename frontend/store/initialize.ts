@@ -10,7 +10,7 @@ import type { Novel } from '../model/records';
 import type { StoreContext } from './context';
 import { volumesOfWork, openWorkFrom } from './loading';
 import { messageOf, storeText } from './messages';
-import { settleAll } from './saveQueue';
+import { settleAll } from './settleAll';
 import type { LibraryStoreActions } from './state';
 import { loadSummariesInBackground } from './summaries';
 import { openWorkState } from './workActions';

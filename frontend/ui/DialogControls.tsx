@@ -16,14 +16,24 @@ export function TabButton({ selected, onSelect, children }: { selected: boolean;
   );
 }
 
-/** An icon button labelled for assistive technology and as its tooltip; `small` for a floating panel. */
-export function CloseButton({ label, onClose, small = false }: { label: string; onClose: () => void; small?: boolean }) {
+export interface CloseButtonProps {
+  label: string;
+  onClose: () => void;
+  /** For a floating panel. */
+  small?: boolean;
+  /** While the dialog cannot be closed (a step is under way). */
+  disabled?: boolean;
+}
+
+/** An icon button labelled for assistive technology and as its tooltip. */
+export function CloseButton({ label, onClose, small = false, disabled = false }: CloseButtonProps) {
   return (
     <button
       type="button"
       aria-label={label}
       title={label}
-      className={`flex shrink-0 items-center justify-center text-stone-500 hover:bg-stone-100 hover:text-stone-700 ${small ? 'h-7 w-7 rounded-lg' : 'h-9 w-9 rounded-xl'}`}
+      disabled={disabled}
+      className={`flex shrink-0 items-center justify-center text-stone-500 hover:bg-stone-100 hover:text-stone-700 disabled:cursor-not-allowed disabled:opacity-40 ${small ? 'h-7 w-7 rounded-lg' : 'h-9 w-9 rounded-xl'}`}
       onClick={onClose}
     >
       <X aria-hidden="true" className={small ? 'h-4 w-4' : 'h-5 w-5'} />

@@ -4,6 +4,7 @@ import { setCurrentLanguage } from '../i18n/language';
 import { ChapterManagerDialog } from '../directory/ChapterManagerDialog';
 import { answerAppDialog, appDialogMessage, byName, click, press, render, type Rendered } from '../testing/domTesting';
 import { alertDialog, confirmDialog } from './appDialogs';
+import { DialogHeader } from './DialogHeader';
 import { ModalDialog } from './ModalDialog';
 import { SmallDialog } from './SmallDialog';
 
@@ -104,6 +105,29 @@ describe('modal dialogs', () => {
     expect(document.querySelector('[data-manager-row="A"] input')).toBeNull();
     expect(onClose).not.toHaveBeenCalled();
     press('Escape');
+    expect(onClose).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe('the dialog header', () => {
+  it('names the dialog by its heading, and its close button is labelled, has the label as its tooltip and does nothing while disabled', () => {
+    const onClose = vi.fn();
+    const header = (disabled: boolean) => (
+      <ModalDialog labelledBy="heading" backdropClassName="" panelClassName="">
+        <DialogHeader title="标题" titleId="heading" subtitle="副标题" actions={<button type="button">保存</button>} close={{ label: '关闭', onClose, disabled }} />
+      </ModalDialog>
+    );
+    rendered = render(header(true));
+    const dialog = document.querySelector<HTMLElement>('[role="dialog"][aria-labelledby="heading"]')!;
+    expect(document.getElementById('heading')?.textContent).toBe('标题');
+    const close = byName(dialog, '关闭')!;
+    expect(close.title).toBe('关闭');
+    click(close);
+    expect(onClose).not.toHaveBeenCalled();
+    rendered.rerender(header(false));
+    // The dialog's own controls come before the close button.
+    expect([...dialog.querySelectorAll('button')].map((button) => button.getAttribute('aria-label') ?? button.textContent)).toEqual(['保存', '关闭']);
+    click(byName(dialog, '关闭'));
     expect(onClose).toHaveBeenCalledTimes(1);
   });
 });

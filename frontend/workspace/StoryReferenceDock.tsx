@@ -1,11 +1,12 @@
 // A pinned workspace tab floating over the editor, to look at while writing.
-import { ExternalLink, GripHorizontal, X } from 'lucide-react';
+import { ExternalLink, GripHorizontal } from 'lucide-react';
 import { useCallback, useEffect, useLayoutEffect, useRef, useState, type PointerEvent } from 'react';
 import { useI18n } from '../i18n/LanguageProvider';
 import { pickText } from '../i18n/language';
 import { useLibraryStore } from '../store';
 import type { WorkspaceTab } from '../shell';
 import { boxOf, controlBoxes } from '../ui/controlBoxes';
+import { CloseButton } from '../ui/DialogControls';
 import type { Box } from '../ui/clearSpot';
 import { keptClearPanels, subscribeKeptClear } from '../ui/keptClear';
 import { clampDockPosition, dockClearOf, readDockPosition, storeDockPosition, type DockPoint } from './dockPosition';
@@ -127,9 +128,7 @@ export function StoryReferenceDock({ tab, textOutlineEnabled, onClose, onOpen }:
         <IconButton label={pickText('打开完整工作台', 'Open full workspace', language)} onClick={() => onOpen(tab)}>
           <ExternalLink className="h-4 w-4" aria-hidden="true" />
         </IconButton>
-        <IconButton label={pickText('关闭对照', 'Close reference', language)} onClick={onClose}>
-          <X className="h-4 w-4" aria-hidden="true" />
-        </IconButton>
+        <CloseButton small label={pickText('关闭对照', 'Close reference', language)} onClose={onClose} />
       </div>
       <div className="min-h-0 overflow-y-auto p-3 text-sm">
         <DockBody tab={tab} textOutlineEnabled={textOutlineEnabled} />

@@ -1,10 +1,11 @@
 // The creative workspace: outline, characters and plot cards of the open novel, saved as the writer types.
-import { BookOpenText, Import, ListChecks, Pin, Plus, UsersRound, X } from 'lucide-react';
+import { BookOpenText, Import, ListChecks, Pin, Plus, UsersRound } from 'lucide-react';
 import { useEffect, useState } from 'react';
 import { OUTLINE_TEXT_REFERENCE_ID, sendCreativeReference, type CreativeReferenceKind } from './creativeReference';
 import { useI18n } from '../i18n/LanguageProvider';
 import { getInterfaceLanguage, pickText } from '../i18n/language';
 import { useLibraryStore } from '../store';
+import { DialogHeader } from '../ui/DialogHeader';
 import { ModalDialog } from '../ui/ModalDialog';
 import type { WorkspaceTab } from '../shell';
 import { applyDraftAdoption, draftFromChapterMemory, type CreativeDraft } from './adoption/draftAdoption';
@@ -143,29 +144,27 @@ export function StoryWorkspaceDialog({
   return (
     <ModalDialog label={pickText('创作资料', 'Story workspace', language)} onClose={close} backdropClassName="story-workspace-backdrop" panelClassName="story-workspace">
       <SavedFileReport.Provider value={reportSaved}>
-        <header className="flex items-start justify-between gap-3 border-b border-stone-100 px-5 py-3">
-          <div className="min-w-0">
-            <h2 className="text-lg font-semibold text-ink">{pickText('创作资料工作台', 'Story Workspace', language)}</h2>
-            <p className="text-xs text-stone-500">
-              {pickText('当前小说独立保存 · 停止输入后自动保存', 'Saved separately for this novel · autosaves after typing', language)}
-            </p>
-          </div>
-          <div className="flex items-center gap-2">
-            <span
-              className={`story-workspace-status text-xs ${status.className}`}
-              role="status"
-              title={saveStatus === 'error' ? (saveError ?? undefined) : undefined}
-            >
-              {status.text}
-            </span>
-            <IconButton label={pickText('固定在写作区旁边', 'Pin beside the editor', language)} onClick={pin}>
-              <Pin className="h-4 w-4" aria-hidden="true" />
-            </IconButton>
-            <IconButton label={pickText('关闭', 'Close', language)} onClick={close}>
-              <X className="h-5 w-5" aria-hidden="true" />
-            </IconButton>
-          </div>
-        </header>
+        <DialogHeader
+          size="compact"
+          className="border-b border-stone-100 px-5 py-3"
+          title={pickText('创作资料工作台', 'Story Workspace', language)}
+          subtitle={pickText('当前小说独立保存 · 停止输入后自动保存', 'Saved separately for this novel · autosaves after typing', language)}
+          close={{ label: pickText('关闭', 'Close', language), onClose: close }}
+          actions={
+            <>
+              <span
+                className={`story-workspace-status text-xs ${status.className}`}
+                role="status"
+                title={saveStatus === 'error' ? (saveError ?? undefined) : undefined}
+              >
+                {status.text}
+              </span>
+              <IconButton label={pickText('固定在写作区旁边', 'Pin beside the editor', language)} onClick={pin}>
+                <Pin className="h-4 w-4" aria-hidden="true" />
+              </IconButton>
+            </>
+          }
+        />
         <div className="story-workspace-body">
           <nav className="story-workspace-tabs" aria-label={pickText('创作资料', 'Story workspace', language)}>
             {tabOrder.map((entry) => {

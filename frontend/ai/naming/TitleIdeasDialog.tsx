@@ -1,9 +1,10 @@
 // The editor's title ideas for the open work: six AI proposals from its outline, characters and
 // chapter summaries; the work takes a new name only when the writer confirms one.
-import { LoaderCircle, Sparkles, X } from 'lucide-react';
+import { LoaderCircle, Sparkles } from 'lucide-react';
 import { useEffect, useState } from 'react';
 import { pickText } from '../../i18n/language';
 import { useLibraryStore } from '../../store';
+import { DialogHeader } from '../../ui/DialogHeader';
 import { ModalDialog } from '../../ui/ModalDialog';
 import { fieldClass, primaryButtonClass, secondaryButtonClass } from '../../ui/SmallDialog';
 import { aiErrorMessage } from '../aiErrors';
@@ -101,23 +102,13 @@ function Dialog({ open, novelId, onClose }: TitleIdeasDialogProps) {
       backdropClassName="fixed inset-0 z-[80] flex items-center justify-center bg-stone-950/30 p-4 backdrop-blur-sm"
       panelClassName="flex w-full max-w-[520px] flex-col gap-4 rounded-3xl border border-stone-200 bg-white p-6 text-ink shadow-float"
     >
-      <header className="flex items-start gap-3">
-        <div className="min-w-0 flex-1">
-          <h2 id={TITLE_ID} className="text-lg font-semibold">
-            {titleIdeasText.heading()}
-          </h2>
-          <p className="mt-0.5 text-xs text-stone-500">{titleIdeasText.subtitle()}</p>
-        </div>
-        <button
-          type="button"
-          disabled={busy}
-          aria-label={titleIdeasText.close()}
-          className="inline-flex h-9 w-9 items-center justify-center rounded-xl text-stone-500 hover:bg-stone-100 disabled:opacity-40"
-          onClick={onClose}
-        >
-          <X aria-hidden="true" className="h-5 w-5" />
-        </button>
-      </header>
+      <DialogHeader
+        size="compact"
+        title={titleIdeasText.heading()}
+        titleId={TITLE_ID}
+        subtitle={titleIdeasText.subtitle()}
+        close={{ label: titleIdeasText.close(), onClose, disabled: busy }}
+      />
       <label className="flex flex-col gap-1.5 text-xs font-medium text-stone-600">
         {titleIdeasText.field()}
         <input

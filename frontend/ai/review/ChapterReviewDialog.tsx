@@ -1,10 +1,11 @@
 // The chapter review dialog: the open chapter's current review, earlier ones read-only, and a new
 // review on request. A running review keeps the dialog open; it is stored for the chapter it began in.
-import { LoaderCircle, X } from 'lucide-react';
+import { LoaderCircle } from 'lucide-react';
 import { useEffect, useMemo, useState } from 'react';
 import { useI18n } from '../../i18n/LanguageProvider';
 import { useLibraryStore } from '../../store';
 import { computeContentSignature, countWords } from '../../model/text';
+import { DialogHeader } from '../../ui/DialogHeader';
 import { ModalDialog } from '../../ui/ModalDialog';
 import { SelectBox } from '../../ui/SelectBox';
 import { aiErrorMessage } from '../aiErrors';
@@ -119,55 +120,47 @@ function Dialog({ open, onClose, shortStoryMode }: ChapterReviewDialogProps) {
       panelElement="section"
       panelClassName="flex max-h-[90vh] w-full max-w-[720px] flex-col overflow-hidden rounded-3xl border border-stone-200 bg-white text-ink shadow-float"
     >
-      <header className="flex items-start gap-3 border-b border-stone-100 px-6 pt-5 pb-4">
-        <div className="min-w-0 flex-1">
-          <h2 id={TITLE_ID} className="text-lg font-semibold">
-            {text.title(shortStoryMode)}
-          </h2>
-          <p className="mt-0.5 truncate text-xs text-stone-500">{text.subtitle(shortStoryMode, chapter.title, words)}</p>
-        </div>
-        {chapter.review && (
-          <div className="flex items-center gap-2">
-            {earlier.length > 0 && (
-              <SelectBox
-                aria-label={text.versions()}
-                value={shownEntryId ?? ''}
-                className="text-xs"
-                data-review-versions=""
-                onChange={(event) => {
-                  setShownEntryId(event.target.value || null);
-                  setError(null);
-                }}
+      <DialogHeader
+        size="compact"
+        className="border-b border-stone-100 px-6 pt-5 pb-4"
+        title={text.title(shortStoryMode)}
+        titleId={TITLE_ID}
+        subtitle={<span className="block truncate">{text.subtitle(shortStoryMode, chapter.title, words)}</span>}
+        close={{ label: text.close(), onClose, disabled: reviewing }}
+        actions={
+          chapter.review && (
+            <>
+              {earlier.length > 0 && (
+                <SelectBox
+                  aria-label={text.versions()}
+                  value={shownEntryId ?? ''}
+                  className="text-xs"
+                  data-review-versions=""
+                  onChange={(event) => {
+                    setShownEntryId(event.target.value || null);
+                    setError(null);
+                  }}
+                >
+                  <option value="">{text.current()}</option>
+                  {earlier.map((entry) => (
+                    <option key={entry.id} value={entry.id}>
+                      {`${text.history()} · ${reviewTime(entry.createdAt, language)} · ${typeof entry.review?.totalScore === 'number' ? entry.review.totalScore : 0}`}
+                    </option>
+                  ))}
+                </SelectBox>
+              )}
+              <button
+                type="button"
+                disabled={reviewing || tooShort}
+                className="rounded-xl border border-stone-200 px-3 py-1.5 text-xs hover:bg-stone-50 disabled:cursor-not-allowed disabled:opacity-50"
+                onClick={() => void runReview()}
               >
-                <option value="">{text.current()}</option>
-                {earlier.map((entry) => (
-                  <option key={entry.id} value={entry.id}>
-                    {`${text.history()} · ${reviewTime(entry.createdAt, language)} · ${typeof entry.review?.totalScore === 'number' ? entry.review.totalScore : 0}`}
-                  </option>
-                ))}
-              </SelectBox>
-            )}
-            <button
-              type="button"
-              disabled={reviewing || tooShort}
-              className="rounded-xl border border-stone-200 px-3 py-1.5 text-xs hover:bg-stone-50 disabled:cursor-not-allowed disabled:opacity-50"
-              onClick={() => void runReview()}
-            >
-              {text.again()}
-            </button>
-          </div>
-        )}
-        <button
-          type="button"
-          disabled={reviewing}
-          aria-label={text.close()}
-          title={text.close()}
-          className="inline-flex h-9 w-9 items-center justify-center rounded-xl text-stone-500 hover:bg-stone-100 disabled:cursor-not-allowed disabled:opacity-40"
-          onClick={onClose}
-        >
-          <X aria-hidden="true" className="h-5 w-5" />
-        </button>
-      </header>
+                {text.again()}
+              </button>
+            </>
+          )
+        }
+      />
       <div className="min-h-0 flex-1 overflow-y-auto px-6 py-4">
         <div className="mb-4 flex flex-col gap-2 rounded-2xl border border-stone-100 p-3">
           <div className="flex items-center justify-between gap-2">

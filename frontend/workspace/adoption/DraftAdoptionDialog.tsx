@@ -1,6 +1,6 @@
 // Adopting a draft item by item: the writer ticks what to append; duplicates cannot be ticked.
-import { X } from 'lucide-react';
 import { useMemo, useState } from 'react';
+import { DialogHeader } from '../../ui/DialogHeader';
 import { ModalPanel } from '../../ui/ModalPanel';
 import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
@@ -60,21 +60,16 @@ export function DraftAdoptionDialog({ draft, creativeData, currentChapterId, onC
 
   return (
     <ModalPanel label={pickText('采用到创作资料', 'Adopt into story workspace', language)} onClose={onClose} className="max-h-[88vh] max-w-[672px]">
-        <header className="flex items-start justify-between gap-3 border-b border-stone-100 px-5 py-4">
-          <div>
-            <h2 className="text-lg font-semibold">{pickText('采用到创作资料', 'Adopt into Story Workspace', language)}</h2>
-            <p className="mt-1 text-sm text-stone-500">
-              {pickText(
-                '可逐项选择；已有资料不会被覆盖，同名人物只补充空白字段。',
-                'Choose item by item. Existing content is never overwritten; matching characters only receive values in blank fields.',
-                language,
-              )}
-            </p>
-          </div>
-          <button type="button" title={pickText('关闭', 'Close', language)} aria-label={pickText('关闭', 'Close', language)} className="rounded-lg p-1 text-stone-500 hover:bg-stone-100" onClick={onClose}>
-            <X className="h-5 w-5" aria-hidden="true" />
-          </button>
-        </header>
+        <DialogHeader
+          className="border-b border-stone-100 px-5 py-4"
+          title={pickText('采用到创作资料', 'Adopt into Story Workspace', language)}
+          subtitle={pickText(
+            '可逐项选择；已有资料不会被覆盖，同名人物只补充空白字段。',
+            'Choose item by item. Existing content is never overwritten; matching characters only receive values in blank fields.',
+            language,
+          )}
+          close={{ label: pickText('关闭', 'Close', language), onClose }}
+        />
         <div className="min-h-0 flex-1 overflow-y-auto px-5 py-3">
           {sections.map(({ kind, title }) => {
             const rows = items.filter((item) => item.kind === kind);
