@@ -1,12 +1,10 @@
 // What the chapter editor does between the editing surface and the library store: the editor buffer,
 // autosave, draft staging, input-method composition, flushing, loading stored text and the window events.
-// It holds no React state, so it can be driven by a real editor in tests.
+// It holds no React state, so it can be driven by a real editor in tests. Its types and timings, the
+// autosave's quiet timer and the window's requests to the surface live in session/.
 import type { Editor } from '@tiptap/core';
-import type { Node } from '@tiptap/pm/model';
 import { EditorState, TextSelection } from '@tiptap/pm/state';
-import { translate } from '../i18n/translate';
 import type { Chapter } from '../model/records';
-import { findFirstMatch, isValidRange, replacementToHtml, textBetweenBlocks } from './documentText';
 import { EditorBuffer } from './editorBuffer';
 import { markFirstChapterShown } from './firstChapterShown';
 import {
@@ -19,60 +17,27 @@ import {
   type FlushSaveDetail,
   type RevealSearchMatchDetail,
 } from './editorEvents';
+import { QuietTimer, type PendingText } from './session/quietTimer';
+import {
+  AUTOSAVE_DELAY_MS,
+  AUTOSAVE_MAX_WAIT_MS,
+  DRAFT_STAGING_DELAY_MS,
+  FLUSH_PASSES,
+  STORED_TEXT_PARSE_OPTIONS,
+  type EditorLibrary,
+  type KnownText,
+  type SessionOptions,
+  type SessionSnapshot,
+  type StagedDraft,
+} from './session/sessionTypes';
+import { applyAiEdit, currentSelection, revealSearchMatch } from './session/surfaceRequests';
 
-export const AUTOSAVE_DELAY_MS = 2000;
-/** Unsaved text waits at most this long for a pause: a long burst of typing is saved meanwhile. */
-export const AUTOSAVE_MAX_WAIT_MS = 10_000;
-export const DRAFT_STAGING_DELAY_MS = 250;
-/** Each pass picks up what was typed while the previous save ran; three is enough to catch up. */
-export const FLUSH_PASSES = 3;
-/** How stored text becomes a document: spaces the writer typed stay as typed; the line breaks between stored blocks add no text. */
-export const STORED_TEXT_PARSE_OPTIONS = { preserveWhitespace: true } as const;
-
-/** The part of the library store the editor reads and writes. */
-export interface EditorLibrary {
-  getCurrentChapterId(): string | null;
-  getChapter(chapterId: string): Chapter | undefined;
-  saveChapterContent(chapterId: string, html: string): Promise<void>;
-  /** Called after every change of the store's state. */
-  subscribe(listener: () => void): () => void;
-}
-
-export interface StagedDraft {
-  novelId: string;
-  chapterId: string;
-  content: string;
-  baseUpdatedAt: string;
-}
-
-/** What views draw from; it changes on loads and compositions, never on a keystroke. */
-export interface SessionSnapshot {
-  composing: boolean;
-  /** Grows on every load, so views can drop per-chapter state (title input, notices). */
-  loadCount: number;
-}
-
-export interface SessionOptions {
-  editor: Editor;
-  library: EditorLibrary;
-  /** Told of every edit and every start and end of a composition (the writing timer). */
-  onWritingActivity?: () => void;
-  /** Keeps unsynchronised text on the device; given only in cloud mode with a signed-in writer. */
-  stageDraft?: (draft: StagedDraft) => void;
-  /** The stored text the editor was created with and the document it made: the first load keeps that document while the surface holds it. */
-  createdFrom?: KnownText;
-}
+export * from './session/sessionTypes';
 
 /** The stored text a surface was loaded from and what the surface made of it (the schema tidies HTML). */
 interface LoadedPair {
   stored: string;
   surface: string;
-}
-
-/** A stored text and the document it was written from: the buffer equals it while it holds that document. */
-export interface KnownText {
-  html: string;
-  doc: Node;
 }
 
 export class ChapterEditorSession {
@@ -410,51 +375,15 @@ export class ChapterEditorSession {
 
   /** Answers through `respond` before the dispatch returns; a refused edit changes nothing. */
   applyAiEdit(request: AiEditRequest | undefined): void {
-    if (!request || typeof request.respond !== 'function') return;
-    const { respond } = request;
-    const chapterId = this.library.getCurrentChapterId();
-    if (!chapterId || request.chapterId !== chapterId || this.editor.isDestroyed) {
-      respond(false, translate('editor.switchedChapter'));
-      return;
-    }
-    const { doc } = this.editor.state;
-    const { from, to } = request;
-    if (!isValidRange(doc, from, to) || textBetweenBlocks(doc, from, to).trim() !== String(request.text ?? '').trim()) {
-      respond(false, translate('editor.selectionChanged'));
-      return;
-    }
-    const replacement = typeof request.replacement === 'string' ? request.replacement : '';
-    let replaced = false;
-    if (!this.isComposing() && replacement.trim() !== '') {
-      try {
-        replaced = this.editor.chain().focus().insertContentAt({ from, to }, replacementToHtml(replacement)).run();
-      } catch {
-        replaced = false;
-      }
-    }
-    if (replaced) respond(true);
-    else respond(false, translate('editor.replaceFailed'));
+    applyAiEdit(this.editor, this.library.getCurrentChapterId(), () => this.isComposing(), request);
   }
 
   revealSearchMatch(detail: RevealSearchMatchDetail | undefined): void {
-    if (!detail || this.editor.isDestroyed) return;
-    if (detail.chapterId !== this.library.getCurrentChapterId()) return;
-    const match = findFirstMatch(this.editor.state.doc, String(detail.query ?? ''));
-    if (!match) return;
-    this.editor.chain().focus().setTextSelection(match).scrollIntoView().run();
+    revealSearchMatch(this.editor, this.library.getCurrentChapterId(), detail);
   }
 
   private announceSelection(): void {
-    window.dispatchEvent(new CustomEvent<EditorSelection | null>(EDITOR_SELECTION_EVENT, { detail: this.currentSelection() }));
-  }
-
-  private currentSelection(): EditorSelection | null {
-    const chapterId = this.library.getCurrentChapterId();
-    if (!chapterId || this.editor.isDestroyed) return null;
-    const { from, to, empty } = this.editor.state.selection;
-    if (empty) return null;
-    const text = textBetweenBlocks(this.editor.state.doc, from, to).trim();
-    return text === '' ? null : { chapterId, from, to, text };
+    window.dispatchEvent(new CustomEvent<EditorSelection | null>(EDITOR_SELECTION_EVENT, { detail: currentSelection(this.editor, this.library.getCurrentChapterId()) }));
   }
 
   // ---- plumbing ----
@@ -472,42 +401,6 @@ export class ChapterEditorSession {
   private setBuffer(buffer: EditorBuffer | null): void {
     this.buffer = buffer;
     for (const listener of [...this.textListeners]) listener();
-  }
-}
-
-interface PendingText {
-  record: Chapter;
-  text: EditorBuffer;
-}
-
-/** Runs once the pending text has stayed the same (same text, same stored record) for its delay. */
-class QuietTimer {
-  private timer: ReturnType<typeof setTimeout> | null = null;
-  private pending: PendingText | null = null;
-
-  constructor(private readonly delayMs: number) {}
-
-  follow(pending: PendingText | null, run: (pending: PendingText) => void): void {
-    const current = this.pending;
-    if (pending && current && pending.record === current.record && pending.text.sameText(current.text)) return;
-    this.clear();
-    if (!pending) return;
-    this.pending = pending;
-    this.timer = setTimeout(() => {
-      this.timer = null;
-      this.pending = null;
-      run(pending);
-    }, this.delayMs);
-  }
-
-  waiting(): PendingText | null {
-    return this.pending;
-  }
-
-  clear(): void {
-    if (this.timer !== null) clearTimeout(this.timer);
-    this.timer = null;
-    this.pending = null;
   }
 }
 

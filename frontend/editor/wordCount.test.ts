@@ -85,7 +85,7 @@ describe('counting a chapter ahead', () => {
     const { Editor } = await import('@tiptap/core');
     const { chapterExtensions } = await import('./extensions/chapterExtensions');
     const { countAhead, countDocumentWords, WARM_SLICE_MS } = await import('./wordCount');
-    const text = await import('../library/text');
+    const text = await import('../model/text');
     const editor = new Editor({ extensions: chapterExtensions(), content: html });
     const counted = vi.spyOn(text, 'countWords');
     // Each block takes a millisecond of the page's clock: a slice counts a few and gives way.

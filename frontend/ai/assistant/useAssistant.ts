@@ -1,7 +1,7 @@
 // The assistant panel's behaviour: chapter requests with their conversation, selection edits applied
 // through the editor, the story-context choice and the creative references from the workspace. A
 // request belongs to the chapter it started in, whatever is open when its answer comes.
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useReducer, useRef, useState } from 'react';
 import { AI_EDIT_EVENT, EDITOR_SELECTION_EVENT, type AiEditRequest, type EditorSelection } from '../../editor';
 import type { CreativeAiReference } from '../../shell';
 import { useLibraryStore } from '../../store';
@@ -12,22 +12,14 @@ import { aiErrorMessage } from '../aiErrors';
 import { AI_ACTION_EVENT, type AiActionDetail } from '../rescueRequest';
 import { draftHasItems, emptyDraft, parseAssistantReply, type CreativeDraft } from '../prompts/assistantReply';
 import { appendDraftFormat, buildChapterPrompt, buildConversationPrompt, buildSelectionEditPrompt } from '../prompts/chapterPrompt';
-import {
-  buildWorkspaceContext,
-  contextReferenceName,
-  pickContextReferences,
-  referenceIdentity,
-  type ContextReference,
-  type ContextReferenceKind,
-} from '../prompts/contextReferences';
+import { buildWorkspaceContext, contextReferenceName, referenceIdentity, type ContextReference, type ContextReferenceKind } from '../prompts/contextReferences';
 import type { AssistantQuickAction, DraftKind } from '../prompts/quickActions';
 import { assistantText } from './assistantTexts';
-import { getConversation, makeMessage, setConversation, type AssistantMessage } from './conversations';
+import { initialReplyState, replyReducer } from './assistantReply';
+import { getConversation, makeMessage, setConversation } from './conversations';
+import { useContextReferences } from './useContextReferences';
 
-export interface PendingEdit {
-  selection: EditorSelection;
-  replacement: string;
-}
+export type { PendingEdit } from './assistantReply';
 
 export type AssistantTab = 'assistant' | 'story';
 
@@ -75,29 +67,18 @@ export function useAssistant({ creativeBridgeEnabled, externalReference, onExter
 
   const [tab, setTab] = useState<AssistantTab>('assistant');
   const [question, setQuestion] = useState('');
-  const [replyText, setReplyText] = useState('');
-  const [replyLabel, setReplyLabel] = useState('');
-  const [error, setError] = useState<string | null>(null);
   const [storyError, setStoryError] = useState<string | null>(null);
-  const [busy, setBusy] = useState(false);
   const [selection, setSelection] = useState<EditorSelection | null>(null);
-  const [pendingEdit, setPendingEdit] = useState<PendingEdit | null>(null);
-  const [contextExpanded, setContextExpanded] = useState(false);
-  const [manualReferences, setManualReferences] = useState<ContextReference[] | null>(null);
-  const [contextNotice, setContextNotice] = useState<string | null>(null);
   const [savedOpen, setSavedOpen] = useState(false);
-  const [selectedSavedId, setSelectedSavedId] = useState<string | null>(null);
   const [adoptDraft, setAdoptDraft] = useState<CreativeDraft | null>(null);
-  const [conversation, setShownConversation] = useState<AssistantMessage[]>(() => getConversation(currentChapterId));
+  const [reply, dispatch] = useReducer(replyReducer, currentChapterId, (chapterId) => initialReplyState(getConversation(chapterId)));
+  const { conversation, replyText, replyLabel, error, busy, pendingEdit, selectedSavedId } = reply;
+  const context = useContextReferences(creativeBridgeEnabled, creativeData, chapter);
+  const { effectiveReferences, automaticReferences, manualReferences, setManualReferences, setContextNotice, resetForChapter: resetContextForChapter } = context;
   const busyRef = useRef(false);
   const lastReferenceId = useRef<string | null>(null);
   const questionBox = useRef<HTMLTextAreaElement | null>(null);
-
-  const automaticReferences = useMemo(
-    () => (creativeBridgeEnabled ? pickContextReferences(creativeData, chapter) : []),
-    [creativeBridgeEnabled, creativeData, chapter],
-  );
-  const effectiveReferences = manualReferences ?? automaticReferences;
+  const setError = useCallback((value: string | null) => dispatch({ type: 'error', error: value }), []);
 
   // What the handlers read when they run, not when they were made.
   const latest = useRef({ conversation, selection, pendingEdit, effectiveReferences, creativeBridgeEnabled, automaticReferences, manualReferences });
@@ -105,21 +86,12 @@ export function useAssistant({ creativeBridgeEnabled, externalReference, onExter
 
   // A new chapter (and the first showing): its own conversation, everything else cleared; the tab stays.
   useEffect(() => {
-    const stored = getConversation(currentChapterId);
-    const lastAnswer = [...stored].reverse().find((message) => message.role === 'assistant');
-    setShownConversation(stored);
-    setReplyText(lastAnswer?.content ?? '');
-    setReplyLabel(lastAnswer?.label ?? '');
-    setError(null);
+    dispatch({ type: 'chapterShown', conversation: getConversation(currentChapterId) });
     setStoryError(null);
     setSelection(null);
-    setPendingEdit(null);
-    setManualReferences(null);
-    setContextNotice(null);
-    setSelectedSavedId(null);
-    setContextExpanded(false);
+    resetContextForChapter();
     setSavedOpen(false);
-  }, [currentChapterId]);
+  }, [currentChapterId, resetContextForChapter]);
 
   const workspaceContext = () => {
     const { creativeBridgeEnabled: bridge, effectiveReferences: references } = latest.current;
@@ -132,16 +104,8 @@ export function useAssistant({ creativeBridgeEnabled, externalReference, onExter
       const chapterId = useLibraryStore.getState().currentChapterId;
       const base = fresh ? [] : latest.current.conversation;
       busyRef.current = true;
-      setBusy(true);
-      setError(null);
-      setPendingEdit(null);
-      setSelectedSavedId(null);
-      setReplyLabel(label);
-      if (fresh) {
-        setConversation(chapterId, []);
-        setShownConversation([]);
-        setReplyText('');
-      }
+      dispatch({ type: 'requestStarted', label, fresh });
+      if (fresh) setConversation(chapterId, []);
       try {
         let requestText = buildConversationPrompt(request, base);
         if (draftKinds.length > 0) requestText = appendDraftFormat(requestText, draftKinds);
@@ -153,16 +117,12 @@ export function useAssistant({ creativeBridgeEnabled, externalReference, onExter
         if (chapterId !== null && answer.trim() !== '') {
           appendAiHistory(chapterId, { kind: historyKind, label, content: answer, contentSignature: chapterSignature(chapterId) }).catch(() => undefined);
         }
-        if (useLibraryStore.getState().currentChapterId === chapterId) {
-          setShownConversation(next);
-          setReplyText(answer);
-        }
+        if (useLibraryStore.getState().currentChapterId === chapterId) dispatch({ type: 'answerShown', conversation: next, answer });
       } catch (failure) {
-        if (fresh) setReplyText('');
-        setError(aiErrorMessage(failure, assistantText.requestFailed()));
+        dispatch({ type: 'requestFailed', fresh, error: aiErrorMessage(failure, assistantText.requestFailed()) });
       } finally {
         busyRef.current = false;
-        setBusy(false);
+        dispatch({ type: 'requestDone' });
       }
     },
     [appendAiHistory],
@@ -172,22 +132,13 @@ export function useAssistant({ creativeBridgeEnabled, externalReference, onExter
     const chosen = latest.current.selection;
     const chapterId = useLibraryStore.getState().currentChapterId;
     if (!chosen || chosen.chapterId !== chapterId || chosen.text.trim() === '') {
-      setReplyLabel(action.label);
-      setReplyText('');
-      setPendingEdit(null);
-      setError(assistantText.selectFirst());
+      dispatch({ type: 'selectionMissing', label: action.label, error: assistantText.selectFirst() });
       return;
     }
     if (busyRef.current) return;
     setConversation(chapterId, []);
-    setShownConversation([]);
     busyRef.current = true;
-    setBusy(true);
-    setError(null);
-    setReplyText('');
-    setPendingEdit(null);
-    setSelectedSavedId(null);
-    setReplyLabel(action.label);
+    dispatch({ type: 'selectionEditStarted', label: action.label });
     try {
       const reply = await requestAi(buildSelectionEditPrompt(chosen.text, action.request), 'quality', 'general');
       const replacement = cleanEditReply(reply);
@@ -199,13 +150,12 @@ export function useAssistant({ creativeBridgeEnabled, externalReference, onExter
         content: replacement,
         contentSignature: chapterSignature(chosen.chapterId),
       }).catch(() => undefined);
-      setReplyText(replacement);
-      setPendingEdit({ selection: chosen, replacement });
+      dispatch({ type: 'editProposed', edit: { selection: chosen, replacement } });
     } catch (failure) {
       setError(aiErrorMessage(failure, assistantText.requestFailed()));
     } finally {
       busyRef.current = false;
-      setBusy(false);
+      dispatch({ type: 'requestDone' });
     }
   }
 
@@ -228,9 +178,7 @@ export function useAssistant({ creativeBridgeEnabled, externalReference, onExter
       respond: (ok, message) => {
         answered = true;
         if (ok) {
-          setPendingEdit(null);
-          setError(null);
-          setReplyText(assistantText.replaced());
+          dispatch({ type: 'editApplied', notice: assistantText.replaced() });
         } else {
           setError(message && message.trim() !== '' ? message : assistantText.editRefused());
         }
@@ -249,21 +197,13 @@ export function useAssistant({ creativeBridgeEnabled, externalReference, onExter
 
   function newConversation() {
     setConversation(useLibraryStore.getState().currentChapterId, []);
-    setShownConversation([]);
-    setReplyText('');
-    setError(null);
-    setPendingEdit(null);
-    setReplyLabel('');
+    dispatch({ type: 'newConversation' });
     setQuestion('');
-    setSelectedSavedId(null);
   }
 
   function toggleReference(reference: ContextReference) {
     const { manualReferences: manual, automaticReferences: automatic } = latest.current;
-    const list = manual ?? automatic;
-    const identity = referenceIdentity(reference);
-    const has = list.some((entry) => referenceIdentity(entry) === identity);
-    setManualReferences(has ? list.filter((entry) => referenceIdentity(entry) !== identity) : [...list, reference]);
+    context.toggle(manual ?? automatic, reference);
   }
 
   // The editor's selection, and the floating companion's request for a writer who is stuck.
@@ -301,7 +241,7 @@ export function useAssistant({ creativeBridgeEnabled, externalReference, onExter
       }
     }
     onExternalReferenceHandled();
-  }, [externalReference, creativeBridgeEnabled, onExternalReferenceHandled]);
+  }, [externalReference, creativeBridgeEnabled, onExternalReferenceHandled, setManualReferences, setContextNotice]);
 
   return {
     chapter,
@@ -319,18 +259,18 @@ export function useAssistant({ creativeBridgeEnabled, externalReference, onExter
     setStoryError,
     busy,
     pendingEdit,
-    keepOriginal: () => setPendingEdit(null),
-    contextExpanded,
-    setContextExpanded,
+    keepOriginal: () => dispatch({ type: 'keepOriginal' }),
+    contextExpanded: context.contextExpanded,
+    setContextExpanded: context.setContextExpanded,
     effectiveReferences,
     setManualReferences,
     toggleReference,
-    contextNotice,
+    contextNotice: context.contextNotice,
     setContextNotice,
     savedOpen,
     setSavedOpen,
     selectedSavedId,
-    setSelectedSavedId,
+    setSelectedSavedId: (id: string | null) => dispatch({ type: 'selectSaved', id }),
     adoptDraft,
     setAdoptDraft,
     conversation,
