@@ -5,12 +5,16 @@
 namespace tamsel::platform {
 
 void apply_compositing_policy(WebKitSettings* settings) {
-  const graphics::CompositingChoice choice =
-      graphics::choose_compositing(graphics::render_node_drivers(), process_environment());
-  if (choice.compositing == graphics::Compositing::off)
-    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-  g_debug("web view compositing: %s (%s)", choice.compositing == graphics::Compositing::off ? "off" : "engine default",
-          choice.reason.c_str());
+  const EnvironmentLookup environment = process_environment();
+  const graphics::CompositingChoice choice = graphics::choose_compositing(graphics::render_node_drivers(), environment);
+  // Painting without compositing is what a machine without a GPU prefers, but in that mode the page
+  // stopped answering in several flows (after a restart, around the native file dialogs), so for now
+  // it is taken only when asked for, and the engine's default stands otherwise.
+  const bool asked_for = environment(graphics::kCompositingVariable).has_value();
+  const bool off = asked_for && choice.compositing == graphics::Compositing::off;
+  if (off) webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  g_debug("web view compositing: %s (%s%s)", off ? "off" : "engine default", choice.reason.c_str(),
+          asked_for || choice.compositing != graphics::Compositing::off ? "" : "; off only when TAMSEL_COMPOSITING=off");
 }
 
 void use_steady_scroll_bars() {
