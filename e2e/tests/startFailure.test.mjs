@@ -45,10 +45,11 @@ function snapshot(folder) {
 // Another process holding the library folder, as a running Tamsel does (through another
 // session bus, or another build): answers the function that lets go.
 async function holdFolder(dir) {
-  // The helper itself holds the lock, so that ending it lets go.
-  const holder = spawn('bash', ['-c', 'exec 9<"$0" && flock --nonblock 9 && exec sleep 300', dir], { stdio: 'ignore' });
+  // The helper itself holds the lock, so that ending it lets go. It waits for the lock rather than
+  // giving up, since the check below holds it for a moment too.
+  const holder = spawn('bash', ['-c', 'exec 9<"$0" && flock 9 && exec sleep 300', dir], { stdio: 'ignore' });
   const taken = () => spawnSync('flock', ['--nonblock', dir, 'true']).status !== 0;
-  await waitFor('the helper to hold the folder', taken, 5000);
+  await waitFor('the helper to hold the folder', taken, 30_000);
   return () => holder.kill();
 }
 

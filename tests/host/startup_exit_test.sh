@@ -39,8 +39,9 @@ read_only_log() {
 library_in_use() {
   sqlite3 "$1/tamsel.db" "$migrations_table"
   expected="另一个塔姆塞正在使用这个数据文件夹：$1"
-  # Another process holds the library folder, as a running Tamsel does.
-  (exec 9<"$1" && flock --nonblock 9 && exec sleep 60) >/dev/null 2>&1 & helper=$!
+  # Another process holds the library folder, as a running Tamsel does. It waits for the lock, since
+  # the check below holds it for a moment too.
+  (exec 9<"$1" && flock 9 && exec sleep 60) >/dev/null 2>&1 & helper=$!
   # Until it holds the lock (a loaded machine may take seconds to start the helper).
   for _ in $(seq 1 300); do flock --nonblock "$1" true || return 0; sleep 0.1; done
   echo "library_in_use: the helper never took the folder's lock"; failed=1
