@@ -1,6 +1,6 @@
 // Runs every e2e/tests/*.test.mjs (or the files named on the command line) on node:test, one
 // file at a time: they share one X display and one session bus. Options: --test-name-pattern=RE
-// (repeatable) runs only the tests whose names match. Prints node:test's spec report, then the
+// (repeatable) runs only the tests whose names match. Prints node:test's report, a line per test, then the
 // line "N passed, N failed"; the exit code is 1 on any failure or when nothing ran.
 import { readdirSync } from 'node:fs';
 import path from 'node:path';

@@ -259,8 +259,11 @@ class App {
     try {
       await this.endSession();
     } catch (error) {
-      // A crashed or hung page can leave the app running; the next file must not find its window.
       failure = error;
+    }
+    // A crashed or hung page, or a restart whose session never opened, can leave the app running:
+    // the next file must not find its window or its hold on the application id.
+    if (appProcesses(this.home, this.binary).length > 0) {
       this.killApp();
       await waitForExit(this.home, this.binary, 5000).catch(() => undefined);
     }

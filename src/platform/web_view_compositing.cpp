@@ -5,23 +5,25 @@
 namespace tamsel::platform {
 
 void apply_compositing_policy(WebKitSettings* settings) {
-  const EnvironmentLookup environment = process_environment();
-  const graphics::CompositingChoice choice = graphics::choose_compositing(graphics::render_node_drivers(), environment);
   // Painting without compositing is what a machine without a GPU prefers, but in that mode the page
-  // stopped answering in several flows (after a restart, around the native file dialogs), so for now
-  // it is taken only when asked for, and the engine's default stands otherwise.
-  const bool asked_for = environment(graphics::kCompositingVariable).has_value();
-  const bool off = asked_for && choice.compositing == graphics::Compositing::off;
+  // stopped answering in several flows (after a restart, around the native file dialogs), so the
+  // machine's choice is taken only when TAMSEL_COMPOSITING asks, and nothing is probed otherwise.
+  const EnvironmentLookup environment = process_environment();
+  if (!environment(graphics::kCompositingVariable)) {
+    g_debug("web view compositing: engine default (TAMSEL_COMPOSITING=off paints without it)");
+    return;
+  }
+  const graphics::CompositingChoice choice = graphics::choose_compositing(graphics::render_node_drivers(), environment);
+  const bool off = choice.compositing == graphics::Compositing::off;
   if (off) webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-  g_debug("web view compositing: %s (%s%s)", off ? "off" : "engine default", choice.reason.c_str(),
-          asked_for || choice.compositing != graphics::Compositing::off ? "" : "; off only when TAMSEL_COMPOSITING=off");
+  g_debug("web view compositing: %s (%s)", off ? "off" : "engine default", choice.reason.c_str());
 }
 
 void use_steady_scroll_bars() {
   // Overlay scroll bars fade in again and again while the writer types, though nothing scrolls,
   // and out a second later, and the page redraws the scroller at every frame of each fade (the
-  // whole text's scroller in some of them). Scroll bars that stay put cost nothing between keys; the page draws them slim itself
-  // (styles/index.css).
+  // whole text's scroller in some of them). Scroll bars that stay put cost nothing between keys;
+  // the page draws them slim itself (styles/index.css).
   if (GtkSettings* settings = gtk_settings_get_default())
     g_object_set(settings, "gtk-overlay-scrolling", FALSE, nullptr);
 }
