@@ -16,7 +16,7 @@ import { OPEN_REVIEW_EVENT, useDeskAccount } from '../shell';
 import { ChapterEditorSession, STORED_TEXT_PARSE_OPTIONS, type SessionSnapshot, type StagedDraft } from './chapterEditorSession';
 import { ChapterTitle } from './ChapterTitle';
 import { countManualIndents } from './documentText';
-import { useEditorDialogs } from './editorDialogs';
+import { useEditorDialogs } from './editorServices';
 import { EditorMetaRow, EditorSaveStatus, ReviewButton, type TimerStatus } from './EditorStatus';
 import './editor.css';
 import { chapterExtensions } from './extensions/chapterExtensions';

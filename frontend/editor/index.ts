@@ -5,4 +5,4 @@ export { AI_EDIT_EVENT, type AiEditRequest, EDITOR_SELECTION_EVENT, type EditorS
 export { chapterExtensions } from './extensions/chapterExtensions';
 export { installAiProofreading } from './proofreading/aiProofreading';
 export { type ProofreadingIssue } from './proofreading/proofreadingIssue';
-export { type EditorDialogs, EditorDialogsContext } from './editorDialogs';
+export { type EditorDialogs, EditorDialogsContext } from './editorServices';
