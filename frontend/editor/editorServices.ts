@@ -1,6 +1,8 @@
-// The dialogs the editor opens for features it does not import itself: the chapter history and the AI
-// title ideas. The composition root provides them; an editor without a provider opens nothing.
+// The dialogs the editor opens for features it does not import itself (the chapter history and the AI
+// title ideas) and the AI check its proofreading runs. The composition root provides them; an editor
+// without a provider opens nothing, and its AI check fails with the message of an absent AI.
 import { createContext, useContext, type ComponentType } from 'react';
+import { aiProofreadingUnavailable, type RunAiProofreading } from './proofreading/aiProofreading';
 
 export interface ChapterHistoryDialogProps {
   open: boolean;
@@ -15,17 +17,19 @@ export interface TitleIdeasDialogProps {
   onClose: () => void;
 }
 
-export interface EditorDialogs {
+export interface EditorServices {
   /** Versions and deleted chapters of the open work. */
   ChapterHistoryDialog: ComponentType<ChapterHistoryDialogProps>;
   /** AI title ideas for the current work. */
   TitleIdeasDialog: ComponentType<TitleIdeasDialogProps>;
+  /** The proofreading panel's AI check. */
+  runAiProofreading: RunAiProofreading;
 }
 
 const nothing = () => null;
 
-export const EditorDialogsContext = createContext<EditorDialogs>({ ChapterHistoryDialog: nothing, TitleIdeasDialog: nothing });
+export const EditorServicesContext = createContext<EditorServices>({ ChapterHistoryDialog: nothing, TitleIdeasDialog: nothing, runAiProofreading: aiProofreadingUnavailable });
 
-export function useEditorDialogs(): EditorDialogs {
-  return useContext(EditorDialogsContext);
+export function useEditorServices(): EditorServices {
+  return useContext(EditorServicesContext);
 }
