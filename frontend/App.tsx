@@ -1,6 +1,6 @@
 import { ThemeProvider } from './appearance/ThemeProvider';
 import type { Edition } from './composition/edition';
-import { EditorDialogsContext } from './editor';
+import { EditorServicesContext } from './editor';
 import { LanguageProvider } from './i18n/LanguageProvider';
 import { SettingsSectionsContext } from './settings';
 import { AppShell } from './shell/AppShell';
@@ -12,13 +12,13 @@ export function App({ edition }: { edition: Edition }) {
   return (
     <ThemeProvider>
       <LanguageProvider>
-        <EditorDialogsContext.Provider value={edition.editorDialogs}>
+        <EditorServicesContext.Provider value={edition.editor}>
           <SettingsSectionsContext.Provider value={edition.settingsSections}>
             <AccountGate>
               <AppShell services={edition.desk} />
             </AccountGate>
           </SettingsSectionsContext.Provider>
-        </EditorDialogsContext.Provider>
+        </EditorServicesContext.Provider>
         <AppDialogs />
       </LanguageProvider>
     </ThemeProvider>

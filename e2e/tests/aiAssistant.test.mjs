@@ -124,6 +124,25 @@ test('quick actions answer from the provider, and a selection edit is applied an
   await waitFor('the undo', async () => !(await editor.getText()).includes('（润色版）'));
 }, { timeoutMs: 240_000 });  // seven requests, each of which may take a while on a busy machine
 
+test('the proofreading panel\'s AI check asks the provider with the numbered paragraphs and underlines what it finds', async () => {
+  await ai.clearRequests();
+  await (await app.browser.$('button*=错别字')).click();
+  const panel = await app.browser.$('[data-proofreading-panel]');
+  await panel.waitForExist({ timeout: 5000 });
+  await (await panel.$('button=AI 智能错别字检查')).click();
+  await waitFor('the AI finding', async () => (await panel.getText()).includes('发现 1 处需要确认'), PROVIDER_WAIT);
+  assert.ok((await prompts()).some((prompt) => prompt.includes('<P1>雪夜里')), 'the check sent the chapter\'s paragraphs');
+  const card = await panel.getText();
+  assert.match(card, /以经/);
+  assert.match(card, /已经/);
+  assert.match(card, /AI 智能检查/);
+  const underlined = await app.browser.execute(() => [...document.querySelectorAll('.tamsel-editor [data-proofreading-id]')].map((element) => element.textContent));
+  assert.ok(underlined.includes('以经'), `underlined: ${underlined.join(', ')}`);
+  await pagePicture(app, 'ai-proofreading');
+  await (await panel.$('button[aria-label="关闭"]')).click();
+  await panel.waitForExist({ reverse: true, timeout: 5000 });
+});
+
 test('a malformed reply and a failing provider show an error text, never a blank panel', async () => {
   await ai.script(['html-502']);
   await runQuickAction('feedback');

@@ -1,7 +1,6 @@
 // The AI check of proofreading: every non-blank paragraph, numbered, with the book's protected terms;
 // the reply becomes findings that the editor places in the document.
 import { getInterfaceLanguage, type InterfaceLanguage } from '../i18n/language';
-import { installAiProofreading } from '../editor';
 import type { ProofreadingIssue } from '../editor';
 import { requestAi } from './aiRequest';
 import { aiErrorMessage } from './aiErrors';
@@ -88,8 +87,4 @@ export async function requestAiProofreading(paragraphs: readonly string[], terms
     throw failure instanceof Error ? failure : new Error(aiErrorMessage(failure, ''));
   }
   return parseProofreadingReply(reply);
-}
-
-export function installProofreadingCheck(): void {
-  installAiProofreading(requestAiProofreading);
 }

@@ -10,7 +10,7 @@ import { cloudPendingDrafts } from '../cloud/pendingDrafts';
 import { createPageHistory } from '../history';
 import { ManagedAiCard } from '../settings';
 import type { Edition } from './edition';
-import { aiPanels, editorDialogs, storeServices } from './sharedParts';
+import { aiPanels, editorServices, storeServices } from './sharedParts';
 
 export function cloudEdition(): Edition {
   const history = createPageHistory(cloudHistoryBackend);
@@ -21,7 +21,7 @@ export function cloudEdition(): Edition {
       setChapterHistoryEnabled: history.setChapterHistoryEnabled,
       useUnreadMessages: useUnreadPoll,
     },
-    editorDialogs: editorDialogs(history),
+    editor: editorServices(history),
     settingsSections: { AccountSection, AiSection: ManagedAiCard },
     AccountGate,
     loadsLibraryAtStart: false,

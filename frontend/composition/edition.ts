@@ -1,7 +1,7 @@
 // What an edition of the app is made of: the services the library store is created with, what the
 // desk, the editor and the settings dialog are handed, and the gate the desk opens behind.
 import type { ComponentType, ReactNode } from 'react';
-import type { EditorDialogs } from '../editor';
+import type { EditorServices } from '../editor';
 import type { SettingsSections } from '../settings';
 import type { DeskServices } from '../shell';
 import type { LibraryStoreServices } from '../store';
@@ -9,7 +9,7 @@ import type { LibraryStoreServices } from '../store';
 export interface Edition {
   store: LibraryStoreServices;
   desk: DeskServices;
-  editorDialogs: EditorDialogs;
+  editor: EditorServices;
   settingsSections: SettingsSections;
   /** Opens the desk: at once in the local edition, after sign-in in the cloud edition. */
   AccountGate: ComponentType<{ children: ReactNode }>;

@@ -6,7 +6,7 @@ import { DeskAccountContext, localAccount, useNoUnreadMessages } from '../shell'
 import { selectRepository } from '../storage/selectRepository';
 import { noPendingDrafts } from '../store';
 import type { Edition } from './edition';
-import { aiPanels, editorDialogs, storeServices } from './sharedParts';
+import { aiPanels, editorServices, storeServices } from './sharedParts';
 
 function LocalAccount({ children }: { children: ReactNode }) {
   return <DeskAccountContext.Provider value={localAccount}>{children}</DeskAccountContext.Provider>;
@@ -21,7 +21,7 @@ export function localEdition(): Edition {
       setChapterHistoryEnabled: history.setChapterHistoryEnabled,
       useUnreadMessages: useNoUnreadMessages,
     },
-    editorDialogs: editorDialogs(history),
+    editor: editorServices(history),
     settingsSections: localSettingsSections,
     AccountGate: LocalAccount,
     loadsLibraryAtStart: true,

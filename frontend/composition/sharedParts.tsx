@@ -1,13 +1,13 @@
 // The parts both editions share: the AI layer in the store and the editor, the AI panels of the desk,
-// and the dialogs over the page's chapter history.
+// and the editor's dialogs over the page's chapter history.
 import { AssistantPanel } from '../ai/assistant/AssistantPanel';
 import { applyAiConfiguration, applyAiModelMode } from '../ai/aiRequest';
 import { TitleIdeasDialog } from '../ai/naming/TitleIdeasDialog';
-import { installProofreadingCheck } from '../ai/proofreading';
+import { requestAiProofreading } from '../ai/proofreading';
 import { ChapterReviewDialog } from '../ai/review/ChapterReviewDialog';
 import { generateStoryMemory, scheduleMemoryRefresh } from '../ai/storyMemory';
 import { AiStorySearchTab } from '../ai/storySearch/AiStorySearchTab';
-import type { EditorDialogs } from '../editor';
+import type { EditorServices } from '../editor';
 import { ChapterHistoryDialog, historyStoreService, type ChapterHistory } from '../history';
 import { StorySearchDialog } from '../search';
 import type { DeskPanels, DialogProps } from '../shell';
@@ -17,8 +17,6 @@ import type { LibraryStoreServices } from '../store';
 export function storeServices(
   parts: Pick<LibraryStoreServices, 'repository' | 'pendingDrafts'> & { history: ChapterHistory },
 ): LibraryStoreServices {
-  // The proofreading panel's AI check asks the model.
-  installProofreadingCheck();
   return {
     repository: parts.repository,
     chapterHistory: historyStoreService(parts.history),
@@ -38,9 +36,11 @@ export function aiPanels(): Omit<DeskPanels, 'MessagesDialog'> {
   return { AssistantPanel, StorySearchDialog: StorySearchWithAi, ChapterReviewDialog };
 }
 
-export function editorDialogs(history: ChapterHistory): EditorDialogs {
+export function editorServices(history: ChapterHistory): EditorServices {
   return {
     ChapterHistoryDialog: (props) => <ChapterHistoryDialog {...props} history={history} />,
     TitleIdeasDialog,
+    // The proofreading panel's AI check asks the model.
+    runAiProofreading: requestAiProofreading,
   };
 }

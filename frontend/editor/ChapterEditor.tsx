@@ -16,7 +16,7 @@ import { OPEN_REVIEW_EVENT, useDeskAccount } from '../shell';
 import { ChapterEditorSession, STORED_TEXT_PARSE_OPTIONS, type SessionSnapshot, type StagedDraft } from './chapterEditorSession';
 import { ChapterTitle } from './ChapterTitle';
 import { countManualIndents } from './documentText';
-import { useEditorDialogs } from './editorDialogs';
+import { useEditorServices } from './editorServices';
 import { EditorMetaRow, EditorSaveStatus, ReviewButton, type TimerStatus } from './EditorStatus';
 import './editor.css';
 import { chapterExtensions } from './extensions/chapterExtensions';
@@ -74,7 +74,7 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
   const { t, language, locale } = useI18n();
   const account = useDeskAccount();
   const proofreadingOffered = !account.cloudBeta || account.features.proofreadingV1;
-  const { ChapterHistoryDialog, TitleIdeasDialog } = useEditorDialogs();
+  const { ChapterHistoryDialog, TitleIdeasDialog } = useEditorServices();
 
   // Only what the pane itself shows of the chapter: an autosave, which changes the chapter's text,
   // its record and the save status, redraws the status and the counts, not the pane.

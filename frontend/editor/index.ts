@@ -1,8 +1,7 @@
 // The chapter editor: its pane, the window events through which it meets the page, its schema, the
-// dialogs it is handed, and the AI check its proofreading runs.
+// services it is handed: its dialogs and the AI check its proofreading runs.
 export { ChapterEditor } from './ChapterEditor';
 export { AI_EDIT_EVENT, type AiEditRequest, EDITOR_SELECTION_EVENT, type EditorSelection, REVEAL_SEARCH_MATCH_EVENT, type RevealSearchMatchDetail } from './editorEvents';
 export { chapterExtensions } from './extensions/chapterExtensions';
-export { installAiProofreading } from './proofreading/aiProofreading';
 export { type ProofreadingIssue } from './proofreading/proofreadingIssue';
-export { type EditorDialogs, EditorDialogsContext } from './editorDialogs';
+export { type EditorServices, EditorServicesContext } from './editorServices';

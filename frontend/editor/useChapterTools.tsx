@@ -6,6 +6,7 @@ import { useMemo, type ReactNode } from 'react';
 import type { InterfaceLanguage } from '../i18n/language';
 import { useLibraryStore } from '../store';
 import type { ChapterEditorSession, SessionSnapshot } from './chapterEditorSession';
+import { useEditorServices } from './editorServices';
 import { FindBar, FindButton } from './find/FindBar';
 import { findText } from './find/findTexts';
 import { useFindReplace } from './find/useFindReplace';
@@ -61,6 +62,7 @@ export function useChapterTools(input: ChapterToolsInput): ChapterTools {
   const { editor, session, snapshot, chapterId, language, locale } = input;
   const isComposing = () => session?.isComposing() ?? false;
   const { terms, protectedWords } = useProtectedWords();
+  const { runAiProofreading } = useEditorServices();
 
   const readingPreview = useReadingPreview({
     editor,
@@ -84,6 +86,7 @@ export function useChapterTools(input: ChapterToolsInput): ChapterTools {
     language,
     protectedWords,
     addTerm: (term) => useLibraryStore.getState().addProofreadingTerm(term),
+    runAiProofreading,
   });
 
   const previewToggle = input.richEditorEnabled ? (

@@ -1,5 +1,5 @@
-// Where the AI check of proofreading asks the AI. The AI assistant installs the real request; until then
-// the check fails with the message the other AI views give when no AI is there.
+// How the AI check of proofreading asks the AI. The composition root hands the editor the AI layer's
+// request; without it the check fails with the message the other AI views give when no AI is there.
 import { pickText, type InterfaceLanguage } from '../../i18n/language';
 import type { ProofreadingIssue } from './proofreadingIssue';
 
@@ -10,13 +10,6 @@ export type RunAiProofreading = (
   language: InterfaceLanguage,
 ) => Promise<ProofreadingIssue[]>;
 
-let installed: RunAiProofreading = async () => {
+export const aiProofreadingUnavailable: RunAiProofreading = async () => {
   throw new Error(pickText('此版本暂不支持 AI 校对，请等待后续更新。', 'AI proofreading is not available in this version yet.'));
 };
-
-export function installAiProofreading(run: RunAiProofreading): void {
-  installed = run;
-}
-
-export const runAiProofreading: RunAiProofreading = (paragraphs, protectedWords, language) =>
-  installed(paragraphs, protectedWords, language);

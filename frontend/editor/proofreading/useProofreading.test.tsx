@@ -5,7 +5,7 @@ import { act } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { render, settle, type Rendered } from '../../testing/domTesting';
 import { createTestEditor, typeAtEnd } from '../../testing/fakeEditorLibrary';
-import { installAiProofreading } from './aiProofreading';
+import { aiProofreadingUnavailable, type RunAiProofreading } from './aiProofreading';
 import type { ProofreadingIssue } from './proofreadingIssue';
 import { LOCAL_CHECK_DELAY_MS, useProofreading, type Proofreading, type ProofreadingInput } from './useProofreading';
 
@@ -13,6 +13,7 @@ let editor: Editor;
 let view: Rendered;
 let proofreading: Proofreading;
 let composing = false;
+let askAi: RunAiProofreading = aiProofreadingUnavailable;
 const addedTerms: string[] = [];
 
 type Settings = Partial<Pick<ProofreadingInput, 'chapterId' | 'preview' | 'protectedWords'>>;
@@ -31,6 +32,7 @@ function Harness(settings: Settings) {
     addTerm: async (term) => {
       addedTerms.push(term);
     },
+    runAiProofreading: (paragraphs, words, language) => askAi(paragraphs, words, language),
   });
   return null;
 }
@@ -53,6 +55,7 @@ async function waitForCheck() {
 beforeEach(() => {
   vi.useFakeTimers();
   composing = false;
+  askAi = aiProofreadingUnavailable;
   addedTerms.length = 0;
 });
 afterEach(() => {
@@ -140,7 +143,7 @@ describe('replacing', () => {
       { paragraph: 1, original: '，，好', suggestion: '，很好', reason: '', confidence: 'medium', source: 'ai' },
       { paragraph: 1, original: '天', suggestion: '日', reason: '', confidence: 'medium', source: 'ai' },
     ];
-    installAiProofreading(async () => aiFindings);
+    askAi = async () => aiFindings;
     open('<p>按装，，好天</p>');
     await waitForCheck();
     await act(() => proofreading.runAiCheck());
@@ -156,7 +159,7 @@ describe('replacing', () => {
 describe('the AI check', () => {
   it('drops an answer when the text changed meanwhile, and takes none of a blank chapter', async () => {
     let answer: (issues: ProofreadingIssue[]) => void = () => {};
-    installAiProofreading(() => new Promise((resolve) => (answer = resolve)));
+    askAi = () => new Promise((resolve) => (answer = resolve));
     open('<p>一句话</p>');
     const running = proofreading.runAiCheck();
     act(() => typeAtEnd(editor, '又'));
@@ -168,7 +171,7 @@ describe('the AI check', () => {
 
   it('a chapter with text only in headings asks nothing and finds nothing', async () => {
     const ask = vi.fn(async () => []);
-    installAiProofreading(ask);
+    askAi = ask;
     open('<h2>只有标题</h2>');
     await act(() => proofreading.runAiCheck());
     expect(ask).not.toHaveBeenCalled();

@@ -9,7 +9,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import type { InterfaceLanguage } from '../../i18n/language';
 import { actionFailureMessage } from '../../ui/failureMessage';
 import { textBetweenBlocks } from '../documentText';
-import { runAiProofreading } from './aiProofreading';
+import type { RunAiProofreading } from './aiProofreading';
 import { collectParagraphs } from './collectParagraphs';
 import { findLocalIssues } from './localRules';
 import { proofreadingStorage, setUnderlines } from './proofreadingExtension';
@@ -33,6 +33,8 @@ export interface ProofreadingInput {
   language: InterfaceLanguage;
   protectedWords: readonly string[];
   addTerm: (term: string) => Promise<void>;
+  /** The AI check, as the composition root hands it to the editor. */
+  runAiProofreading: RunAiProofreading;
 }
 
 export interface Proofreading {
@@ -277,7 +279,7 @@ export function useProofreading(input: ProofreadingInput): Proofreading {
     setError(null);
     setNotice(null);
     try {
-      const answer = await runAiProofreading(
+      const answer = await latest.current.runAiProofreading(
         paragraphs.map((paragraph) => paragraph.text),
         words,
         latest.current.language,
