@@ -233,12 +233,14 @@ class App {
     const file = path.join(outDir, `${name}.png`);
     let taken = false;
     const picture = this.browser.saveScreenshot(file).finally(() => { taken = true; });
+    // A page between two documents cannot run the request; the next one, or the picture, answers.
+    const askForFrame = (last) => this.browser.execute(drawUnchangedFrame, last).catch(() => undefined);
     while (!taken) {
       await Promise.race([picture.catch(() => undefined), sleep(FRAME_REQUEST_MS)]);
-      if (!taken) await this.browser.execute(drawUnchangedFrame, false);
+      if (!taken) await askForFrame(false);
     }
     await picture;
-    await this.browser.execute(drawUnchangedFrame, true);
+    await askForFrame(true);
     return file;
   }
 
