@@ -91,6 +91,18 @@ export function environmentFor(home) {
   };
 }
 
+// How long a screenshot waits for a frame before it asks the page for one.
+const FRAME_REQUEST_MS = 100;
+
+// Run in the page: a transparent outline on the root, put on or taken off, makes the page draw a
+// frame without changing what it shows or where anything is; the last call takes it off for good.
+function drawUnchangedFrame(last) {
+  const root = document.documentElement;
+  if (!last && !root.style.outline) root.style.outline = '1px solid transparent';
+  else root.style.removeProperty('outline');
+  if (root.getAttribute('style') === '') root.removeAttribute('style');
+}
+
 const INSPECTOR_BIND_FAILURE = /Failed to start remote inspector server[^\n]*/;
 class InspectorPortTaken extends Error {}
 // A start under load takes a few seconds; one that waits this long waits for nothing.
@@ -213,10 +225,22 @@ class App {
     return reply.value;
   }
 
+  // The web view gives the driver its picture after the next frame it draws. Painted without
+  // compositing, a page where nothing moves draws no frame, and the picture would wait until the
+  // driver gives up: while it waits, the page is asked now and then for a frame that changes no pixel.
   async screenshot(name) {
     mkdirSync(outDir, { recursive: true });
     const file = path.join(outDir, `${name}.png`);
-    await this.browser.saveScreenshot(file);
+    let taken = false;
+    const picture = this.browser.saveScreenshot(file).finally(() => { taken = true; });
+    // A page between two documents cannot run the request; the next one, or the picture, answers.
+    const askForFrame = (last) => this.browser.execute(drawUnchangedFrame, last).catch(() => undefined);
+    while (!taken) {
+      await Promise.race([picture.catch(() => undefined), sleep(FRAME_REQUEST_MS)]);
+      if (!taken) await askForFrame(false);
+    }
+    await picture;
+    await askForFrame(true);
     return file;
   }
 

@@ -5,15 +5,8 @@
 namespace tamsel::platform {
 
 void apply_compositing_policy(WebKitSettings* settings) {
-  // Painting without compositing is what a machine without a GPU prefers, but in that mode the page
-  // stopped answering in several flows (after a restart, around the native file dialogs), so the
-  // machine's choice is taken only when TAMSEL_COMPOSITING asks, and nothing is probed otherwise.
-  const EnvironmentLookup environment = process_environment();
-  if (!environment(graphics::kCompositingVariable)) {
-    g_debug("web view compositing: engine default (TAMSEL_COMPOSITING=off paints without it)");
-    return;
-  }
-  const graphics::CompositingChoice choice = graphics::choose_compositing(graphics::render_node_drivers(), environment);
+  const graphics::CompositingChoice choice =
+      graphics::choose_compositing(graphics::render_node_drivers(), process_environment());
   const bool off = choice.compositing == graphics::Compositing::off;
   if (off) webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   g_debug("web view compositing: %s (%s)", off ? "off" : "engine default", choice.reason.c_str());

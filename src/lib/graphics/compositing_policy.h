@@ -2,10 +2,9 @@
 // Whether the web view composites its page. Where GL is drawn by the CPU (no
 // GPU, or Mesa told to use its software rasterisers) compositing costs more
 // than it saves: each key takes several times longer to reach the screen, and
-// the rasteriser's threads keep a core busy while nothing moves, so there the
-// choice is to paint without it; with a GPU the engine's default stands.
-// TAMSEL_COMPOSITING=on or =off overrides the choice. The web view follows it
-// only when that variable is set (platform/web_view_compositing.cpp).
+// the rasteriser's threads keep a core busy while nothing moves. There the
+// page is painted without it; with a GPU the engine's default stands.
+// TAMSEL_COMPOSITING=on or =off overrides the choice.
 #include <filesystem>
 #include <string>
 #include <vector>
