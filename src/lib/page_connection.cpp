@@ -197,6 +197,20 @@ PageConnection::PageConnection(sqlite3* db, Access access, std::chrono::millisec
   }
   guard_.install(db_);
   sqlite3_progress_handler(db_, kProgressSteps, &PageConnection::past_deadline, this);
+  // In place of the automatic checkpoint, which would run inside the commit.
+  if (access == Access::kWrite) sqlite3_wal_hook(db_, &PageConnection::after_commit, this);
+}
+
+int PageConnection::after_commit(void* self, sqlite3*, const char*, int log_pages) {
+  if (log_pages >= kCheckpointPages) static_cast<PageConnection*>(self)->checkpoint_due_ = true;
+  return SQLITE_OK;
+}
+
+void PageConnection::checkpoint() {
+  checkpoint_due_ = false;
+  // Passive: it copies what no reader still needs and waits for no one; the log itself is already
+  // safe on disk, so a checkpoint cut short loses nothing.
+  sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 PageConnection::~PageConnection() { sqlite3_close_v2(db_); }

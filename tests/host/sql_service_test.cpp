@@ -465,6 +465,25 @@ TEST_F(SqlServiceTest, ACheckpointAndCloseLeaveEverythingInTheFile) {
   EXPECT_EQ(chapter_content_in(copy, "moved"), "搬家");
 }
 
+TEST_F(SqlServiceTest, ALongLogIsCopiedIntoTheFileAfterTheCommitIsAnswered) {
+  const std::filesystem::path file = database_path_for_key(kKey);
+  const auto file_size = [&] { return std::filesystem::file_size(file); };
+  const std::uintmax_t before = file_size();
+  // Far past SQLite's 1,000 pages of log, in one commit, as a new work's chapters come.
+  const std::string text(8 * 1024 * 1024, 'x');
+  ASSERT_TRUE(execute("BEGIN IMMEDIATE").ok);
+  ASSERT_TRUE(execute("INSERT INTO settings (key, value) VALUES ('long', $1)", {text}).ok);
+  ASSERT_TRUE(execute("COMMIT").ok);
+  // The next statement runs after the checkpoint: the rows are in the file itself by then.
+  EXPECT_EQ(rows("SELECT length(value) AS n FROM settings WHERE key = 'long'"), Json::parse(R"([{"n":8388608}])"));
+  EXPECT_GE(file_size(), before + text.size());
+  // A short commit leaves its pages in the log, as SQLite would.
+  const std::uintmax_t after = file_size();
+  ASSERT_TRUE(execute("INSERT INTO settings (key, value) VALUES ('short', 'v')").ok);
+  EXPECT_EQ(rows("SELECT value FROM settings WHERE key = 'short'"), Json::parse(R"([{"value":"v"}])"));
+  EXPECT_EQ(file_size(), after);
+}
+
 TEST_F(SqlServiceTest, TheJournalIsWriteAhead) {
   EXPECT_EQ(rows("PRAGMA journal_mode"), Json::parse(R"([{"journal_mode":"wal"}])"));
 }
