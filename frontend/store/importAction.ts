@@ -101,14 +101,12 @@ export function importAction(ctx: StoreContext): Pick<LibraryStoreActions, 'impo
       // Only the bookshelf shows the summaries, and it closes now: they follow once the new work's
       // chapters are counted, without holding up its opening.
       loadSummariesInBackground(ctx);
-      try {
-        await settleAll([
-          repository.saveCurrentNovelId(novel.id),
-          repository.saveCurrentChapterId(work.firstChapterId, novel.id),
-        ]);
-      } catch {
-        // The work is imported and open; which work opens at the next start is a detail.
-      }
+      // The work is imported and open: which work opens at the next start is a detail the dialog
+      // does not wait for (each write is a commit of its own, behind the import's).
+      settleAll([
+        repository.saveCurrentNovelId(novel.id),
+        repository.saveCurrentChapterId(work.firstChapterId, novel.id),
+      ]).catch((error: unknown) => console.warn('导入的作品没能记为下次打开的作品。', error));
       return novel.id;
     },
   };

@@ -220,6 +220,22 @@ describe('importNovel', () => {
     expect(test.state().structureRevision).toBe(1);
   });
 
+  it('opens the new work without waiting for it to be noted as the one to open next, which may fail', async () => {
+    const work = novel('novel-a');
+    await start([work], [chapter('c1', work.id, 0)]);
+    repo.hold('saveCurrentNovelId');
+    repo.failOn('saveCurrentChapterId', () => new Error('磁盘已满'));
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    const id = await test.state().importNovel(preview([{ title: 'a', content: '<p>a</p>' }]));
+    expect(test.state()).toMatchObject({ currentNovelId: id, saveStatus: 'saved' });
+    expect(repo.held('saveCurrentNovelId')).toHaveLength(1);
+    for (const call of repo.held('saveCurrentNovelId')) await call.release();
+    await settle();
+    expect(warn).toHaveBeenCalledTimes(1);
+    expect(test.state().currentNovelId).toBe(id);
+    warn.mockRestore();
+  });
+
   it('a failing save of the whole work leaves the store and the shelf as they were', async () => {
     const work = novel('novel-a');
     await start([work], [chapter('c1', work.id, 0)]);

@@ -103,4 +103,12 @@ Json ArgumentReader::optional_list(const char* key) {
   return *value;
 }
 
+Json ArgumentReader::take_list(const char* key) {
+  if (movable_ == nullptr) return optional_list(key);
+  const Json* value = lookup(key);
+  if (value == nullptr || value->is_null()) return Json::array();
+  if (!value->is_array()) mismatch(key, *value, kList);
+  return std::move((*movable_)[key]);
+}
+
 }  // namespace tamsel

@@ -27,6 +27,9 @@ class ArgumentReader {
   // `raw_bytes`: the call carried a byte body instead of a JSON object.
   ArgumentReader(std::string caller, const Json& args, ArgumentWording wording, bool raw_bytes = false)
       : caller_(std::move(caller)), args_(args), wording_(wording), raw_bytes_(raw_bytes) {}
+  // The same over arguments the caller gives up: take_list moves its value out of them.
+  ArgumentReader(std::string caller, Json& args, ArgumentWording wording)
+      : caller_(std::move(caller)), args_(args), movable_(&args), wording_(wording), raw_bytes_(false) {}
 
   const std::string& caller() const { return caller_; }
 
@@ -37,6 +40,9 @@ class ArgumentReader {
   std::optional<bool> optional_boolean(const char* key);  // true, false, null or absent
   Json optional_json(const char* key);                  // any value; null when absent
   Json optional_list(const char* key);                  // a list; an empty one when null or absent
+  // As optional_list, but moved out of arguments the caller gave up (a statement's values are
+  // megabytes of chapter text), so the key reads as null afterwards.
+  Json take_list(const char* key);
 
   // Refuses a value the reader accepted but the caller cannot use; `reason`
   // follows the key ("invalid args `key` for command `name`: reason", or
@@ -61,6 +67,7 @@ class ArgumentReader {
 
   std::string caller_;
   const Json& args_;
+  Json* movable_ = nullptr;  // args_, when its values may be moved out
   ArgumentWording wording_;
   bool raw_bytes_;
 };

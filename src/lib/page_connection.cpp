@@ -1,6 +1,9 @@
 #include "page_connection.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -29,14 +32,28 @@ bool nothing_follows(sqlite3* db, const char* rest, const char* end) {
 // name): a huge statement must not come back whole.
 std::string engine_error(sqlite3* db) { return text_excerpt_ends(sqlite3_errmsg(db)); }
 
+// The value number a parameter named `$n` takes (n - 1), or nothing for any other name.
+std::optional<std::size_t> value_number(const char* name) {
+  if (name == nullptr || name[0] != '$' || name[1] < '1' || name[1] > '9') return std::nullopt;
+  std::size_t n = 0;
+  for (const char* digit = name + 1; *digit != '\0'; ++digit) {
+    if (*digit < '0' || *digit > '9' || n > (SIZE_MAX - 9) / 10) return std::nullopt;
+    n = n * 10 + static_cast<std::size_t>(*digit - '0');
+  }
+  return n - 1;
+}
+
 // `$n` takes the n-th value. SQLite numbers parameters by first appearance,
-// so each one is found by its name rather than by position.
-void bind_values(sqlite3* db, sqlite3_stmt* stmt, const Json& values) {
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    const std::string name = "$" + std::to_string(i + 1);
-    int index = sqlite3_bind_parameter_index(stmt, name.c_str());
-    if (index == 0) continue;  // this statement does not use the value
-    const Json& v = values[i];
+// so each one is matched by its name rather than by position; a parameter
+// without a value stays null. Texts are bound without a copy (a chapter batch
+// is megabytes), from `values` or from `written` (objects and arrays as their
+// JSON text): the caller keeps both until the statement lets go of them.
+void bind_values(sqlite3* db, sqlite3_stmt* stmt, const Json& values, std::deque<std::string>& written) {
+  const int count = sqlite3_bind_parameter_count(stmt);
+  for (int index = 1; index <= count; ++index) {
+    const std::optional<std::size_t> number = value_number(sqlite3_bind_parameter_name(stmt, index));
+    if (!number || *number >= values.size()) continue;
+    const Json& v = values[*number];
     int rc;
     if (v.is_null()) rc = sqlite3_bind_null(stmt, index);
     else if (v.is_boolean()) rc = sqlite3_bind_int(stmt, index, v.get<bool>() ? 1 : 0);
@@ -44,9 +61,8 @@ void bind_values(sqlite3* db, sqlite3_stmt* stmt, const Json& values) {
       rc = sqlite3_bind_int64(stmt, index, v.get<std::int64_t>());
     else if (v.is_number()) rc = sqlite3_bind_double(stmt, index, v.get<double>());
     else {
-      // Texts as they are; objects and arrays as their JSON text.
-      std::string text = v.is_string() ? v.get<std::string>() : v.dump();
-      rc = sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+      const std::string& text = v.is_string() ? v.get_ref<const std::string&>() : written.emplace_back(v.dump());
+      rc = sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
     }
     if (rc != SQLITE_OK) throw std::runtime_error(engine_error(db));
   }
@@ -181,6 +197,20 @@ PageConnection::PageConnection(sqlite3* db, Access access, std::chrono::millisec
   }
   guard_.install(db_);
   sqlite3_progress_handler(db_, kProgressSteps, &PageConnection::past_deadline, this);
+  // In place of the automatic checkpoint, which would run inside the commit.
+  if (access == Access::kWrite) sqlite3_wal_hook(db_, &PageConnection::after_commit, this);
+}
+
+int PageConnection::after_commit(void* self, sqlite3*, const char*, int log_pages) {
+  if (log_pages >= kCheckpointPages) static_cast<PageConnection*>(self)->checkpoint_due_ = true;
+  return SQLITE_OK;
+}
+
+void PageConnection::checkpoint() {
+  checkpoint_due_ = false;
+  // Passive: it copies what no reader still needs and waits for no one; the log itself is already
+  // safe on disk, so a checkpoint cut short loses nothing.
+  sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 PageConnection::~PageConnection() { sqlite3_close_v2(db_); }
@@ -254,9 +284,19 @@ Outcome PageConnection::run(PreparedStatement prepared, const Json& values, Answ
   if (texts == RowTexts::kLongApart) apart.emplace();
   const sqlite3_int64 changes_before = sqlite3_total_changes64(db_);
   sqlite3_stmt* stmt = prepared.statement.get();
+  std::deque<std::string> written;
+  // The texts are bound where they lie: the statement lets go of them before `written` ends.
+  const struct ReleaseBindings {
+    sqlite3_stmt* stmt;
+    ~ReleaseBindings() {
+      if (stmt == nullptr) return;
+      sqlite3_reset(stmt);
+      sqlite3_clear_bindings(stmt);
+    }
+  } release_bindings{stmt};
   try {
     if (stmt != nullptr) {
-      bind_values(db_, stmt, bound);
+      bind_values(db_, stmt, bound, written);
       const auto keys = keep_rows ? row_keys(stmt) : std::vector<std::pair<std::string, int>>{};
       int rc;
       bool first = true;

@@ -57,10 +57,19 @@ class PageConnection {
   void interrupt();
   sqlite3_int64 last_insert_id() const { return sqlite3_last_insert_rowid(db_); }
   std::string file() const;  // the database file as SQLite opened it
+  // The write connection does not copy the write-ahead log into the file as
+  // part of a commit (SQLite's own checkpoint, hundreds of milliseconds after
+  // a new work's megabytes): a commit that leaves the log long marks it due,
+  // and the caller runs it once the commit has been answered.
+  bool checkpoint_due() const { return checkpoint_due_; }
+  void checkpoint();
 
  private:
   static constexpr int kProgressSteps = 10'000;  // engine steps between looks at the clock
   static int past_deadline(void* self);
+  static int after_commit(void* self, sqlite3* db, const char* schema, int log_pages);
+  // SQLite's own point for its checkpoint, in pages of log.
+  static constexpr int kCheckpointPages = 1000;
   std::string failure_text() const;  // why the last statement failed
 
   sqlite3* db_;
@@ -68,6 +77,7 @@ class PageConnection {
   const std::chrono::milliseconds statement_limit_;
   std::chrono::steady_clock::time_point deadline_{};  // of the statement running now
   std::atomic<bool> interrupted_{false};
+  bool checkpoint_due_ = false;
 };
 
 }  // namespace tamsel

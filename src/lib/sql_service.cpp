@@ -63,7 +63,12 @@ void SqlService::run(const std::string& query, Json values, Answer answer, RowTe
   // Inside a transaction a read must see its writes: it stays on this connection.
   std::unique_ptr<PageConnection> reader;
   if (prepared.only_reads && !writer_->in_transaction()) reader = readers_.begin_read(writer_->file());
-  if (!reader) return reply(writer_->run(std::move(prepared), values, answer, texts));
+  if (!reader) {
+    reply(writer_->run(std::move(prepared), values, answer, texts));
+    // After the answer: the page goes on while the log is copied into the file.
+    if (writer_->checkpoint_due()) writer_->checkpoint();
+    return;
+  }
   const sqlite3_int64 last_insert_id = writer_->last_insert_id();
   readers_.finish_read(
       std::move(reader),

@@ -1,6 +1,7 @@
 #include "bridge.h"
 
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,13 +43,11 @@ void Bridge::handle(JSCValue* value, WebKitScriptMessageReply* reply) {
   const char* page = view_ ? webkit_web_view_get_uri(view_) : nullptr;
   const std::string label = window_label();
 
-  // The top frame's script posts a text; anything else came past it.
-  std::string posted;
-  if (jsc_value_is_string(value)) {
-    gchar* text = jsc_value_to_string(value);
-    posted = text ? text : "";
-    g_free(text);
-  }
+  // The top frame's script posts a text; anything else came past it. The text is read where the
+  // engine wrote it: a chapter batch is megabytes.
+  std::unique_ptr<gchar, decltype(&g_free)> text(jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr,
+                                                 &g_free);
+  const std::string_view posted = text ? std::string_view(text.get()) : std::string_view();
   note_bridge_transfer(posted.size());
   const std::optional<std::string_view> message = main_frame_message(posted, frame_key_);
   const BridgeSender sender{label, page ? page : "", message.has_value()};

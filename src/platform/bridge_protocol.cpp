@@ -61,14 +61,47 @@ bool nests_deeper_than(std::string_view json, std::size_t limit) {
 bool is_high(int unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool is_low(int unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
+// Where the first part that well_formed_json_text changes begins, or npos: a
+// message of megabytes is then parsed as it came, without being copied first.
+std::size_t first_ill_formed(std::string_view json) {
+  std::size_t i = 0;
+  while (i < json.size()) {
+    const auto c = static_cast<unsigned char>(json[i]);
+    if (c == '\\' && i + 1 < json.size()) {
+      const int unit = escaped_unit(json, i);
+      if (unit < 0) {
+        i += 2;
+      } else if (is_high(unit) && is_low(escaped_unit(json, i + 6))) {
+        i += 12;
+      } else if (is_high(unit) || is_low(unit)) {
+        return i;
+      } else {
+        i += 6;
+      }
+      continue;
+    }
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    const DecodedChar decoded = decode_utf8_at(json, i);
+    if (!decoded.valid) return i;
+    i += decoded.length;
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace
 
 std::string well_formed_json_text(std::string_view json) {
   static constexpr std::string_view kReplacementEscape = "\\ufffd";
   static constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
+  const std::size_t first = first_ill_formed(json);
+  if (first == std::string_view::npos) return std::string(json);
   std::string out;
   out.reserve(json.size());
-  std::size_t i = 0;
+  out.append(json.substr(0, first));
+  std::size_t i = first;
   while (i < json.size()) {
     char c = json[i];
     if (c == '\\' && i + 1 < json.size()) {
@@ -104,7 +137,10 @@ std::optional<std::string_view> main_frame_message(std::string_view posted, std:
 
 std::variant<BridgeMessage, std::string> parse_bridge_message(std::string_view json_text) {
   if (nests_deeper_than(json_text, kMaxMessageNesting)) return std::string("宿主收到的消息嵌套过深，无法处理");
-  Json message = Json::parse(well_formed_json_text(json_text), nullptr, false);
+  // A well-formed text (nearly every message) is parsed where it lies.
+  Json message = first_ill_formed(json_text) == std::string_view::npos
+                     ? Json::parse(json_text.begin(), json_text.end(), nullptr, false)
+                     : Json::parse(well_formed_json_text(json_text), nullptr, false);
   if (message.is_discarded() || !message.is_object()) return std::string("宿主收到的消息无效：应为 {op, args}");
   auto op = message.find("op");
   if (op == message.end() || !op->is_string() || op->get_ref<const std::string&>().empty())
@@ -114,7 +150,7 @@ std::variant<BridgeMessage, std::string> parse_bridge_message(std::string_view j
   auto args = message.find("args");
   if (args != message.end() && !args->is_null()) {
     if (!args->is_object()) return "调用 " + text_excerpt(parsed.op) + " 的参数必须是对象";
-    parsed.args = *args;
+    parsed.args = std::move(*args);  // a chapter batch's megabytes are not copied
   }
   return parsed;
 }

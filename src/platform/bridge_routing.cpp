@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "bridge_protocol.h"
@@ -39,10 +40,10 @@ void route_bridge_message(const BridgeSender& sender, std::string_view message_j
         return reply(Outcome::failure_message(e.what()));
       }
       if (follow_up)
-        return call_host_operation(*operation, targets.host, message.args,
+        return call_host_operation(*operation, targets.host, std::move(message.args),
                                    reply_after_follow_up(std::move(*follow_up), targets, reply));
     }
-    return call_host_operation(*operation, targets.host, message.args, reply);
+    return call_host_operation(*operation, targets.host, std::move(message.args), reply);
   }
 
   CommandCall call{message.op, std::move(message.args)};

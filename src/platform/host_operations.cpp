@@ -85,14 +85,14 @@ void sql_load(HostServices& host, ArgumentReader& args, const Reply& reply) { ho
 void sql_execute(HostServices& host, ArgumentReader& args, const Reply& reply) {
   auto db = args.text("db");
   auto query = args.text("query");
-  auto values = args.optional_list("values");
+  auto values = args.take_list("values");
   host.sql.execute(std::move(db), std::move(query), std::move(values), reply);
 }
 
 void sql_select(HostServices& host, ArgumentReader& args, const Reply& reply) {
   auto db = args.text("db");
   auto query = args.text("query");
-  auto values = args.optional_list("values");
+  auto values = args.take_list("values");
   const bool apart = args.optional_boolean("longTextsApart").value_or(false);
   const RowTexts texts = apart ? RowTexts::kLongApart : RowTexts::kInline;
   host.sql.select(std::move(db), std::move(query), std::move(values), reply, texts);
@@ -134,7 +134,7 @@ const HostOperation* find_host_operation(std::string_view name) {
   return nullptr;
 }
 
-void call_host_operation(const HostOperation& operation, HostServices& host, const Json& args, const Reply& reply) {
+void call_host_operation(const HostOperation& operation, HostServices& host, Json args, const Reply& reply) {
   try {
     ArgumentReader reader(std::string(operation.name), args, ArgumentWording::kHostOperation);
     operation.handler(host, reader, reply);

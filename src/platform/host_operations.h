@@ -60,7 +60,7 @@ const HostOperation* find_host_operation(std::string_view name);
 
 // Runs one operation; `reply` is called exactly once, a refused argument
 // answered at once with its message.
-void call_host_operation(const HostOperation& operation, HostServices& host, const Json& args, const Reply& reply);
+void call_host_operation(const HostOperation& operation, HostServices& host, Json args, const Reply& reply);
 
 // Hands a URL the opener allows to the system (a page link that leaves the app).
 void open_url(HostServices& host, const std::string& url, const Reply& reply);

@@ -32,10 +32,11 @@ TEST(BridgeProtocol, LoneSurrogatesBecomeReplacementCharacters) {
   for (const auto& [in, out] : cases) {
     EXPECT_EQ(well_formed_json_text(in), out) << in;
     EXPECT_FALSE(Json::parse(well_formed_json_text(in), nullptr, false).is_discarded()) << in;
+    // A message carrying the text reads as the well-formed text, whether or not it needed mending.
+    auto parsed = parse_bridge_message(R"({"op":"x","args":{"text":)" + in + "}}");
+    ASSERT_TRUE(std::holds_alternative<BridgeMessage>(parsed)) << in;
+    EXPECT_EQ(std::get<BridgeMessage>(parsed).args["text"], Json::parse(out)) << in;
   }
-  auto parsed = parse_bridge_message(R"({"op":"x","args":{"text":"a\ud800"}})");
-  ASSERT_TRUE(std::holds_alternative<BridgeMessage>(parsed));
-  EXPECT_EQ(std::get<BridgeMessage>(parsed).args["text"], "a\xEF\xBF\xBD");
 }
 
 TEST(BridgeProtocol, MessagesAreOpAndAnObjectOfArguments) {

@@ -69,6 +69,31 @@ TEST_F(SqlServiceTest, NumberedParametersBindByNumberNotByFirstAppearance) {
   // One parameter used twice, and a value the statement does not use.
   EXPECT_EQ(rows("SELECT $1 || '-' || $1 AS twice, $3 AS third", {"a", "unused", 7}),
             Json::parse(R"([{"twice":"a-a","third":7}])"));
+  // Only $n with n from 1 takes a value; a parameter past the values, and any other spelling, stays null.
+  Json ten = Json::array();
+  for (int n = 1; n <= 10; ++n) ten.push_back("v" + std::to_string(n));
+  EXPECT_EQ(rows("SELECT $10 AS tenth, $11 AS past, :a AS colon, $01 AS zero, $0 AS nought", ten),
+            Json::parse(R"([{"tenth":"v10","past":null,"colon":null,"zero":null,"nought":null}])"));
+}
+
+TEST_F(SqlServiceTest, AStatementOfManyLongValuesStoresEachWhole) {
+  // A new work's chapters go in statements of hundreds of values and megabytes of text.
+  constexpr int kRows = 300;
+  std::string query = "INSERT INTO settings (key, value) VALUES ";
+  Json values = Json::array();
+  for (int row = 0; row < kRows; ++row) {
+    if (row > 0) query += ", ";
+    query += "($" + std::to_string(2 * row + 1) + ", $" + std::to_string(2 * row + 2) + ")";
+    values.push_back("many-" + std::to_string(row));
+    values.push_back(std::string(static_cast<std::size_t>(1000 + row), 'a' + row % 26) + "章");
+  }
+  ASSERT_TRUE(execute(query, values).ok);
+  Json stored = rows("SELECT key, value FROM settings WHERE key LIKE 'many-%' ORDER BY rowid");
+  ASSERT_EQ(stored.size(), static_cast<std::size_t>(kRows));
+  for (int row = 0; row < kRows; ++row) {
+    EXPECT_EQ(stored[row]["key"], values[2 * row]);
+    EXPECT_EQ(stored[row]["value"], values[2 * row + 1]);
+  }
 }
 
 TEST_F(SqlServiceTest, ValuesOfEveryKind) {
@@ -438,6 +463,25 @@ TEST_F(SqlServiceTest, ACheckpointAndCloseLeaveEverythingInTheFile) {
   const std::filesystem::path copy = home_.root() / "copy.db";
   std::filesystem::copy_file(file, copy);
   EXPECT_EQ(chapter_content_in(copy, "moved"), "搬家");
+}
+
+TEST_F(SqlServiceTest, ALongLogIsCopiedIntoTheFileAfterTheCommitIsAnswered) {
+  const std::filesystem::path file = database_path_for_key(kKey);
+  const auto file_size = [&] { return std::filesystem::file_size(file); };
+  const std::uintmax_t before = file_size();
+  // Far past SQLite's 1,000 pages of log, in one commit, as a new work's chapters come.
+  const std::string text(8 * 1024 * 1024, 'x');
+  ASSERT_TRUE(execute("BEGIN IMMEDIATE").ok);
+  ASSERT_TRUE(execute("INSERT INTO settings (key, value) VALUES ('long', $1)", {text}).ok);
+  ASSERT_TRUE(execute("COMMIT").ok);
+  // The next statement runs after the checkpoint: the rows are in the file itself by then.
+  EXPECT_EQ(rows("SELECT length(value) AS n FROM settings WHERE key = 'long'"), Json::parse(R"([{"n":8388608}])"));
+  EXPECT_GE(file_size(), before + text.size());
+  // A short commit leaves its pages in the log, as SQLite would.
+  const std::uintmax_t after = file_size();
+  ASSERT_TRUE(execute("INSERT INTO settings (key, value) VALUES ('short', 'v')").ok);
+  EXPECT_EQ(rows("SELECT value FROM settings WHERE key = 'short'"), Json::parse(R"([{"value":"v"}])"));
+  EXPECT_EQ(file_size(), after);
 }
 
 TEST_F(SqlServiceTest, TheJournalIsWriteAhead) {
