@@ -5,19 +5,13 @@
 #include <map>
 
 #include "fake_credential_store.h"
+#include "test_support.h"
 
 namespace tamsel::ai {
 namespace {
 
+using testing_support::environment_of;
 using testing_support::FakeCredentialStore;
-
-EnvironmentLookup environment_of(std::map<std::string, std::string> variables) {
-  return [variables](const char* name) -> std::optional<std::string> {
-    auto found = variables.find(name);
-    if (found == variables.end()) return std::nullopt;
-    return found->second;
-  };
-}
 
 struct KeyRow {
   const char* name;

@@ -36,11 +36,7 @@ TEST(CompositingPolicy, OffWhereGlIsSoftwareEngineDefaultWithAGpuAndTheVariableW
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    auto lookup = [&row](const char* name) -> std::optional<std::string> {
-      auto found = row.environment.find(name);
-      if (found == row.environment.end()) return std::nullopt;
-      return found->second;
-    };
+    const EnvironmentLookup lookup = testing_support::environment_of(row.environment);
     const CompositingChoice choice = choose_compositing(row.drivers, lookup);
     EXPECT_EQ(choice.compositing, row.expected) << choice.reason;
     EXPECT_FALSE(choice.reason.empty());

@@ -4,6 +4,8 @@
 
 #include <map>
 
+#include "test_support.h"
+
 namespace tamsel::http {
 namespace {
 
@@ -25,11 +27,7 @@ TEST(ProxyEnvironment, UpperCaseFirstThenLowerCaseThenAllProxy) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    auto lookup = [&row](const char* name) -> std::optional<std::string> {
-      auto found = row.environment.find(name);
-      if (found == row.environment.end()) return std::nullopt;
-      return found->second;
-    };
+    const EnvironmentLookup lookup = testing_support::environment_of(row.environment);
     ProxySettings settings = proxy_settings_for(row.scheme, lookup);
     EXPECT_EQ(settings.proxy, row.proxy);
     EXPECT_EQ(settings.no_proxy, row.no_proxy);

@@ -1,7 +1,9 @@
 #include "test_support.h"
 
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace tamsel::testing_support {
 
@@ -23,6 +25,14 @@ TempHome::~TempHome() {
     unsetenv("XDG_DATA_HOME");
   std::error_code ec;
   std::filesystem::remove_all(root_, ec);
+}
+
+EnvironmentLookup environment_of(std::map<std::string, std::string> variables) {
+  return [variables = std::move(variables)](const char* name) -> std::optional<std::string> {
+    auto found = variables.find(name);
+    if (found == variables.end()) return std::nullopt;
+    return found->second;
+  };
 }
 
 }  // namespace tamsel::testing_support

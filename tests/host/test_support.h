@@ -2,9 +2,15 @@
 // Shared fixtures for host tests: a temporary folder that also serves as the
 // application's data home, so every path the host resolves lands inside it.
 #include <filesystem>
+#include <map>
 #include <string>
 
+#include "environment.h"
+
 namespace tamsel::testing_support {
+
+// An environment holding only `variables`, for a table row of its own.
+EnvironmentLookup environment_of(std::map<std::string, std::string> variables);
 
 class TempHome {
  public:
