@@ -1,5 +1,6 @@
 #include "bridge_protocol.h"
 
+#include <optional>
 #include <utility>
 
 #include "json_text.h"
@@ -61,20 +62,29 @@ bool nests_deeper_than(std::string_view json, std::size_t limit) {
 bool is_high(int unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool is_low(int unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
-// Where the first part that well_formed_json_text changes begins, or npos: a
-// message of megabytes is then parsed as it came, without being copied first.
-std::size_t first_ill_formed(std::string_view json) {
-  std::size_t i = 0;
+// A part of a JSON text that well_formed_json_text replaces: a lone surrogate's
+// escape, or bytes that are not UTF-8.
+struct IllFormed {
+  std::size_t at;
+  std::size_t length;
+  std::string_view replacement;
+};
+
+// The first ill-formed part at or after `from`, if any.
+std::optional<IllFormed> next_ill_formed(std::string_view json, std::size_t from) {
+  static constexpr std::string_view kReplacementEscape = "\\ufffd";
+  static constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
+  std::size_t i = from;
   while (i < json.size()) {
     const auto c = static_cast<unsigned char>(json[i]);
     if (c == '\\' && i + 1 < json.size()) {
       const int unit = escaped_unit(json, i);
-      if (unit < 0) {
+      if (unit < 0) {  // any other escape
         i += 2;
       } else if (is_high(unit) && is_low(escaped_unit(json, i + 6))) {
         i += 12;
       } else if (is_high(unit) || is_low(unit)) {
-        return i;
+        return IllFormed{i, 6, kReplacementEscape};
       } else {
         i += 6;
       }
@@ -85,48 +95,24 @@ std::size_t first_ill_formed(std::string_view json) {
       continue;
     }
     const DecodedChar decoded = decode_utf8_at(json, i);
-    if (!decoded.valid) return i;
+    if (!decoded.valid) return IllFormed{i, decoded.length, kReplacementUtf8};
     i += decoded.length;
   }
-  return std::string_view::npos;
+  return std::nullopt;
 }
 
 }  // namespace
 
 std::string well_formed_json_text(std::string_view json) {
-  static constexpr std::string_view kReplacementEscape = "\\ufffd";
-  static constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
-  const std::size_t first = first_ill_formed(json);
-  if (first == std::string_view::npos) return std::string(json);
   std::string out;
   out.reserve(json.size());
-  out.append(json.substr(0, first));
-  std::size_t i = first;
-  while (i < json.size()) {
-    char c = json[i];
-    if (c == '\\' && i + 1 < json.size()) {
-      int unit = escaped_unit(json, i);
-      if (unit < 0) {  // any other escape, copied as it stands
-        out.append(json.substr(i, 2));
-        i += 2;
-        continue;
-      }
-      if (is_high(unit) && is_low(escaped_unit(json, i + 6))) {
-        out.append(json.substr(i, 12));
-        i += 12;
-      } else {
-        out.append(is_high(unit) || is_low(unit) ? kReplacementEscape : json.substr(i, 6));
-        i += 6;
-      }
-      continue;
-    }
-    const DecodedChar decoded = decode_utf8_at(json, i);
-    if (decoded.valid)
-      out.append(json.substr(i, decoded.length));
-    else
-      out.append(kReplacementUtf8);
-    i += decoded.length;
+  std::size_t i = 0;
+  while (const std::optional<IllFormed> part = next_ill_formed(json, i)) {
+    out.append(json.substr(i, part->at - i));
+    out.append(part->replacement);
+    i = part->at + part->length;
   }
+  out.append(json.substr(i));
   return out;
 }
 
@@ -138,7 +124,7 @@ std::optional<std::string_view> main_frame_message(std::string_view posted, std:
 std::variant<BridgeMessage, std::string> parse_bridge_message(std::string_view json_text) {
   if (nests_deeper_than(json_text, kMaxMessageNesting)) return std::string("宿主收到的消息嵌套过深，无法处理");
   // A well-formed text (nearly every message) is parsed where it lies.
-  Json message = first_ill_formed(json_text) == std::string_view::npos
+  Json message = !next_ill_formed(json_text, 0)
                      ? Json::parse(json_text.begin(), json_text.end(), nullptr, false)
                      : Json::parse(well_formed_json_text(json_text), nullptr, false);
   if (message.is_discarded() || !message.is_object()) return std::string("宿主收到的消息无效：应为 {op, args}");
