@@ -8,7 +8,16 @@ console.log(`# ${path.relative(process.cwd(), process.argv[1] ?? '')}`);
 
 // A test that hangs is failed after `timeoutMs`; the next one starts regardless.
 export function test(name, fn, { timeoutMs = 60_000 } = {}) {
-  nodeTest(name, { timeout: timeoutMs }, () => fn());
+  nodeTest(name, { timeout: timeoutMs }, () => Promise.resolve().then(fn).catch((error) => { throw plainDriverError(error); }));
+}
+
+// The driver's errors carry the whole request (URL, options, agent); printed, they push the
+// message itself out of the part of a long report one gets to read. Kept: the name, message, stack.
+function plainDriverError(error) {
+  if (!(error instanceof Error) || !('opts' in error)) return error;
+  const plain = new Error(`${error.name}: ${error.message}`);
+  plain.stack = `${plain.message}\n${(error.stack ?? '').split('\n').slice(1).join('\n')}`;
+  return plain;
 }
 
 // Runs once after the file's tests, pass or fail (to close the app). A clean-up that fails or

@@ -18,9 +18,17 @@ export function nextFrames(browser) {
 }
 
 /**
+ * Whether anything in the page matches `selector`, asked in the page itself: the driver's own
+ * lookup fails with a stale reference when it meets the element while the page removes it.
+ */
+export function isInPage(browser, selector) {
+  return browser.execute((css) => document.querySelector(css) !== null, selector);
+}
+
+/**
  * Polls until nothing in the page matches `selector`. Asked in the page itself: the driver's own
  * lookup can meet the element while it is being removed and fail with a stale reference.
  */
 export function waitForGone(browser, what, selector, timeoutMs) {
-  return waitFor(what, async () => !(await browser.execute((css) => document.querySelector(css) !== null, selector)), timeoutMs);
+  return waitFor(what, async () => !(await isInPage(browser, selector)), timeoutMs);
 }

@@ -5,7 +5,7 @@ import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { afterAll, test } from '../lib/harness.mjs';
 import { pagePicture } from '../lib/desk.mjs';
-import { waitFor } from '../lib/waiting.mjs';
+import { isInPage, waitFor } from '../lib/waiting.mjs';
 import { startApp } from '../lib/app.mjs';
 import { storedRows } from '../lib/files.mjs';
 
@@ -160,7 +160,7 @@ test('find and replace all in the chapter, then read it in the preview', async (
 
   await (await b.$('button=阅读预览')).click();
   await waitFor('the read-only preview', () => b.execute(() => document.querySelector('.tamsel-editor')?.getAttribute('contenteditable') === 'false'));
-  assert.equal(await b.$('[data-find-bar]').isExisting(), false);
+  assert.equal(await isInPage(b, '[data-find-bar]'), false);
   assert.deepEqual(await underlined(), []);
   await screenshot('reading-preview');
   await (await b.$('button=返回编辑')).click();

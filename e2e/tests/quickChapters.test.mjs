@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { afterAll, test } from '../lib/harness.mjs';
-import { waitFor } from '../lib/waiting.mjs';
+import { isInPage, waitFor } from '../lib/waiting.mjs';
 import { startApp } from '../lib/app.mjs';
 import { pagePicture } from '../lib/desk.mjs';
 import { storedRows } from '../lib/files.mjs';
@@ -37,7 +37,7 @@ test('six chapters added in quick succession are all in tamsel.db in order, with
   }, 5);
 
   const expected = ['第一章', '第二章', '第三章', '第四章', '第五章', '第六章'].map((number) => ({ title: `${number}：未命名`, volume: null }));
-  const messageBox = () => b.$('[role="dialog"][aria-label="塔姆塞"]').isExisting();
+  const messageBox = () => isInPage(b, '[role="dialog"][aria-label="塔姆塞"]');
   await waitFor('every chapter in tamsel.db', () => storedTitles().length === expected.length);
   await waitFor('the directory saved, or a notice', async () => (await sidebarText()).match(/目录已保存|请刷新|重试/) || (await messageBox()));
   await pagePicture(app, 'quick-chapters');

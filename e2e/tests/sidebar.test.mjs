@@ -6,7 +6,7 @@ import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { afterAll, test } from '../lib/harness.mjs';
 import { pagePicture } from '../lib/desk.mjs';
-import { waitFor } from '../lib/waiting.mjs';
+import { isInPage, waitFor } from '../lib/waiting.mjs';
 import { startApp } from '../lib/app.mjs';
 import { storedRows } from '../lib/files.mjs';
 import { dragWithMouse } from '../lib/pointer.mjs';
@@ -242,7 +242,7 @@ test('deleting a chapter asks in the app\'s own box titled 塔姆塞, once its m
   await (await (await b.$('[role="menu"]')).$('button=删除')).click();
   const box = await b.$('[role="dialog"][aria-label="塔姆塞"]');
   await box.waitForExist({ timeout: 5000 });
-  assert.equal(await (await b.$('[role="menu"]')).isExisting(), false);
+  assert.equal(await isInPage(b, '[role="menu"]'), false);
   assert.match(await (await box.$('p')).getText(), /^确定删除“.+”吗？删除后无法恢复。$/);
   await assert.rejects(() => b.getAlertText());
   // The box keeps the keyboard: Tab stays on its two buttons.
