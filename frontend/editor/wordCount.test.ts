@@ -33,8 +33,9 @@ describe('the quiet word count', () => {
     const probe = follow(10);
     for (let key = 1; key <= 5; key += 1) {
       probe.type(10 + key);
-      vi.advanceTimersByTime(WORD_COUNT_QUIET_MS - 50);
+      vi.advanceTimersByTime(100);
     }
+    vi.advanceTimersByTime(WORD_COUNT_QUIET_MS - 150);
     expect(probe.count.get()).toBe(10);
     expect(probe.reads()).toBe(1);
     vi.advanceTimersByTime(50);

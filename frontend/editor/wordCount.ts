@@ -76,8 +76,12 @@ export interface WordCountSource {
   get(): number;
 }
 
-/** Quiet time after the last change before the count is worked out and drawn again. */
-export const WORD_COUNT_QUIET_MS = 300;
+/**
+ * Quiet time after the last change before the count is worked out and drawn again: a real pause.
+ * At 300 ms the count was drawn in the gaps of ordinary typing, and a key that came just then
+ * waited for that frame to reach the screen before its own could be drawn.
+ */
+export const WORD_COUNT_QUIET_MS = 1000;
 /** During an unbroken burst of typing the count is still brought up to date this often. */
 export const WORD_COUNT_MAX_WAIT_MS = 2000;
 
