@@ -25,10 +25,7 @@ export function isInPage(browser, selector) {
   return browser.execute((css) => document.querySelector(css) !== null, selector);
 }
 
-/**
- * Polls until nothing in the page matches `selector`. Asked in the page itself: the driver's own
- * lookup can meet the element while it is being removed and fail with a stale reference.
- */
+/** Polls until nothing in the page matches `selector`, asked in the page as `isInPage` asks. */
 export function waitForGone(browser, what, selector, timeoutMs) {
   return waitFor(what, async () => !(await isInPage(browser, selector)), timeoutMs);
 }
