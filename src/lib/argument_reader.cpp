@@ -96,19 +96,22 @@ Json ArgumentReader::optional_json(const char* key) {
   return value ? *value : Json(nullptr);
 }
 
-Json ArgumentReader::optional_list(const char* key) {
+const Json* ArgumentReader::list_at(const char* key) const {
   const Json* value = lookup(key);
-  if (value == nullptr || value->is_null()) return Json::array();
+  if (value == nullptr || value->is_null()) return nullptr;
   if (!value->is_array()) mismatch(key, *value, kList);
-  return *value;
+  return value;
+}
+
+Json ArgumentReader::optional_list(const char* key) {
+  const Json* value = list_at(key);
+  return value ? *value : Json::array();
 }
 
 Json ArgumentReader::take_list(const char* key) {
-  if (movable_ == nullptr) return optional_list(key);
-  const Json* value = lookup(key);
-  if (value == nullptr || value->is_null()) return Json::array();
-  if (!value->is_array()) mismatch(key, *value, kList);
-  return std::move((*movable_)[key]);
+  const Json* value = list_at(key);
+  if (value == nullptr) return Json::array();
+  return movable_ ? std::move((*movable_)[key]) : *value;
 }
 
 }  // namespace tamsel

@@ -62,6 +62,7 @@ class ArgumentReader {
 
   const Json* lookup(const char* key) const;  // nullptr when absent
   const Json& required(const char* key) const;
+  const Json* list_at(const char* key) const;  // a list, nullptr when null or absent
   [[noreturn]] void missing(const char* key) const;
   [[noreturn]] void mismatch(const char* key, const Json& found, const Expected& expected) const;
 

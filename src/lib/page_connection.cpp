@@ -1,6 +1,7 @@
 #include "page_connection.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -35,11 +36,10 @@ std::string engine_error(sqlite3* db) { return text_excerpt_ends(sqlite3_errmsg(
 // The value number a parameter named `$n` takes (n - 1), or nothing for any other name.
 std::optional<std::size_t> value_number(const char* name) {
   if (name == nullptr || name[0] != '$' || name[1] < '1' || name[1] > '9') return std::nullopt;
+  const std::string_view digits(name + 1);
   std::size_t n = 0;
-  for (const char* digit = name + 1; *digit != '\0'; ++digit) {
-    if (*digit < '0' || *digit > '9' || n > (SIZE_MAX - 9) / 10) return std::nullopt;
-    n = n * 10 + static_cast<std::size_t>(*digit - '0');
-  }
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+  if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
   return n - 1;
 }
 
