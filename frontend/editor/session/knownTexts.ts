@@ -45,9 +45,7 @@ export class KnownTexts {
    */
   sameAsStored(buffer: EditorBuffer, stored: string): boolean {
     if (buffer.doc) {
-      for (const known of [this.savedText, this.loadedText]) {
-        if (known && known.html === stored && buffer.doc.eq(known.doc)) return true;
-      }
+      if (this.documentShows(buffer.doc, stored)) return true;
       if ([this.savedText, this.loadedText].some((known) => known?.html === stored)) return false;
     }
     return this.surfaceShows(buffer.content, stored);
