@@ -33,8 +33,7 @@ export function createChapterHistory(options: ChapterHistoryOptions): ChapterHis
 
   async function store(chapter: Chapter, kind: HistoryKind, reason: HistoryReason): Promise<ChapterHistoryEntry> {
     const nowMs = now();
-    const entry = buildHistoryEntry(chapter, kind, reason, nowMs);
-    await options.backend().store(entry, nowMs);
+    const entry = await options.backend().store(buildHistoryEntry(chapter, kind, reason, nowMs), nowMs);
     lastSnapshots.set(entry.chapterId, { signature: entry.contentSignature, timeMs: nowMs });
     return entry;
   }
