@@ -33,7 +33,7 @@ export {
   type StoryMemoryContext,
   type StoryMemoryService,
 } from './services';
-export { getMonthWords, getTodayRecord } from './writingRecords';
+export { getMonthWords, getTodayRecord, writingDay } from './writingRecords';
 export type {
   AiHistoryInput,
   ChapterHistoryEntry,
