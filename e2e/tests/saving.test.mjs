@@ -177,6 +177,25 @@ for (const [n, [name, afterRename]] of Object.entries(replacements).entries()) {
   }, { timeoutMs: 120_000 });
 }
 
+test('reopening after tamsel.db was replaced opens the library now at the path, and the next save goes there', async () => {
+  await openEditorAtEnd();
+  const mark = 'another library to reopen';
+  renameAnotherLibraryOverIt(mark);
+  await app.browser.keys('替换之后写的一句，塔姆塞会提示。');
+  await waitFor('the dialog', replacedDialog, 20_000);
+  await app.browser.execute(() => { window.e2eBeforeReopen = true; });
+  await (await app.browser.$('button=重新打开作品库')).click();
+  await waitFor('the page loaded again', () => app.browser.execute(() => !window.e2eBeforeReopen).catch(() => false), 20_000);
+  await app.waitForPage();
+  await openEditorAtEnd();
+  const after = '重新打开以后写的一句。';
+  await app.browser.keys(after);
+  await waitFor('the save into the library now at the path', () => storedText().includes(after), 15_000);
+  assert.equal(sqlite("SELECT value FROM settings WHERE key = 'whose';"), mark);
+  assert.equal(sqlite('PRAGMA integrity_check;'), 'ok');
+  assert.equal(await replacedDialog(), null);
+}, { timeoutMs: 90_000 });
+
 test('a page statement running long does not hold the autosave: typed text is in tamsel.db within 5 s', async () => {
   await openEditorAtEnd();
   // A runaway query through the page's bridge, as any script on the page could send it: the host

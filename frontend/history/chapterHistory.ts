@@ -26,7 +26,7 @@ export interface ChapterHistory {
 }
 
 export function createChapterHistory(options: ChapterHistoryOptions): ChapterHistory {
-  const now = options.now ?? Date.now;
+  const now = options.now ?? (() => Date.now());
   let enabled = false;
   /** Per chapter, the last snapshot stored in this page. */
   const lastSnapshots = new Map<string, LastSnapshot>();
