@@ -4,7 +4,15 @@ import { isChapterHistoryPlatform, isCloudMode } from '../config/build';
 import { ChapterEditor } from '../editor';
 import { useI18n } from '../i18n/LanguageProvider';
 import { pickText } from '../i18n/language';
-import { deskShown, flushEditorSave, listenToStorageNotices, useLibraryStore } from '../store';
+import {
+  deskShown,
+  flushEditorSave,
+  listenToReplacedLibrary,
+  listenToStorageNotices,
+  reloadPage,
+  useLibraryStore,
+  type ReplacedLibrary,
+} from '../store';
 import { alertDialog } from '../ui/appDialogs';
 import { useDeskAccount } from './account';
 import { installCloseGuard } from './closeGuard';
@@ -15,6 +23,7 @@ import { DirectorySidebar } from '../directory';
 import type { DeskServices } from './deskServices';
 import { MusicPanel } from '../music';
 import { FloatingCompanion, useWritingTimer, WithTimerStatus, WritingCalendar } from '../statistics';
+import { ReplacedLibraryDialog } from '../replacedLibrary';
 import { SettingsDialog } from '../settings';
 import { StoryReferenceDock, StoryWorkspaceDialog } from '../workspace';
 import { LoadingScreen } from './LoadingScreen';
@@ -78,6 +87,8 @@ function WritingDesk({ services }: { services: DeskServices }) {
   const [unreadCount, setUnreadCount] = services.useUnreadMessages(isCloudMode ? (cloudUser?.id ?? null) : null);
   const [notice, setNotice] = useState<string | null>(null);
   const [bookshelfEntryOpen, setBookshelfEntryOpen] = useState(false);
+  const [replacedLibrary, setReplacedLibrary] = useState<ReplacedLibrary | null>(null);
+  const replacedToldRef = useRef(false);
 
   // The latest layout controls for the event listeners, which are registered once.
   const paneRef = useRef(pane);
@@ -118,9 +129,15 @@ function WritingDesk({ services }: { services: DeskServices }) {
       if (notice.lasting) void alertDialog(notice.message);
       else notices.show(notice.message);
     });
+    // Told once per page: every later write is refused the same way, and the save status says so.
+    const stopReplacedLibrary = listenToReplacedLibrary((replaced) => {
+      if (!replacedToldRef.current) setReplacedLibrary(replaced);
+      replacedToldRef.current = true;
+    });
     return () => {
       for (const type of deskEventTypes) window.removeEventListener(type, onEvent);
       stopStorageNotices();
+      stopReplacedLibrary();
       notices.dispose();
     };
   }, []);
@@ -253,6 +270,7 @@ function WritingDesk({ services }: { services: DeskServices }) {
       <StorySearchDialog open={searchOpen} onClose={() => setSearchOpen(false)} />
       <WritingCalendar open={calendarOpen} onClose={() => setCalendarOpen(false)} />
       <SettingsDialog open={settingsOpen} onClose={() => setSettingsOpen(false)} />
+      {replacedLibrary && <ReplacedLibraryDialog replaced={replacedLibrary} onReopen={reloadPage} onLater={() => setReplacedLibrary(null)} />}
       <ChapterReviewDialog open={reviewOpen} onClose={() => setReviewOpen(false)} shortStoryMode={shortStoryMode} />
       <InspirationCardDialog request={inspirationRequest} onClose={() => setInspirationRequest(null)} />
       {isCloudMode && cloudUser && MessagesDialog && (

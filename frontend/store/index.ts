@@ -6,6 +6,7 @@ export { PENDING_DRAFT_NOTICE_EVENT } from './initialize';
 // What storage tells the writer, where the library lies and when the desk is shown reach the views
 // through the store's module, as everything else does.
 export { listenToStorageNotices, type StorageNotice } from '../storage/storageNotices';
+export { listenToReplacedLibrary, type ReplacedLibrary } from '../storage/replacedLibrary';
 export {
   getStorageLocation,
   isInsideFolder,
@@ -33,7 +34,7 @@ export {
   type StoryMemoryContext,
   type StoryMemoryService,
 } from './services';
-export { getMonthWords, getTodayRecord } from './writingRecords';
+export { getMonthWords, getTodayRecord, writingDay } from './writingRecords';
 export type {
   AiHistoryInput,
   ChapterHistoryEntry,

@@ -81,6 +81,12 @@ export interface ChapterHistoryEntry {
   contentSignature: string;
   createdAt: string;
   expiresAt: string | null;
+  /**
+   * The order the entry was made in among the entries of its limit group, which never runs back when
+   * the clock does: the creation time in milliseconds, or one more than the group's latest entry where
+   * that is later. Kept on this device only; an entry stored without one takes its creation time.
+   */
+  sequence: number;
 }
 
 export interface LibraryStoreActions {
