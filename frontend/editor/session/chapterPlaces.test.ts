@@ -56,7 +56,7 @@ describe('the places kept on the device', () => {
         { chapterId: 'c', anchor: 1, topBlock: 0, topOffset: 0 },
         { chapterId: 'd', anchor: 3, head: 5, topBlock: 2, topOffset: -28.4 },
       ]),
-      { a: undefined, b: undefined, c: undefined, d: { anchor: 3, head: 5, topBlock: 2, topOffset: -28 } },
+      { a: undefined, b: undefined, c: undefined, d: { anchor: 3, head: 5, topBlock: 2, topOffset: -28.4 } },
     ],
   ])('an unreadable record: %s', (_, stored, expected) => {
     const storage = new MemoryStorage();

@@ -11,7 +11,7 @@ export interface ChapterPlace {
   /** The selection, as document positions (a caret when they are equal). */
   anchor: number;
   head: number;
-  /** The top-level block at the top of the text's view, and how far the view starts below its top, in pixels. */
+  /** The top-level block at the top of the text's view, and how far below its top the view starts, in CSS pixels (fractions kept). */
   topBlock: number;
   topOffset: number;
 }
@@ -24,7 +24,7 @@ function readEntry(value: unknown): [string, ChapterPlace] | null {
   const { chapterId, anchor, head, topBlock, topOffset } = value as Record<string, unknown>;
   if (typeof chapterId !== 'string' || chapterId === '' || !isPosition(anchor) || !isPosition(head) || !isPosition(topBlock)) return null;
   if (typeof topOffset !== 'number' || !Number.isFinite(topOffset)) return null;
-  return [chapterId, { anchor, head, topBlock, topOffset: Math.round(topOffset) }];
+  return [chapterId, { anchor, head, topBlock, topOffset }];
 }
 
 const samePlace = (a: ChapterPlace | undefined, b: ChapterPlace) =>

@@ -110,7 +110,7 @@ export class PlaceKeeping {
       if (blocks[middle]!.getBoundingClientRect().bottom <= top) low = middle + 1;
       else high = middle;
     }
-    return { topBlock: low, topOffset: Math.round(top - blocks[low]!.getBoundingClientRect().top) };
+    return { topBlock: low, topOffset: top - blocks[low]!.getBoundingClientRect().top };
   }
 
   private restartPause(): void {
