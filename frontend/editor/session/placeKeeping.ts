@@ -15,8 +15,8 @@ export class PlaceKeeping {
   private shownChapterId: string | null = null;
   private pauseTimer: ReturnType<typeof setTimeout> | null = null;
   private frame = 0;
-  /** Where the view is being taken back to, until the frame that does it. */
-  private scrollingTo: ViewTop | null = null;
+  /** Where the view is being taken back to, until the frame that does it, and the selection shown with it. */
+  private pending: { top: ViewTop; selection: Selection } | null = null;
 
   constructor(
     private readonly editor: Editor,
@@ -47,7 +47,7 @@ export class PlaceKeeping {
     const chapterId = this.shownChapterId;
     if (chapterId === null || this.editor.isDestroyed) return;
     const { anchor, head } = this.editor.state.selection;
-    this.places.remember(chapterId, { anchor, head, ...(this.scrollingTo ?? this.viewTop()) });
+    this.places.remember(chapterId, { anchor, head, ...(this.pending?.top ?? this.viewTop()) });
     this.places.store();
   }
 
@@ -67,32 +67,36 @@ export class PlaceKeeping {
     const place = chapterId === null ? undefined : this.places.get(chapterId);
     const area = this.scrollArea();
     if (!place) {
-      this.scrollingTo = null;
+      this.pending = null;
       if (area) area.scrollTop = 0;
       return;
     }
     // Laid out in the frame that draws the chapter anyway, not once more here.
-    this.scrollingTo = { topBlock: place.topBlock, topOffset: place.topOffset };
+    this.pending = { top: { topBlock: place.topBlock, topOffset: place.topOffset }, selection: this.editor.state.selection };
     this.frame = requestAnimationFrame(() => this.scrollBack());
   }
 
   private scrollBack(): void {
-    const to = this.scrollingTo;
-    this.scrollingTo = null;
+    const pending = this.pending;
+    this.pending = null;
     const area = this.scrollArea();
-    if (!to || !area || this.editor.isDestroyed) return;
+    if (!pending || !area) return;
+    const { top: to, selection } = pending;
+    // Once the caret has moved (the writer, a search match shown) or the chapter changed, the view is theirs.
+    const chapterId = this.shownChapterId;
+    const untouched = () => !this.editor.isDestroyed && this.shownChapterId === chapterId && this.editor.state.selection.eq(selection);
     const scrollTo = () => {
       const blocks = this.editor.view.dom.children;
       const block = blocks[Math.min(to.topBlock, blocks.length - 1)];
       if (block) area.scrollTop += block.getBoundingClientRect().top - area.getBoundingClientRect().top + to.topOffset;
       return area.scrollTop;
     };
+    if (!untouched()) return;
     const placed = scrollTo();
-    // A font still loading moves the text once it arrives: the view follows unless the writer scrolled meanwhile.
+    // A font still loading moves the text once it arrives: the view follows unless the writer moved meanwhile.
     if (document.fonts?.status === 'loading') {
-      const chapterId = this.shownChapterId;
       void document.fonts.ready.then(() => {
-        if (!this.editor.isDestroyed && this.shownChapterId === chapterId && area.scrollTop === placed) scrollTo();
+        if (untouched() && area.scrollTop === placed) scrollTo();
       });
     }
   }
