@@ -53,7 +53,7 @@ test('one Ctrl+Z takes back one committed word', async () => {
   });
   pinyin.key('ctrl+z');
   assert.equal((await waitForCommitted(start, 2)).slice(start.length), `${first}${second}`);
-  // Redo brings the word back; typing on after an undo is a new word.
+  // Redo brings the word back.
   pinyin.key('ctrl+shift+z');
   assert.equal((await waitForCommitted(start, 3)).slice(start.length), `${first}${second}${third}`);
   await pagePicture(app, 'pinyin-undo-after');

@@ -1,7 +1,7 @@
 // What the chapter editor does between the editing surface and the library store: the editor buffer,
 // and the parts in session/ that load stored text, keep the writer's place in each chapter, guard the
-// input method's composition, autosave, stage device drafts, flush and answer the window. It holds no React state, so it can be driven by a
-// real editor in tests.
+// input method's composition, autosave, stage device drafts, flush and answer the window. It holds no
+// React state, so it can be driven by a real editor in tests.
 import type { Editor } from '@tiptap/core';
 import { EditorBuffer } from './editorBuffer';
 import { markFirstChapterShown } from './firstChapterShown';
