@@ -20,6 +20,7 @@ APT_PACKAGES=(
   # link) and the checks of the installed launcher and metadata.
   dpkg-dev file desktop-file-utils appstream
   libxtst-dev libxdamage-dev  # `make bench` presses keys and watches the screen with these
+  ibus ibus-gtk3 ibus-libpinyin  # an end-to-end test types through a real pinyin input method
   nodejs npm
 )
 

@@ -110,6 +110,7 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
   // Unsynchronised text is kept on the device only for a signed-in cloud writer.
   const userId = isCloudMode ? (account.user?.id ?? null) : null;
   const [session, setSession] = useState<ChapterEditorSession | null>(null);
+  const scrollAreaRef = useRef<HTMLDivElement>(null);
   useLayoutEffect(() => {
     if (!editor) return undefined;
     const stageDraft = userId ? (draft: StagedDraft) => void stagePendingDraft({ ...draft, userId }) : undefined;
@@ -119,11 +120,22 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
       onWritingActivity: () => activityRef.current?.(),
       stageDraft,
       createdFrom,
+      scrollArea: () => scrollAreaRef.current,
     });
     created.attach();
     setSession(created);
     return () => created.detach();
   }, [editor, userId, createdFrom]);
+  // The desk opens with the caret in the text, unless a dialog or a control has the keyboard by then.
+  useEffect(() => {
+    if (!editor || !session) return undefined;
+    const frame = requestAnimationFrame(() => {
+      const active = document.activeElement;
+      const keyboardFree = active === null || active === document.body;
+      if (!editor.isDestroyed && keyboardFree && !document.querySelector('[aria-modal="true"]')) editor.view.focus();
+    });
+    return () => cancelAnimationFrame(frame);
+  }, [editor, session]);
   const snapshot = useSyncExternalStore(session?.subscribe ?? noSubscription, session?.getSnapshot ?? (() => emptySnapshot));
 
   // The placeholder and decorations take the new language.
@@ -326,6 +338,7 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
       {/* The proofreading panel floats over the right edge of the scroll area. */}
       <div className="relative flex min-h-0 flex-1 flex-col">
         <div
+          ref={scrollAreaRef}
           className={`writing-editor-scroll min-h-0 flex-1 overflow-y-auto${preview ? ' tamsel-editor-preview-shell' : ''}`}
           style={{ padding: `28px ${focusMode ? 40 : 32}px` }}
           onMouseDown={(event) => {
