@@ -275,12 +275,14 @@ TEST_F(OwnCommandTest, StalledAiCallsHoldUpNoOtherCommand) {
   EXPECT_EQ(location.wait_for(bound), std::future_status::ready);
   for (auto& call : ai_calls) EXPECT_EQ(call.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
 
-  // Once the provider goes away every AI call settles with a message.
+  // Once the provider goes away every AI call settles with a coded failure.
   provider.close();
   for (auto& call : ai_calls) {
     const Outcome outcome = call.get();
     EXPECT_FALSE(outcome.ok);
-    EXPECT_TRUE(outcome.value.is_string()) << outcome.value;
+    ASSERT_TRUE(outcome.value.is_object()) << outcome.value;
+    EXPECT_TRUE(outcome.value["code"].is_string()) << outcome.value;
+    EXPECT_TRUE(outcome.value["message"].is_string()) << outcome.value;
   }
   EXPECT_EQ(cloud.get().value.dump(), R"({"status":200,"body":"ok"})");
 }
