@@ -5,6 +5,7 @@
 // Without a draft owner (local mode, or nobody signed in) staging stores nothing.
 import type { Chapter } from '../model/records';
 import { PENDING_DRAFT_NOTICE_EVENT } from '../shell';
+import { onCloudAnswered } from './cloudApi';
 import { deviceStorage } from '../storage/deviceStorage';
 import type { DraftRestoreCounts, PendingChapterDraftInput, PendingDraftService, RestoredChapterDraft } from '../store';
 
@@ -190,10 +191,22 @@ export function takePendingDraftSummary(): DraftRestoreCounts | null {
   return summary;
 }
 
+/** The owner's draft of the chapter holds exactly this text. */
+export function pendingDraftHolds(chapterId: string, content: string): boolean {
+  const owner = draftOwner;
+  return owner !== null && readEntries().some((entry) => entry.userId === owner && entry.chapterId === chapterId && entry.content === content);
+}
+
 /** The device drafts as the library store calls them. */
 export const cloudPendingDrafts: PendingDraftService = {
   stagePendingChapterDraft: stagePendingDraft,
   hasPendingChapterDraft: hasPendingDraftForChapter,
   takeRestoredChapterDrafts: takeRestoredDrafts,
   takeDraftRestoreCounts: takePendingDraftSummary,
+  // The page's own storage holds the text; the repository drops the draft after the chapter's write.
+  keepUnwrittenChapter: async (chapter) => (pendingDraftHolds(chapter.id, chapter.content) ? { folder: null, lasting: true } : null),
+  chapterWritten: () => undefined,
+  keptChapterTexts: async () => [],
+  // Any answer of the service (a message poll, a session check) says it can take the drafts.
+  watchStorage: onCloudAnswered,
 };

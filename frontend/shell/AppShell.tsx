@@ -3,8 +3,8 @@ import { useEffect, useRef, useState } from 'react';
 import { isChapterHistoryPlatform, isCloudMode } from '../config/build';
 import { ChapterEditor } from '../editor';
 import { useI18n } from '../i18n/LanguageProvider';
-import { pickText } from '../i18n/language';
-import { deskShown, flushEditorSave, listenToStorageNotices, useLibraryStore } from '../store';
+import { getInterfaceLanguage, pickText } from '../i18n/language';
+import { deskShown, flushEditorSave, listenToStorageNotices, unsavedText, useLibraryStore, whenAllWritten } from '../store';
 import { alertDialog } from '../ui/appDialogs';
 import { useDeskAccount } from './account';
 import { installCloseGuard } from './closeGuard';
@@ -45,7 +45,17 @@ export function AppShell({ services }: { services: DeskServices }) {
     });
   }, []);
 
-  useEffect(() => installCloseGuard(flushEditorSave), []);
+  useEffect(
+    () =>
+      installCloseGuard({
+        flush: flushEditorSave,
+        unsaved: unsavedText,
+        whenAllWritten,
+        cloud: isCloudMode,
+        language: getInterfaceLanguage,
+      }),
+    [],
+  );
 
   if (!initialized) return <LoadingScreen failed={startFailed} />;
   return <WritingDesk services={services} />;
