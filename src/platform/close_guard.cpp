@@ -26,7 +26,7 @@ CloseQuestion unanswered_question() {
   return {"塔姆塞还在保存",
           "塔姆塞还没有答复是否已经保存了所有文字。现在关闭，还没保存的文字可能会丢失。\n\n"
           "Tamsel has not answered whether all text is saved. Closing now may lose text that is not saved yet.",
-          "继续等待 / Keep waiting", "仍然关闭 / Close anyway"};
+          "继续等待(_W) / Keep waiting", "仍然关闭(_C) / Close anyway"};
 }
 
 struct CloseGuard {
