@@ -14,17 +14,13 @@ import { initializeAction } from './initialize';
 import { preferenceActions } from './preferenceActions';
 import { restoreAction } from './restoreAction';
 import { settleAll } from './settleAll';
-import { initialLibraryState, type LibraryStore, type UnsentChapters } from './state';
+import { initialLibraryState, type LibraryStore } from './state';
+import { unsavedTextOf, whenAllWritten } from './unsavedText';
 import { structureActions } from './structureActions';
 import { holdableViewNotices } from './viewNotices';
 import { workActions } from './workActions';
 import { nowIso } from '../model/ids';
 import { SerialQueue } from '../model/serialQueue';
-
-/** How often a close that waits for the last writes looks again. */
-const ALL_WRITTEN_POLL_MS = 500;
-
-export type UnsavedText = UnsentChapters;
 
 export interface LibraryStoreOptions {
   /** The repository, and the features that take part in saves; a feature not given is absent. */
@@ -71,14 +67,7 @@ export function createLibraryStore(options: LibraryStoreOptions) {
       structureSaves: { stored: null, undone: 0, undoneBy: null },
       writes: createChapterWriter({ get, set: (partial) => set(partial), repository, queue, outcomes: tracker }),
       unsent: tracker,
-      unwrittenHeldOnDevice: async () => {
-        await tracker.settled();
-        const records = ctx.writes.unwrittenRecords();
-        const copies = await Promise.all(
-          records.map((record) => services.pendingDrafts.keepUnwrittenChapter(record).catch(() => null)),
-        );
-        return copies.every((copy) => copy !== null);
-      },
+      unwrittenHeldOnDevice: () => tracker.holdsAll(ctx.writes.unwrittenRecords()),
       saves: { sequence: 0, perChapter: new Map() },
       flushEditorSave: () => flushEditorSave(),
       openWorkToken: () => workToken,
@@ -146,20 +135,10 @@ export function createLibraryStore(options: LibraryStoreOptions) {
   /** The editor keeps unsynchronised text on the device through the same service as the store's saves. */
   const stagePendingDraft = (draft: PendingChapterDraftInput): boolean => services.pendingDrafts.stagePendingChapterDraft(draft);
 
-  /** The chapters whose newest text is not in the library yet, and whether the device holds them all. */
-  const unsavedText = async (): Promise<UnsavedText> => {
-    const ctx = storeContext;
-    if (!ctx) return { count: 0, keptOnDevice: true, copy: null };
-    const count = ctx.writes.unwrittenRecords().length;
-    if (count === 0) return { count, keptOnDevice: true, copy: null };
-    return { count, keptOnDevice: await ctx.unwrittenHeldOnDevice(), copy: useLibraryStore.getState().unsentChapters.copy };
+  const unsaved = {
+    unsavedText: () => unsavedTextOf(storeContext),
+    whenAllWritten: () => whenAllWritten(storeContext),
   };
-
-  /** Settles once no chapter text is left unwritten. */
-  const whenAllWritten = async (): Promise<void> => {
-    while ((storeContext?.writes.unwrittenRecords().length ?? 0) > 0) await new Promise((resolve) => setTimeout(resolve, ALL_WRITTEN_POLL_MS));
-  };
-  const unsaved = { unsavedText, whenAllWritten };
 
   return { useLibraryStore, flushEditorSave: () => flushEditorSave(), startLoading, stagePendingDraft, repository, ...unsaved };
 }

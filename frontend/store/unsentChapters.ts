@@ -26,10 +26,8 @@ export interface UnsentChapterTracker {
   forget(chapterId: string): void;
   /** A write asked for at `startedAt` succeeded: when it was asked after the last failure, the storage is back. */
   storageAnswered(startedAt: number): void;
-  /** The device holds every text that waits (true when nothing waits). */
-  allKept(): boolean;
-  /** Settles once the device has answered for every text handed to it so far. */
-  settled(): Promise<void>;
+  /** Whether the device holds each of these chapter texts (asking it to keep those it has not). */
+  holdsAll(records: readonly Chapter[]): Promise<boolean>;
 }
 
 interface TrackerDeps {
@@ -124,10 +122,10 @@ export function createUnsentChapterTracker({ set, drafts, isLocalMode, retry }: 
       if (waiting.size > 0 && startedAt > lastFailureAt) schedule.retryNow();
     },
 
-    allKept: () => [...waiting.values()].every((entry) => entry.copy !== null && entry.copy !== undefined),
-
-    async settled() {
+    async holdsAll(records) {
       while (keeping.size > 0) await Promise.all([...keeping]);
+      const copies = await Promise.all(records.map((record) => drafts.keepUnwrittenChapter(record).catch(() => null)));
+      return copies.every((copy) => copy !== null);
     },
   };
 }
