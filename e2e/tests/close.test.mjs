@@ -77,3 +77,24 @@ test('a page that never finishes saving cannot hold the window open: after 3 s t
   }
   await reopen();
 });
+
+test('a page that answers after the window has asked on its own: once it has saved, the question goes and the window closes', async () => {
+  await replaceCloseHook(() => {
+    window.__tamselBeforeClose = () => new Promise((resolve) => setTimeout(() => {
+      localStorage.setItem('tamsel-e2e-saved-late', 'yes');
+      resolve();
+    }, 5000));
+  });
+  const [win] = findWindows('塔姆塞');
+  const started = Date.now();
+  execFileSync(closer, [win.id]);
+  await waitForWindow('塔姆塞还在保存', 10_000);
+  while (appProcesses(app.home).length > 0) {
+    if (Date.now() - started > 15_000) throw new Error('the window stayed open after the page had saved');
+    await sleep(50);
+  }
+  const took = Date.now() - started;
+  assert.ok(took >= 5000, `closed after ${took} ms, before the page had saved`);
+  await reopen();
+  assert.equal(await app.browser.execute(() => localStorage.getItem('tamsel-e2e-saved-late')), 'yes');
+});

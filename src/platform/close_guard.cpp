@@ -35,7 +35,15 @@ struct CloseGuard {
   bool closed = false;
   guint timeout_source = 0;
   GtkWidget* question = nullptr;
+  // The question up is the host's own, asked because the page was silent: the page's answer replaces it.
+  bool asked_for_silent_page = false;
 };
+
+void drop_question(CloseGuard* guard) {
+  if (guard->question) gtk_widget_destroy(guard->question);
+  guard->question = nullptr;
+  guard->asked_for_silent_page = false;
+}
 
 void clear_timeout(CloseGuard* guard) {
   if (guard->timeout_source != 0) g_source_remove(guard->timeout_source);
@@ -46,8 +54,7 @@ void close_now(CloseGuard* guard) {
   if (guard->closed) return;
   guard->closed = true;
   clear_timeout(guard);
-  if (guard->question) gtk_widget_destroy(guard->question);
-  guard->question = nullptr;
+  drop_question(guard);
   gtk_widget_destroy(GTK_WIDGET(guard->window));
 }
 
@@ -76,10 +83,9 @@ void ask_page(CloseGuard* guard, bool until_saved);
 constexpr int kResponseKeepWaiting = 1;
 constexpr int kResponseCloseAnyway = 2;
 
-void on_question_answered(GtkDialog* dialog, gint response, gpointer data) {
+void on_question_answered(GtkDialog*, gint response, gpointer data) {
   auto* guard = static_cast<CloseGuard*>(data);
-  gtk_widget_destroy(GTK_WIDGET(dialog));
-  guard->question = nullptr;
+  drop_question(guard);
   if (response == kResponseCloseAnyway) {
     close_now(guard);
     return;
@@ -89,8 +95,9 @@ void on_question_answered(GtkDialog* dialog, gint response, gpointer data) {
 }
 
 void ask_writer(CloseGuard* guard, const CloseQuestion& question) {
-  GtkWidget* dialog = gtk_message_dialog_new(guard->window, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                             GTK_MESSAGE_WARNING, GTK_BUTTONS_NONE, "%s", question.title.c_str());
+  GtkWidget* dialog = gtk_message_dialog_new(
+      guard->window, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+      GTK_MESSAGE_WARNING, GTK_BUTTONS_NONE, "%s", question.title.c_str());
   gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", question.message.c_str());
   gtk_dialog_add_button(GTK_DIALOG(dialog), question.close_anyway.c_str(), kResponseCloseAnyway);
   gtk_dialog_add_button(GTK_DIALOG(dialog), question.keep_waiting.c_str(), kResponseKeepWaiting);
@@ -107,24 +114,36 @@ void on_page_answered(GObject* view, GAsyncResult* result, gpointer data) {
   auto* guard = static_cast<CloseGuard*>(data);
   GError* error = nullptr;
   JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
-  // A page without the hook, or one whose hook failed, has nothing more to save.
   std::optional<CloseQuestion> question = value ? question_of(value) : std::nullopt;
+  // The page (or a page without the hook) says everything is saved.
+  bool all_saved = false;
+  if (value && jsc_value_is_string(value)) {
+    char* chars = jsc_value_to_string(value);
+    all_saved = chars[0] == '\0';
+    g_free(chars);
+  }
   if (value) g_object_unref(value);
   if (error) g_error_free(error);
   if (guard->closed) return;
   clear_timeout(guard);
-  if (guard->question) return;
   if (question) {
+    // A late answer takes the place of the question the host asked on its own.
+    if (guard->question && !guard->asked_for_silent_page) return;
+    drop_question(guard);
     ask_writer(guard, *question);
-  } else {
-    close_now(guard);
+    return;
   }
+  // Everything saved closes the window, whatever question is up: closing is what the writer asked.
+  // A hook that failed has nothing more to save either, unless a question already waits for the writer.
+  if (all_saved || !guard->question) close_now(guard);
 }
 
 gboolean on_page_silent(gpointer data) {
   auto* guard = static_cast<CloseGuard*>(data);
   guard->timeout_source = 0;
-  if (!guard->closed && !guard->question) ask_writer(guard, unanswered_question());
+  if (guard->closed || guard->question) return G_SOURCE_REMOVE;
+  ask_writer(guard, unanswered_question());
+  guard->asked_for_silent_page = true;
   return G_SOURCE_REMOVE;
 }
 
@@ -139,8 +158,8 @@ void ask_page(CloseGuard* guard, bool until_saved) {
   g_variant_builder_init(&arguments, G_VARIANT_TYPE_VARDICT);
   // Arguments may be numbers, texts and dictionaries only.
   g_variant_builder_add(&arguments, "{sv}", "untilSaved", g_variant_new_double(until_saved ? 1 : 0));
-  webkit_web_view_call_async_javascript_function(guard->view, body.c_str(), -1, g_variant_builder_end(&arguments), nullptr,
-                                                 nullptr, nullptr, on_page_answered, guard);
+  webkit_web_view_call_async_javascript_function(guard->view, body.c_str(), -1, g_variant_builder_end(&arguments),
+                                                 nullptr, nullptr, nullptr, on_page_answered, guard);
   if (!until_saved) guard->timeout_source = g_timeout_add(kCloseFlushTimeoutMs, on_page_silent, guard);
 }
 
