@@ -30,8 +30,10 @@ class ScopedVariable {
     setenv(name, value.c_str(), 1);
   }
   ~ScopedVariable() {
-    if (saved_) setenv(name_, saved_->c_str(), 1);
-    else unsetenv(name_);
+    if (saved_)
+      setenv(name_, saved_->c_str(), 1);
+    else
+      unsetenv(name_);
   }
   void unset() { unsetenv(name_); }
 
@@ -50,8 +52,11 @@ TEST(DraftPlaces, OrderPutsPlacesApartFromTheLibraryAndLastingOnesFirst) {
     bool lasting;
     bool apart;
   };
-  const std::vector<Row> given = {
-      {"data", true, false}, {"state", true, true}, {"cache", false, false}, {"runtime", false, true}, {"other", true, true}};
+  const std::vector<Row> given = {{"data", true, false},
+                                  {"state", true, true},
+                                  {"cache", false, false},
+                                  {"runtime", false, true},
+                                  {"other", true, true}};
   std::vector<DraftPlace> places;
   for (const Row& row : given) places.push_back({row.name, row.lasting, row.apart});
   std::vector<std::string> order;
@@ -133,7 +138,8 @@ TEST_F(DraftFilesTest, ReadingKeepsTheNewestOfAChapterAndSkipsWhatIsNotADraft) {
   write_bytes(home_.root() / "first" / "notes.txt", "kept by the writer");
 
   std::vector<std::string> read;
-  for (const auto& kept : read_chapter_drafts(places())) read.push_back(kept.draft.chapter_id + "=" + kept.draft.content);
+  for (const auto& kept : read_chapter_drafts(places()))
+    read.push_back(kept.draft.chapter_id + "=" + kept.draft.content);
   EXPECT_EQ(read, (std::vector<std::string>{"chapter-a=newer", "chapter-b=b"}));
 }
 
@@ -163,7 +169,8 @@ TEST_F(DraftFilesTest, PlacesOfAHomeAndTheirFileSystems) {
   auto folders = [](const std::vector<DraftPlace>& list) {
     std::vector<std::string> out;
     for (const DraftPlace& place : list)
-      out.push_back(place.folder.string() + (place.lasting ? " lasting" : "") + (place.apart_from_library ? " apart" : ""));
+      out.push_back(place.folder.string() + (place.lasting ? " lasting" : "") +
+                    (place.apart_from_library ? " apart" : ""));
     return out;
   };
   const std::string app = "com.tamsel.writer.cn";
@@ -176,8 +183,9 @@ TEST_F(DraftFilesTest, PlacesOfAHomeAndTheirFileSystems) {
 
   EXPECT_EQ(folders(draft_places(root_path / app / "tamsel.db")),
             (std::vector<std::string>{runtime + " apart", data + " lasting", state + " lasting", cache + " lasting"}));
-  EXPECT_EQ(folders(draft_places(memory / "moved" / "tamsel.db")),
-            (std::vector<std::string>{data + " lasting apart", state + " lasting apart", cache + " lasting apart", runtime}));
+  EXPECT_EQ(
+      folders(draft_places(memory / "moved" / "tamsel.db")),
+      (std::vector<std::string>{data + " lasting apart", state + " lasting apart", cache + " lasting apart", runtime}));
   runtime_dir.unset();
   EXPECT_EQ(folders(draft_places(root_path / app / "tamsel.db")),
             (std::vector<std::string>{data + " lasting", state + " lasting", cache + " lasting"}));

@@ -141,7 +141,8 @@ std::string draft_file_name(std::string_view chapter_id) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string name;
   for (unsigned char c : chapter_id) {
-    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    const bool plain =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
     if (plain) {
       name += static_cast<char>(c);
     } else {
@@ -198,7 +199,8 @@ std::vector<KeptDraft> read_chapter_drafts(const std::vector<DraftPlace>& places
   return drafts;
 }
 
-Failure drop_chapter_draft(const std::vector<DraftPlace>& places, std::string_view chapter_id, std::string_view content) {
+Failure drop_chapter_draft(const std::vector<DraftPlace>& places, std::string_view chapter_id,
+                           std::string_view content) {
   const std::string name = draft_file_name(chapter_id);
   if (name.empty()) return std::nullopt;
   Failure first;
@@ -206,13 +208,14 @@ Failure drop_chapter_draft(const std::vector<DraftPlace>& places, std::string_vi
     const fs::path file = place.folder / name;
     auto draft = read_draft_file(file);
     if (!draft || draft->chapter_id != chapter_id || draft->content != content) continue;
-    if (int err = remove_file(file); err != 0 && !first)
-      first = "无法移除本机章节草稿：" + os_error_text(err);
+    if (int err = remove_file(file); err != 0 && !first) first = "无法移除本机章节草稿：" + os_error_text(err);
   }
   return first;
 }
 
-Result<KeptDraft> keep_chapter_draft(const ChapterDraft& draft) { return keep_chapter_draft(places_of_library(), draft); }
+Result<KeptDraft> keep_chapter_draft(const ChapterDraft& draft) {
+  return keep_chapter_draft(places_of_library(), draft);
+}
 
 Result<std::vector<KeptDraft>> read_chapter_drafts() {
   return Result<std::vector<KeptDraft>>::ok(read_chapter_drafts(places_of_library()));

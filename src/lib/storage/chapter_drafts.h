@@ -69,7 +69,8 @@ std::vector<KeptDraft> read_chapter_drafts(const std::vector<DraftPlace>& places
 
 // Removes the chapter's drafts that hold exactly `content`; a newer text kept
 // meanwhile stays. Answers the first removal that failed.
-Failure drop_chapter_draft(const std::vector<DraftPlace>& places, std::string_view chapter_id, std::string_view content);
+Failure drop_chapter_draft(const std::vector<DraftPlace>& places, std::string_view chapter_id,
+                           std::string_view content);
 
 // The commands, for the library at its effective path.
 Result<KeptDraft> keep_chapter_draft(const ChapterDraft& draft);
