@@ -374,5 +374,7 @@ function StoredSaveStatus({ composing }: { composing: boolean }) {
   const status = useLibraryStore((state) => state.saveStatus);
   const error = useLibraryStore((state) => state.saveError);
   const lastSavedAt = useLibraryStore((state) => state.lastSavedAt);
-  return <EditorSaveStatus composing={composing} status={status} error={error} lastSavedAt={lastSavedAt} />;
+  const unsent = useLibraryStore((state) => state.unsentChapters);
+  const cloud = useLibraryStore((state) => state.storageKind === 'cloud');
+  return <EditorSaveStatus composing={composing} status={status} error={error} lastSavedAt={lastSavedAt} unsent={unsent} cloud={cloud} />;
 }

@@ -3,14 +3,16 @@ import { useEffect, useRef, useState } from 'react';
 import { isChapterHistoryPlatform, isCloudMode } from '../config/build';
 import { ChapterEditor } from '../editor';
 import { useI18n } from '../i18n/LanguageProvider';
-import { pickText } from '../i18n/language';
+import { getInterfaceLanguage, pickText } from '../i18n/language';
 import {
   deskShown,
   flushEditorSave,
   listenToReplacedLibrary,
   listenToStorageNotices,
   reloadPage,
+  unsavedText,
   useLibraryStore,
+  whenAllWritten,
   type ReplacedLibrary,
 } from '../store';
 import { alertDialog } from '../ui/appDialogs';
@@ -54,7 +56,17 @@ export function AppShell({ services }: { services: DeskServices }) {
     });
   }, []);
 
-  useEffect(() => installCloseGuard(flushEditorSave), []);
+  useEffect(
+    () =>
+      installCloseGuard({
+        flush: flushEditorSave,
+        unsaved: unsavedText,
+        whenAllWritten,
+        cloud: isCloudMode,
+        language: getInterfaceLanguage,
+      }),
+    [],
+  );
 
   if (!initialized) return <LoadingScreen failed={startFailed} />;
   return <WritingDesk services={services} />;

@@ -1,5 +1,14 @@
 // The library store: the page's one store, how it is created, and what it is created with.
-export { flushEditorSave, openPageStore, pageRepository, stagePendingDraft, startLibraryLoad, useLibraryStore } from './pageStore';
+export {
+  flushEditorSave,
+  openPageStore,
+  pageRepository,
+  stagePendingDraft,
+  startLibraryLoad,
+  unsavedText,
+  useLibraryStore,
+  whenAllWritten,
+} from './pageStore';
 export { createLibraryStore, type LibraryStoreInstance, type LibraryStoreOptions } from './createLibraryStore';
 export { FLUSH_SAVE_EVENT, type FlushSaveDetail } from './flushEvent';
 export { PENDING_DRAFT_NOTICE_EVENT } from './initialize';
@@ -45,4 +54,5 @@ export type {
   LibraryStoreState,
   SaveStatus,
   StructureSaveStatus,
+  UnsentChapters,
 } from './state';

@@ -4,6 +4,7 @@ import type { NewAiHistoryEntry } from '../model/aiHistory';
 import type { AiHistoryEntry, ChapterReview } from '../model/aiRecords';
 import { defaultLibrarySettings, type LibrarySettings, type RepositoryKind } from '../storage/repository';
 import { emptyCreativeData } from '../model/constructors';
+import type { DeviceCopy } from './services';
 import type {
   BookshelfPreferences,
   Chapter,
@@ -17,6 +18,17 @@ import type {
   Volume,
   WritingRecord,
 } from '../model/records';
+
+/** Chapters whose newest text the library lacks: their last write failed; each waits for a retry. */
+export interface UnsentChapters {
+  count: number;
+  /** The device holds every one of them. */
+  keptOnDevice: boolean;
+  /** Where the device holds them, as last told; null when nowhere or in the page's own storage. */
+  copy: DeviceCopy | null;
+}
+
+export const noUnsentChapters: UnsentChapters = { count: 0, keptOnDevice: true, copy: null };
 
 export type SaveStatus = 'idle' | 'saving' | 'saved' | 'error';
 export type StructureSaveStatus = 'idle' | 'saving' | 'saved' | 'conflict' | 'error';
@@ -42,6 +54,8 @@ export interface LibraryStoreState extends LibrarySettings {
   saveStatus: SaveStatus;
   saveError: string | null;
   lastSavedAt: IsoTime | null;
+  /** Chapters whose newest text the library lacks after a failed write, and where the device holds them. */
+  unsentChapters: UnsentChapters;
   structureRevision: number;
   structureSaveStatus: StructureSaveStatus;
   structureError: string | null;
@@ -150,6 +164,7 @@ export function initialLibraryState(): LibraryStoreState {
     saveStatus: 'idle',
     saveError: null,
     lastSavedAt: null,
+    unsentChapters: noUnsentChapters,
     structureRevision: 0,
     structureSaveStatus: 'idle',
     structureError: null,
