@@ -7,7 +7,8 @@
 # Chinese text. Prints the time, packages and disk of each step and "check: N passed, N failed"
 # last. Not part of make test: it downloads about 2 GB and runs for about an hour.
 #   sudo bash scripts/check-fresh-debian.sh [WORK_FOLDER]
-# WORK_FOLDER (default: a new folder below /var/tmp) keeps the systems, logs and screenshots.
+# WORK_FOLDER (default: a new folder below /var/tmp) keeps the systems, logs and screenshots, and
+# the downloaded packages for a next run. JOBS, when set, is handed to make.
 # MIRROR overrides the Debian mirror (default: the one this machine's apt uses).
 # On this machine it needs debootstrap, Xvfb, xdotool, ImageMagick and tesseract with its
 # simplified-Chinese data; it installs the missing ones with apt-get.
@@ -70,7 +71,9 @@ make_system() {  # make_system ROOT
   if [[ ! -f $pristine ]]; then
     local start=$SECONDS
     rm -rf "$work/pristine"
-    debootstrap --variant=minbase bookworm "$work/pristine" "$mirror" >"$log/debootstrap.log" 2>&1 ||
+    mkdir -p "$work/debootstrap-cache"
+    debootstrap --variant=minbase --cache-dir="$work/debootstrap-cache" bookworm "$work/pristine" "$mirror" \
+      >"$log/debootstrap.log" 2>&1 ||
       { echo "debootstrap failed, see $log/debootstrap.log" >&2; exit 1; }
     # Debian 12 as installed: the release with its updates and security updates.
     local security=${mirror%/debian}/debian-security
@@ -134,19 +137,22 @@ start_display() {
   export DISPLAY=:$(head -n 1 "$work/display")
 }
 
-# Texts of the desk that a first start shows (the bookshelf, the directory, the workspace,
-# the header); boxes in place of missing glyphs are read as none of them.
-desk_texts=(小说书架 小说目录 新建一章 新建分卷 创作资料 故事大纲 人物设定 剧情卡片 码字日历 剧情检索 设置)
-# Waits until a screenshot of the display shows at least 4 of the desk's texts, or TIMEOUT s pass.
+# Texts of the desk that a first start shows (the bookshelf, the directory, the workspace, the
+# header, the assistant and the companion); boxes in place of missing glyphs are read as none of
+# them. The screenshot is read at twice its size, where the OCR finds about 10 of them.
+desk_texts=(小说书架 小说目录 新建一章 新建分卷 创作资料 故事大纲 人物设定 剧情卡片 码字日历 剧情检索 设置
+            我的小说 打开书架 小助手 今日写作 历史)
+# Waits until a screenshot of the display shows at least 5 of the desk's texts, or TIMEOUT s pass.
 wait_for_chinese_desk() {  # wait_for_chinese_desk NAME TIMEOUT
   local name=$1 deadline=$((SECONDS + $2)) text found=()
   while ((SECONDS < deadline)); do
     if xdotool search --class com.tamsel.writer.cn >/dev/null 2>&1; then
       import -window root "$shots/$name.png" 2>/dev/null || true
-      text=$(tesseract "$shots/$name.png" - -l chi_sim 2>/dev/null | tr -d ' ')
+      convert "$shots/$name.png" -resize 200% -colorspace Gray "$work/ocr.png" 2>/dev/null || true
+      text=$(tesseract "$work/ocr.png" - -l chi_sim 2>/dev/null | tr -d ' ')
       found=()
       for expected in "${desk_texts[@]}"; do [[ $text == *"$expected"* ]] && found+=("$expected"); done
-      if ((${#found[@]} >= 4)); then echo "${#found[@]} of ${#desk_texts[@]} texts (${found[*]})"; return 0; fi
+      if ((${#found[@]} >= 5)); then echo "${#found[@]} of ${#desk_texts[@]} texts (${found[*]})"; return 0; fi
     fi
     sleep 3
   done
@@ -225,7 +231,7 @@ if [[ -n $deb ]]; then
   done
   setsid bash -c 'in_system "$@"' _ "$user" tamsel >"$log/installed-app.log" 2>&1 &
   app_pid=$!
-  if said=$(wait_for_chinese_desk installed-desk 120); then
+  if said=$(wait_for_chinese_desk installed-desk 300); then
     result ok "the installed tamsel shows the desk in Chinese" "$said"
   else
     result fail "the installed tamsel shows the desk in Chinese" "$said; see $log/installed-app.log"
