@@ -121,7 +121,7 @@ in_system() {  # in_system ROOT COMMAND…
 export -f in_system  # for the started apps, each in a session of its own (setsid)
 
 packages_in() { in_system "$1" dpkg-query -W -f '${db:Status-Status}\n' | grep -c '^installed$'; }
-disk_of() { du -sxm --exclude="$1/root/tamsel" --exclude="$1/tmp" "$1" | cut -f1; }
+disk_of() { du -sxm --exclude="$1/root/tamsel" --exclude="$1/tmp" --exclude="$1/var/cache/apt/archives" "$1" | cut -f1; }
 project_disk_of() { du -sxm "$1/root/tamsel" | cut -f1; }
 
 # --- the display and the Chinese text on it ------------------------------------------------
