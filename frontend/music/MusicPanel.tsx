@@ -65,7 +65,8 @@ export function MusicPanel({ open, onClose }: MusicPanelProps) {
         <section
           aria-label={t('music.title')}
           data-music-panel=""
-          className="fixed bottom-5 left-1/2 z-40 w-[min(780px,calc(100vw-40px))] -translate-x-1/2 overflow-hidden rounded-3xl border border-stone-200 bg-white text-ink shadow-float"
+          // Centred in the room the desk leaves it beside the floating companion (the shell's insets).
+          className="@container fixed bottom-5 left-[var(--desk-music-left,20px)] right-[var(--desk-music-right,20px)] z-40 mx-auto max-w-[780px] overflow-hidden rounded-3xl border border-stone-200 bg-white text-ink shadow-float"
         >
           {state.expanded && (
             <Playlist
@@ -187,7 +188,8 @@ function PlayerBar({ state, player, importDisabled, onImport, onClose }: PlayerB
   const durationKnown = state.duration > 0;
   const pulse = usePulse(state.playing);
   return (
-    <div className="flex items-center gap-3 px-4 py-3">
+    // In a narrow panel the position, progress and volume take a row of their own below the buttons.
+    <div className="flex flex-wrap items-center gap-x-3 gap-y-2 px-4 py-3">
       <span
         aria-hidden="true"
         ref={pulse}
@@ -229,7 +231,7 @@ function PlayerBar({ state, player, importDisabled, onImport, onClose }: PlayerB
           <SkipForward className="h-4 w-4" aria-hidden="true" />
         </button>
       </div>
-      <div className="flex min-w-0 flex-1 items-center gap-2 text-xs tabular-nums text-stone-500">
+      <div className="flex min-w-0 flex-1 items-center gap-2 text-xs tabular-nums text-stone-500 @max-[44rem]:order-last @max-[44rem]:basis-full">
         <span data-music-position="">{formatPlaybackTime(state.position)}</span>
         <input
           type="range"
@@ -243,20 +245,8 @@ function PlayerBar({ state, player, importDisabled, onImport, onClose }: PlayerB
           onChange={(event) => player.seek(Number(event.target.value))}
         />
         <span data-music-duration="">{formatPlaybackTime(state.duration)}</span>
+        <VolumeControl volume={state.volume} onVolume={(volume) => player.setVolume(volume)} />
       </div>
-      <label className="hidden shrink-0 items-center gap-1 text-stone-500 min-[1280px]:flex">
-        <Volume2 className="h-4 w-4" aria-hidden="true" />
-        <input
-          type="range"
-          className="w-20 accent-saffel-500"
-          min={0}
-          max={1}
-          step={MUSIC_VOLUME_STEP}
-          value={state.volume}
-          aria-label={t('music.volume')}
-          onChange={(event) => player.setVolume(Number(event.target.value))}
-        />
-      </label>
       <button
         type="button"
         className={`${iconButton} ${state.repeat ? 'bg-saffel-100 text-saffel-800' : ''}`}
@@ -281,5 +271,24 @@ function PlayerBar({ state, player, importDisabled, onImport, onClose }: PlayerB
         <X className="h-4 w-4" aria-hidden="true" />
       </button>
     </div>
+  );
+}
+
+function VolumeControl({ volume, onVolume }: { volume: number; onVolume: (volume: number) => void }) {
+  const { t } = useI18n();
+  return (
+    <label className="flex shrink-0 items-center gap-1 text-stone-500">
+      <Volume2 className="h-4 w-4" aria-hidden="true" />
+      <input
+        type="range"
+        className="w-20 accent-saffel-500"
+        min={0}
+        max={1}
+        step={MUSIC_VOLUME_STEP}
+        value={volume}
+        aria-label={t('music.volume')}
+        onChange={(event) => onVolume(Number(event.target.value))}
+      />
+    </label>
   );
 }
