@@ -45,6 +45,8 @@ const desk = () =>
       line: box(document.querySelector(selector)).width,
       textTop: scroller.top,
       textHeight: Math.min(scroller.bottom, innerHeight) - scroller.top - 56,
+      missing: ['撤销', '阅读预览', '错别字', 'AI 章节评分'].filter((name) =>
+        !shownTools.some((tool) => [...tool.querySelectorAll('button')].some((button) => button.getClientRects().length > 0 && (button.getAttribute('aria-label') ?? button.textContent).trim() === name))),
     };
   }, EDITOR_SELECTOR);
 
@@ -82,6 +84,8 @@ test('at 980 × 680 the side panes fold away and come back over the editor one a
       assert.deepEqual([roomy.toolbarRows, roomy.overflowing], [1, false], `${language} at ${width}: the toolbar in one row`);
       assert.ok(roomy.line >= EDITOR_MIN_LINE, `${language} at ${width}: a line of ${roomy.line} px`);
       assert.ok(roomy.titleWhole, `${language} at ${width}: the title is whole`);
+      // Beside both panes of the default window the tools the writer reaches for most stay in the row.
+      if (language === 'zh-CN' && width === 1200) assert.deepEqual(roomy.missing, [], 'undo, the preview, proofreading and the review in the row');
       await pagePicture(app, `desk-sizes-${width}-${language}`);
     }
   }

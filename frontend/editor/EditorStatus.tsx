@@ -160,7 +160,7 @@ export function ReviewButton({ words, score, shortStoryMode, onReview }: ReviewB
       disabled={tooShort && !hasReview}
       title={hint}
       onClick={onReview}
-      className="inline-flex h-8 items-center gap-1.5 whitespace-nowrap rounded-full bg-saffel-100 px-3 text-xs font-medium text-saffel-800 hover:bg-saffel-200 disabled:cursor-not-allowed disabled:opacity-50"
+      className="inline-flex h-8 items-center gap-1.5 whitespace-nowrap rounded-full bg-saffel-100 px-2.5 text-xs font-medium text-saffel-800 hover:bg-saffel-200 disabled:cursor-not-allowed disabled:opacity-50"
     >
       <Sparkles aria-hidden="true" className="h-3.5 w-3.5" />
       {label}

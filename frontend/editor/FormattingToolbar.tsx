@@ -153,7 +153,7 @@ export function FormattingToolbar(props: FormattingToolbarProps) {
     <div
       ref={row}
       id={FORMAT_TOOLBAR_ID}
-      className="writing-editor-toolbar flex flex-nowrap items-center gap-1.5 overflow-hidden rounded-2xl border border-stone-200/70 bg-white/80 px-2 py-2"
+      className="writing-editor-toolbar flex flex-nowrap items-center gap-1 overflow-hidden rounded-2xl border border-stone-200/70 bg-white/80 px-2 py-2"
       role="toolbar"
       aria-label={pickText('格式工具栏', 'Formatting toolbar', language)}
     >
@@ -255,10 +255,10 @@ export function FormattingToolbar(props: FormattingToolbarProps) {
       )}
       {props.findButton && <ToolbarItem keep={TOOL_KEEP.find}>{props.findButton}</ToolbarItem>}
       <MoreMenu row={row} />
-      <div className="writing-editor-toolbar-actions ml-auto flex shrink-0 items-center gap-1.5">{props.actions}</div>
+      <div className="writing-editor-toolbar-actions ml-auto flex shrink-0 items-center gap-1">{props.actions}</div>
       <button
         type="button"
-        className="flex h-7 w-7 shrink-0 items-center justify-center rounded-lg text-stone-400 hover:bg-stone-100 hover:text-stone-600"
+        className="flex h-7 w-6 shrink-0 items-center justify-center rounded-lg text-stone-400 hover:bg-stone-100 hover:text-stone-600"
         aria-label={pickText('收起格式工具栏', 'Collapse formatting toolbar', language)}
         title={pickText('收起格式工具栏', 'Collapse formatting toolbar', language)}
         aria-controls={FORMAT_TOOLBAR_ID}

@@ -167,8 +167,7 @@ describe('a crowded desk', () => {
     expect(shownPanes(defaultPaneLayout, true, null)).toEqual({ left: 'folded', right: 'folded' });
     expect(shownPanes(leftOnly, true, 'right')).toEqual({ left: 'folded', right: 'over' });
     expect(shownPanes(leftOnly, true, null)).toEqual({ left: 'folded', right: null });
-    expect(shownPanes(leftOnly, true, null, ['right'])).toEqual({ left: 'folded', right: 'folded' });
-    expect(shownPanes(leftOnly, false, 'right', ['right'])).toEqual({ left: 'docked', right: null });
+    expect(shownPanes(leftOnly, false, 'right')).toEqual({ left: 'docked', right: null });
   });
 
   it('the editor line counts every docked column with its gap', () => {

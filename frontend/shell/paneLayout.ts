@@ -66,14 +66,11 @@ export function isCrowdedViewport(width: number, height: number): boolean {
 export type PaneShown = 'docked' | 'over' | 'folded' | null;
 export type DeskPanes = Record<PaneSide, PaneShown>;
 
-/**
- * A roomy desk docks the open panes; a crowded one shows only the pane brought over the editor,
- * and keeps folded the open ones and those brought over before (`kept`).
- */
-export function shownPanes(layout: PaneLayout, crowded: boolean, over: PaneSide | null, kept: readonly PaneSide[] = []): DeskPanes {
+/** A roomy desk docks the open panes; a crowded one shows the pane brought over the editor and keeps the other open ones folded. */
+export function shownPanes(layout: PaneLayout, crowded: boolean, over: PaneSide | null): DeskPanes {
   const open = { left: layout.leftOpen, right: layout.rightOpen };
   if (!crowded) return { left: open.left ? 'docked' : null, right: open.right ? 'docked' : null };
-  const shown = (side: PaneSide): PaneShown => (over === side ? 'over' : open[side] || kept.includes(side) ? 'folded' : null);
+  const shown = (side: PaneSide): PaneShown => (over === side ? 'over' : open[side] ? 'folded' : null);
   return { left: shown('left'), right: shown('right') };
 }
 

@@ -92,3 +92,17 @@ describe('a crowded desk', () => {
     expect(shown()).toBe('docked docked music false companion true');
   });
 });
+
+it('a pane brought over a crowded desk counts as open: it docks once the window has room', async () => {
+  window.localStorage.setItem(PANE_LAYOUT_KEY, JSON.stringify({ rightOpen: false }));
+  const width = vi.spyOn(window, 'innerWidth', 'get').mockReturnValue(1000);
+  view = render(<Desk />);
+  await nextFrame();
+  expect(shown()).toBe('folded null music false companion false');
+  press('right');
+  press('text');
+  expect(shown()).toBe('folded folded music false companion false');
+  width.mockReturnValue(1300);
+  act(() => window.dispatchEvent(new Event('resize')));
+  expect(shown()).toBe('docked docked music false companion true');
+});

@@ -60,8 +60,6 @@ export function usePaneLayout(): PaneLayoutControls {
   // What a crowded desk shows over the editor: only ever one thing, and never stored, since the
   // stored layout is what the desk shows once it has room again.
   const [over, setOver] = useState<OverEditor | null>(null);
-  // The panes a crowded desk brought over the editor before; they stay folded until it has room again.
-  const [kept, setKept] = useState<PaneSide[]>([]);
   const [layout, setLayout] = useState<PaneLayout>(() => readPaneLayout(deviceStorage(), narrowRef.current));
 
   const firstLayout = useRef(true);
@@ -80,10 +78,7 @@ export function usePaneLayout(): PaneLayoutControls {
       narrowRef.current = isNarrow;
       setNarrow(isNarrow);
       const isCrowded = crowdedNow();
-      if (isCrowded !== crowdedRef.current) {
-        setOver(null);
-        setKept([]);
-      }
+      if (isCrowded !== crowdedRef.current) setOver(null);
       crowdedRef.current = isCrowded;
       setCrowded(isCrowded);
       setLayout((previous) => {
@@ -108,24 +103,29 @@ export function usePaneLayout(): PaneLayoutControls {
   }, []);
 
   // Over the editor stands one thing at a time: what is brought over it puts the music panel away.
-  const bringOver = (what: OverEditor | null) => {
+  // A pane brought over counts as open (in a narrow window closing the other, as opening it does),
+  // so it stays folded, keeping what it shows, and docks once the desk has room.
+  const bringOver = (what: OverEditor) => {
     setOver(what);
-    if (what === 'left' || what === 'right') setKept((sides) => (sides.includes(what) ? sides : [...sides, what]));
-    if (what !== null) setLayout((previous) => (previous.musicOpen ? { ...previous, musicOpen: false } : previous));
+    setLayout((previous) => {
+      const opened = what === 'companion' ? previous : openPane(previous, what, true, narrowRef.current);
+      return opened.musicOpen ? { ...opened, musicOpen: false } : opened;
+    });
   };
 
   return {
     layout,
     narrow,
     crowded,
-    panes: shownPanes(layout, crowded, over === 'companion' ? null : over, kept),
+    panes: shownPanes(layout, crowded, over === 'companion' ? null : over),
     companionShown: layout.floatingVisible && (!crowded || over === 'companion'),
     showCompanion: () => {
       if (crowdedRef.current) bringOver('companion');
       setLayout((previous) => (previous.floatingVisible ? previous : { ...previous, floatingVisible: true }));
     },
     togglePane: (side) => {
-      if (crowdedRef.current) bringOver(over === side ? null : side);
+      if (crowdedRef.current && over === side) setOver(null);
+      else if (crowdedRef.current) bringOver(side);
       else setLayout((previous) => togglePane(previous, side, narrowRef.current));
     },
     openPane: (side) => {
