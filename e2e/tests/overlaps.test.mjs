@@ -63,6 +63,21 @@ const coveredControls = (scope, except = null, { selector = CONTROLS, reveal = f
     reveal,
   );
 
+/** The pairs of controls and times inside `scope` whose boxes overlap, which the middle-point check above can miss. */
+const overlappingParts = (scope) =>
+  app.browser.execute((scope) => {
+    const parts = [...document.querySelectorAll(`${scope} button, ${scope} input, ${scope} [data-music-position], ${scope} [data-music-duration]`)]
+      .map((element) => ({ name: element.getAttribute('aria-label') ?? element.textContent.trim(), box: element.getBoundingClientRect() }))
+      .filter(({ box }) => box.width > 0);
+    const pairs = [];
+    parts.forEach((a, i) => parts.slice(i + 1).forEach((b) => {
+      const across = Math.min(a.box.right, b.box.right) - Math.max(a.box.left, b.box.left);
+      const down = Math.min(a.box.bottom, b.box.bottom) - Math.max(a.box.top, b.box.top);
+      if (across > 0.5 && down > 0.5) pairs.push(`${a.name} / ${b.name}`);
+    }));
+    return pairs;
+  }, scope);
+
 /** The companion's box, in whole pixels, or null when it is not shown. */
 const companionBox = () =>
   app.browser.execute(() => {
@@ -317,8 +332,9 @@ test('the music panel\'s controls, the volume among them, are reachable beside t
     for (const name of ['收起歌单', '关闭音乐舱（音乐继续播放）', '开启单曲循环', '从歌单移除', '音乐音量']) assert.ok(names.includes(name), `${name} ${where}: ${names}`);
     assert.deepEqual(await coveredControls(musicPanel), [], `the music panel ${where}`);
     assert.deepEqual(await coveredControls('[data-floating-companion]'), [], `the companion ${where}`);
-    const volume = await app.browser.execute((selector) => document.querySelector(`${selector} input[aria-label="音乐音量"]`).getBoundingClientRect().width, musicPanel);
-    assert.ok(volume > 40, `the volume slider is ${volume} px wide ${where}`);
+    const sliders = await app.browser.execute((selector) => ['音乐进度', '音乐音量'].map((name) => document.querySelector(`${selector} input[aria-label="${name}"]`).getBoundingClientRect().width), musicPanel);
+    assert.ok(sliders[0] > 200 && sliders[1] > 40, `the progress and volume sliders are ${sliders} px wide ${where}`);
+    assert.deepEqual(await overlappingParts(musicPanel), [], `the music panel's parts overlap ${where}`);
   };
   await reachable('at 1200 × 800');
   await pagePicture(app, 'overlaps-music-1200');
