@@ -20,7 +20,7 @@ import { StoryReferenceDock, StoryWorkspaceDialog } from '../workspace';
 import { LoadingScreen } from './LoadingScreen';
 import { createNoticeController } from './notice';
 import { COLUMN_GAP, DESK_INSET, gridTemplateColumns, isFocusMode, isPaneShown, type PaneSide } from './paneLayout';
-import { PaneSeparator } from './PaneSeparator';
+import { DeskPane } from './DeskPane';
 import { openBookshelfOnEntry, forgetBookshelfEntry } from './bookshelfEntry';
 import { rowHeightRef } from './gridRowHeight';
 import { usePaneLayout } from './usePaneLayout';
@@ -69,7 +69,7 @@ function WritingDesk({ services }: { services: DeskServices }) {
   const companionDock = pane.companionShown && !crowded ? companion.dock : null;
   const companionColumn = companionDock && !companionDock.inPane ? { side: companionDock.side, width: companionDock.width } : null;
   /** The pane at `side` ends above the companion when the companion stands at its foot. */
-  const makesRoom = (side: PaneSide) => (companionDock?.inPane && companionDock.side === side) || undefined;
+  const makesRoom = (side: PaneSide) => Boolean(companionDock?.inPane && companionDock.side === side);
   // The room a side leaves the music panel: the companion's width where it stands.
   const musicInset = (side: PaneSide) => DESK_INSET + (companionDock?.side === side ? companionDock.width + COLUMN_GAP : 0);
   const deskStyle = {
@@ -197,11 +197,14 @@ function WritingDesk({ services }: { services: DeskServices }) {
       >
         {companionColumn?.side === 'left' && <div className="desk-companion-column" aria-hidden="true" />}
         {panes.left && (
-          <aside
-            className={`desk-pane-wrapper desk-pane-wrapper-left${panes.left === 'over' ? ' desk-pane-wrapper-over' : ''}`}
-            hidden={panes.left === 'folded'}
-            aria-label={pickText('章节栏', 'Chapter sidebar', language)}
-            data-companion-room={makesRoom('left')}
+          <DeskPane
+            side="left"
+            shown={panes.left}
+            label={pickText('章节栏', 'Chapter sidebar', language)}
+            companionRoom={makesRoom('left')}
+            width={layout.leftWidth}
+            onWidth={(width) => pane.setWidth('left', width)}
+            onReset={() => pane.resetWidth('left')}
           >
             <div className="min-h-0 min-w-0 flex-1">
               <DirectorySidebar
@@ -212,15 +215,7 @@ function WritingDesk({ services }: { services: DeskServices }) {
                 inspirationCardsEnabled
               />
             </div>
-            {panes.left === 'docked' && (
-              <PaneSeparator
-                side="left"
-                width={layout.leftWidth}
-                onWidth={(width) => pane.setWidth('left', width)}
-                onReset={() => pane.resetWidth('left')}
-              />
-            )}
-          </aside>
+          </DeskPane>
         )}
 
         {/* A pane brought over the editor folds away when the writer goes back to the text. */}
@@ -249,20 +244,15 @@ function WritingDesk({ services }: { services: DeskServices }) {
         </div>
 
         {panes.right && (
-          <aside
-            className={`desk-pane-wrapper desk-pane-wrapper-right${panes.right === 'over' ? ' desk-pane-wrapper-over' : ''}`}
-            hidden={panes.right === 'folded'}
-            aria-label={pickText('AI 助手', 'AI assistant', language)}
-            data-companion-room={makesRoom('right')}
+          <DeskPane
+            side="right"
+            shown={panes.right}
+            label={pickText('AI 助手', 'AI assistant', language)}
+            companionRoom={makesRoom('right')}
+            width={layout.rightWidth}
+            onWidth={(width) => pane.setWidth('right', width)}
+            onReset={() => pane.resetWidth('right')}
           >
-            {panes.right === 'docked' && (
-              <PaneSeparator
-                side="right"
-                width={layout.rightWidth}
-                onWidth={(width) => pane.setWidth('right', width)}
-                onReset={() => pane.resetWidth('right')}
-              />
-            )}
             <div className="desk-pane">
               <AssistantPanel
                 creativeBridgeEnabled={!account.cloudBeta || features.creativeAiBridgeV1}
@@ -272,7 +262,7 @@ function WritingDesk({ services }: { services: DeskServices }) {
                 onExternalReferenceHandled={() => setAiReference(null)}
               />
             </div>
-          </aside>
+          </DeskPane>
         )}
         {companionColumn?.side === 'right' && <div className="desk-companion-column" aria-hidden="true" />}
       </div>
