@@ -16,7 +16,7 @@ const LINE = '灯下的人把信又读了一遍。';
 
 const waitForDesk = () => waitForDeskOf(app);
 const editorText = () => app.browser.execute(() => document.querySelector('.tamsel-editor')?.textContent ?? '');
-const openPanes = () => app.browser.execute(() => document.querySelectorAll('.desk-pane-wrapper').length);
+const openPanes = () => app.browser.execute(() => document.querySelectorAll('.desk-pane-wrapper:not([hidden])').length);
 
 test('text typed into the editor is still there after a restart', async () => {
   await waitForDesk();

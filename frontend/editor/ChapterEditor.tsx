@@ -21,7 +21,8 @@ import { EditorMetaRow, EditorSaveStatus, ReviewButton, type TimerStatus } from 
 import './editor.css';
 import { chapterExtensions } from './extensions/chapterExtensions';
 import { cleanManualIndents } from './formatting';
-import { FormattingToolbar } from './FormattingToolbar';
+import { FormattingToolbar, TOOL_KEEP } from './FormattingToolbar';
+import { ToolbarItem } from './toolbar/ToolbarItem';
 import { storeEditorLibrary } from './libraryBinding';
 import { readToolbarCollapsed, readWritingGuideDismissed, writeToolbarCollapsed, dismissWritingGuide } from './editorPreferences';
 import { manualIndentNoticeText } from './manualIndentNotice';
@@ -233,13 +234,10 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
   const composing = snapshot.composing;
   const actions = (
     <>
-      {tools.proofreadingButton}
-      <ReviewButton
-        words={wordCount}
-        score={reviewScore}
-        shortStoryMode={shortStoryMode}
-        onReview={() => void openReview()}
-      />
+      {tools.proofreadingButton && <ToolbarItem keep={TOOL_KEEP.proofreading}>{tools.proofreadingButton}</ToolbarItem>}
+      <ToolbarItem keep={TOOL_KEEP.review}>
+        <ReviewButton words={wordCount} score={reviewScore} shortStoryMode={shortStoryMode} onReview={() => void openReview()} />
+      </ToolbarItem>
       <StoredSaveStatus composing={composing} />
     </>
   );

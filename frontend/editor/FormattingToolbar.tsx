@@ -16,7 +16,7 @@ import {
   Strikethrough,
   Undo2,
 } from 'lucide-react';
-import type { ReactNode } from 'react';
+import { useRef, type ReactNode } from 'react';
 import { useI18n } from '../i18n/LanguageProvider';
 import { pickText } from '../i18n/language';
 import { paragraphStyleFromIndent, type ParagraphStyle } from '../appearance/paragraphStyle';
@@ -34,6 +34,9 @@ import {
   insertSection,
   type TextStyleChoice,
 } from './formatting';
+import { MoreMenu } from './toolbar/MoreMenu';
+import { ToolbarItem } from './toolbar/ToolbarItem';
+import { useRowFit } from './toolbar/useRowFit';
 
 type Pair = readonly [chinese: string, english: string];
 
@@ -88,8 +91,32 @@ export interface FormattingToolbarProps {
   previewToggle?: ReactNode;
   /** The find and replace button, last before the action group. */
   findButton?: ReactNode;
+  /** The action group: ToolbarItems, and the save status, which always stays. */
   actions: ReactNode;
 }
+
+/**
+ * How long each tool stays in the row as it narrows (higher stays longer; the rest go into the more
+ * menu): undo, the action group's proofreading and review, and the preview stay longest, so that
+ * beside both docked panes of a 1200 px window the Chinese row still holds them.
+ */
+export const TOOL_KEEP = {
+  undo: 100,
+  proofreading: 90,
+  review: 88,
+  preview: 86,
+  redo: 84,
+  textStyle: 70,
+  marks: 68,
+  section: 66,
+  find: 64,
+  fontSize: 50,
+  color: 48,
+  lineHeight: 46,
+  paragraph: 44,
+  blocks: 40,
+  clear: 30,
+} as const;
 
 export function FormattingToolbar(props: FormattingToolbarProps) {
   const { editor, richEditorEnabled, preview } = props;
@@ -119,46 +146,66 @@ export function FormattingToolbar(props: FormattingToolbarProps) {
 
   const showFormatting = richEditorEnabled && !preview;
   const chain = () => editor.chain().focus();
+  const row = useRef<HTMLDivElement>(null);
+  useRowFit(row, language);
 
   return (
-    <div id={FORMAT_TOOLBAR_ID} className="writing-editor-toolbar relative flex flex-wrap items-center gap-1.5 rounded-2xl border border-stone-200/70 bg-white/80 px-2.5 py-2 pr-10" role="toolbar" aria-label={pickText('格式工具栏', 'Formatting toolbar', language)}>
+    <div
+      ref={row}
+      id={FORMAT_TOOLBAR_ID}
+      className="writing-editor-toolbar flex flex-nowrap items-center gap-1 overflow-hidden rounded-2xl border border-stone-200/70 bg-white/80 px-2 py-2"
+      role="toolbar"
+      aria-label={pickText('格式工具栏', 'Formatting toolbar', language)}
+    >
       {!preview && (
-        <ToolGroup>
-          <ToolButton label={t('editor.undo')} disabled={!view.canUndo} onClick={() => chain().undo().run()}>
-            <Undo2 />
-          </ToolButton>
-          <ToolButton label={t('editor.redo')} disabled={!view.canRedo} onClick={() => chain().redo().run()}>
-            <Redo2 />
-          </ToolButton>
-        </ToolGroup>
+        <>
+          <ToolbarItem keep={TOOL_KEEP.undo}>
+            <ToolButton label={t('editor.undo')} disabled={!view.canUndo} onClick={() => chain().undo().run()}>
+              <Undo2 />
+            </ToolButton>
+          </ToolbarItem>
+          <ToolbarItem keep={TOOL_KEEP.redo}>
+            <ToolButton label={t('editor.redo')} disabled={!view.canRedo} onClick={() => chain().redo().run()}>
+              <Redo2 />
+            </ToolButton>
+          </ToolbarItem>
+        </>
       )}
       {showFormatting && (
         <>
-          <ToolSelect
-            label={pickText('文字样式', 'Text style', language)}
-            value={view.textStyle}
-            options={textStyleLabels.map(([value, pair]) => [value, pickText(...pair, language)] as const)}
-            onChange={(value) => format(() => applyTextStyle(editor, value as TextStyleChoice))()}
-          />
-          <ToolSelect
-            label={pickText('字体大小', 'Font size', language)}
-            value={view.inline.textSize}
-            options={fontSizeLabels.map(([value, pair]) => [value, pickText(...pair, language)] as const)}
-            onChange={(value) => format(() => applyInlineFormat(editor, { textSize: value as InlineTextSize }))()}
-          />
-          <ToolSelect
-            label={pickText('文字颜色', 'Text color', language)}
-            value={view.inline.textColor}
-            options={colorLabels.map(([value, pair]) => [value, pickText(...pair, language)] as const)}
-            onChange={(value) => format(() => applyInlineFormat(editor, { textColor: value as InlineTextColor }))()}
-          />
-          <ToolSelect
-            label={pickText('行间距', 'Line spacing', language)}
-            value={view.lineHeight}
-            options={lineHeightLabels.map(([value, pair]) => [value, pickText(...pair, language)] as const)}
-            onChange={(value) => format(() => applyLineHeight(editor, value as BlockLineHeight))()}
-          />
-          <ToolGroup>
+          <ToolbarItem keep={TOOL_KEEP.textStyle}>
+            <ToolSelect
+              label={pickText('文字样式', 'Text style', language)}
+              value={view.textStyle}
+              options={textStyleLabels.map(([value, pair]) => [value, pickText(...pair, language)] as const)}
+              onChange={(value) => format(() => applyTextStyle(editor, value as TextStyleChoice))()}
+            />
+          </ToolbarItem>
+          <ToolbarItem keep={TOOL_KEEP.fontSize}>
+            <ToolSelect
+              label={pickText('字体大小', 'Font size', language)}
+              value={view.inline.textSize}
+              options={fontSizeLabels.map(([value, pair]) => [value, pickText(...pair, language)] as const)}
+              onChange={(value) => format(() => applyInlineFormat(editor, { textSize: value as InlineTextSize }))()}
+            />
+          </ToolbarItem>
+          <ToolbarItem keep={TOOL_KEEP.color}>
+            <ToolSelect
+              label={pickText('文字颜色', 'Text color', language)}
+              value={view.inline.textColor}
+              options={colorLabels.map(([value, pair]) => [value, pickText(...pair, language)] as const)}
+              onChange={(value) => format(() => applyInlineFormat(editor, { textColor: value as InlineTextColor }))()}
+            />
+          </ToolbarItem>
+          <ToolbarItem keep={TOOL_KEEP.lineHeight}>
+            <ToolSelect
+              label={pickText('行间距', 'Line spacing', language)}
+              value={view.lineHeight}
+              options={lineHeightLabels.map(([value, pair]) => [value, pickText(...pair, language)] as const)}
+              onChange={(value) => format(() => applyLineHeight(editor, value as BlockLineHeight))()}
+            />
+          </ToolbarItem>
+          <ToolbarItem keep={TOOL_KEEP.marks}>
             <ToolButton label={pickText('粗体', 'Bold', language)} active={view.bold} onClick={() => chain().toggleBold().run()}>
               <Bold />
             </ToolButton>
@@ -168,8 +215,8 @@ export function FormattingToolbar(props: FormattingToolbarProps) {
             <ToolButton label={pickText('删除线', 'Strikethrough', language)} active={view.strike} onClick={() => chain().toggleStrike().run()}>
               <Strikethrough />
             </ToolButton>
-          </ToolGroup>
-          <ToolGroup>
+          </ToolbarItem>
+          <ToolbarItem keep={TOOL_KEEP.blocks}>
             <ToolButton label={pickText('引用', 'Quote', language)} active={view.blockquote} onClick={() => chain().toggleBlockquote().run()}>
               <Quote />
             </ToolButton>
@@ -182,29 +229,36 @@ export function FormattingToolbar(props: FormattingToolbarProps) {
             <ToolButton label={pickText('分隔线', 'Divider', language)} onClick={() => chain().setHorizontalRule().run()}>
               <Minus />
             </ToolButton>
-          </ToolGroup>
-          <ToolButton label={pickText('清除格式', 'Clear formatting', language)} onClick={format(() => clearFormatting(editor))}>
-            <RemoveFormatting />
-          </ToolButton>
+          </ToolbarItem>
+          <ToolbarItem keep={TOOL_KEEP.clear}>
+            <ToolButton label={pickText('清除格式', 'Clear formatting', language)} onClick={format(() => clearFormatting(editor))}>
+              <RemoveFormatting />
+            </ToolButton>
+          </ToolbarItem>
         </>
       )}
-      <ParagraphControl indent={props.paragraphIndent} onChange={props.onParagraphIndentChange} />
-      {props.previewToggle}
+      <ToolbarItem keep={TOOL_KEEP.paragraph}>
+        <ParagraphControl indent={props.paragraphIndent} onChange={props.onParagraphIndentChange} />
+      </ToolbarItem>
+      {props.previewToggle && <ToolbarItem keep={TOOL_KEEP.preview}>{props.previewToggle}</ToolbarItem>}
       {props.shortStoryMode && showFormatting && (
-        <button
-          type="button"
-          className="inline-flex h-8 items-center gap-1 rounded-xl px-2.5 text-sm text-stone-600 hover:bg-saffel-50"
-          onClick={format(() => insertSection(editor, language))}
-        >
-          <SquarePlus aria-hidden="true" className="h-4 w-4" />
-          {pickText('插入小节', 'Insert section', language)}
-        </button>
+        <ToolbarItem keep={TOOL_KEEP.section}>
+          <button
+            type="button"
+            className="inline-flex h-8 items-center gap-1 rounded-xl px-2.5 text-sm text-stone-600 hover:bg-saffel-50"
+            onClick={format(() => insertSection(editor, language))}
+          >
+            <SquarePlus aria-hidden="true" className="h-4 w-4" />
+            {pickText('插入小节', 'Insert section', language)}
+          </button>
+        </ToolbarItem>
       )}
-      {props.findButton}
-      <div className="writing-editor-toolbar-actions ml-auto flex flex-wrap items-center justify-end gap-x-2 gap-y-1">{props.actions}</div>
+      {props.findButton && <ToolbarItem keep={TOOL_KEEP.find}>{props.findButton}</ToolbarItem>}
+      <MoreMenu row={row} />
+      <div className="writing-editor-toolbar-actions ml-auto flex shrink-0 items-center gap-1">{props.actions}</div>
       <button
         type="button"
-        className="absolute right-1.5 top-1.5 flex h-7 w-7 items-center justify-center rounded-lg text-stone-400 hover:bg-stone-100 hover:text-stone-600"
+        className="flex h-7 w-6 shrink-0 items-center justify-center rounded-lg text-stone-400 hover:bg-stone-100 hover:text-stone-600"
         aria-label={pickText('收起格式工具栏', 'Collapse formatting toolbar', language)}
         title={pickText('收起格式工具栏', 'Collapse formatting toolbar', language)}
         aria-controls={FORMAT_TOOLBAR_ID}
@@ -257,10 +311,6 @@ function ParagraphControl({ indent, onChange }: { indent: boolean | null; onChan
       <span className="tamsel-paragraph-control-caption"> 首行缩进</span>
     </button>
   );
-}
-
-function ToolGroup({ children }: { children: ReactNode }) {
-  return <div className="flex items-center gap-0.5">{children}</div>;
 }
 
 interface ToolButtonProps {

@@ -65,7 +65,8 @@ export function MusicPanel({ open, onClose }: MusicPanelProps) {
         <section
           aria-label={t('music.title')}
           data-music-panel=""
-          className="fixed bottom-5 left-1/2 z-40 w-[min(780px,calc(100vw-40px))] -translate-x-1/2 overflow-hidden rounded-3xl border border-stone-200 bg-white text-ink shadow-float"
+          // Centred in the room the desk leaves it beside the floating companion (the shell's insets).
+          className="fixed bottom-5 left-[var(--desk-music-left,20px)] right-[var(--desk-music-right,20px)] z-40 mx-auto max-w-[780px] overflow-hidden rounded-3xl border border-stone-200 bg-white text-ink shadow-float"
         >
           {state.expanded && (
             <Playlist
@@ -187,49 +188,76 @@ function PlayerBar({ state, player, importDisabled, onImport, onClose }: PlayerB
   const durationKnown = state.duration > 0;
   const pulse = usePulse(state.playing);
   return (
-    <div className="flex items-center gap-3 px-4 py-3">
-      <span
-        aria-hidden="true"
-        ref={pulse}
-        className="flex h-10 w-10 shrink-0 items-center justify-center rounded-2xl bg-saffel-50 text-xl"
-      >
-        {TRACK_SYMBOL}
-      </span>
-      <div className="min-w-0 w-40 shrink-0">
-        <p className="truncate text-sm font-medium" data-music-current="">
-          {current ? trackTitle(current.name) : t('music.writingMusic')}
-        </p>
-        <p className="truncate text-xs text-stone-500" role="status" data-music-message="">
-          {state.message !== '' ? state.message : t('music.localLabel')}
-        </p>
-      </div>
-      <button
-        type="button"
-        className="shrink-0 rounded-lg px-2 py-1 text-xs text-saffel-700 hover:bg-saffel-50 disabled:cursor-not-allowed disabled:opacity-50"
-        disabled={importDisabled}
-        onClick={onImport}
-      >
-        {state.importing ? t('music.importingShort') : t('music.importShort')}
-      </button>
-      <div className="flex shrink-0 items-center">
-        <button type="button" className={iconButton} disabled={noTrack} title={t('music.previous')} aria-label={t('music.previous')} onClick={() => player.step(-1)}>
-          <SkipBack className="h-4 w-4" aria-hidden="true" />
+    // The buttons, the name and the times with both sliders need more than the panel's 780 px, so
+    // the position, progress and volume take a row of their own below the buttons.
+    <div className="px-4 py-3">
+      <div className="flex flex-wrap items-center gap-x-3 gap-y-2">
+        <span
+          aria-hidden="true"
+          ref={pulse}
+          className="flex h-10 w-10 shrink-0 items-center justify-center rounded-2xl bg-saffel-50 text-xl"
+        >
+          {TRACK_SYMBOL}
+        </span>
+        <div className="min-w-[8rem] flex-1">
+          <p className="truncate text-sm font-medium" data-music-current="">
+            {current ? trackTitle(current.name) : t('music.writingMusic')}
+          </p>
+          <p className="truncate text-xs text-stone-500" role="status" data-music-message="">
+            {state.message !== '' ? state.message : t('music.localLabel')}
+          </p>
+        </div>
+        <button
+          type="button"
+          className="shrink-0 rounded-lg px-2 py-1 text-xs text-saffel-700 hover:bg-saffel-50 disabled:cursor-not-allowed disabled:opacity-50"
+          disabled={importDisabled}
+          onClick={onImport}
+        >
+          {state.importing ? t('music.importingShort') : t('music.importShort')}
+        </button>
+        <div className="flex shrink-0 items-center">
+          <button type="button" className={iconButton} disabled={noTrack} title={t('music.previous')} aria-label={t('music.previous')} onClick={() => player.step(-1)}>
+            <SkipBack className="h-4 w-4" aria-hidden="true" />
+          </button>
+          <button
+            type="button"
+            className="mx-1 flex h-10 w-10 shrink-0 items-center justify-center rounded-full bg-saffel-500 text-white hover:bg-saffel-600 disabled:cursor-not-allowed disabled:opacity-40"
+            disabled={noTrack}
+            title={state.playing ? t('music.pause') : t('music.play')}
+            aria-label={state.playing ? t('music.pause') : t('music.play')}
+            onClick={() => player.togglePlay()}
+          >
+            {state.playing ? <Pause className="h-4 w-4" aria-hidden="true" /> : <Play className="h-4 w-4" aria-hidden="true" />}
+          </button>
+          <button type="button" className={iconButton} disabled={noTrack} title={t('music.next')} aria-label={t('music.next')} onClick={() => player.step(1)}>
+            <SkipForward className="h-4 w-4" aria-hidden="true" />
+          </button>
+        </div>
+        <button
+          type="button"
+          className={`${iconButton} ${state.repeat ? 'bg-saffel-100 text-saffel-800' : ''}`}
+          title={state.repeat ? t('music.repeatOn') : t('music.repeatEnable')}
+          aria-label={state.repeat ? t('music.repeatOn') : t('music.repeatEnable')}
+          aria-pressed={state.repeat}
+          onClick={() => player.toggleRepeat()}
+        >
+          <Repeat1 className="h-4 w-4" aria-hidden="true" />
         </button>
         <button
           type="button"
-          className="mx-1 flex h-10 w-10 shrink-0 items-center justify-center rounded-full bg-saffel-500 text-white hover:bg-saffel-600 disabled:cursor-not-allowed disabled:opacity-40"
-          disabled={noTrack}
-          title={state.playing ? t('music.pause') : t('music.play')}
-          aria-label={state.playing ? t('music.pause') : t('music.play')}
-          onClick={() => player.togglePlay()}
+          className={iconButton}
+          title={state.expanded ? t('music.collapsePlaylist') : t('music.expandPlaylist')}
+          aria-label={state.expanded ? t('music.collapsePlaylist') : t('music.expandPlaylist')}
+          aria-expanded={state.expanded}
+          onClick={() => player.toggleExpanded()}
         >
-          {state.playing ? <Pause className="h-4 w-4" aria-hidden="true" /> : <Play className="h-4 w-4" aria-hidden="true" />}
+          {state.expanded ? <ChevronDown className="h-4 w-4" aria-hidden="true" /> : <ChevronUp className="h-4 w-4" aria-hidden="true" />}
         </button>
-        <button type="button" className={iconButton} disabled={noTrack} title={t('music.next')} aria-label={t('music.next')} onClick={() => player.step(1)}>
-          <SkipForward className="h-4 w-4" aria-hidden="true" />
+        <button type="button" className={iconButton} title={t('music.closePlayer')} aria-label={t('music.closePlayer')} onClick={onClose}>
+          <X className="h-4 w-4" aria-hidden="true" />
         </button>
       </div>
-      <div className="flex min-w-0 flex-1 items-center gap-2 text-xs tabular-nums text-stone-500">
+      <div className="mt-2 flex items-center gap-2 text-xs tabular-nums text-stone-500">
         <span data-music-position="">{formatPlaybackTime(state.position)}</span>
         <input
           type="range"
@@ -243,43 +271,27 @@ function PlayerBar({ state, player, importDisabled, onImport, onClose }: PlayerB
           onChange={(event) => player.seek(Number(event.target.value))}
         />
         <span data-music-duration="">{formatPlaybackTime(state.duration)}</span>
+        <VolumeControl volume={state.volume} onVolume={(volume) => player.setVolume(volume)} />
       </div>
-      <label className="hidden shrink-0 items-center gap-1 text-stone-500 min-[1280px]:flex">
-        <Volume2 className="h-4 w-4" aria-hidden="true" />
-        <input
-          type="range"
-          className="w-20 accent-saffel-500"
-          min={0}
-          max={1}
-          step={MUSIC_VOLUME_STEP}
-          value={state.volume}
-          aria-label={t('music.volume')}
-          onChange={(event) => player.setVolume(Number(event.target.value))}
-        />
-      </label>
-      <button
-        type="button"
-        className={`${iconButton} ${state.repeat ? 'bg-saffel-100 text-saffel-800' : ''}`}
-        title={state.repeat ? t('music.repeatOn') : t('music.repeatEnable')}
-        aria-label={state.repeat ? t('music.repeatOn') : t('music.repeatEnable')}
-        aria-pressed={state.repeat}
-        onClick={() => player.toggleRepeat()}
-      >
-        <Repeat1 className="h-4 w-4" aria-hidden="true" />
-      </button>
-      <button
-        type="button"
-        className={iconButton}
-        title={state.expanded ? t('music.collapsePlaylist') : t('music.expandPlaylist')}
-        aria-label={state.expanded ? t('music.collapsePlaylist') : t('music.expandPlaylist')}
-        aria-expanded={state.expanded}
-        onClick={() => player.toggleExpanded()}
-      >
-        {state.expanded ? <ChevronDown className="h-4 w-4" aria-hidden="true" /> : <ChevronUp className="h-4 w-4" aria-hidden="true" />}
-      </button>
-      <button type="button" className={iconButton} title={t('music.closePlayer')} aria-label={t('music.closePlayer')} onClick={onClose}>
-        <X className="h-4 w-4" aria-hidden="true" />
-      </button>
     </div>
+  );
+}
+
+function VolumeControl({ volume, onVolume }: { volume: number; onVolume: (volume: number) => void }) {
+  const { t } = useI18n();
+  return (
+    <label className="flex shrink-0 items-center gap-1 text-stone-500">
+      <Volume2 className="h-4 w-4" aria-hidden="true" />
+      <input
+        type="range"
+        className="w-20 accent-saffel-500"
+        min={0}
+        max={1}
+        step={MUSIC_VOLUME_STEP}
+        value={volume}
+        aria-label={t('music.volume')}
+        onChange={(event) => onVolume(Number(event.target.value))}
+      />
+    </label>
   );
 }

@@ -1,5 +1,5 @@
 // The writing desk: loading screen until the library is there, then the header and the three columns.
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useRef, useState, type CSSProperties } from 'react';
 import { isChapterHistoryPlatform, isCloudMode } from '../config/build';
 import { ChapterEditor } from '../editor';
 import { useI18n } from '../i18n/LanguageProvider';
@@ -24,14 +24,14 @@ import { BookshelfDialog, InspirationCardDialog } from '../bookshelf';
 import { DirectorySidebar } from '../directory';
 import type { DeskServices } from './deskServices';
 import { MusicPanel } from '../music';
-import { FloatingCompanion, useWritingTimer, WithTimerStatus, WritingCalendar } from '../statistics';
+import { FloatingCompanion, useCompanionDock, useWritingTimer, WithTimerStatus, WritingCalendar } from '../statistics';
 import { ReplacedLibraryDialog } from '../replacedLibrary';
 import { SettingsDialog } from '../settings';
 import { StoryReferenceDock, StoryWorkspaceDialog } from '../workspace';
 import { LoadingScreen } from './LoadingScreen';
 import { createNoticeController } from './notice';
-import { isFocusMode, gridTemplateColumns } from './paneLayout';
-import { PaneSeparator } from './PaneSeparator';
+import { COLUMN_GAP, DESK_INSET, gridTemplateColumns, isFocusMode, isPaneShown, type PaneSide } from './paneLayout';
+import { DeskPane } from './DeskPane';
 import { openBookshelfOnEntry, forgetBookshelfEntry } from './bookshelfEntry';
 import { rowHeightRef } from './gridRowHeight';
 import { usePaneLayout } from './usePaneLayout';
@@ -79,8 +79,25 @@ function WritingDesk({ services }: { services: DeskServices }) {
   const features = account.features;
   const cloudUser = account.cloudBeta ? account.user : null;
   const pane = usePaneLayout();
-  const { layout, narrow } = pane;
+  const { layout, narrow, crowded, panes } = pane;
   const focusMode = isFocusMode(layout);
+  const companion = useCompanionDock({
+    visible: pane.companionShown,
+    panes: { left: panes.left === 'docked' ? layout.leftWidth : null, right: panes.right === 'docked' ? layout.rightWidth : null },
+    inset: DESK_INSET,
+  });
+  // The desk makes room for the companion where it stands, except over the editor of a crowded desk.
+  const companionDock = pane.companionShown && !crowded ? companion.dock : null;
+  const companionColumn = companionDock && !companionDock.inPane ? { side: companionDock.side, width: companionDock.width } : null;
+  /** The pane at `side` ends above the companion when the companion stands at its foot. */
+  const makesRoom = (side: PaneSide) => Boolean(companionDock?.inPane && companionDock.side === side);
+  // The room a side leaves the music panel: the companion's width where it stands.
+  const musicInset = (side: PaneSide) => DESK_INSET + (companionDock?.side === side ? companionDock.width + COLUMN_GAP : 0);
+  const deskStyle = {
+    '--companion-room': `${companion.size.height + COLUMN_GAP}px`,
+    '--desk-music-left': `${musicInset('left')}px`,
+    '--desk-music-right': `${musicInset('right')}px`,
+  } as CSSProperties;
   const timer = useWritingTimer();
 
   const shortStoryMode = useLibraryStore(
@@ -177,12 +194,12 @@ function WritingDesk({ services }: { services: DeskServices }) {
     account.authProvider !== 'local' && account.user ? account.user.nickname || account.user.email : null;
 
   return (
-    <div className="desk-root">
+    <div className="desk-root" style={deskStyle}>
       <DeskHeader
-        leftOpen={layout.leftOpen}
-        rightOpen={layout.rightOpen}
+        leftOpen={isPaneShown(panes.left)}
+        rightOpen={isPaneShown(panes.right)}
         focusMode={focusMode}
-        floatingVisible={layout.floatingVisible}
+        floatingVisible={pane.companionShown}
         musicOpen={layout.musicOpen}
         showMessages={isCloudMode && cloudUser !== null}
         unreadCount={cloudUser ? unreadCount : 0}
@@ -193,17 +210,31 @@ function WritingDesk({ services }: { services: DeskServices }) {
         onOpenMessages={() => setMessagesOpen(true)}
         onLogout={logout}
         onOpenAssistant={() => pane.openPane('right')}
-        onShowToday={() => pane.update({ floatingVisible: true })}
+        onShowToday={pane.showCompanion}
         onOpenCalendar={() => setCalendarOpen(true)}
         onCaptureInspiration={requestNewInspirationCard}
         onOpenStorySearch={() => void openStorySearch()}
-        onToggleMusic={() => pane.update({ musicOpen: !layout.musicOpen })}
+        onToggleMusic={pane.toggleMusic}
         onOpenSettings={() => setSettingsOpen(true)}
       />
 
-      <div className="desk-grid" ref={rowHeightRef} style={{ gridTemplateColumns: gridTemplateColumns(layout) }} data-narrow={narrow || undefined}>
-        {layout.leftOpen && (
-          <aside className="desk-pane-wrapper desk-pane-wrapper-left" aria-label={pickText('章节栏', 'Chapter sidebar', language)}>
+      <div
+        className="desk-grid"
+        ref={rowHeightRef}
+        style={{ gridTemplateColumns: gridTemplateColumns(layout, panes, companionColumn) }}
+        data-narrow={narrow || undefined}
+      >
+        {companionColumn?.side === 'left' && <div className="desk-companion-column" aria-hidden="true" />}
+        {panes.left && (
+          <DeskPane
+            side="left"
+            shown={panes.left}
+            label={pickText('章节栏', 'Chapter sidebar', language)}
+            companionRoom={makesRoom('left')}
+            width={layout.leftWidth}
+            onWidth={(width) => pane.setWidth('left', width)}
+            onReset={() => pane.resetWidth('left')}
+          >
             <div className="min-h-0 min-w-0 flex-1">
               <DirectorySidebar
                 structureEnabled={features.novelStructureV2}
@@ -213,16 +244,11 @@ function WritingDesk({ services }: { services: DeskServices }) {
                 inspirationCardsEnabled
               />
             </div>
-            <PaneSeparator
-              side="left"
-              width={layout.leftWidth}
-              onWidth={(width) => pane.setWidth('left', width)}
-              onReset={() => pane.resetWidth('left')}
-            />
-          </aside>
+          </DeskPane>
         )}
 
-        <div className="desk-centre">
+        {/* A pane brought over the editor folds away when the writer goes back to the text. */}
+        <div className="desk-centre" onPointerDown={pane.foldPane} onFocus={pane.foldPane}>
           <StoryReferenceDock
             tab={pinnedTab}
             textOutlineEnabled={features.creatorLabV1}
@@ -246,14 +272,16 @@ function WritingDesk({ services }: { services: DeskServices }) {
           </div>
         </div>
 
-        {layout.rightOpen && (
-          <aside className="desk-pane-wrapper desk-pane-wrapper-right" aria-label={pickText('AI 助手', 'AI assistant', language)}>
-            <PaneSeparator
-              side="right"
-              width={layout.rightWidth}
-              onWidth={(width) => pane.setWidth('right', width)}
-              onReset={() => pane.resetWidth('right')}
-            />
+        {panes.right && (
+          <DeskPane
+            side="right"
+            shown={panes.right}
+            label={pickText('AI 助手', 'AI assistant', language)}
+            companionRoom={makesRoom('right')}
+            width={layout.rightWidth}
+            onWidth={(width) => pane.setWidth('right', width)}
+            onReset={() => pane.resetWidth('right')}
+          >
             <div className="desk-pane">
               <AssistantPanel
                 creativeBridgeEnabled={!account.cloudBeta || features.creativeAiBridgeV1}
@@ -263,17 +291,22 @@ function WritingDesk({ services }: { services: DeskServices }) {
                 onExternalReferenceHandled={() => setAiReference(null)}
               />
             </div>
-          </aside>
+          </DeskPane>
         )}
+        {companionColumn?.side === 'right' && <div className="desk-companion-column" aria-hidden="true" />}
       </div>
 
-      {layout.floatingVisible && (
+      {pane.companionShown && (
         <WithTimerStatus timer={timer}>
           {(timerStatus) => (
             <FloatingCompanion
               timerStatus={timerStatus}
               onToggleFocusTimer={timer.toggleFocusTimer}
               onClose={() => pane.update({ floatingVisible: false })}
+              dock={companion.dock}
+              expanded={companion.expanded}
+              onToggleExpanded={companion.toggleExpanded}
+              onMove={companion.moveTo}
             />
           )}
         </WithTimerStatus>

@@ -3,9 +3,14 @@ import { FakeStorage } from '../testing/testStorage';
 import {
   afterResize,
   clampWidth,
+  DEFAULT_WIDTH,
   defaultPaneLayout,
+  EDITOR_MIN_LINE,
+  editorLine,
   gridTemplateColumns,
+  isCrowdedViewport,
   isNarrowViewport,
+  shownPanes,
   PANE_LAYOUT_KEY,
   readPaneLayout,
   toggleFocusMode,
@@ -13,7 +18,9 @@ import {
   widthAfterKey,
   withWidth,
   writePaneLayout,
+  type ExtraColumn,
   type PaneLayout,
+  type PaneSide,
 } from './paneLayout';
 
 function stored(value: string | null) {
@@ -129,10 +136,44 @@ describe('opening, closing and resizing', () => {
     expect([toggleFocusMode(focused, true).leftOpen, toggleFocusMode(focused, true).rightOpen]).toEqual([true, false]);
   });
 
-  it('grid columns list the open panes around the editor column', () => {
-    expect(gridTemplateColumns(defaultPaneLayout)).toBe('260px minmax(360px, 1fr) 286px');
-    expect(gridTemplateColumns({ ...defaultPaneLayout, leftOpen: false })).toBe('minmax(360px, 1fr) 286px');
-    expect(gridTemplateColumns({ ...defaultPaneLayout, leftOpen: false, rightOpen: false })).toBe('minmax(360px, 1fr)');
+  it('grid columns list the docked panes around the editor column, and a column of its own outside them', () => {
+    const columns = (layout: PaneLayout, extra: ExtraColumn | null = null, crowded = false, over: PaneSide | null = null) =>
+      gridTemplateColumns(layout, shownPanes(layout, crowded, over), extra);
+    expect(columns(defaultPaneLayout)).toBe('260px minmax(360px, 1fr) 286px');
+    expect(columns({ ...defaultPaneLayout, leftOpen: false })).toBe('minmax(360px, 1fr) 286px');
+    expect(columns({ ...defaultPaneLayout, leftOpen: false, rightOpen: false })).toBe('minmax(360px, 1fr)');
+    expect(columns({ ...defaultPaneLayout, rightOpen: false }, { side: 'right', width: 276 })).toBe('260px minmax(360px, 1fr) 276px');
+    // A pane brought over the editor of a crowded desk takes no column.
+    expect(columns(defaultPaneLayout, { side: 'left', width: 276 }, true, 'right')).toBe('276px minmax(360px, 1fr)');
+  });
+});
+
+describe('a crowded desk', () => {
+  it.each([
+    // Both panes at their default widths leave the editor 486 px of line from 1177 px on.
+    [1177, 800, false],
+    [1176, 800, true],
+    [980, 680, true],
+    [1920, 1080, false],
+    // A window as tall as 5/3 of its width is a strip whatever its width.
+    [1500, 2500, true],
+    [1500, 2499, false],
+  ])('%i × %i crowded: %s', (width, height, crowded) => {
+    expect(isCrowdedViewport(width, height)).toBe(crowded);
+  });
+
+  it('shows no pane but the one brought over the editor, keeps the others folded, and docks the open ones once it has room', () => {
+    const leftOnly = { ...defaultPaneLayout, rightOpen: false };
+    expect(shownPanes(defaultPaneLayout, true, null)).toEqual({ left: 'folded', right: 'folded' });
+    expect(shownPanes(leftOnly, true, 'right')).toEqual({ left: 'folded', right: 'over' });
+    expect(shownPanes(leftOnly, true, null)).toEqual({ left: 'folded', right: null });
+    expect(shownPanes(leftOnly, false, 'right')).toEqual({ left: 'docked', right: null });
+  });
+
+  it('the editor line counts every docked column with its gap', () => {
+    expect(editorLine(1200, [260, 286])).toBe(1200 - 40 - 276 - 302 - 73);
+    expect(editorLine(980, [])).toBe(980 - 40 - 73);
+    expect(editorLine(1176, [DEFAULT_WIDTH.left, DEFAULT_WIDTH.right])).toBeLessThan(EDITOR_MIN_LINE);
   });
 });
 

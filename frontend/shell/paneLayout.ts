@@ -32,6 +32,53 @@ export const defaultPaneLayout: PaneLayout = {
   rightWidth: DEFAULT_WIDTH.right,
 };
 
+/**
+ * The editor's shortest line beside docked panes: 28 characters of its 17 px text with their
+ * letter spacing, about 60 Latin ones.
+ */
+export const EDITOR_MIN_LINE = 486;
+/** What the editor column spends beside its line: its border, the text's side padding and the scroll bar. */
+const EDITOR_CHROME = 2 + 2 * 32 + 7;
+/** The desk grid's padding at each side, and the gap between its columns. */
+export const DESK_INSET = 20;
+export const COLUMN_GAP = 16;
+
+/** The editor's line in a window `width` wide beside docked columns of these widths. */
+export function editorLine(width: number, columns: readonly number[]): number {
+  const beside = columns.reduce((sum, column) => sum + column + COLUMN_GAP, 0);
+  return width - 2 * DESK_INSET - beside - EDITOR_CHROME;
+}
+
+/**
+ * Crowded: both side panes at their default widths would leave the editor less than its shortest
+ * line, or the window is a tall strip (3:5 or narrower). A crowded desk folds the side panes away
+ * and brings one back over the editor at a time, so the text keeps its width; widths the writer
+ * dragged do not fold it.
+ */
+export function isCrowdedViewport(width: number, height: number): boolean {
+  return editorLine(width, [DEFAULT_WIDTH.left, DEFAULT_WIDTH.right]) < EDITOR_MIN_LINE || width * 5 <= height * 3;
+}
+
+/**
+ * How a side pane shows: docked beside the editor, brought over it, folded away (kept, hidden, so
+ * that what it shows, an answer of the assistant, is there when it comes back), or not at all.
+ */
+export type PaneShown = 'docked' | 'over' | 'folded' | null;
+export type DeskPanes = Record<PaneSide, PaneShown>;
+
+/** A roomy desk docks the open panes; a crowded one shows the pane brought over the editor and keeps the other open ones folded. */
+export function shownPanes(layout: PaneLayout, crowded: boolean, over: PaneSide | null): DeskPanes {
+  const open = { left: layout.leftOpen, right: layout.rightOpen };
+  if (!crowded) return { left: open.left ? 'docked' : null, right: open.right ? 'docked' : null };
+  const shown = (side: PaneSide): PaneShown => (over === side ? 'over' : open[side] ? 'folded' : null);
+  return { left: shown('left'), right: shown('right') };
+}
+
+/** Whether the writer sees the pane: docked or over the editor. */
+export function isPaneShown(shown: PaneShown): boolean {
+  return shown === 'docked' || shown === 'over';
+}
+
 /** Narrow: under 900 px wide, or taller than 1.5 times its width (a portrait window). */
 export function isNarrowViewport(width: number, height: number): boolean {
   return width < 900 || height > width * 1.5;
@@ -137,12 +184,17 @@ export function toggleFocusMode(layout: PaneLayout, narrow: boolean): PaneLayout
   return { ...layout, leftOpen: false, rightOpen: false };
 }
 
-export function gridTemplateColumns(layout: PaneLayout): string {
-  return [
-    layout.leftOpen ? `${layout.leftWidth}px` : null,
-    'minmax(360px, 1fr)',
-    layout.rightOpen ? `${layout.rightWidth}px` : null,
-  ]
-    .filter(Boolean)
-    .join(' ');
+/** A column of its own at one side of the editor (the floating companion's, where no pane is docked). */
+export interface ExtraColumn {
+  side: PaneSide;
+  width: number;
+}
+
+/** The docked panes' widths around the editor column, with an extra column outside them. */
+export function gridTemplateColumns(layout: PaneLayout, panes: DeskPanes, extra: ExtraColumn | null = null): string {
+  const width = (side: PaneSide) => {
+    if (panes[side] === 'docked') return `${side === 'left' ? layout.leftWidth : layout.rightWidth}px`;
+    return extra?.side === side ? `${extra.width}px` : null;
+  };
+  return [width('left'), 'minmax(360px, 1fr)', width('right')].filter(Boolean).join(' ');
 }

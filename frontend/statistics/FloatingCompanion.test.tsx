@@ -5,17 +5,35 @@ import { byName, click, fire, render, settle, type Rendered } from '../testing/d
 import { localDateKey } from '../model/ids';
 import { useLibraryStore } from '../store';
 import { POSITION_STORAGE_KEY } from './companionPosition';
+import type { DockedPaneWidths } from './companionDock';
 import { FloatingCompanion } from './FloatingCompanion';
 import type { TimerStatus } from './timerStatus';
+import { useCompanionDock } from './useCompanionDock';
 import { installBridge, removeBridge } from '../testing/fakeBridge';
 
 let rendered: Rendered | null = null;
 const initial = useLibraryStore.getState();
 const today = localDateKey();
 
-function show(status: TimerStatus = 'ready') {
+/** The companion as the desk shows it, docked among `panes`. */
+function Companion({ status, onToggleFocusTimer, panes }: { status: TimerStatus; onToggleFocusTimer: () => void; panes: DockedPaneWidths }) {
+  const companion = useCompanionDock({ visible: true, panes, inset: 20 });
+  return (
+    <FloatingCompanion
+      timerStatus={status}
+      onToggleFocusTimer={onToggleFocusTimer}
+      onClose={() => {}}
+      dock={companion.dock}
+      expanded={companion.expanded}
+      onToggleExpanded={companion.toggleExpanded}
+      onMove={companion.moveTo}
+    />
+  );
+}
+
+function show(status: TimerStatus = 'ready', panes: DockedPaneWidths = { left: 260, right: 286 }) {
   const onToggleFocusTimer = vi.fn();
-  rendered = render(<FloatingCompanion timerStatus={status} onToggleFocusTimer={onToggleFocusTimer} onClose={() => {}} />);
+  rendered = render(<Companion status={status} onToggleFocusTimer={onToggleFocusTimer} panes={panes} />);
   return { panel: document.querySelector<HTMLElement>('[data-floating-companion]')!, onToggleFocusTimer };
 }
 
@@ -131,79 +149,31 @@ describe('the floating companion', () => {
     expect(byName(panel, '取消窗口置顶')).toBeDefined();
   });
 
-  it('follows a drag of its header, inside the window, and remembers where it was left', () => {
+  const place = (panel: HTMLElement) => ({ left: panel.style.left, right: panel.style.right, bottom: panel.style.bottom, width: panel.style.width });
+  const stored = () => JSON.parse(localStorage.getItem(POSITION_STORAGE_KEY)!);
+
+  it('stands at the foot of the pane at its side, follows a drag inside the window, and docks at the side it is left on', () => {
     const { panel } = show();
+    expect(place(panel)).toEqual({ left: '', right: '20px', bottom: '20px', width: '276px' });
     const header = panel.querySelector('header')!;
-    expect([panel.style.left, panel.style.top]).toEqual(['880px', '550px']);
-    fire(header, 'pointerdown', { clientX: 900, clientY: 560 });
-    fire(header, 'pointermove', { clientX: 500, clientY: 300 });
-    expect([panel.style.left, panel.style.top]).toEqual(['480px', '290px']);
-    fire(header, 'pointermove', { clientX: -400, clientY: 5 });
-    expect([panel.style.left, panel.style.top]).toEqual(['8px', '72px']);
+    fire(header, 'pointerdown', { clientX: 10, clientY: 10 });
+    fire(header, 'pointermove', { clientX: -400, clientY: 300 });
+    expect([panel.style.left, panel.style.top]).toEqual(['8px', '290px']);
     fire(header, 'pointerup');
-    fire(header, 'pointermove', { clientX: 700, clientY: 400 });
-    expect(JSON.parse(localStorage.getItem(POSITION_STORAGE_KEY)!)).toEqual({ x: 8, y: 72 });
+    // The left pane, 260 px wide, takes it in at its own width.
+    expect(place(panel)).toEqual({ left: '20px', right: '', bottom: '20px', width: '260px' });
+    expect(panel.dataset.companionDock).toBe('left-pane');
+    expect(stored()).toEqual({ x: 20, y: 800 - 20 - 158 });
   });
 
-  it('pulls a stored place far outside a smaller window back inside, and stores where it stands', () => {
+  it('mends a stored place outside the window to the corner of its side, and grows upward from it when expanded', () => {
     localStorage.setItem(POSITION_STORAGE_KEY, JSON.stringify({ x: 3000, y: 2000 }));
     setWindow(1000, 700);
-    const { panel } = show();
-    expect([panel.style.left, panel.style.top]).toEqual([`${1000 - 276 - 8}px`, `${700 - 158 - 8}px`]);
+    const { panel } = show('ready', { left: null, right: null });
+    expect(panel.dataset.companionDock).toBe('right-column');
+    expect(stored()).toEqual({ x: 1000 - 20 - 276, y: 700 - 20 - 158 });
     click(byName(panel, '展开悬浮助手'));
-    expect([panel.style.left, panel.style.top]).toEqual([`${1000 - 300 - 8}px`, `${700 - 318 - 8}px`]);
-    expect(JSON.parse(localStorage.getItem(POSITION_STORAGE_KEY)!)).toEqual({ x: 692, y: 374 });
-  });
-
-  it('goes back where it stood when collapsed after expanding, unless it was moved meanwhile', () => {
-    localStorage.setItem(POSITION_STORAGE_KEY, JSON.stringify({ x: 900, y: 620 }));
-    const { panel } = show();
-    const place = () => [panel.style.left, panel.style.top];
-    click(byName(panel, '展开悬浮助手'));
-    expect(place()).toEqual(['892px', `${800 - 318 - 8}px`]);
-    click(byName(panel, '收起悬浮助手'));
-    expect(place()).toEqual(['900px', '620px']);
-    expect(JSON.parse(localStorage.getItem(POSITION_STORAGE_KEY)!)).toEqual({ x: 900, y: 620 });
-
-    click(byName(panel, '展开悬浮助手'));
-    const header = panel.querySelector('header')!;
-    fire(header, 'pointerdown', { clientX: 900, clientY: 480 });
-    fire(header, 'pointermove', { clientX: 500, clientY: 300 });
-    fire(header, 'pointerup');
-    click(byName(panel, '收起悬浮助手'));
-    expect(place()).toEqual(['492px', '294px']);
-  });
-
-  describe('beside a control of the desk under its default place (880, 550)', () => {
-    // A field where the default place would stand, as jsdom lays out nothing by itself.
-    const field = { left: 900, top: 540, right: 1100, bottom: 600 };
-    const showBesideField = () => {
-      const onToggleFocusTimer = vi.fn();
-      rendered = render(
-        <>
-          <textarea data-desk-field="" />
-          <FloatingCompanion timerStatus="ready" onToggleFocusTimer={onToggleFocusTimer} onClose={() => {}} />
-        </>,
-      );
-      return document.querySelector<HTMLElement>('[data-floating-companion]')!;
-    };
-    beforeEach(() => {
-      const measure = HTMLElement.prototype.getBoundingClientRect;
-      vi.spyOn(HTMLElement.prototype, 'getBoundingClientRect').mockImplementation(function (this: HTMLElement) {
-        return this.hasAttribute('data-desk-field') ? DOMRect.fromRect({ x: field.left, y: field.top, width: 200, height: 60 }) : measure.call(this);
-      });
-    });
-
-    it('starts clear of it when nothing is stored, and stores that place', () => {
-      const panel = showBesideField();
-      expect([panel.style.left, panel.style.top]).toEqual(['880px', `${field.bottom + 8}px`]);
-      expect(JSON.parse(localStorage.getItem(POSITION_STORAGE_KEY)!)).toEqual({ x: 880, y: field.bottom + 8 });
-    });
-
-    it('keeps a stored place over it: the writer put it there', () => {
-      localStorage.setItem(POSITION_STORAGE_KEY, JSON.stringify({ x: 880, y: 550 }));
-      const panel = showBesideField();
-      expect([panel.style.left, panel.style.top]).toEqual(['880px', '550px']);
-    });
+    expect([panel.style.width, panel.style.height, panel.style.bottom]).toEqual(['300px', '318px', '20px']);
+    expect(stored()).toEqual({ x: 1000 - 20 - 300, y: 700 - 20 - 318 });
   });
 });

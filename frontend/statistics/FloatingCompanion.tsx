@@ -1,7 +1,7 @@
 // The floating companion: today's minutes and words, the timer's state, a little encouragement, and
 // (expanded) the goals, the focus timer and a shortcut to the assistant.
 import { ChevronDown, ChevronUp, Pin, PinOff, X } from 'lucide-react';
-import { useEffect, useLayoutEffect, useRef, useState, type PointerEvent as ReactPointerEvent, type ReactNode } from 'react';
+import { useEffect, useRef, useState, type CSSProperties, type PointerEvent as ReactPointerEvent, type ReactNode } from 'react';
 import { requestAiAction, rescueRequest } from '../ai';
 import { isMobilePlatform } from '../config/build';
 import { isDesktopHost } from '../host/invoke';
@@ -10,19 +10,9 @@ import { useI18n } from '../i18n/LanguageProvider';
 import { formatCount } from '../i18n/numbers';
 import { getMonthWords, getTodayRecord, useLibraryStore } from '../store';
 import { BrandMark } from '../ui/BrandMark';
-import { controlBoxes } from '../ui/controlBoxes';
 import { usePulse } from '../ui/steppedPulse';
-import {
-  clampPosition,
-  COLLAPSED_SIZE,
-  EXPANDED_SIZE,
-  firstPosition,
-  readStoredPosition,
-  startPosition,
-  storePosition,
-  viewportSize,
-  type PanelPosition,
-} from './companionPosition';
+import { sideOfPlace, type CompanionDock, type CompanionSide } from './companionDock';
+import { clampPosition, COLLAPSED_SIZE, EXPANDED_SIZE, viewportSize, type PanelPosition } from './companionPosition';
 import { encouragementFor, goalPercent, randomFeedback, type FeedbackKey } from './progress';
 import { isCountingStatus, timerStatusTextKey, type TimerStatus } from './timerStatus';
 
@@ -30,42 +20,28 @@ export interface FloatingCompanionProps {
   timerStatus: TimerStatus;
   onToggleFocusTimer: () => void;
   onClose: () => void;
+  /** Where the desk made room for the panel (useCompanionDock). */
+  dock: CompanionDock;
+  expanded: boolean;
+  onToggleExpanded: () => void;
+  /** Dropped after a drag: the side it was left on. */
+  onMove: (side: CompanionSide) => void;
 }
 
-export function FloatingCompanion({ timerStatus, onToggleFocusTimer, onClose }: FloatingCompanionProps) {
+export function FloatingCompanion({ timerStatus, onToggleFocusTimer, onClose, dock, expanded, onToggleExpanded, onMove }: FloatingCompanionProps) {
   const { t, language, locale } = useI18n();
   const records = useLibraryStore((state) => state.writingRecords);
   const dailyGoal = useLibraryStore((state) => state.dailyWordGoal);
   const monthlyGoal = useLibraryStore((state) => state.monthlyWordGoal);
-  const [expanded, setExpanded] = useState(false);
   const [pinned, setPinned] = useState(false);
   // Whether the host keeps the window on top for this panel, for when the panel goes.
   const hostPinned = useRef(false);
   const [feedback, setFeedback] = useState<FeedbackKey>('floating.feedback2');
-  const [stored] = useState(readStoredPosition);
-  const [position, setPosition] = useState<PanelPosition>(() => startPosition(viewportSize(), stored));
+  // Where the panel follows the pointer during a drag; it docks again when dropped.
+  const [dragPlace, setDragPlace] = useState<PanelPosition | null>(null);
   const size = expanded ? EXPANDED_SIZE : COLLAPSED_SIZE;
-  const panelRef = useRef<HTMLElement>(null);
-
-  // With no place stored, the first one keeps clear of the desk's controls, measured before the
-  // first paint. A stored place is the writer's own and stays.
-  useLayoutEffect(() => {
-    const panel = panelRef.current;
-    if (stored !== null || !panel?.parentElement) return;
-    setPosition(firstPosition(viewportSize(), controlBoxes(panel.parentElement, (control) => panel.contains(control))));
-  }, [stored]);
 
   useEffect(() => setFeedback('floating.feedback2'), [language]);
-
-  // Kept inside the window when it is resized or the panel changes size.
-  useEffect(() => {
-    const reclamp = () => setPosition((current) => clampPosition(current, size, viewportSize()));
-    reclamp();
-    window.addEventListener('resize', reclamp);
-    return () => window.removeEventListener('resize', reclamp);
-  }, [size]);
-
-  useEffect(() => storePosition(position), [position]);
 
   // The pin starts off each time the panel is shown, so closing the panel lets the window go too.
   useEffect(
@@ -103,42 +79,42 @@ export function FloatingCompanion({ timerStatus, onToggleFocusTimer, onClose }: 
     setFeedback('floating.feedback3');
   };
 
-  // Expanding pulls the panel up into the window; collapsing puts it back where it stood, unless
-  // the writer moved it meanwhile, so one look at the goals does not leave it over the desk.
-  const restingPlace = useRef<PanelPosition | null>(null);
-  const toggleExpanded = () => {
-    if (!expanded) restingPlace.current = position;
-    else if (restingPlace.current) setPosition(clampPosition(restingPlace.current, COLLAPSED_SIZE, viewportSize()));
-    setExpanded(!expanded);
-  };
-
   const startDrag = (event: ReactPointerEvent<HTMLElement>) => {
     if (event.button !== 0 || (event.target as HTMLElement).closest('button')) return;
-    restingPlace.current = null;
-    const origin = { x: event.clientX - position.x, y: event.clientY - position.y };
+    const panel = event.currentTarget.parentElement!.getBoundingClientRect();
+    const origin = { x: event.clientX - panel.left, y: event.clientY - panel.top };
     const handle = event.currentTarget;
     handle.setPointerCapture?.(event.pointerId);
-    const move = (moveEvent: PointerEvent) =>
-      setPosition(clampPosition({ x: moveEvent.clientX - origin.x, y: moveEvent.clientY - origin.y }, size, viewportSize()));
+    let place: PanelPosition = { x: panel.left, y: panel.top };
+    const move = (moveEvent: PointerEvent) => {
+      place = clampPosition({ x: moveEvent.clientX - origin.x, y: moveEvent.clientY - origin.y }, size, viewportSize());
+      setDragPlace(place);
+    };
     const end = () => {
       handle.removeEventListener('pointermove', move);
       handle.removeEventListener('pointerup', end);
       handle.removeEventListener('pointercancel', end);
+      setDragPlace(null);
+      onMove(sideOfPlace(place, viewportSize()));
     };
     handle.addEventListener('pointermove', move);
     handle.addEventListener('pointerup', end);
     handle.addEventListener('pointercancel', end);
   };
 
+  const place: CSSProperties = dragPlace
+    ? { left: dragPlace.x, top: dragPlace.y }
+    : { [dock.side]: dock.inset, bottom: dock.inset };
+
   // Opaque, not see-through and blurred: a blurred backdrop is drawn again at every frame of the
   // typing underneath it.
   return (
     <section
-      ref={panelRef}
       className="floating-companion fixed z-[45] flex flex-col overflow-hidden rounded-2xl border border-stone-200 bg-white text-ink shadow-float"
-      style={{ left: position.x, top: position.y, width: size.width, height: size.height }}
+      style={{ ...place, width: dock.width, height: size.height }}
       aria-label={t('app.todayWriting')}
       data-floating-companion={expanded ? 'expanded' : 'collapsed'}
+      data-companion-dock={`${dock.side}-${dock.inPane ? 'pane' : 'column'}`}
     >
       <header className="flex cursor-grab touch-none items-center gap-2 px-3 pt-2.5 pb-1.5 select-none" onPointerDown={startDrag}>
         <BrandMark className="h-7 w-7 shrink-0 rounded-lg" />
@@ -148,7 +124,7 @@ export function FloatingCompanion({ timerStatus, onToggleFocusTimer, onClose }: 
             {pinned ? <PinOff /> : <Pin />}
           </CompanionButton>
         )}
-        <CompanionButton label={expanded ? t('floating.collapse') : t('floating.expand')} onClick={toggleExpanded}>
+        <CompanionButton label={expanded ? t('floating.collapse') : t('floating.expand')} onClick={onToggleExpanded}>
           {expanded ? <ChevronDown /> : <ChevronUp />}
         </CompanionButton>
         <CompanionButton label={t('floating.close')} hint={t('floating.closeHint')} onClick={onClose}>

@@ -1,15 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { FakeStorage } from '../testing/testStorage';
-import { boxAt, coveredArea, type Box } from '../ui/clearSpot';
-import {
-  clampPosition,
-  COLLAPSED_SIZE,
-  EXPANDED_SIZE,
-  firstPosition,
-  POSITION_STORAGE_KEY,
-  readStoredPosition,
-  startPosition,
-} from './companionPosition';
+import { clampPosition, COLLAPSED_SIZE, EXPANDED_SIZE, POSITION_STORAGE_KEY, readStoredPosition } from './companionPosition';
 
 const window800 = { width: 800, height: 600 };
 
@@ -29,47 +20,14 @@ describe('the companion position', () => {
     expect(clampPosition({ x: 50, y: 50 }, EXPANDED_SIZE, { width: 200, height: 100 })).toEqual({ x: 8, y: 72 });
   });
 
-  it('starts at the stored place, or near the bottom right when nothing usable is stored', () => {
+  it('reads a stored object, and nothing from anything else', () => {
     const storage = new FakeStorage();
-    expect(startPosition(window800, readStoredPosition(storage))).toEqual({ x: 480, y: 350 });
+    expect(readStoredPosition(storage)).toBeNull();
     storage.setItem(POSITION_STORAGE_KEY, '{"x": 30, "y": 90}');
-    expect(startPosition(window800, readStoredPosition(storage))).toEqual({ x: 30, y: 90 });
+    expect(readStoredPosition(storage)).toEqual({ x: 30, y: 90 });
     for (const unreadable of ['not json', '[1,2]', '7', 'null']) {
       storage.setItem(POSITION_STORAGE_KEY, unreadable);
-      expect(startPosition(window800, readStoredPosition(storage))).toEqual({ x: 480, y: 350 });
+      expect(readStoredPosition(storage)).toBeNull();
     }
-  });
-});
-
-const box = ([left, top, right, bottom]: number[]): Box => ({ left: left!, top: top!, right: right!, bottom: bottom! });
-const desk = { width: 1200, height: 800 };
-
-// The controls of the desk's right half at 1200 × 800 on a first start, as the app lays them out:
-// the editor's surface, the assistant's separator, quick actions, question field and send button.
-const rightHalfOfTheDesk = [
-  [329, 411, 845, 966],
-  [880, 68, 892, 780],
-  [911, 418, 1033, 468],
-  [1041, 418, 1163, 468],
-  [911, 476, 1033, 526],
-  [911, 538, 1115, 596],
-  [1123, 556, 1163, 596],
-].map(box);
-
-describe('the companion on a first start', () => {
-  it('keeps the default place when it covers no control', () => {
-    expect(firstPosition(desk, [])).toEqual({ x: 880, y: 550 });
-    expect(firstPosition(desk, [box([0, 0, 300, 800])])).toEqual({ x: 880, y: 550 });
-  });
-
-  it('moves off the assistant\'s question field to the free room below it, 8 px from the controls', () => {
-    const place = firstPosition(desk, rightHalfOfTheDesk);
-    expect(place).toEqual({ x: 900, y: 604 });
-    expect(coveredArea(boxAt(place, COLLAPSED_SIZE), rightHalfOfTheDesk)).toBe(0);
-  });
-
-  it('where every place covers a control, takes the one covering least, still below the header', () => {
-    // Controls fill the window below 100 px: the highest place the bounds allow covers least.
-    expect(firstPosition(desk, [box([0, 100, 1200, 800])])).toEqual({ x: 880, y: 72 });
   });
 });

@@ -1,7 +1,6 @@
-// Where the floating companion stands: its top-left corner in CSS pixels, kept inside the window
-// below the header, and remembered on this device.
+// The floating companion's place: its top-left corner in CSS pixels, kept inside the window below
+// the header while it is dragged, and remembered on this device (where it docks: companionDock.ts).
 import { deviceStorage, type KeyValueStorage } from '../storage/deviceStorage';
-import { clearSpot, type Box } from '../ui/clearSpot';
 
 export interface PanelSize {
   width: number;
@@ -19,8 +18,6 @@ export const POSITION_STORAGE_KEY = 'tamsel-floating-position';
 
 const EDGE = 8;
 const TOP = 72;
-/** Room left between the panel and a control it was moved away from. */
-const CONTROL_GAP = 8;
 
 function within(value: unknown, low: number, high: number): number {
   if (typeof value !== 'number' || !Number.isFinite(value)) return high;
@@ -50,29 +47,6 @@ export function storePosition(position: PanelPosition, storage: KeyValueStorage 
   } catch {
     // ignored on purpose: the panel simply starts at its default place next time
   }
-}
-
-/** The stored place, or near the bottom right corner, clamped for the collapsed panel. */
-export function startPosition(viewport: PanelSize, stored = readStoredPosition()): PanelPosition {
-  const wanted = stored ?? { x: viewport.width - 320, y: viewport.height - 250 };
-  return clampPosition(wanted, COLLAPSED_SIZE, viewport);
-}
-
-/**
- * The first place when nothing is stored: the default one while it covers none of `controls`
- * (window coordinates), else the nearest place inside the bounds that covers none, or the least.
- */
-export function firstPosition(viewport: PanelSize, controls: readonly Box[]): PanelPosition {
-  const wanted = startPosition(viewport, null);
-  const far = clampPosition({}, COLLAPSED_SIZE, viewport);
-  return clearSpot({
-    wanted,
-    size: COLLAPSED_SIZE,
-    xRange: { min: EDGE, max: far.x },
-    yRange: { min: TOP, max: far.y },
-    controls,
-    gap: CONTROL_GAP,
-  });
 }
 
 export function viewportSize(): PanelSize {

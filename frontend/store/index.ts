@@ -44,6 +44,7 @@ export {
   type StoryMemoryService,
 } from './services';
 export { getMonthWords, getTodayRecord, writingDay } from './writingRecords';
+export { noUnsentChapters } from './state';
 export type {
   AiHistoryInput,
   ChapterHistoryEntry,
