@@ -97,7 +97,7 @@ describe('the import dialog', () => {
     await choose(textFile('正文', '长夜.doc'));
     expect(dialog()!.querySelector('[role="alert"]')?.textContent).toBe('请选择 .txt、.md 或 .docx 文件，暂不支持旧版 .doc。');
     expect(rows()).toHaveLength(0);
-    expect(byName(dialog()!, '选择小说文件，或拖到这里支持 .txt、.docx，最大 20MB；暂不支持旧版 .doc')).toBeDefined();
+    expect(byName(dialog()!, '选择小说文件，或拖到这里支持 .txt、.md、.docx，最大 20MB；暂不支持旧版 .doc')).toBeDefined();
   });
 
   it.each([
@@ -176,7 +176,7 @@ describe('the import dialog', () => {
     const slow = textFile(manuscript);
     const bytes = await slow.arrayBuffer();
     Object.defineProperty(slow, 'arrayBuffer', { value: () => new Promise<ArrayBuffer>((resolve) => (release = resolve)) });
-    const area = byName(dialog()!, '选择小说文件，或拖到这里支持 .txt、.docx，最大 20MB；暂不支持旧版 .doc')!;
+    const area = byName(dialog()!, '选择小说文件，或拖到这里支持 .txt、.md、.docx，最大 20MB；暂不支持旧版 .doc')!;
     fire(area, 'dragover', { dataTransfer: { files: [] } });
     expect(area.className).toContain('border-saffel-400');
     fire(area, 'drop', { dataTransfer: { files: [slow] } });

@@ -15,6 +15,9 @@ function inline(nodes: readonly PhrasingContent[]): string {
     .map((node) => {
       switch (node.type) {
         case 'text':
+          // A line ending inside a paragraph is a line break, as the app's export writes one and
+          // as the writer sees it in a plain editor (Chinese text has no spaces to join lines with).
+          return escapeHtml(node.value).replaceAll('\n', '<br>');
         case 'html':
           return escapeHtml(node.value);
         case 'inlineCode':

@@ -113,7 +113,7 @@ const EXPECTED: Record<string, ReturnType<typeof shape>> = {
     author: '施耐庵',
     volumes: [],
     sections: [
-      ['frontMatter', null, '天涯在线书库《www.ti'],
+      ['frontMatter', null, '天涯在线书库《www.t'],
       ['第一回 张天师祈禳瘟疫 洪太尉误走妖魔', null, '话说大宋仁宗天子在位，嘉'],
     ],
   },

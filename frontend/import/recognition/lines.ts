@@ -105,6 +105,8 @@ function findStoryTitles(lines: Line[]): void {
 export function classifyLines(blocks: readonly ManuscriptBlock[], format: ManuscriptFormat): Line[] {
   const texts = blocks.map((block) => normalizeLine(block.text));
   const { roles, chapterLevel } = styledRoles(blocks, texts, format);
+  // Once headings' styles make chapters, a paragraph is never a heading for its text alone.
+  const styledChapters = roles.includes('chapter');
   const lines = blocks.map((block, index): Line => {
     const text = texts[index]!;
     const role = roles[index];
@@ -113,7 +115,7 @@ export function classifyLines(blocks: readonly ManuscriptBlock[], format: Manusc
       line.heading = { kind: role === 'chapter' ? 'chapter' : 'volume', title: text, byStyle: true, unfiled: role === 'unfiled' };
     } else if (role === 'text' && block.headingLevel !== null) {
       line.block = { ...block, html: withLevel(block.html, Math.max(1, Math.min(3, block.headingLevel - chapterLevel))) };
-    } else if (role === null) {
+    } else if (role === null && !(styledChapters && block.headingLevel === null)) {
       const heading = textHeading(text);
       // A style that says "heading" lets a long or punctuated line stand; a text line must read as one.
       if (heading && (block.headingLevel !== null || !readsAsSentence(text))) line.heading = { kind: heading.kind, title: heading.title, byStyle: false };

@@ -83,11 +83,16 @@ export function wrapLayout(lines: readonly Line[]): WrapLayout {
 function joined(parts: readonly Line[]): Line {
   if (parts.length === 1) return parts[0]!;
   const first = parts[0]!;
-  let text = trimLine(first.block.text);
+  // Each line is tested on its own: a test of the growing text would read it all again each time.
+  let before = trimLine(first.block.text);
+  const pieces = [before];
   for (const part of parts.slice(1)) {
     const after = trimLine(part.block.text);
-    text += LATIN_END.test(text) && LATIN_START.test(after) ? ` ${after}` : after;
+    if (after === '') continue;
+    pieces.push(LATIN_END.test(before) && LATIN_START.test(after) ? ` ${after}` : after);
+    before = after;
   }
+  const text = pieces.join('');
   const lead = first.block.text.slice(0, first.block.text.length - first.block.text.trimStart().length);
   const block: ManuscriptBlock = { text: lead + text, html: `<p>${escapeHtml(text)}</p>`, headingLevel: null };
   return { ...first, block, text: normalizeLine(text) };

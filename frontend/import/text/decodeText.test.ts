@@ -43,12 +43,14 @@ describe('decoding a text file', () => {
     expect(decodeManuscriptText(utf16('\uFEFFx', false)).text).toBe('x');
   });
 
-  // The web's encoding standard decides how much a broken sequence takes: an ASCII byte after a lead
-  // byte, and the bytes after the lead of a broken four-byte sequence, are read again as themselves.
+  // The web's encoding standard decides how much a broken sequence takes: an ASCII byte that cannot be a
+  // second byte, and the bytes after the lead of a broken four-byte sequence, are read again as themselves.
   const gb = (...parts: Array<string | number[]>) =>
     new Uint8Array(parts.flatMap((part) => (typeof part === 'string' ? [...iconv(part, 'GB18030')] : part)));
   it.each([
-    ['a lead byte before an ASCII letter', gb('你', [0x81], 'a好'), '你\uFFFDa好', 1],
+    ['a lead byte before a space', gb('你', [0x81], ' 好'), '你\uFFFD 好', 1],
+    // A letter after a lead byte is a second byte like any other: 81 61 is 乤.
+    ['a lead byte before a letter', gb('你', [0x81], 'a好'), '你乤好', 0],
     ['a lead byte before a byte no sequence takes', gb('你', [0x81, 0xff], '好'), '你\uFFFD好', 1],
     ['a lead byte and a digit before a letter', gb('你', [0x81, 0x30], 'A好'), '你\uFFFD0A好', 1],
     // 81 30 81 41: the lead alone is broken; 0, then 81 41 (丄) are read again.

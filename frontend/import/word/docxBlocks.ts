@@ -42,14 +42,15 @@ function headingLevelOf(element: Element): number | null {
 const isNoteList = (element: Element) =>
   element.localName === 'ol' && element.children.length > 0 && [...element.children].every((item) => NOTE_ID.test(item.id));
 
-/** The note's content without its link back to the reference. */
+/** The note's content without its link back to the reference, or the space before its text. */
 function noteHtml(item: Element): string {
   for (const back of item.querySelectorAll(`a[href^="#${NOTE_ID_PREFIX}"]`)) {
     const before = back.previousSibling;
     if (before?.nodeType === TEXT_NODE) before.nodeValue = (before.nodeValue ?? '').replace(/\s+$/, '');
     back.remove();
   }
-  return [...item.childNodes].map(rewrite).join('').trim();
+  // Word sets a tab between a note's number and its text.
+  return [...item.childNodes].map(rewrite).join('').trim().replace(/^<p>\s+/, '<p>');
 }
 
 /** The block's references to notes, each made one mark; answers the notes in their order. */
