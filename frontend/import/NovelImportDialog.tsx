@@ -125,7 +125,7 @@ function ImportPanel({ onClose, onImported }: Omit<NovelImportDialogProps, 'open
       <DialogHeader
         className="border-b border-stone-200 bg-white px-6 py-4"
         title={pickText('导入已有小说', 'Import manuscript', language)}
-        subtitle={pickText('在本机识别 TXT / DOCX，确认前不会上传正文。', 'TXT / DOCX is parsed on this device. Nothing is uploaded before you confirm.', language)}
+        subtitle={pickText('在本机识别 TXT / MD / DOCX，确认前不会上传正文。', 'TXT / MD / DOCX is parsed on this device. Nothing is uploaded before you confirm.', language)}
         close={{ label: pickText('关闭', 'Close', language), onClose, disabled: busy }}
       />
 
