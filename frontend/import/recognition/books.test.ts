@@ -5,7 +5,8 @@ import { execFileSync } from 'node:child_process';
 import { describe, expect, it } from 'vitest';
 import { BOOKS } from '../fixtures/books';
 import type { ImportPreview } from '../manuscript';
-import { parseManuscriptFile, type ManuscriptFile } from '../parseManuscriptFile';
+import { fileOf, previewShape } from '../fixtures/previewShape';
+import { parseManuscriptFile } from '../parseManuscriptFile';
 import { contentText } from '../previewText';
 
 const encodings = {
@@ -14,20 +15,8 @@ const encodings = {
   'UTF-16LE with its mark': (text: string) => new Uint8Array(Buffer.from(`\uFEFF${text}`, 'utf16le')),
 };
 
-function fileOf(name: string, bytes: Uint8Array): ManuscriptFile {
-  return { name, size: bytes.byteLength, arrayBuffer: async () => bytes.slice().buffer };
-}
-
-/** The preview as the writer reads it: the name and author, each volume, each section with its volume and start. */
-function shape(preview: ImportPreview) {
-  const volume = (id: string | null) => preview.volumes.find((entry) => entry.id === id)?.title ?? null;
-  return {
-    name: preview.name,
-    author: preview.author,
-    volumes: preview.volumes.map((entry) => entry.title),
-    sections: preview.chapters.map((chapter) => [chapter.kind === 'chapter' ? chapter.title : chapter.kind, volume(chapter.volumeId), contentText(chapter.content).slice(0, 12)]),
-  };
-}
+/** The preview with the first 12 characters of each section's text. */
+const shape = (preview: ImportPreview) => previewShape(preview, (html) => contentText(html).slice(0, 12));
 
 // Each book's sections as [title (or the front matter), volume, the first 12 characters of its text].
 const EXPECTED: Record<string, ReturnType<typeof shape>> = {

@@ -7,6 +7,7 @@ import type { InterfaceLanguage } from '../../i18n/language';
 import type { Chapter, Volume } from '../../model/records';
 import { testChapter, testNovel } from '../../testing/testRecords';
 import type { ImportPreview } from '../manuscript';
+import { fileOf } from '../fixtures/previewShape';
 import { parseManuscriptFile } from '../parseManuscriptFile';
 import { contentText } from '../previewText';
 
@@ -46,24 +47,21 @@ const EXPECTED = {
   ],
 };
 
-const fileOf = (name: string, text: string) => {
-  const bytes = new TextEncoder().encode(text);
-  return { name, size: bytes.byteLength, arrayBuffer: async () => bytes.slice().buffer };
-};
+const textFile = (name: string, text: string) => fileOf(name, new TextEncoder().encode(text));
 
 describe.each(['zh-CN', 'en'] as InterfaceLanguage[])('a work exported in %s and imported again', (language) => {
   const importLanguage = language === 'en' ? 'en' : 'zh';
 
   it('from plain text', async () => {
     const text = novelPlainText(novel, chapters, volumes, language);
-    const preview = await parseManuscriptFile(fileOf('长河落日.txt', text), importLanguage);
+    const preview = await parseManuscriptFile(textFile('长河落日.txt', text), importLanguage);
     expect(book(preview)).toEqual(EXPECTED);
     expect(preview.chapters.every((entry) => entry.kind === 'chapter')).toBe(true);
   });
 
   it('from Markdown, keeping its marks', async () => {
     const markdown = novelMarkdown(novel, chapters, volumes, language);
-    const preview = await parseManuscriptFile(fileOf('长河落日.md', markdown), importLanguage);
+    const preview = await parseManuscriptFile(textFile('长河落日.md', markdown), importLanguage);
     expect(book(preview)).toEqual(EXPECTED);
     expect(preview.chapters[1]!.content).toContain('<strong>人</strong>');
   });

@@ -5,30 +5,19 @@ import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { describe, expect, it } from 'vitest';
 import type { ImportLanguage, ImportPreview } from '../manuscript';
-import { parseManuscriptFile, type ManuscriptFile } from '../parseManuscriptFile';
+import { fileOf, previewShape } from '../fixtures/previewShape';
+import { parseManuscriptFile } from '../parseManuscriptFile';
 
 const fixture = (name: string) => new Uint8Array(readFileSync(path.join(import.meta.dirname, '..', 'fixtures', name)));
 
-function fileOf(name: string, bytes: Uint8Array): ManuscriptFile {
-  return { name, size: bytes.byteLength, arrayBuffer: async () => bytes.slice().buffer };
-}
-
-function shape(preview: ImportPreview) {
-  const volume = (id: string | null) => preview.volumes.find((entry) => entry.id === id)?.title ?? null;
-  return {
-    name: preview.name,
-    author: preview.author,
-    volumes: preview.volumes.map((entry) => entry.title),
-    chapters: preview.chapters.map((chapter) => [chapter.kind === 'chapter' ? chapter.title : chapter.kind, volume(chapter.volumeId), chapter.content]),
-  };
-}
+const shape = (preview: ImportPreview) => previewShape(preview, (html) => html);
 
 describe('a Word document with notes, lists, tracked changes, a comment and an image', () => {
   const chapters = {
     name: '风起云涌',
     author: null,
     volumes: [],
-    chapters: [
+    sections: [
       ['风起', null, '<p>他从凉州来①，一路向东。</p><p>他终于开口。</p><p>①一封旧信</p><p>②半块玉佩</p><p>① 凉州，今甘肃武威。</p>'],
       ['云涌', null, '<p>城门外站着一个人。</p><p>(1)辰时出城</p><p>(2)十里亭见</p><p>灯下看图。</p>'],
     ],
@@ -67,18 +56,18 @@ describe('a Word document with a title, an author, part headings and a generated
   ] as const)('(%s) its parts are volumes and the table of contents is left out', async (language, warning) => {
     const preview = await parseManuscriptFile(fileOf('长河.docx', fixture('word-volumes.docx')), language);
     const found = shape(preview);
-    expect({ ...found, chapters: found.chapters.map(([title, volume]) => [title, volume]) }).toEqual({
+    expect({ ...found, sections: found.sections.map(([title, volume]) => [title, volume]) }).toEqual({
       name: '长河',
       author: '某某',
       volumes: ['风起篇', '云涌篇'],
-      chapters: [
+      sections: [
         ['frontMatter', null],
         ['第一章出发', '风起篇'],
         ['第二章归来', '风起篇'],
         ['第一章重逢', '云涌篇'],
       ],
     });
-    expect(found.chapters[0]![2]).toContain('作者：某某');
+    expect(found.sections[0]![2]).toContain('作者：某某');
     expect(preview.warnings).toContain(warning);
   });
 });
