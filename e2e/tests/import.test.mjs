@@ -1,6 +1,7 @@
 // Importing manuscripts from the bookshelf in the real app: a GB18030 text file, a text file with a
-// table of contents and a Word file become new works, with their chapters in tamsel.db and in the
-// Markdown mirror; a Word file that would inflate to a gigabyte is refused before it is.
+// table of contents, a web novel's file with its site's prefixes and front matter, a Markdown file
+// and a Word file become new works, with their chapters in tamsel.db and in the Markdown mirror; a
+// file that is no text, and a Word file that would inflate to a gigabyte, are refused.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
@@ -116,22 +117,80 @@ test('a GB18030 text file imports as a new work, in tamsel.db and the mirror', a
   await screenshot('import-done-txt');
 }, { timeoutMs: 120_000 });
 
-test('a table of contents whose entries differ from the headings leaves the volume and first chapter', async () => {
+test('a table of contents comes in as a section of its own, before the volume and its chapters', async () => {
   const file = path.join(app.home, '风起.txt');
   writeFileSync(file, ['风起', '目录', '第一章 出发 …… 1', '第二章', '', '第一卷：风起', '第一章 出发', '正文一。', '第二章 归来', '正文二。', ''].join('\n'));
   await openImportDialog();
   await chooseManuscript(file);
   assert.deepEqual(await previewRows(), [
+    { title: '目录', excerpt: '第一章 出发 …… 1第二章' },
     { title: '第一章 出发', excerpt: '正文一。' },
     { title: '第二章 归来', excerpt: '正文二。' },
   ]);
   const facts = await b.execute((selector) => [...document.querySelectorAll(`${selector} [data-import-facts] span`)].map((fact) => fact.textContent), importDialog);
-  assert.deepEqual(facts, ['风起.txt', 'TXT', '1 卷', '2/2 章', '8 字']);
+  assert.deepEqual(facts, ['风起.txt', 'TXT', '1 卷', '3/3 章', '22 字']);
   await screenshot('import-preview-contents');
   await confirmImport('风起');
   assert.deepEqual(storedChapters('风起').map(({ chapter, volume }) => [chapter, volume]), [
+    ['目录', null],
     ['第一章 出发', '第一卷：风起'],
     ['第二章 归来', '第一卷：风起'],
+  ]);
+}, { timeoutMs: 120_000 });
+
+test('a web novel with its site\'s prefixes, front matter and a broken byte comes in with every line', async () => {
+  const file = path.join(app.home, '剑来.txt');
+  const gb = (text) => execFileSync('iconv', ['-f', 'UTF-8', '-t', 'GB18030'], { input: text });
+  writeFileSync(file, Buffer.concat([
+    gb(['《剑来》', '作者：烽火', '', '内容简介', '　　少年从小镇走出。', '', '正文 第一章 惊蛰', '　　二月二，龙抬头。', '正文 第二章 开门', '　　门外'].join('\r\n')),
+    Buffer.from([0xff]),
+    gb(['有人。', ''].join('\r\n')),
+  ]));
+  await openImportDialog();
+  await chooseManuscript(file);
+  assert.equal(await (await b.$(`${importDialog} input[type="text"]`)).getValue(), '剑来');
+  assert.deepEqual(await previewRows(), [
+    // The title line stays in the front matter: no line of the file is left out.
+    { title: '作品相关', excerpt: '《剑来》作者：烽火内容简介少年从小镇走出。' },
+    { title: '第一章 惊蛰', excerpt: '二月二，龙抬头。' },
+    { title: '第二章 开门', excerpt: '门外\uFFFD有人。' },
+  ]);
+  const text = await (await b.$(importDialog)).getText();
+  assert.match(text, /作者：烽火/);
+  assert.match(text, /文件按 GB18030 读取，其中 1 处字节无法解码，已显示为“\uFFFD”，请核对这些地方的文字。/);
+  await screenshot('import-preview-web-novel');
+  await confirmImport('剑来');
+  assert.deepEqual(storedChapters('剑来').map(({ chapter, volume }) => [chapter, volume]), [
+    ['作品相关', null],
+    ['第一章 惊蛰', null],
+    ['第二章 开门', null],
+  ]);
+}, { timeoutMs: 120_000 });
+
+test('a file of null bytes named .txt is refused as no text', async () => {
+  const file = path.join(app.home, '照片.txt');
+  writeFileSync(file, Buffer.concat([Buffer.from('JFIF'), Buffer.alloc(4096), Buffer.from('第一章')]));
+  await openImportDialog();
+  await (await b.$(`${importDialog} [data-manuscript-input]`)).addValue(file);
+  const message = await waitFor('the refusal', () => b.execute((selector) => document.querySelector(`${selector} [role="alert"]`)?.textContent ?? null, importDialog));
+  assert.equal(message, '这个文件的内容大多不是文字（空字符或无法解码的字节），可能不是文本文件，或者已经损坏，没有导入。');
+  await screenshot('import-not-text-refused');
+  await (await (await b.$(importDialog)).$('button=取消')).click();
+}, { timeoutMs: 120_000 });
+
+test('a Markdown file imports with its headings as chapters and its marks', async () => {
+  const file = path.join(app.home, '长河.md');
+  writeFileSync(file, ['# 长河', '', '## 第一章 出发', '', '他从凉州来。', '', '## 雨夜', '', '**灯**下看图。', ''].join('\n'));
+  await openImportDialog();
+  await chooseManuscript(file);
+  assert.deepEqual(await previewRows(), [
+    { title: '第一章 出发', excerpt: '他从凉州来。' },
+    { title: '雨夜', excerpt: '灯下看图。' },
+  ]);
+  await confirmImport('长河');
+  assert.deepEqual(storedChapters('长河').map(({ chapter, content }) => [chapter, content]), [
+    ['第一章 出发', '<p>他从凉州来。</p>'],
+    ['雨夜', '<p><strong>灯</strong>下看图。</p>'],
   ]);
 }, { timeoutMs: 120_000 });
 
@@ -140,7 +199,7 @@ test('a Word file imports with its headings as volume and chapters', async () =>
   await chooseManuscript(path.join(repoRoot, 'frontend', 'import', 'fixtures', 'manuscript.docx'));
   assert.equal(await (await b.$(`${importDialog} input[type="text"]`)).getValue(), '雨夜来信');
   assert.deepEqual((await previewRows()).map((row) => row.title), ['初见', '再会', '别离']);
-  assert.match(await (await b.$(importDialog)).getText(), /Word 中的复杂排版、图片、批注或修订内容可能未被导入。/);
+  assert.match(await (await b.$(importDialog)).getText(), /Word 文件中的 1 张图片没有导入（只导入文字）。/);
   await screenshot('import-preview-docx');
   await confirmImport('雨夜来信');
   assert.deepEqual(storedChapters('雨夜来信').map(({ chapter, volume }) => [chapter, volume]), [
@@ -148,7 +207,8 @@ test('a Word file imports with its headings as volume and chapters', async () =>
     ['再会', '第一卷'],
     ['别离', '第一卷'],
   ]);
-  assert.equal(storedChapters('雨夜来信')[1].content, '<ol><li>辰时出城</li><li>十里亭见</li></ol><p>灯下看图。</p>');
+  // The numbered list keeps its numbers as Word shows them.
+  assert.equal(storedChapters('雨夜来信')[1].content, '<p>1.辰时出城</p><p>2.十里亭见</p><p>灯下看图。</p>');
   await screenshot('import-done-docx');
 }, { timeoutMs: 120_000 });
 
@@ -182,3 +242,46 @@ test('a 1 MB Word file that inflates to 1 GB is refused before it is inflated; t
   assert.deepEqual((await previewRows()).map((row) => row.title), ['初见', '再会', '别离']);
   await (await (await b.$(importDialog)).$('button=取消')).click();
 }, { timeoutMs: 120_000 });
+
+test('the preview of a web novel, in both languages and themes, at the smallest and the usual window', async () => {
+  const file = path.join(app.home, '剑来.txt');
+  const texts = {
+    zh: { settings: '设置', language: '中文', library: '打开书架', shelf: '我的书架', import: '导入小说', dialog: '导入已有小说' },
+    en: { settings: 'Settings', language: 'English', library: 'Open library', shelf: 'My Library', import: 'Import', dialog: 'Import manuscript' },
+  };
+  const closeDialogs = async () => {
+    for (let tries = 0; tries < 3 && (await b.execute(() => document.querySelector('[role="dialog"]') !== null)); tries += 1) {
+      await b.keys('Escape');
+      await b.pause(200);
+    }
+  };
+  try {
+    for (const [language, theme] of [['zh', 'saffel'], ['zh', 'night'], ['en', 'saffel'], ['en', 'night']]) {
+      const text = texts[language];
+      await closeDialogs();
+      await (await b.$(`button[aria-label="${texts.zh.settings}"], button[aria-label="${texts.en.settings}"]`)).click();
+      await (await b.$(`button=${text.language}`)).click();
+      await (await b.$(`[data-theme-card="${theme}"]`)).click();
+      await closeDialogs();
+      for (const [width, height] of [[980, 680], [1200, 800]]) {
+        await b.setWindowRect(null, null, width, height);
+        await waitFor('the window size', () => b.execute((w) => window.innerWidth <= w, width));
+        if (!(await b.$(`[role="dialog"][aria-label="${text.shelf}"]`).isExisting())) await (await b.$(`button=${text.library}`)).click();
+        await (await b.$(`button=${text.import}`)).click();
+        const dialog = `[role="dialog"][aria-label="${text.dialog}"]`;
+        await (await b.$(dialog)).waitForExist({ timeout: 5000 });
+        await (await b.$(`${dialog} [data-manuscript-input]`)).addValue(file);
+        await waitFor('the preview', () => b.execute((selector) => document.querySelectorAll(`${selector} [data-import-chapter]`).length > 0, dialog));
+        await screenshot(`import-preview-${language}-${theme === 'night' ? 'night' : 'light'}-${width}x${height}`);
+        await closeDialogs();
+      }
+    }
+  } finally {
+    await closeDialogs();
+    await (await b.$(`button[aria-label="${texts.zh.settings}"], button[aria-label="${texts.en.settings}"]`)).click();
+    await (await b.$('button=中文')).click();
+    await (await b.$('[data-theme-card="saffel"]')).click();
+    await closeDialogs();
+    await b.setWindowRect(null, null, 1200, 800);
+  }
+}, { timeoutMs: 180_000 });

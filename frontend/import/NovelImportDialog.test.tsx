@@ -95,9 +95,9 @@ describe('the import dialog', () => {
     show();
     await choose(textFile(manuscript));
     await choose(textFile('正文', '长夜.doc'));
-    expect(dialog()!.querySelector('[role="alert"]')?.textContent).toBe('请选择 .txt 或 .docx 文件，暂不支持旧版 .doc。');
+    expect(dialog()!.querySelector('[role="alert"]')?.textContent).toBe('请选择 .txt、.md 或 .docx 文件，暂不支持旧版 .doc。');
     expect(rows()).toHaveLength(0);
-    expect(byName(dialog()!, '选择小说文件，或拖到这里支持 .txt、.docx，最大 20MB；暂不支持旧版 .doc')).toBeDefined();
+    expect(byName(dialog()!, '选择小说文件，或拖到这里支持 .txt、.md、.docx，最大 20MB；暂不支持旧版 .doc')).toBeDefined();
   });
 
   it.each([
@@ -157,14 +157,14 @@ describe('the import dialog', () => {
     );
     try {
       show();
-      const chapters = Array.from({ length: ROWS_PER_PAGE + 10 }, (_, index) => `第${index + 1}章\n正文${index + 1}`);
+      const chapters = Array.from({ length: ROWS_PER_PAGE + 10 }, (_, index) => `第${index + 1}章\n正文${index + 1}。`);
       await choose(textFile(chapters.join('\n')));
       expect(rows()).toHaveLength(ROWS_PER_PAGE);
       expect(dialog()!.querySelector('[data-import-facts]')?.textContent).toContain(`${ROWS_PER_PAGE + 10}/${ROWS_PER_PAGE + 10} 章`);
       const { callback, observer } = watched.at(-1)!;
       act(() => callback([{ isIntersecting: true } as IntersectionObserverEntry], observer));
       expect(rows()).toHaveLength(ROWS_PER_PAGE + 10);
-      expect(rows().at(-1)!.querySelector('p')?.textContent).toBe(`正文${ROWS_PER_PAGE + 10}`);
+      expect(rows().at(-1)!.querySelector('p')?.textContent).toBe(`正文${ROWS_PER_PAGE + 10}。`);
     } finally {
       vi.unstubAllGlobals();
     }
@@ -176,7 +176,7 @@ describe('the import dialog', () => {
     const slow = textFile(manuscript);
     const bytes = await slow.arrayBuffer();
     Object.defineProperty(slow, 'arrayBuffer', { value: () => new Promise<ArrayBuffer>((resolve) => (release = resolve)) });
-    const area = byName(dialog()!, '选择小说文件，或拖到这里支持 .txt、.docx，最大 20MB；暂不支持旧版 .doc')!;
+    const area = byName(dialog()!, '选择小说文件，或拖到这里支持 .txt、.md、.docx，最大 20MB；暂不支持旧版 .doc')!;
     fire(area, 'dragover', { dataTransfer: { files: [] } });
     expect(area.className).toContain('border-saffel-400');
     fire(area, 'drop', { dataTransfer: { files: [slow] } });

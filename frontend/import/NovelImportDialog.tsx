@@ -11,13 +11,15 @@ import { fieldClass, primaryButtonClass, secondaryButtonClass } from '../ui/Smal
 import { useLibraryStore } from '../store';
 import { trimWhitespace } from '../model/text';
 import { importText } from './importTexts';
-import { IMPORT_LIMITS, type ImportPreview } from './manuscript';
-import { parseManuscriptFile } from './parseManuscriptFile';
+import { IMPORT_LIMITS, type ImportLanguage, type ImportPreview, type ReadManuscript } from './manuscript';
+import { readManuscriptFile } from './parseManuscriptFile';
+import { recognizeManuscript } from './recognition/recognize';
 import * as edits from './previewEdits';
 import { PreviewChapterRow, type ChapterRowActions } from './PreviewChapterRow';
 import { useRowsInView } from './useRowsInView';
 
-export const MANUSCRIPT_ACCEPT = '.txt,.docx,text/plain,application/vnd.openxmlformats-officedocument.wordprocessingml.document';
+export const MANUSCRIPT_ACCEPT =
+  '.txt,.md,.markdown,.docx,text/plain,text/markdown,application/vnd.openxmlformats-officedocument.wordprocessingml.document';
 
 export interface NovelImportDialogProps {
   open: boolean;
@@ -36,22 +38,28 @@ function ImportPanel({ onClose, onImported }: Omit<NovelImportDialogProps, 'open
   const { language, locale } = useI18n();
   const [phase, setPhase] = useState<Phase>('choosing');
   const [preview, setPreview] = useState<ImportPreview | null>(null);
+  // The file as read, so the preview can be recognised again when the writer changes how.
+  const [read, setRead] = useState<ReadManuscript | null>(null);
   const [message, setMessage] = useState('');
   const [dragging, setDragging] = useState(false);
   const [progress, setProgress] = useState<SaveProgress | null>(null);
   const fileInput = useRef<HTMLInputElement>(null);
   const busy = phase === 'parsing' || phase === 'importing';
+  const importLanguage: ImportLanguage = language === 'en' ? 'en' : 'zh';
 
   const parse = async (file: File | undefined) => {
     if (!file || busy) return;
     setPhase('parsing');
     setMessage('');
     try {
-      setPreview(await parseManuscriptFile(file, language === 'en' ? 'en' : 'zh'));
+      const manuscript = await readManuscriptFile(file, importLanguage);
+      setPreview(recognizeManuscript(manuscript, importLanguage));
+      setRead(manuscript);
       setPhase('preview');
     } catch (error) {
       setPreview(null);
-      setMessage(actionFailureMessage(error, language, importText('parseFailed', language === 'en' ? 'en' : 'zh')));
+      setRead(null);
+      setMessage(actionFailureMessage(error, language, importText('parseFailed', importLanguage)));
       setPhase('choosing');
     } finally {
       // The same file can be chosen again.
@@ -71,6 +79,13 @@ function ImportPanel({ onClose, onImported }: Omit<NovelImportDialogProps, 'open
     }),
     [edit],
   );
+
+  /** Recognised again with wrapped lines joined or kept; the writer's own name for the work stays. */
+  const joinWrappedLines = (join: boolean) => {
+    if (!read || !preview || busy) return;
+    const again = recognizeManuscript(read, importLanguage, { joinWrappedLines: join });
+    setPreview({ ...again, name: preview.name });
+  };
 
   const totals = preview ? edits.previewTotals(preview) : { ticked: 0, characters: 0 };
   const canImport = phase === 'preview' && preview !== null && trimWhitespace(preview.name) !== '' && totals.ticked > 0;
@@ -110,7 +125,7 @@ function ImportPanel({ onClose, onImported }: Omit<NovelImportDialogProps, 'open
       <DialogHeader
         className="border-b border-stone-200 bg-white px-6 py-4"
         title={pickText('导入已有小说', 'Import manuscript', language)}
-        subtitle={pickText('在本机识别 TXT / DOCX，确认前不会上传正文。', 'TXT / DOCX is parsed on this device. Nothing is uploaded before you confirm.', language)}
+        subtitle={pickText('在本机识别 TXT / MD / DOCX，确认前不会上传正文。', 'TXT / MD / DOCX is parsed on this device. Nothing is uploaded before you confirm.', language)}
         close={{ label: pickText('关闭', 'Close', language), onClose, disabled: busy }}
       />
 
@@ -129,6 +144,7 @@ function ImportPanel({ onClose, onImported }: Omit<NovelImportDialogProps, 'open
             locale={locale}
             rowActions={rowActions}
             onEdit={edit}
+            onJoinWrappedLines={joinWrappedLines}
             onChooseAnother={() => fileInput.current?.click()}
           />
         ) : (
@@ -239,7 +255,7 @@ function ChooseFile({ parsing, dragging, language, onChoose, onDragging, onDrop 
             <FileUp className="h-8 w-8 text-saffel-500" aria-hidden="true" />
             <span className="text-base font-medium">{pickText('选择小说文件，或拖到这里', 'Choose a manuscript or drop it here', language)}</span>
             <span className="text-sm text-stone-500">
-              {pickText('支持 .txt、.docx，最大 20MB；暂不支持旧版 .doc', '.txt and .docx up to 20MB; legacy .doc is not supported yet', language)}
+              {pickText('支持 .txt、.md、.docx，最大 20MB；暂不支持旧版 .doc', '.txt, .md and .docx up to 20MB; legacy .doc is not supported yet', language)}
             </span>
           </>
         )}
@@ -251,7 +267,7 @@ function ChooseFile({ parsing, dragging, language, onChoose, onDragging, onDrop 
         </p>
         <ul className="mt-2 space-y-1">
           <li>{pickText('• 新建一本小说，不覆盖现有作品', '• Creates a new work and never overwrites an existing one', language)}</li>
-          <li>{pickText('• Word 图片、批注与修订暂不导入', '• Word images, comments, and tracked changes are omitted', language)}</li>
+          <li>{pickText('• Word 图片与批注暂不导入，修订按接受后的文字导入', '• Word images and comments are omitted; tracked changes come in as accepted', language)}</li>
           <li>{pickText('• 导入文字不计入今日写作字数', '• Imported text does not count toward today’s writing', language)}</li>
         </ul>
       </div>
@@ -267,16 +283,18 @@ interface PreviewEditorProps {
   locale: string;
   rowActions: ChapterRowActions;
   onEdit: (change: (current: ImportPreview) => ImportPreview) => void;
+  onJoinWrappedLines: (join: boolean) => void;
   onChooseAnother: () => void;
 }
 
-function PreviewEditor({ preview, totals, busy, language, locale, rowActions, onEdit, onChooseAnother }: PreviewEditorProps) {
+function PreviewEditor({ preview, totals, busy, language, locale, rowActions, onEdit, onJoinWrappedLines, onChooseAnother }: PreviewEditorProps) {
   const volumes = preview.volumes.length;
   const all = preview.chapters.length;
   const rows = useRowsInView(all);
   const facts = [
     preview.sourceFileName,
     preview.format.toUpperCase(),
+    ...(preview.author ? [pickText(`作者：${preview.author}`, `Author: ${preview.author}`, language)] : []),
     pickText(`${volumes} 卷`, `${volumes} volumes`, language),
     pickText(`${totals.ticked}/${all} 章`, `${totals.ticked}/${all} chapters`, language),
     pickText(`${totals.characters.toLocaleString(locale)} 字`, `${totals.characters.toLocaleString(locale)} characters`, language),
@@ -306,6 +324,25 @@ function PreviewEditor({ preview, totals, busy, language, locale, rowActions, on
           </span>
         ))}
       </p>
+      {preview.joinedWrappedLines !== null && (
+        <label className="flex items-start gap-2 text-sm text-stone-700" data-join-wrapped-lines="">
+          <input
+            type="checkbox"
+            className="mt-0.5 h-4 w-4 shrink-0 accent-saffel-500"
+            checked={preview.joinedWrappedLines}
+            disabled={busy}
+            onChange={(event) => onJoinWrappedLines(event.target.checked)}
+          />
+          <span>
+            <span className="font-medium">{pickText('合并断行', 'Join wrapped lines', language)}</span>
+            <span className="block text-xs text-stone-500">
+              {preview.wrappedLinesFound
+                ? pickText('多数行在句子中间换行，像是按固定宽度折行的文本；合并后每段一行。', 'Most lines break mid-sentence at one width, as wrapped text does; joined, each paragraph is one line.', language)
+                : pickText('把没有在句末结束的行与下一行合并成一段。', 'Joins each line that does not end a sentence with the next one.', language)}
+            </span>
+          </span>
+        </label>
+      )}
       {preview.warnings.length > 0 && (
         <ul className="rounded-2xl border border-amber-200 bg-amber-50 px-4 py-3 text-sm text-amber-800">
           {preview.warnings.map((warning) => (

@@ -28,6 +28,8 @@ describe('choosing a file', () => {
 
   it.each([
     ['book.TXT', true],
+    ['book.md', true],
+    ['book.Markdown', true],
     ['book.docx.txt', true],
     ['book.doc', false],
     ['book', false],
@@ -35,8 +37,8 @@ describe('choosing a file', () => {
     ['book.txt.', false],
   ])('%s is accepted: %s', async (name, accepted) => {
     const parsing = parseManuscriptFile(text(name, '正文'), 'zh');
-    if (accepted) await expect(parsing).resolves.toMatchObject({ format: 'txt', sourceFileName: name });
-    else await expect(parsing).rejects.toThrow('请选择 .txt 或 .docx 文件，暂不支持旧版 .doc。');
+    if (accepted) await expect(parsing).resolves.toMatchObject({ sourceFileName: name });
+    else await expect(parsing).rejects.toThrow('请选择 .txt、.md 或 .docx 文件，暂不支持旧版 .doc。');
   });
 });
 
@@ -49,14 +51,15 @@ describe('a Word document written by another program', () => {
     expect(preview.volumes).toEqual([{ id: 'import-volume-1', title: '第一卷', position: 0 }]);
     expect(preview.chapters.map(({ title, volumeId, content }) => [title, volumeId, content])).toEqual([
       ['初见', 'import-volume-1', '<p>雨下了一整夜，<strong>她</strong>没有<em>回头</em>。</p><ul><li>一封旧信</li><li>半块玉佩</li></ul>'],
-      ['再会', 'import-volume-1', '<ol><li>辰时出城</li><li>十里亭见</li></ol><p>灯下看图。</p>'],
+      // A numbered list keeps its numbers as Word shows them, as text.
+      ['再会', 'import-volume-1', '<p>1.辰时出城</p><p>2.十里亭见</p><p>灯下看图。</p>'],
       ['别离', 'import-volume-1', '<p>他终于开口。</p><p>山高水长</p>'],
     ]);
-    // The paragraph style the reader did not know is the content it reports.
-    expect(preview.warnings).toEqual(['Word 中的复杂排版、图片、批注或修订内容可能未被导入。']);
+    // The image is told; the paragraph style the reader did not know is its text as any paragraph.
+    expect(preview.warnings).toEqual(['Word 文件中的 1 张图片没有导入（只导入文字）。']);
   });
 
-  it('a file that is not a Word document fails with the reader’s error', async () => {
-    await expect(parseManuscriptFile(text('坏.docx', 'not a zip'), 'zh')).rejects.toThrow(/\S/);
+  it('a file that is not a Word document is told so', async () => {
+    await expect(parseManuscriptFile(text('坏.docx', 'not a zip'), 'zh')).rejects.toThrow('这个文件不是 Word 文档（.docx），无法读取。');
   });
 });

@@ -19,6 +19,7 @@ function preview(): ImportPreview {
     volumeId,
     included: true,
     characterCount: 10 * n,
+    kind: 'chapter' as const,
   });
   return {
     name: '长夜',
@@ -27,6 +28,9 @@ function preview(): ImportPreview {
     volumes: [{ id: 'import-volume-2', title: '上卷', position: 0 }],
     chapters: [chapter(1), chapter(2), chapter(3, 'import-volume-2'), chapter(4)],
     warnings: [],
+    author: null,
+    joinedWrappedLines: false,
+    wrappedLinesFound: false,
   };
 }
 

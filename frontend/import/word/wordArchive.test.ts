@@ -2,7 +2,7 @@ import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { unzipSync, zipSync } from 'fflate';
 import { describe, expect, it } from 'vitest';
-import { parseManuscriptFile, type ManuscriptFile } from './parseManuscriptFile';
+import { parseManuscriptFile, type ManuscriptFile } from '../parseManuscriptFile';
 import { checkWordArchive, WORD_ARCHIVE_LIMITS, WordArchiveRefused, type WordArchiveRefusal } from './wordArchive';
 
 const MIB = 1024 * 1024;
@@ -43,7 +43,7 @@ function noise(bytes: number): Uint8Array {
   return out;
 }
 /** The Word document of the fixtures, written by another program. */
-const fixture = () => new Uint8Array(readFileSync(path.join(import.meta.dirname, 'fixtures', 'manuscript.docx')));
+const fixture = () => new Uint8Array(readFileSync(path.join(import.meta.dirname, '..', 'fixtures', 'manuscript.docx')));
 
 function withBrokenDocument(): Uint8Array {
   const parts = unzipSync(fixture());
@@ -107,11 +107,11 @@ describe('what the writer is told about a Word file that cannot be read', () => 
   it.each([
     ['zh', bomb, '这个 Word 文件解压后过大：其中的 word/document.xml 超过 200MB，远超任何书稿，已停止读取。'],
     ['en', bomb, 'This Word file is too large once unpacked: word/document.xml in it exceeds 200 MB, far beyond any manuscript. Reading was stopped.'],
-    ['zh', new TextEncoder().encode('not a zip'), /^无法读取这个 Word 文件：\S/],
-    ['en', new TextEncoder().encode('not a zip'), /^Could not read this Word file: \S/],
-    // A Word document whose text is broken XML: the reader's own complaint follows the import's words.
-    ['zh', withBrokenDocument(), /^无法读取这个 Word 文件：.*\[xmldom error\] element parse error/],
-    ['en', withBrokenDocument(), /^Could not read this Word file: .*\[xmldom error\]/],
+    ['zh', new TextEncoder().encode('not a zip'), '这个文件不是 Word 文档（.docx），无法读取。'],
+    ['en', new TextEncoder().encode('not a zip'), 'This file is not a Word document (.docx) and cannot be read.'],
+    // A Word document whose text is broken XML: told as damaged, not in the reader's words.
+    ['zh', withBrokenDocument(), /^这个 Word 文件不完整或已损坏/],
+    ['en', withBrokenDocument(), /^This Word file is incomplete or damaged/],
   ] as const)('(%s) %#', async (language, bytes, message) => {
     const failure = await parseManuscriptFile(wordFile(bytes), language).then(
       () => null,

@@ -1,16 +1,18 @@
 import { describe, expect, it } from 'vitest';
-import { hasPageNumber, headingKey, isChapterHeading, isContentsHeading, isVolumeHeading, HeadingSet } from './headings';
-import { normalizeLine } from './textBlocks';
+import { hasPageNumber, headingKey, HeadingSet } from './contentsKeys';
+import { isChapterHeading, isContentsHeading, isVolumeHeading } from './headings';
+import { normalizeLine } from '../text/textBlocks';
 
 const volume = (line: string, level: number | null = null) => isVolumeHeading(normalizeLine(line), level);
 const chapter = (line: string, level: number | null = null) => isChapterHeading(normalizeLine(line), level);
 
 describe('volume headings', () => {
-  it.each(['第一卷：风起', '卷三', '第二部', '第一篇', '第 12 卷', '第十卷 — 归途', '集５', '第一卷', '第二卷:'])('%s is one', (line) => {
+  // 第一卷 白马出凉州: a 卷 with a short title after a space is a volume, as web novels write it.
+  it.each(['第一卷：风起', '卷三', '第二部', '第一篇', '第 12 卷', '第十卷 — 归途', '集５', '第一卷', '第二卷:', '第一卷 白马出凉州', `卷二 ${'风'.repeat(30)}`])('%s is one', (line) => {
     expect(volume(line)).toBe(true);
   });
 
-  it.each(['第一卷 风起', '卷', '第卷', '第一章', '上卷', '第一卷风起', '第x卷'])('%s is not', (line) => {
+  it.each(['卷', '第卷', '第一章', '上卷', '第一卷风起', '第x卷', `第一卷 ${'风'.repeat(31)}`, '第一卷 他走了，天黑了', '第二部 风起'])('%s is not', (line) => {
     expect(volume(line)).toBe(false);
   });
 

@@ -1,6 +1,6 @@
 // The line rules every block shares, and the blocks of a plain text file (one per line).
-import { trimWhitespace } from '../model/text';
-import type { ManuscriptBlock } from './manuscript';
+import { trimWhitespace } from '../../model/text';
+import type { ManuscriptBlock } from '../manuscript';
 
 const SPACE_LIKE = /[\u00A0\u3000]/g;
 const SPACE_RUN = /[ \t]+/g;
