@@ -204,7 +204,7 @@ export function FormattingToolbar(props: FormattingToolbarProps) {
       <div className="writing-editor-toolbar-actions ml-auto flex items-center gap-2">{props.actions}</div>
       <button
         type="button"
-        className="absolute right-1.5 top-1.5 flex h-7 w-7 items-center justify-center rounded-lg text-stone-400 hover:bg-stone-100 hover:text-stone-600"
+        className="absolute right-1.5 top-1.5 flex h-7 w-7 items-center justify-center rounded-lg text-stone-500 hover:bg-stone-100 hover:text-stone-600"
         aria-label={pickText('收起格式工具栏', 'Collapse formatting toolbar', language)}
         title={pickText('收起格式工具栏', 'Collapse formatting toolbar', language)}
         aria-controls={FORMAT_TOOLBAR_ID}
