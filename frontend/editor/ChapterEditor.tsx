@@ -22,6 +22,7 @@ import './editor.css';
 import { chapterExtensions } from './extensions/chapterExtensions';
 import { cleanManualIndents } from './formatting';
 import { FormattingToolbar } from './FormattingToolbar';
+import { useGoToText } from './goToText';
 import { storeEditorLibrary } from './libraryBinding';
 import { readToolbarCollapsed, readWritingGuideDismissed, writeToolbarCollapsed, dismissWritingGuide } from './editorPreferences';
 import { manualIndentNoticeText } from './manualIndentNotice';
@@ -106,6 +107,7 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
     [],
   );
   const [createdFrom] = useState(() => (editor ? { html: createdHtml, doc: editor.state.doc } : undefined));
+  useGoToText(editor);
 
   // Unsynchronised text is kept on the device only for a signed-in cloud writer.
   const userId = isCloudMode ? (account.user?.id ?? null) : null;
@@ -297,7 +299,7 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
             </div>
             <button
               type="button"
-              className="flex h-7 w-7 shrink-0 items-center justify-center rounded-lg text-stone-400 hover:bg-white hover:text-stone-600"
+              className="flex h-7 w-7 shrink-0 items-center justify-center rounded-lg text-stone-500 hover:bg-white hover:text-stone-600"
               aria-label={t('editor.dismissFirstUse')}
               title={t('editor.dismissFirstUse')}
               onClick={() => {

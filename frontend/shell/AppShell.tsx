@@ -1,7 +1,7 @@
 // The writing desk: loading screen until the library is there, then the header and the three columns.
 import { useEffect, useRef, useState } from 'react';
 import { isChapterHistoryPlatform, isCloudMode } from '../config/build';
-import { ChapterEditor } from '../editor';
+import { ChapterEditor, GoToTextLink } from '../editor';
 import { useI18n } from '../i18n/LanguageProvider';
 import { pickText } from '../i18n/language';
 import { deskShown, flushEditorSave, listenToStorageNotices, useLibraryStore } from '../store';
@@ -149,6 +149,7 @@ function WritingDesk({ services }: { services: DeskServices }) {
 
   return (
     <div className="desk-root">
+      <GoToTextLink />
       <DeskHeader
         leftOpen={layout.leftOpen}
         rightOpen={layout.rightOpen}
