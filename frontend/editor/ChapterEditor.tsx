@@ -325,24 +325,26 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
         {paragraphError && <p className="px-1 text-sm text-red-700">{paragraphError}</p>}
       </div>
 
-      {/* The proofreading panel floats over the right edge of the scroll area. */}
-      <div className="relative flex min-h-0 flex-1 flex-col">
-        <div
-          className={`writing-editor-scroll min-h-0 flex-1 overflow-y-auto${preview ? ' tamsel-editor-preview-shell' : ''}`}
-          style={{ padding: `28px ${focusMode ? 40 : 32}px` }}
-          onMouseDown={(event) => {
-            // A click below the text puts the cursor at the end instead of doing nothing.
-            if (event.target === event.currentTarget) {
-              event.preventDefault();
-              editor.commands.focus('end');
-            }
-          }}
-        >
-          <div className={paragraphClassName(language, paragraphIndent === true)}>
-            <EditorContent editor={editor} />
+      {/* The text, and the proofreading panel beside it (below it in a narrow pane). */}
+      <div className="editor-text-area relative flex min-h-0 flex-1 flex-col">
+        <div className="editor-text-row">
+          <div
+            className={`writing-editor-scroll min-h-0 min-w-0 flex-1 overflow-y-auto${preview ? ' tamsel-editor-preview-shell' : ''}`}
+            style={{ padding: `28px ${focusMode ? 40 : 32}px` }}
+            onMouseDown={(event) => {
+              // A click below the text puts the cursor at the end instead of doing nothing.
+              if (event.target === event.currentTarget) {
+                event.preventDefault();
+                editor.commands.focus('end');
+              }
+            }}
+          >
+            <div className={paragraphClassName(language, paragraphIndent === true)}>
+              <EditorContent editor={editor} />
+            </div>
           </div>
+          {tools.proofreadingPanel}
         </div>
-        {tools.proofreadingPanel}
       </div>
 
       <ChapterHistoryDialog open={historyOpen} novelId={novel?.id ?? null} chapterId={chapterId} onClose={() => setHistoryOpen(false)} />
