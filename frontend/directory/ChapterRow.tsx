@@ -76,6 +76,9 @@ function ChapterRowView(props: ChapterRowProps) {
     setSide(menuSide(row.getBoundingClientRect(), menuElement.offsetHeight, visibleRangeOf(row)));
   }, [props.menuOpen, menu.menuProps.ref]);
 
+  // The count and summary lines: a shade stronger on the open chapter's tinted row.
+  const secondary = props.current ? 'text-stone-600' : 'text-stone-500';
+
   return (
     <li ref={props.measureRef} data-chapter-row={chapter.id} className={`relative ${props.dragged ? 'opacity-50' : ''}`}>
       <div
@@ -112,8 +115,8 @@ function ChapterRowView(props: ChapterRowProps) {
                 <span className="mt-0.5 shrink-0 rounded-full bg-saffel-200 px-1.5 text-[10px] leading-4 font-semibold text-saffel-900">{score}</span>
               )}
             </span>
-            <span className="mt-0.5 block text-xs text-stone-500">{pickText(`${words} 字`, `${words} words`, language)}</span>
-            {chapter.summary !== '' && <span className="mt-0.5 block truncate text-xs text-stone-500">{chapter.summary}</span>}
+            <span className={`mt-0.5 block text-xs ${secondary}`}>{pickText(`${words} 字`, `${words} words`, language)}</span>
+            {chapter.summary !== '' && <span className={`mt-0.5 block truncate text-xs ${secondary}`}>{chapter.summary}</span>}
           </button>
         )}
         <div data-directory-menu="" className="shrink-0">
@@ -122,7 +125,7 @@ function ChapterRowView(props: ChapterRowProps) {
             aria-label={t('sidebar.moreActions', { title: chapter.title })}
             {...menu.buttonProps}
             className={`flex h-6 w-6 items-center justify-center rounded-md text-stone-500 hover:bg-stone-200 ${
-              props.menuOpen ? 'bg-stone-200' : 'opacity-60 group-hover:opacity-100 focus-visible:opacity-100'
+              props.menuOpen ? 'bg-stone-200' : ''
             }`}
             onClick={toggleMenu}
           >

@@ -71,7 +71,7 @@ export function ProofreadingPanel({ proofreading, terms, onRemoveTerm }: Proofre
         </button>
         <button
           type="button"
-          className="inline-flex items-center rounded-xl bg-rose-600 px-3 py-1.5 text-xs font-medium text-white hover:bg-rose-700 disabled:opacity-40"
+          className="inline-flex items-center rounded-xl bg-rose-700 px-3 py-1.5 text-xs font-medium text-white hover:bg-rose-800 disabled:opacity-40"
           disabled={aiRunning || visible.length === 0}
           onClick={proofreading.replaceAll}
         >
@@ -185,7 +185,7 @@ function CardButton({ primary = false, onClick, children }: { primary?: boolean;
   return (
     <button
       type="button"
-      className={`rounded-lg px-2.5 py-1 text-xs ${primary ? 'bg-rose-600 font-medium text-white hover:bg-rose-700' : 'border border-stone-200 text-stone-600 hover:bg-stone-50'}`}
+      className={`rounded-lg px-2.5 py-1 text-xs ${primary ? 'bg-rose-700 font-medium text-white hover:bg-rose-800' : 'border border-stone-200 text-stone-600 hover:bg-stone-50'}`}
       // The text selection stays where it is while a card button is pressed.
       onMouseDown={(event) => event.preventDefault()}
       onClick={onClick}
