@@ -1,9 +1,11 @@
 // The desk from the keyboard, with real keys through the driver: the way back to the text (the
-// first Tab stop, F6, Escape), the menus of the directory and the bookshelf, the proofreading
-// panel beside the text, and a focus ring that stands out 3:1 from its ground in every theme.
+// first Tab stop, F6, Escape), the menus of the directory and the bookshelf (the volume list opened
+// with Space), the proofreading panel beside the text, and a focus ring that stands out 3:1 from its
+// ground in every theme.
 import assert from 'node:assert/strict';
 import { afterAll, test } from '../lib/harness.mjs';
-import { startApp } from '../lib/app.mjs';
+import { execFileSync } from 'node:child_process';
+import { findWindows, startApp } from '../lib/app.mjs';
 import { EDITOR_SELECTOR, pagePicture, waitForDesk } from '../lib/desk.mjs';
 import { readPng, ringContrast, textContrast } from '../lib/pictures.mjs';
 import { nextFrames, waitFor, waitForGone } from '../lib/waiting.mjs';
@@ -219,3 +221,27 @@ test('every control reached with Tab shows a focus ring 3:1 or more against its 
   assert.deepEqual(failures, []);
 }, { timeoutMs: 600_000 });
 
+// The keys come from the display here, as a writer's do: the driver's own keys open no list, and
+// its Enter does nothing once the display's Return has been pressed, so this test comes last.
+test('Space opens the volume list of the chapter menu, where Down and Enter move the chapter, its menu button keeping the focus', async () => {
+  const [window] = findWindows('塔姆塞');
+  const displayKey = (key) => {
+    execFileSync('xdotool', ['windowfocus', '--sync', String(Number(window.id))]);
+    execFileSync('xdotool', ['key', key]);
+  };
+  const windowCount = () => execFileSync('xwininfo', ['-root', '-tree'], { encoding: 'utf8' }).split('\n').filter((line) => /\d+x\d+\+/.test(line)).length;
+  const chapterMenu = '[data-chapter-row] button[aria-label="“第一章：未命名”的更多操作"]';
+  await focusOn(chapterMenu);
+  await b.keys(['Enter', 'ArrowDown']);
+  await waitFor('the volume list focused', () => b.execute(() => document.activeElement?.tagName === 'SELECT'));
+  const windows = windowCount();
+  displayKey('space');
+  await waitFor('the volume list to open', () => windowCount() > windows);
+  displayKey('Down');
+  displayKey('Return');
+  await waitFor('the chapter in 第一卷', () =>
+    b.execute(() => document.querySelectorAll('[data-directory-section]')[1]?.textContent.includes('第一章：未命名') === true));
+  assert.equal(await openMenus(), 0, 'the chapter menu closed');
+  await waitFor('the focus on the chapter\'s menu button in its new place', () =>
+    b.execute((css) => document.activeElement === document.querySelector(css), chapterMenu));
+}, { timeoutMs: 30_000 });

@@ -52,6 +52,10 @@ export interface ChapterRowProps {
   measureRef?: (element: HTMLElement | null) => void;
 }
 
+// A chapter moved to another volume is drawn anew in that volume's list: its menu button there
+// takes the focus that its menu had, instead of the page.
+let movedChapterId: string | null = null;
+
 const menuItemClass = 'block w-full rounded-lg px-3 py-1.5 text-left text-sm hover:bg-stone-100 disabled:opacity-40 disabled:hover:bg-transparent';
 
 function ChapterRowView(props: ChapterRowProps) {
@@ -66,6 +70,12 @@ function ChapterRowView(props: ChapterRowProps) {
   const toggleMenu = () => actions.toggleMenu(chapter.id);
   const menu = useMenuKeys({ open: props.menuOpen, onOpen: toggleMenu, onClose: toggleMenu });
   const [side, setSide] = useState<MenuSide>('below');
+
+  useLayoutEffect(() => {
+    if (movedChapterId !== chapter.id) return;
+    movedChapterId = null;
+    menu.buttonProps.ref.current?.focus();
+  }, [chapter.id, menu.buttonProps.ref]);
 
   // The menu floats over the rows next to it; near the bottom of the pane it opens upward, so
   // its last entry is not left below what the pane shows. Chosen before the menu is painted.
@@ -174,6 +184,7 @@ function ChapterRowView(props: ChapterRowProps) {
                     const chosen = props.buckets.find((bucket) => bucket.key === event.target.value);
                     if (!chosen || chosen.key === ownKey) return;
                     const others = chosen.chapters.filter((other) => other.id !== chapter.id).length;
+                    movedChapterId = chapter.id;
                     actions.move(chapter.id, chosen.volume?.id ?? null, others);
                   }}
                 >

@@ -65,7 +65,7 @@ export function useMenuKeys({ open, onOpen, onClose }: MenuKeysOptions) {
       case 'ArrowDown':
       case 'ArrowUp': {
         // Also on a select: the arrows move through the menu, and never change the select's choice
-        // (that would move the chapter); Space or Alt+Down opens its list.
+        // (that would move the chapter); Space or Enter opens its list.
         event.preventDefault();
         const step = event.key === 'ArrowDown' ? 1 : -1;
         const from = at === -1 ? (step === 1 ? -1 : 0) : at;
