@@ -1,6 +1,7 @@
-# Two commands do everything on a fresh Debian 12 machine:
-#   make run    set up, build (local mode) and start Tamsel
-#   make test   set up, build and run every test
+# Two commands do everything on a fresh Debian 12 machine (make.sh installs make first where
+# it is missing, then runs make with the same arguments):
+#   sh make.sh run    set up what building and running need, build (local mode) and start Tamsel
+#   sh make.sh test   set up that and what the tests need, build and run every test
 #   make deb    the Debian package (tamsel_<version>_<arch>.deb here), for apt-get install
 #   make install / make uninstall   below PREFIX (/usr/local), DESTDIR honoured
 #   make run MODE=cloud CLOUD_ORIGIN=https://…   the cloud edition for that service
@@ -8,9 +9,20 @@
 MODE        ?= local
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?=
-# SETUP=done skips the set-up (CI runs it once, before make itself exists).
+# SETUP=done skips the set-up.
 SETUP       ?= run
 PREFIX      ?= /usr/local
+# What the set-up installs (scripts/setup.sh): building and running, and for the targets below
+# also what the package, the tests and the bench need. A target's groups reach the set-up it
+# depends on.
+SETUP_GROUPS ?= run
+deb: SETUP_GROUPS = run package
+test: SETUP_GROUPS = run test
+bench: SETUP_GROUPS = run test bench
+# The host tests are built for make test only (kept in the build folder's cache once asked for).
+test: CMAKE_TEST_FLAGS = -DTAMSEL_BUILD_TESTS=ON
+# The project's own Node.js, where the set-up fetched one (the machine's is too old), comes first.
+export PATH := $(CURDIR)/.node/node_modules/.bin:$(PATH)
 
 # The storage mode is fixed when the front end is built; the cloud edition
 # lives in its own build folder with its own built front end.
@@ -35,7 +47,7 @@ INSTALL_CHECK_DIR := $(BUILD_DIR)/install-check
 
 setup:
 ifneq ($(SETUP),done)
-	@bash scripts/setup.sh
+	@bash scripts/setup.sh $(SETUP_GROUPS)
 endif
 
 define build_frontend
@@ -43,7 +55,7 @@ define build_frontend
 endef
 
 define build_host
-	@cmake -S . -B $(BUILD_DIR) $(MODE_FLAGS) $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) $(MODE_FLAGS) $(CMAKE_TEST_FLAGS) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 endef
 
@@ -61,15 +73,15 @@ build: setup
 run: build
 	./$(BUILD_DIR)/tamsel
 
-# The built edition below PREFIX, stripped; the list of what went where is kept
-# for make uninstall (DESTDIR, when given, goes in front of every path).
+# The built edition below PREFIX, stripped, with the list of the files and folders it made
+# (PREFIX/share/tamsel/installed) for make uninstall; DESTDIR, when given, goes in front of every path.
 install: build
-	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --strip --prefix "$(PREFIX)"
-	@cp $(BUILD_DIR)/install_manifest.txt $(BUILD_DIR)/installed_files.txt
+	@DESTDIR="$(DESTDIR)" bash packaging/install.sh $(BUILD_DIR) "$(PREFIX)"
 
-# Removes what the last make install of this build folder installed (give the same DESTDIR).
+# Removes what make install put below PREFIX, by its list (give the same PREFIX and DESTDIR);
+# it needs no build folder.
 uninstall:
-	@DESTDIR="$(DESTDIR)" cmake -DMANIFEST=$(BUILD_DIR)/installed_files.txt -P packaging/uninstall.cmake
+	@DESTDIR="$(DESTDIR)" bash packaging/uninstall.sh "$(PREFIX)"
 
 # The Debian package of the built edition, tamsel_<version>_<arch>.deb in this folder.
 deb: build
@@ -103,7 +115,7 @@ test-e2e:
 # in the same build folder, pointed at the loopback cloud service by the tests.
 cloud-test-build: build
 	@cd frontend && TAMSEL_STORAGE_MODE=cloud npm run --silent build -- --outDir dist-cloud
-	@cmake -S . -B $(BUILD_DIR) $(MODE_FLAGS) $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) $(MODE_FLAGS) $(CMAKE_TEST_FLAGS) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target tamsel-cloud-test
 
 # The cloud edition against the bundled loopback cloud service.
@@ -116,5 +128,6 @@ test: build cloud-test-build
 bench: build cloud-test-build
 	@TAMSEL_BINARY=$(BUILD_DIR)/tamsel bash bench/run.sh
 
+# The fetched Node.js (.node/) stays: it is a tool, not a build product.
 clean:
 	rm -rf build build-cloud frontend/dist frontend/dist-cloud tamsel_*.deb

@@ -5,6 +5,9 @@
 #   TAMSEL_BINARY       the app to measure (default build/tamsel)
 #   TAMSEL_BENCH_CACHE  where the generated library is kept between runs
 set -euo pipefail
+# The project's own Node.js, where the set-up fetched one into .node/, comes first, as in the Makefile.
+project_node=$(realpath -m "$(dirname "$0")/../.node/node_modules/.bin")
+if [[ -d $project_node ]]; then export PATH=$project_node:$PATH; fi
 binary=$(realpath -m "${TAMSEL_BINARY:-$(dirname "$0")/../build/tamsel}")
 cd "$(dirname "$0")"
 

@@ -6,6 +6,9 @@
 #   bash e2e/run.sh e2e/tests/desk.test.mjs                one file
 #   bash e2e/run.sh --test-name-pattern='restart' e2e/tests/desk.test.mjs   the tests named so
 set -euo pipefail
+# The project's own Node.js, where the set-up fetched one into .node/, comes first, as in the Makefile.
+project_node=$(realpath -m "$(dirname "$0")/../.node/node_modules/.bin")
+if [[ -d $project_node ]]; then export PATH=$project_node:$PATH; fi
 binary=$(realpath -m "${TAMSEL_BINARY:-$(dirname "$0")/../build/tamsel}")
 # The cloud edition's test build, for the tests that need one.
 export TAMSEL_CLOUD_TEST_BINARY=$(realpath -m "${TAMSEL_CLOUD_TEST_BINARY:-$(dirname "$binary")/tamsel-cloud-test}")

@@ -20,6 +20,7 @@ const features = [
   'history',
   'import',
   'music',
+  'replacedLibrary',
   'search',
   'settings',
   'statistics',

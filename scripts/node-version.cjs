@@ -1,12 +1,19 @@
-// Stops the set-up before anything is built when this Node.js is not one that the front end's
-// build tools run on, and says which one is needed and how to get it. The range is the "engines"
-// field of frontend/package.json, written as "^X.Y.Z" and ">=X[.Y[.Z]]" parts joined by "||".
+// Tells the set-up whether this Node.js is one that the front end's build and test tools run on,
+// and names the release it fetches from the npm registry into .node/ when it is not. The range is
+// the "engines" field of frontend/package.json, written as "^X.Y.Z" and ">=X[.Y[.Z]]" parts
+// joined by "||".
+//   node scripts/node-version.cjs                exit 0 when this Node.js fits; else says why, exit 1
+//   node scripts/node-version.cjs --release      the Node.js release the set-up fetches
+//   node scripts/node-version.cjs --npm-release  the npm release fetched beside it
 // Plain CommonJS without newer syntax: its job is to tell an old Node.js that it is too old.
 'use strict';
 var fs = require('fs');
 var path = require('path');
 
 var packageFile = path.join(__dirname, '..', 'frontend', 'package.json');
+// The newest of the 22 line when it was chosen, and the npm line that Node.js 22 ships.
+var fetchedRelease = '22.23.3';
+var fetchedNpmRelease = '10.9.11';
 
 function parseVersion(text) {
   var m = /^v?(\d+)(?:\.(\d+))?(?:\.(\d+))?$/.exec(String(text).trim());
@@ -46,25 +53,15 @@ function describeRange(range) {
   return parts.length > 1 ? parts.slice(0, -1).join(', ') + ', or ' + parts[parts.length - 1] : parts[0];
 }
 
-// The release line to suggest: the newest one the range names.
-function suggestedMajor(range) {
-  var majors = parseRange(range).filter(function (part) { return part.caret; }).map(function (part) { return part.floor[0]; });
-  return majors.length ? Math.max.apply(null, majors) : parseRange(range)[0].floor[0];
-}
-
-// null when `version` builds the front end, else what the writer of the command line needs to know.
+// null when `version` builds the front end, else what the person at the command line is told.
 function check(version, range) {
   if (satisfies(version, range)) return null;
-  var major = suggestedMajor(range);
   return [
     'Node.js ' + String(version).replace(/^v/, '') + ' cannot build the front end.',
-    'Its build tools (Vite and the others in frontend/package.json) need Node.js ' + describeRange(range),
-    '("engines": "' + range + '"). Debian 12\'s own nodejs package is 18.',
-    'Install Node.js ' + major + ', for example as root from NodeSource\'s Debian repository:',
-    '    apt-get install -y curl',
-    '    curl -fsSL https://deb.nodesource.com/setup_' + major + '.x | bash -',
-    '    apt-get install -y nodejs',
-    'or from https://nodejs.org/, until `node --version` shows it; then run make again.',
+    'Its build and test tools (Vite, Vitest and the others in frontend/package.json) need Node.js',
+    describeRange(range) + ' ("engines": "' + range + '"); Debian 12\'s own nodejs is 18.',
+    'The set-up fetches Node.js ' + fetchedRelease + ' from the npm registry into .node/ of the project,',
+    'which the build and the tests use; the machine\'s own Node.js stays as it is.',
   ].join('\n');
 }
 
@@ -74,12 +71,25 @@ function requiredRange() {
   return engines.node;
 }
 
-module.exports = { satisfies: satisfies, check: check, requiredRange: requiredRange };
+module.exports = {
+  satisfies: satisfies, check: check, requiredRange: requiredRange,
+  fetchedRelease: fetchedRelease, fetchedNpmRelease: fetchedNpmRelease,
+};
 
 if (require.main === module) {
-  var message = check(process.version, requiredRange());
-  if (message) {
-    console.error(message);
-    process.exit(1);
+  var option = process.argv[2];
+  if (option === '--release') {
+    console.log(fetchedRelease);
+  } else if (option === '--npm-release') {
+    console.log(fetchedNpmRelease);
+  } else if (option !== undefined) {
+    console.error('node-version.cjs: unknown option ' + option + ' (--release, --npm-release or none)');
+    process.exit(2);
+  } else {
+    var message = check(process.version, requiredRange());
+    if (message) {
+      console.error(message);
+      process.exit(1);
+    }
   }
 }

@@ -143,15 +143,36 @@ test('the proofreading panel\'s AI check asks the provider with the numbered par
   await panel.waitForExist({ reverse: true, timeout: 5000 });
 });
 
+/** The sentence of the error shown, the service's own words folded under it, and whether they are unfolded. */
+const shownError = () => app.browser.execute(() => {
+  const detail = document.querySelector('[data-reply-area] [data-ai-error-detail]');
+  return {
+    text: document.querySelector('[data-reply-area] [data-ai-error-text]')?.textContent ?? '',
+    detail: detail?.textContent ?? '',
+    open: detail?.open ?? false,
+    settings: Boolean(document.querySelector('[data-reply-area] [data-ai-error-settings]')),
+  };
+});
+
 test('a malformed reply and a failing provider show an error text, never a blank panel', async () => {
   await ai.script(['html-502']);
   await runQuickAction('feedback');
-  assert.match(await replyText(), /无法解析 AI 服务回复/);
+  let error = await shownError();
+  assert.match(error.text, /不是约定的 JSON 格式（HTTP 502）/);
+  assert.match(error.detail, /无法解析 AI 服务回复/);
+  assert.equal(error.open, false, 'the service\'s words stay folded');
   assert.match(await replyText(), /AI 请求不会修改正文/);
   await pagePicture(app, 'ai-assistant-error');
+  await ai.script(['error-401']);
+  await runQuickAction('twist');
+  error = await shownError();
+  assert.match(error.text, /HTTP 401/);
+  assert.match(error.text, /API Key/);
+  assert.match(error.detail, /Incorrect API key provided/);
+  assert.ok(error.settings, 'a key problem offers the settings');
   await ai.script(['blank-content']);
   await runQuickAction('plot');
-  assert.match(await replyText(), /AI 服务暂时没有返回内容/);
+  assert.match((await shownError()).text, /AI 服务没有返回任何文字/);
 });
 
 test('story memory is generated from the story tab', async () => {
@@ -166,11 +187,50 @@ test('story memory is generated from the story tab', async () => {
   await (await inPanel('[data-assistant-tab="assistant"]')).click();
 });
 
+/** Whether something in the page matches `selector`, asked in one step. */
+const shown = (selector) => app.browser.execute((s) => Boolean(document.querySelector(s)), selector);
+const assistantTurns = () => app.browser.execute(() => document.querySelectorAll('[data-reply-area] [data-turn="assistant"]').length);
+
+test('a request that gets no answer can be cancelled, and the other quick actions answer meanwhile', async () => {
+  await waitFor('the panel to rest', idle, PROVIDER_WAIT);
+  await ai.clearRequests();
+  await ai.script(['stall']);
+  await (await inPanel('[data-quick-action="plot"]')).click();
+  // The stalled request is the quick action's own (the story memory is fresh, so nothing else asks).
+  await waitFor('the stalled request', async () => (await shown('[data-thinking="plot"]'))
+    && (await ai.requests()).some((request) => request.status === null && request.body.includes('【用户请求】')), PROVIDER_WAIT);
+  const next = await inPanel('[data-quick-action="next"]');
+  assert.ok(await next.isEnabled(), 'another quick action can be asked while one waits');
+  assert.equal(await (await inPanel('[data-quick-action="plot"]')).isEnabled(), false, 'the waiting one is not asked twice');
+  await next.click();
+  await waitFor('the answer of the second action', async () => !(await shown('[data-thinking="next"]')) && (await assistantTurns()) > 0, PROVIDER_WAIT);
+  assert.ok(await shown('[data-thinking="plot"]'), 'the first still waits');
+  await pagePicture(app, 'ai-assistant-waiting');
+
+  await (await app.browser.$('[data-thinking="plot"] [data-cancel-request]')).click();
+  await waitFor('the cancelled request to go', idle);
+  assert.ok(await (await inPanel('[data-quick-action="plot"]')).isEnabled());
+  assert.equal((await shownError()).text, '', 'a cancel is no failure');
+  assert.ok((await assistantTurns()) > 0, 'the answer that came stays');
+  // The provider lets the stalled request go; its late answer lands nowhere.
+  await ai.reset();
+  await runQuickAction('plot');
+  assert.equal((await shownError()).text, '');
+});
+
 test('a chapter review, reviewed again, keeps its earlier version to look at', async () => {
   const REVIEW = '[role="dialog"][aria-labelledby="chapter-review-title"]';
   await (await app.browser.$('button*=AI 章节评分')).click();
   const dialog = await app.browser.$(REVIEW);
   await dialog.waitForExist({ timeout: 5000 });
+  // A review that gets no answer is cancelled, and the dialog is as it was.
+  await ai.script(['stall']);
+  await (await dialog.$('button=开始评分')).click();
+  await waitFor('the review to wait', () => shown('[data-cancel-review]'), PROVIDER_WAIT);
+  await (await app.browser.$('[data-cancel-review]')).click();
+  await waitFor('the cancelled review to go', async () => !(await shown('[data-cancel-review]')));
+  assert.equal(await shown(`${REVIEW} [role="alert"]`), false, 'a cancel is no failure');
+  await ai.reset();
   await (await dialog.$('button=开始评分')).click();
   await waitFor('the review', async () => (await app.browser.$('[data-review-total]')).isExisting(), PROVIDER_WAIT);
   assert.equal(await (await app.browser.$('[data-review-total]')).getText(), '78');

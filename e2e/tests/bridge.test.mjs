@@ -260,7 +260,9 @@ test('an error never echoes more than the ends of a huge input', async () => {
   for (const name of ['hugeUrl', 'hugeSelect', 'hugeExecute', 'hugeProvider']) {
     const outcome = await postFromPage(name);
     assert.equal(outcome.reply?.ok, false, `${name}: ${JSON.stringify(outcome).slice(0, 300)}`);
-    assert.ok(outcome.reply.error.length < 300, `${name}: an error of ${outcome.reply.error.length} characters`);
+    // A failed AI exchange answers {code, message}; every other failure its text.
+    const error = JSON.stringify(outcome.reply.error);
+    assert.ok(error.length < 300, `${name}: an error of ${error.length} characters: ${error.slice(0, 300)}`);
   }
   const name = await app.call('x'.repeat(1024 * 1024), {});
   assert.ok(name.error.length < 300, `a not-found error of ${name.error.length} characters`);

@@ -186,3 +186,85 @@ test('an older version restored in place stays in the editor and in tamsel.db af
   assert.doesNotMatch(content(), /又添一句/);
   await screenshot('history-version-restored');
 }, { timeoutMs: 60_000 });
+
+/**
+ * Sets the page's clock `offsetMs` away from the system's, as setting the system clock would: every
+ * Date the page makes from then on is shifted; the monotonic clock is not.
+ */
+const shiftPageClock = (offsetMs) =>
+  b.execute((offset) => {
+    const SystemDate = window.e2eSystemDate ?? Date;
+    window.e2eSystemDate = SystemDate;
+    window.Date = class ShiftedDate extends SystemDate {
+      constructor(...args) {
+        if (args.length === 0) super(SystemDate.now() + offset);
+        else super(...args);
+      }
+      static now() {
+        return SystemDate.now() + offset;
+      }
+    };
+  }, offsetMs);
+
+const DAY = 24 * 60 * 60 * 1000;
+/** The day of the page's clock as the history list shows it, e.g. 2026/05/01. */
+const pageDayShown = () => b.execute(() => new Intl.DateTimeFormat('zh-CN', { year: 'numeric', month: '2-digit', day: '2-digit' }).format(new Date()));
+const localDay = (ms) => {
+  const day = new Date(ms);
+  return `${day.getFullYear()}-${String(day.getMonth() + 1).padStart(2, '0')}-${String(day.getDate()).padStart(2, '0')}`;
+};
+/** The versions listed for the open chapter, newest first: each entry's kind and time line. */
+const listedVersions = (dialog) => dialog.$$('[data-history-list] li').map((item) => item.getText());
+const versionsCount = async (dialog) => Number((await (await dialog.$('[role="tab"]')).getText()).match(/\d+/)?.[0] ?? -1);
+
+// Last in this file: the page's clock stays shifted.
+test('with the clock set back a day: a saved version, the text a restore replaces and the next automatic version are kept, and the words go to the writer’s today', async () => {
+  await (await b.$('[data-chapter-row]*=第一章：未命名')).click();
+  await typeIntoChapter('时钟拨回之前写的。');
+  await (await b.$('button=历史')).click();
+  const dialog = await b.$('[role="dialog"][aria-label="章节历史与恢复"]');
+  await dialog.waitForExist({ timeout: 5000 });
+  // Twenty versions, the most a chapter keeps.
+  for (let count = await versionsCount(dialog); count < 20; count = await versionsCount(dialog)) {
+    await (await dialog.$('button=立即保存版本')).click();
+    await waitFor(`version ${count + 1}`, async () => (await versionsCount(dialog)) === count + 1);
+  }
+  const today = localDay(Date.now());
+
+  await shiftPageClock(-DAY);
+  const yesterdayShown = await pageDayShown();
+  const newest = async () => (await listedVersions(dialog))[0] ?? '';
+  await (await dialog.$('button=立即保存版本')).click();
+  await waitFor('the version saved now listed first', async () => (await newest()).includes(yesterdayShown));
+  assert.match(await newest(), /手动保存/);
+  assert.equal(await versionsCount(dialog), 20);
+
+  // Restoring the oldest version keeps the text it replaces, listed first.
+  const oldest = (await dialog.$$('[data-history-list] li button')).at(-1);
+  await oldest.click();
+  await (await dialog.$('button=恢复此版本')).click();
+  await acceptConfirm();
+  await dialog.waitForExist({ reverse: true, timeout: 10_000 });
+  await (await b.$('button=历史')).click();
+  await dialog.waitForExist({ timeout: 5000 });
+  await waitFor('the text before the restore listed first', async () => /恢复前备份/.test(await newest()) && (await newest()).includes(yesterdayShown));
+  await (await dialog.$('button=恢复此版本')).waitForExist({ timeout: 5000 });
+  assert.match(await (await dialog.$('[data-history-preview]')).getText(), /时钟拨回之前写的。/);
+  await (await dialog.$('[aria-label="关闭"], button[title="关闭"]')).click().catch(async () => b.keys('Escape'));
+  await dialog.waitForExist({ reverse: true, timeout: 5000 });
+
+  // The words typed now go to the writer's today, not to the day the clock shows.
+  const wordsOn = (day) => query(`SELECT words FROM writing_records WHERE date = '${day}'`)[0]?.words ?? 0;
+  const todayBefore = wordsOn(today);
+  await typeIntoChapter('拨回以后写的。');
+  await waitFor('the words booked', () => wordsOn(today) > todayBefore);
+  assert.equal(wordsOn(localDay(Date.now() - DAY)), 0, 'nothing booked to the day before');
+
+  // Set back once more: the next save keeps an automatic version at once, not a day later.
+  await shiftPageClock(-2 * DAY);
+  await typeIntoChapter('再拨回一天以后写的。');
+  await (await b.$('button=历史')).click();
+  await dialog.waitForExist({ timeout: 5000 });
+  await waitFor('an automatic version listed first', async () => /自动版本/.test(await newest()));
+  await screenshot('history-clock-set-back');
+}, { timeoutMs: 180_000 });

@@ -1,9 +1,15 @@
 // The cloud edition end to end: the test build against the loopback cloud service over TLS. A writer
 // registers, opens the mailed link, writes, and the text reaches the service; unsaved text survives a
-// kill -9, a chapter changed elsewhere is kept apart, an expired session loses nothing, and another
-// writer signing in sees nothing of the first.
+// kill -9, a chapter changed elsewhere is kept apart, an expired session loses nothing, chapters typed
+// during an outage are sent once the service answers (more of them than drafts are kept, through a
+// close), a hung save does not hold a chapter switch, and another writer signing in sees nothing of
+// the first.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import path from 'node:path';
 import { test } from '../lib/harness.mjs';
+import { appProcesses, findWindows, repoRoot } from '../lib/app.mjs';
+import { keyboard, waitForWindow } from '../lib/nativeDialogs.mjs';
 import { startCloudApp, waitForEntryBookshelf } from '../lib/cloudApp.mjs';
 import { EDITOR_SELECTOR, pagePicture, waitForDesk } from '../lib/desk.mjs';
 import { storedLocalStorageItem } from '../lib/files.mjs';
@@ -15,6 +21,8 @@ const DRAFTS_KEY = 'tamsel-pending-chapter-drafts-v1';
 const EXPIRED_NOTICE = '登录已过期，本机未同步草稿已保留。请重新登录，系统会自动恢复并续传。';
 
 const { app, cloud } = await startCloudApp();
+const closer = path.join(app.home, 'wm_delete_window');
+execFileSync('cc', ['-o', closer, path.join(repoRoot, 'e2e', 'tools', 'wm_delete_window.c'), '-lX11']);
 
 const $ = (selector) => app.browser.$(selector);
 // Between a page and the next (sign-out reloads it) there is no body yet: that reads as no text.
@@ -144,6 +152,97 @@ test('a session that expires while typing loses nothing and says so once', async
   await openDesk();
   await waitFor('the text in the service after the new sign-in', () => serviceHas('风起于青萍之末。'), 20_000);
 }, { timeoutMs: 90_000 });
+
+// ---- An outage: the chapter saves refused, stalled or cut off, and the service back. ----
+
+const saveStatus = () =>
+  app.browser.execute(() => document.querySelector('.writing-editor-toolbar-actions [role="status"]')?.textContent ?? '');
+const chapterRows = () => app.browser.execute(() => [...document.querySelectorAll('[data-chapter-row]')].map((row) => row.getAttribute('data-chapter-row')));
+
+/** The work holds `count` chapters: the missing ones are stored on the service, and the desk reads them. */
+async function workWithChapters(count) {
+  const stored = await serviceChapters();
+  const [first] = stored;
+  for (let n = stored.length; n < count; n += 1) {
+    const time = new Date().toISOString();
+    await cloud.putRecord(EMAIL, 'chapter', {
+      ...first, id: `chapter-outage-${n}`, title: `第${n + 1}章`, content: '<p></p>', position: n, createdAt: time, updatedAt: time,
+    });
+  }
+  await app.restart();
+  await openDesk();
+  await waitFor(`${count} chapters in the directory`, async () => (await chapterRows()).length >= count, 20_000);
+}
+
+async function openChapter(id) {
+  await (await $(`[data-chapter-row="${id}"] button.text-left`)).click();
+  await waitFor(`chapter ${id} open`, () =>
+    app.browser.execute((chapterId) => document.querySelector(`[data-chapter-row="${chapterId}"] button[aria-current="true"]`) !== null, id), 10_000);
+}
+
+// One distinct character per chapter: the driver may drop a key typed twice in a row ("11").
+const outageLine = (n) => `断网时写下的〔${String.fromCodePoint(0x4e00 + n * 7)}〕。`;
+
+test('chapters typed while the service answers 500 are sent once it answers again, with no restart; until then the status counts them', async () => {
+  await workWithChapters(3);
+  const ids = (await chapterRows()).slice(0, 3);
+  await cloud.injectFault({ method: 'PUT', pathPrefix: '/api/sync/chapters/', action: 'json', status: 500 });
+  for (const [n, id] of ids.entries()) {
+    await openChapter(id);
+    await typeLine(outageLine(n));
+    await waitForDraft(outageLine(n));
+  }
+  await waitFor('the status counting the chapters', async () => (await saveStatus()) === '未同步 · 3 章', 20_000);
+  await pagePicture(app, 'cloud-outage-status');
+  const back = Date.now();
+  await cloud.clearFaults();
+  for (const n of ids.keys()) await waitFor(`chapter ${n + 1} in the service`, () => serviceHas(outageLine(n)), 40_000);
+  console.log(`# every chapter in the service ${Date.now() - back} ms after it answered again`);
+  await waitFor('the saved status', async () => /已保存/.test(await saveStatus()), 10_000);
+  await waitFor('the drafts to go', async () => !(await storedDrafts()).some((entry) => entry.content.includes('断网时写下的〔')), 10_000);
+}, { timeoutMs: 180_000 });
+
+test('a save that hangs does not hold the chapter switch; the text is sent once the service answers', async () => {
+  const [first, second] = await chapterRows();
+  await openChapter(first);
+  await cloud.injectFault({ method: 'PUT', pathPrefix: '/api/sync/chapters/', action: 'stall' });
+  await typeLine('服务卡住时写的一句。');
+  await waitForDraft('服务卡住时写的一句。');
+  const started = Date.now();
+  await openChapter(second);
+  const took = Date.now() - started;
+  console.log(`# the switch took ${took} ms with the save hung`);
+  assert.ok(took < 5_000, `the switch waited ${took} ms for the hung save`);
+  await cloud.clearFaults();
+  await waitFor('the text in the service', () => serviceHas('服务卡住时写的一句。'), 40_000);
+}, { timeoutMs: 120_000 });
+
+test('fifteen chapters typed during an outage, then the window closed: none is lost, although twelve drafts are kept', async () => {
+  await workWithChapters(15);
+  const ids = (await chapterRows()).slice(0, 15);
+  await cloud.injectFault({ method: 'PUT', pathPrefix: '/api/sync/chapters/', action: 'close-before-head' });
+  for (const [n, id] of ids.entries()) {
+    await openChapter(id);
+    await typeLine(`${outageLine(n)}（十五章）`);
+    await waitForDraft(`${outageLine(n)}（十五章）`);
+  }
+  assert.equal((await storedDrafts()).length, 12);
+  await waitFor('the status counting the chapters', async () => (await saveStatus()) === '未同步 · 15 章', 20_000);
+
+  const [main] = findWindows('塔姆塞');
+  execFileSync(closer, [main.id]);
+  const question = await waitForWindow('还有文字没有保存', 10_000);
+  keyboard(question.id, 'alt+c');
+  await waitFor('the app to end', () => appProcesses(app.home, app.binary).length === 0, 15_000);
+
+  await cloud.clearFaults();
+  try { await app.browser.deleteSession(); } catch { /* gone with the process */ }
+  app.browser = null;
+  await app.openSession();
+  await openDesk();
+  for (const n of ids.keys()) await waitFor(`chapter ${n + 1} in the service`, () => serviceHas(`${outageLine(n)}（十五章）`), 40_000);
+  await waitFor('the restore notice', async () => (await pageText()).includes('已自动恢复并同步 15 份本机未上传草稿。'), 20_000);
+}, { timeoutMs: 300_000 });
 
 test('the account section shows the account and saves a new pen name', async () => {
   await press('设置');

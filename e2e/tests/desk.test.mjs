@@ -35,6 +35,55 @@ test('text typed into the editor is still there after a restart', async () => {
   assert.ok((await editorText()).includes(LINE), `after the restart the editor shows: ${await editorText()}`);
 }, { timeoutMs: 90_000 });
 
+/** The editor's scroll position, its selection, and whether it has the keyboard. */
+const place = () =>
+  app.browser.execute(() => {
+    const surface = document.querySelector('.tamsel-editor');
+    const { anchor, head } = surface.editor.state.selection;
+    return { scrollTop: document.querySelector('.writing-editor-scroll').scrollTop, anchor, head, focused: document.activeElement === surface };
+  });
+const chapterNamed = (title) => app.browser.$(`[data-chapter-row]*=${title}`);
+
+test('the caret, the selection and the scroll position come back after a restart and when returning to the chapter', async () => {
+  await waitForDesk();
+  // A chapter long enough to scroll, a selection in its middle and the view a good way down.
+  const left = await app.browser.execute(() => {
+    const surface = document.querySelector('.tamsel-editor');
+    const paragraphs = Array.from({ length: 80 }, (_, n) => `<p>第${n + 1}段：雨夜里，驿道上只剩一盏孤灯，她把信折好塞进袖中。</p>`);
+    surface.editor.commands.setContent(paragraphs.join(''), { emitUpdate: true });
+    const scroller = document.querySelector('.writing-editor-scroll');
+    scroller.scrollTop = 1005;
+    let from = 0;
+    surface.editor.state.doc.descendants((node, pos) => {
+      if (from === 0 && node.isText && node.text.startsWith('第40段')) from = pos + 4;
+    });
+    surface.editor.commands.setTextSelection({ from, to: from + 6 });
+    return { scrollTop: scroller.scrollTop, anchor: from, head: from + 6 };
+  });
+  assert.equal(left.scrollTop, 1005);
+  await waitForSavedText(app, '第80段');
+  // Kept once the view has rested; the restart's own save keeps it too.
+  await waitFor('the place on the device', () =>
+    app.browser.execute((head) => (localStorage.getItem('tamsel-chapter-places-v1') ?? '').includes(`"head":${head}`), left.head));
+
+  await app.restart();
+  await waitForDesk();
+  const isLeftPlace = ({ scrollTop, anchor, head }) => scrollTop === left.scrollTop && anchor === left.anchor && head === left.head;
+  await waitFor('the place after the restart', async () => isLeftPlace(await place()), 10_000)
+    .catch(async (error) => assert.fail(`${error.message}: ${JSON.stringify(await place())}, not ${JSON.stringify(left)}`));
+  assert.equal((await place()).focused, true, 'the editor has the keyboard when the desk opens');
+  await windowPicture('desk-place-after-restart');
+
+  // Another chapter opens at its start; coming back finds the place again.
+  await (await app.browser.$('button=新建一章')).click();
+  await waitFor('the new chapter at its start', async () => {
+    const shown = await place();
+    return shown.scrollTop === 0 && shown.head === 1;
+  });
+  await (await chapterNamed('第一章')).click();
+  await waitFor('the place on returning', async () => isLeftPlace(await place()));
+}, { timeoutMs: 120_000 });
+
 test('closing the window right after typing keeps the text', async () => {
   await waitForDesk();
   const closer = path.join(app.home, 'wm_delete_window');

@@ -25,6 +25,10 @@ const exportsDir = path.join(app.home, 'exports');
 mkdirSync(exportsDir, { recursive: true });
 
 const TIME = '2026-01-01T00:00:00.000Z';
+const CARDS = [
+  { id: 'inspiration-1', title: '雨夜车站', content: '钟停在十一点，没有人来接她。' },
+  { id: 'inspiration-2', title: '旧信', content: '信封上的邮戳是十年前的。' },
+];
 const sqlText = (value) => (value === null ? 'NULL' : `'${String(value).replaceAll("'", "''")}'`);
 const rows = (sql) => storedRows(database, sql);
 
@@ -38,6 +42,10 @@ function seedFixture() {
   }
   for (const chapter of chapters) {
     lines.push(`INSERT INTO chapters (id, novel_id, title, content, summary, position, created_at, updated_at, volume_id) VALUES (${sqlText(chapter.id)}, ${sqlText(novel.id)}, ${sqlText(chapter.title)}, ${sqlText(chapter.content)}, '', ${chapter.position}, '${TIME}', '${TIME}', ${sqlText(chapter.volumeId)});`);
+  }
+  lines.push('DELETE FROM inspiration_cards;');
+  for (const card of CARDS) {
+    lines.push(`INSERT INTO inspiration_cards (id, title, content, created_at, updated_at) VALUES (${sqlText(card.id)}, ${sqlText(card.title)}, ${sqlText(card.content)}, '${TIME}', '${TIME}');`);
   }
   lines.push(`INSERT OR REPLACE INTO settings (key, value) VALUES ('currentNovelId', ${sqlText(novel.id)});`);
   lines.push(`INSERT OR REPLACE INTO settings (key, value) VALUES (${sqlText(`currentChapterId:${novel.id}`)}, ${sqlText(currentChapterId)});`);
@@ -124,6 +132,11 @@ test('the backups hold what tamsel.db holds', async () => {
   assert.equal(works.format, 'tamsel-workspace-backup');
   assert.equal(works.currentNovelId, fixture.novel.id);
   assert.deepEqual(works.novels.map((entry) => entry.chapters.length), [fixture.chapters.length]);
+  // The inspiration cards come after the format's last key, each with the fields of its record.
+  assert.equal(Object.keys(works).at(-1), 'inspirationCards');
+  const cards = works.inspirationCards.map(({ id, title, content, createdAt, updatedAt }) => ({ id, title, content, createdAt, updatedAt }));
+  cards.sort((a, b) => a.id.localeCompare(b.id));
+  assert.deepEqual(cards, CARDS.map((card) => ({ ...card, createdAt: TIME, updatedAt: TIME })));
 }, { timeoutMs: 90_000 });
 
 test('a cancelled save writes nothing; a failed write shows on the red line', async () => {

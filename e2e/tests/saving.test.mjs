@@ -4,7 +4,7 @@
 // once, while the saves themselves go on.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, realpathSync, renameSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { afterAll, test } from '../lib/harness.mjs';
@@ -129,6 +129,72 @@ for (const [name, crash] of Object.entries(crashes)) {
     await crash.afterRestart(seen, stored);
   }, { timeoutMs: 180_000 });
 }
+
+// Another library renamed over tamsel.db while the app runs, as a sync tool or a restore from a
+// backup does, then a kill -9. The old library's log is left beside the path; the next start must
+// open the other library whole, never with that log replayed onto it. The other library is a copy
+// of this one, with a mark of its own.
+function renameAnotherLibraryOverIt(mark) {
+  const incoming = path.join(app.dataDir, 'incoming.db');
+  execFileSync('sqlite3', [database(), `.backup '${incoming}'`]);
+  execFileSync('sqlite3', [incoming, `INSERT OR REPLACE INTO settings (key, value) VALUES ('whose', '${mark}');`]);
+  renameSync(incoming, database());
+}
+
+const replacedDialog = () =>
+  app.browser.execute(() => {
+    const dialog = document.querySelector('[data-replaced-library]');
+    if (!dialog) return null;
+    return { path: dialog.querySelector('[data-replaced-path]')?.textContent, kept: dialog.querySelector('[data-kept-copy]')?.textContent ?? null };
+  });
+
+const replacements = {
+  'with no write after it': async () => {},
+  'after a save that was refused and told in a dialog': async ({ before }) => {
+    await app.browser.keys('替换之后写的一句。');
+    const dialog = await waitFor('the dialog', replacedDialog, 20_000);
+    assert.equal(dialog.path, realpathSync(database()));
+    assert.ok(dialog.kept, 'the library the window had is kept');
+    assert.match(execFileSync('sqlite3', [dialog.kept, 'SELECT group_concat(content) FROM chapters;'], { encoding: 'utf8' }), new RegExp(before));
+    await app.screenshot('library-replaced-dialog');
+  },
+};
+
+for (const [n, [name, afterRename]] of Object.entries(replacements).entries()) {
+  test(`another library renamed over tamsel.db ${name}, then a kill -9: the next start opens it whole`, async () => {
+    await openEditorAtEnd();
+    const before = `替换之前写的一句${marker(n)}。`;
+    await app.browser.keys(before);
+    await waitFor('the save', () => storedText().includes(before), 15_000);
+    const mark = `another library ${n}`;
+    renameAnotherLibraryOverIt(mark);
+    await afterRename({ before });
+    await app.kill();
+    await reopen();
+    await waitFor('the writing desk', () => app.browser.execute(() => Boolean(document.querySelector('select[aria-label="当前小说"]'))), 30_000);
+    assert.equal(sqlite('PRAGMA integrity_check;'), 'ok');
+    assert.equal(sqlite("SELECT value FROM settings WHERE key = 'whose';"), mark);
+  }, { timeoutMs: 120_000 });
+}
+
+test('reopening after tamsel.db was replaced opens the library now at the path, and the next save goes there', async () => {
+  await openEditorAtEnd();
+  const mark = 'another library to reopen';
+  renameAnotherLibraryOverIt(mark);
+  await app.browser.keys('替换之后写的一句，塔姆塞会提示。');
+  await waitFor('the dialog', replacedDialog, 20_000);
+  await app.browser.execute(() => { window.e2eBeforeReopen = true; });
+  await (await app.browser.$('button=重新打开作品库')).click();
+  await waitFor('the page loaded again', () => app.browser.execute(() => !window.e2eBeforeReopen).catch(() => false), 20_000);
+  await app.waitForPage();
+  await openEditorAtEnd();
+  const after = '重新打开以后写的一句。';
+  await app.browser.keys(after);
+  await waitFor('the save into the library now at the path', () => storedText().includes(after), 15_000);
+  assert.equal(sqlite("SELECT value FROM settings WHERE key = 'whose';"), mark);
+  assert.equal(sqlite('PRAGMA integrity_check;'), 'ok');
+  assert.equal(await replacedDialog(), null);
+}, { timeoutMs: 90_000 });
 
 test('a page statement running long does not hold the autosave: typed text is in tamsel.db within 5 s', async () => {
   await openEditorAtEnd();

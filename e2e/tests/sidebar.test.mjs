@@ -9,7 +9,7 @@ import { pagePicture } from '../lib/desk.mjs';
 import { isInPage, waitFor } from '../lib/waiting.mjs';
 import { startApp } from '../lib/app.mjs';
 import { storedRows } from '../lib/files.mjs';
-import { dragWithMouse } from '../lib/pointer.mjs';
+import { dragAndHold, dragWithMouse } from '../lib/pointer.mjs';
 import { encodePng } from './sidebarPng.mjs';
 
 const app = await startApp();
@@ -94,6 +94,47 @@ test('a second work, a volume and a chapter dragged into it keep their order aft
   ]);
   await screenshot('sidebar-after-restart');
 }, { timeoutMs: 150_000 });
+
+/**
+ * Drags the chapter titled `title` by its handle over the element `selector`, at `fraction` of its
+ * height from the top; takes the picture `name` while holding it there, then drops it.
+ */
+async function dropOver(title, selector, fraction, name) {
+  const box = await b.execute((css) => {
+    const rect = document.querySelector(css).getBoundingClientRect();
+    return { x: rect.left + rect.width / 2, top: rect.top, height: rect.height };
+  }, selector);
+  const release = await dragAndHold(b, await b.$(`[aria-label="拖动“${title}”"]`), box.x, box.top + box.height * fraction, 600);
+  const shown = await b.execute(() => [...document.querySelectorAll('.bg-saffel-400, .ring-saffel-400')].map((element) =>
+    element.hasAttribute('data-drop-head') ? `header ${element.closest('[data-directory-section]').getAttribute('data-directory-section')}` : `gap ${element.getAttribute('data-drop-index')}`));
+  await screenshot(name);
+  await release();
+  return shown;
+}
+
+test('a chapter dropped on a row goes before or after it, one dropped on a volume header to the end of that volume', async () => {
+  await (await b.$('button=新建一章')).click();
+  await waitFor('a third chapter', async () => (await directory())[0] === '未分卷: 第一章：未命名 | 第三章：未命名');
+  const rowOf = async (title) => `[data-chapter-row="${await b.execute((t) =>
+    [...document.querySelectorAll('[data-chapter-row]')].find((row) => row.querySelector('.line-clamp-2')?.textContent === t)?.getAttribute('data-chapter-row'), title)}"]`;
+  const volumeId = await b.execute(() => document.querySelectorAll('[data-directory-section]')[1]?.getAttribute('data-directory-section'));
+
+  assert.deepEqual(await dropOver('第三章：未命名', await rowOf('第一章：未命名'), 0.25, 'sidebar-drag-over-upper-half'), ['gap 0']);
+  await waitFor('the third chapter first', async () => (await directory())[0] === '未分卷: 第三章：未命名 | 第一章：未命名');
+
+  const header = `[data-directory-section="${volumeId}"] [data-drop-head]`;
+  assert.deepEqual(await dropOver('第三章：未命名', header, 0.5, 'sidebar-drag-over-volume-header'), [`header ${volumeId}`]);
+  await waitFor('the third chapter last in the volume', async () => (await directory())[1] === '第一卷: 第二章：未命名 | 第三章：未命名');
+
+  assert.deepEqual(await dropOver('第二章：未命名', await rowOf('第三章：未命名'), 0.75, 'sidebar-drag-over-lower-half'), ['gap 2']);
+  await waitFor('the second chapter after the third', async () => (await directory())[1] === '第一卷: 第三章：未命名 | 第二章：未命名');
+  await waitFor('the directory to be saved', async () => (await (await b.$('[data-directory-sidebar]')).getText()).includes('目录已保存'));
+  assert.deepEqual(storedOrder('第二部'), [
+    { chapter: '第一章：未命名', volume: null },
+    { chapter: '第三章：未命名', volume: '第一卷' },
+    { chapter: '第二章：未命名', volume: '第一卷' },
+  ]);
+}, { timeoutMs: 90_000 });
 
 // 1000 × 1000: red and blue 100 px bands at the sides, green between, a transparent square in the middle.
 function testCover() {

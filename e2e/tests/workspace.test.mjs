@@ -163,7 +163,13 @@ test('an outline typed as text shows as a map, and the map comes back as text', 
   await clickButton('生成文字大纲');
   await acceptConfirm('替换当前文字大纲');
   await waitFor('the text view', async () => (await outlineText()) !== null);
-  assert.equal(await outlineText(), '# 开端\n\n## 雨夜重逢\n\n# 结局');
+  // The item stays an item, so the text makes the same map again.
+  assert.equal(await outlineText(), '# 开端\n\n- 雨夜重逢\n\n# 结局');
+  await clickButton('生成思维导图');
+  await acceptConfirm('当前思维导图已有内容');
+  await waitFor('the map again', async () => (await storyNodeCount()) === 3);
+  assert.deepEqual(await app.browser.execute(() => [...document.querySelectorAll('.react-flow__node-story')].map((node) => node.textContent)), titles);
+  await clickButton('文字大纲');
 }, { timeoutMs: 90_000 });
 
 test('the PNG of a 30-node map is about twice the canvas and not one colour', async () => {
@@ -238,7 +244,7 @@ async function contrastIn(pairs) {
   return pairs.map(([name], index) => ({ name, ratio: ratios[index].ratio, dark: ratios[index].darkGround }));
 }
 
-test('in the night theme the map is dark and readable, its buttons speak Chinese, a fit keeps the text readable, and the PNG stays light', async () => {
+test('in the night theme the map is dark and readable, its buttons speak Chinese, a fit shows every node, and the PNG stays light', async () => {
   await clickButton('思维导图');
   await waitFor('the map with 30 nodes', async () => (await storyNodeCount()) === 30);
   await app.browser.execute(() => document.documentElement.setAttribute('data-theme', 'night'));
@@ -258,15 +264,32 @@ test('in the night theme the map is dark and readable, its buttons speak Chinese
   assert.deepEqual(labels, [['放大', '放大'], ['缩小', '缩小'], ['适应画布', '适应画布']]);
   await picture('workspace-mind-map-night');
 
-  // Zoomed far out by hand, then fitted: the text is large enough to read again.
+  // At 100 % a node's text is the size of the interface's own buttons.
+  const sizes = await app.browser.execute(() => {
+    const px = (selector) => parseFloat(getComputedStyle(document.querySelector(selector)).fontSize);
+    return { title: px('.react-flow__node-story [data-node-title]'), kind: px('.react-flow__node-story [data-node-kind]'), button: px('[data-workspace-tab="outline"]') };
+  });
+  assert.ok(sizes.title >= sizes.button && sizes.kind >= 12, `node text ${JSON.stringify(sizes)}`);
+
+  // Zoomed in by hand, then fitted: the whole map shows, none of it off the canvas.
   const zoom = () => app.browser.execute(() => Number(/scale\(([\d.]+)\)/.exec(document.querySelector('.react-flow__viewport').style.transform)?.[1]));
-  for (let step = 0; step < 8; step += 1) await app.browser.execute(() => document.querySelector('.react-flow__controls-zoomout').click());
-  await waitFor('the smallest zoom', async () => (await zoom()) <= 0.3);
+  await waitFor('a zoom beyond 100 %', async () => {
+    if ((await zoom()) > 1) return true;
+    await app.browser.execute(() => document.querySelector('.react-flow__controls-zoomin').click());
+    return false;
+  });
   await app.browser.execute(() => document.querySelector('.react-flow__controls-fitview').click());
-  await waitFor('a readable fit', async () => (await zoom()) >= 0.75);
-  const titlePixels = await app.browser.execute(() => document.querySelector('.react-flow__node-story [data-node-title]').getBoundingClientRect().height);
-  assert.ok(titlePixels >= 14, `a node title line is ${titlePixels} px high after the fit`);
+  await waitFor('the whole map in view', async () => (await zoom()) <= 1 && (await nodesOutsideCanvas()) === 0);
+  const underOverview = await app.browser.execute(() => {
+    const overview = document.querySelector('.react-flow__minimap').getBoundingClientRect();
+    return [...document.querySelectorAll('.react-flow__node')].filter((node) => {
+      const rect = node.getBoundingClientRect();
+      return rect.right > overview.left && rect.bottom > overview.top;
+    }).length;
+  });
+  assert.equal(underOverview, 0, 'no node hides under the overview');
   await picture('workspace-mind-map-night-fit');
+  const fitted = await zoom();
 
   const target = exportPath('night-map.png');
   await clickButton('PNG');
@@ -276,7 +299,7 @@ test('in the night theme the map is dark and readable, its buttons speak Chinese
   await waitFor('the export to finish', () => app.browser.execute(() => ![...document.querySelectorAll('button')].some((b) => b.textContent.includes('导出中'))));
   const corner = execFileSync('convert', [target, '-format', '%[hex:p{4,4}]', 'info:'], { encoding: 'utf8' }).trim();
   assert.match(corner, /^FFFDF5/i, 'the picture keeps the light fill');
-  assert.ok((await zoom()) >= 0.75, 'the writer\'s view is back after the export');
+  assert.equal(await zoom(), fitted, 'the writer\'s view is back after the export');
   copyFileSync(target, path.join(outDir, 'workspace-map-export-night.png'));
   await app.browser.execute(() => document.documentElement.setAttribute('data-theme', 'saffel'));
 }, { timeoutMs: 120_000 });
@@ -404,4 +427,43 @@ test("a chapter's story memory is adopted into the outline and the plot cards, a
   assert.deepEqual(JSON.parse(data.outline).map((beat) => [beat.title, beat.chapterId]), [['雨夜重逢', chapterId], ['信', chapterId]]);
   const card = JSON.parse(data.plot_cards).at(-1);
   assert.deepEqual([card.title, card.detail, card.completed, card.chapterId], ['林晚 · 相遇', '在车站遇见送信人\n决定留下', true, chapterId]);
+}, { timeoutMs: 120_000 });
+
+test('a map of 1,500 nodes is shown as its text outline with a notice, and still becomes a text outline', async () => {
+  const nodes = Array.from({ length: 1500 }, (_, index) => {
+    const part = index % 50 === 0;
+    return {
+      id: `large-${index}`,
+      title: part ? `第${index / 50 + 1}卷` : `情节${index}`,
+      detail: '',
+      chapterId: null,
+      parentId: part ? null : `large-${index - (index % 50)}`,
+      nodeKind: part ? 'main' : 'branch',
+      collapsed: false,
+      position: index,
+    };
+  });
+  await app.endSession();
+  const quoted = JSON.stringify(nodes).replaceAll("'", "''");
+  execFileSync('sqlite3', [path.join(app.dataDir, 'tamsel.db')], { input: `update novel_creative_data set mind_map_nodes = '${quoted}';` });
+  await app.openSession();
+  await waitForDesk();
+  await openWorkspace('outline');
+  await clickButton('思维导图');
+  await waitFor('the notice', () => app.browser.execute(() => Boolean(document.querySelector('[data-map-too-large] [role="status"]'))), 30_000);
+  const shown = await app.browser.execute(() => ({
+    notice: document.querySelector('[data-map-too-large] [role="status"]').textContent,
+    outline: document.querySelector('[data-map-too-large] pre').textContent,
+    drawn: document.querySelectorAll('.react-flow__node-story').length,
+  }));
+  assert.match(shown.notice, /1,500 个节点.*1,000 个/);
+  assert.equal(shown.drawn, 0, 'the canvas draws none of them');
+  assert.match(shown.outline, /^# 第1卷\n\n- 情节1\n- 情节2\n/);
+  await picture('workspace-mind-map-too-large');
+
+  await clickButton('生成文字大纲', '[data-map-too-large]');
+  await acceptConfirm('替换当前文字大纲');
+  const text = await outlineTextWhenShown();
+  assert.equal(text, shown.outline);
+  assert.equal(text.split('\n').filter((line) => line.startsWith('# ')).length, 30);
 }, { timeoutMs: 120_000 });

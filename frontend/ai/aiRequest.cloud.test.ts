@@ -5,6 +5,7 @@ vi.mock('../config/build', async (original) => ({ ...(await original<typeof impo
 
 const { requestAi } = await import('./aiRequest');
 const { installCloudApiCall } = await import('./cloudAiCall');
+const { BetaApiError, NativeApiError } = await import('../cloud');
 
 const sent: { path: string; method: string; body: string }[] = [];
 let answer: unknown;
@@ -50,5 +51,12 @@ describe('requestAi in the cloud edition', () => {
     const refused = Object.assign(new Error('登录已过期，请重新登录。'), { status: 401 });
     answer = refused;
     await expect(requestAi('q')).rejects.toBe(refused);
+  });
+
+  it('names what happened to a refused or timed-out request, with the service’s own words beside it', async () => {
+    answer = new BetaApiError(500, { error: '上游模型繁忙', code: 'AI_UPSTREAM' });
+    await expect(requestAi('问')).rejects.toMatchObject({ message: '云端 AI 服务出了故障（HTTP 500），请稍后再试。', detail: '上游模型繁忙', status: 500 });
+    answer = new NativeApiError('AI 响应超时，请稍后再试，或缩短选中的文字后重试。本次未自动重发。', 'CLOUD_AI_TIMEOUT');
+    await expect(requestAi('问')).rejects.toMatchObject({ message: 'AI 服务没有在限定时间内回复（超时），这次请求没有自动重发。' });
   });
 });

@@ -2,7 +2,9 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { setCurrentLanguage } from '../i18n/language';
 import { AiProviderPresets, type AiModelMode, type AiProvider } from '../model/aiConfiguration';
 import { deleteAiKey, readAiKeyStatus, saveAiKey } from './aiKeys';
+import { AiRequestError } from './aiFailure';
 import { applyAiConfiguration, applyAiModelMode, localAiRoute, requestAi, type AiTier } from './aiRequest';
+import { AiRequestCancelled } from './cancellation';
 import { installBridge, removeBridge } from '../testing/fakeBridge';
 
 type Answer = { ok: true; value: unknown } | { ok: false; error: unknown };
@@ -71,6 +73,27 @@ describe('requestAi in the local edition', () => {
   it("passes the command's error text on unchanged", async () => {
     answer = () => ({ ok: false, error: 'AI 请求失败（404 Not Found）' });
     await expect(requestAi('问')).rejects.toBe('AI 请求失败（404 Not Found）');
+  });
+
+  it('names a failure of the exchange in the interface language, keeping the provider’s words', async () => {
+    answer = () => ({ ok: false, error: { code: 'AI_HTTP_STATUS', message: 'Internal server error', status: 500 } });
+    const failure = await requestAi('问').catch((error: unknown) => error);
+    expect(failure).toBeInstanceOf(AiRequestError);
+    expect(failure).toMatchObject({ message: 'AI 服务出了故障（HTTP 500），请稍后再试。', detail: 'Internal server error', status: 500 });
+  });
+
+  it('abandons a cancelled request at once; its late answer goes nowhere', async () => {
+    let late: (text: string) => void = () => {};
+    installBridge(({ op, args }: { op: string; args: Record<string, unknown> }) => {
+      calls.push({ op, args });
+      return new Promise<string>((resolve) => (late = (value) => resolve(JSON.stringify({ ok: true, value }))));
+    });
+    const controller = new AbortController();
+    const asked = requestAi('问', 'quality', 'general', controller.signal);
+    controller.abort();
+    await expect(asked).rejects.toBeInstanceOf(AiRequestCancelled);
+    late('迟到的回答');
+    await expect(requestAi('再问', 'quality', 'general', controller.signal)).rejects.toBeInstanceOf(AiRequestCancelled);
   });
 });
 

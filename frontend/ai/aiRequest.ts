@@ -12,6 +12,8 @@ import {
   type AiModelMode,
   type AiProvider,
 } from '../model/aiConfiguration';
+import { explainAiFailure } from './aiFailure';
+import { abandonOnAbort } from './cancellation';
 import { callCloudAi } from './cloudAiCall';
 
 /** `quality` for creative work, reviews, search and naming; `automatic` for memory and proofreading. */
@@ -57,11 +59,24 @@ export function cloudAiResult(answer: unknown): string {
   throw new Error(error);
 }
 
-export async function requestAi(prompt: string, tier: AiTier = 'quality', feature: AiFeature = 'general'): Promise<string> {
+async function routedRequest(prompt: string, tier: AiTier, feature: AiFeature): Promise<string> {
   if (isCloudMode) return cloudAiResult(await callCloudAi({ prompt, tier, feature }));
   const route = localAiRoute(tier);
   const reply = await invoke('call_ai', { prompt, ...route });
   // The command answers a text; anything else is not a reply.
   if (typeof reply !== 'string') throw new Error('AI 服务暂时没有返回内容');
   return reply;
+}
+
+/**
+ * The reply text. A failure that says what happened rejects as an AiRequestError (a sentence in the
+ * interface language with the provider's text beside it), any other as it came; when `signal` aborts,
+ * the request is abandoned with AiRequestCancelled.
+ */
+export async function requestAi(prompt: string, tier: AiTier = 'quality', feature: AiFeature = 'general', signal?: AbortSignal): Promise<string> {
+  try {
+    return await abandonOnAbort(routedRequest(prompt, tier, feature), signal);
+  } catch (failure) {
+    throw explainAiFailure(failure) ?? failure;
+  }
 }

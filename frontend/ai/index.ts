@@ -3,6 +3,7 @@
 // root hands them to the desk, so they are not part of this surface.
 export { aiErrorMessage } from './aiErrors';
 export { type ApiKeyStatus, deleteAiKey, readAiKeyStatus, saveAiKey } from './aiKeys';
+export { AiRequestError } from './aiFailure';
 export { requestAi } from './aiRequest';
 export { suggestCharacterNames } from './naming/characterNames';
 export { askForNames, buildTitlePrompt, emptyTitleMaterial, titleMaterial } from './naming/namingPrompts';

@@ -177,6 +177,22 @@ describe('work cards', () => {
     expect(document.querySelectorAll('[role="menu"]')).toHaveLength(1);
   });
 
+  it('a small PNG of 268 megapixels is refused by its size before it is decoded', async () => {
+    show();
+    click(byName(document.body, '“ABC”更多操作'));
+    click(byName(document.body, '上传封面'));
+    const input = document.querySelector<HTMLInputElement>('[data-cover-input]');
+    // The signature and a header of 16,384 × 16,384 pixels; a decoder would fail on the missing pixels.
+    const header = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 0x49, 0x48, 0x44, 0x52, 0, 0, 0x40, 0, 0, 0, 0x40, 0, 8, 6, 0, 0, 0];
+    const huge = new File([new Uint8Array([...header, 0, 0, 0, 0])], 'huge.png', { type: 'image/png' });
+    Object.defineProperty(input, 'files', { value: [huge], configurable: true });
+    fire(input, 'change');
+    await vi.waitFor(() =>
+      expect(appDialogMessage()).toBe('这张图片有 16,384 × 16,384 像素，太大了，无法处理。请换一张不超过 5000 万像素的图片，或先把它缩小。'),
+    );
+    expect(actions.setNovelCover).not.toHaveBeenCalled();
+  });
+
   it('a file that is not an image gives the general cover message', async () => {
     show();
     click(byName(document.body, '“ABC”更多操作'));

@@ -82,8 +82,16 @@ interface CloudApiResponse {
   body: unknown;
 }
 
+const answeredListeners: ((startedAt: number) => void)[] = [];
+
+/** `listener` hears of every 2xx answer, with the time its request was asked for. */
+export function onCloudAnswered(listener: (startedAt: number) => void): void {
+  answeredListeners.push(listener);
+}
+
 /** Answers the parsed body of a 2xx answer, whatever JSON value it is. */
 export async function callCloudApi(path: string, options: CloudApiOptions = {}): Promise<unknown> {
+  const startedAt = Date.now();
   const method = options.method ? options.method : 'GET';
   // A body that is not JSON fails here, before the host is called.
   const body: unknown = options.body ? JSON.parse(options.body) : null;
@@ -100,6 +108,8 @@ export async function callCloudApi(path: string, options: CloudApiOptions = {}):
     }
     throw new BetaApiError(status, answer?.body);
   }
+  // After the caller has taken the answer: a chapter's own save is settled first.
+  for (const listener of answeredListeners) setTimeout(() => listener(startedAt), 0);
   return answer.body;
 }
 

@@ -18,6 +18,21 @@ const DOCUMENTS = 'documents';
 /** The head of a user's library under [key], each list element under [key, list, slot]. */
 const RECORDS = 'records';
 
+/**
+ * A chapter text the device holds that the cloud lacks (its save did not reach the service), with
+ * the cloud's `updatedAt` it was typed over. Kept beside the copy, so that the cloud's library
+ * replacing the copy at the next start cannot take it: the start puts it back and sends it again.
+ */
+export interface UnsentChapterCopy {
+  chapterId: string;
+  novelId: string;
+  content: string;
+  baseUpdatedAt: string;
+  stagedAt: string;
+  /** The cloud's chapter changed elsewhere meanwhile: kept, never put back by itself. */
+  conflicted?: true;
+}
+
 export interface CloudCache extends LibraryDocumentAccess {
   /** Whether this device holds a copy of the user's library. */
   exists(): boolean;
@@ -25,6 +40,28 @@ export interface CloudCache extends LibraryDocumentAccess {
   write(state: LibraryState): void;
   /** Resolves once every change made so far is stored; rejects when storing failed. */
   flush(): Promise<void>;
+  /** The chapter texts the cloud lacks, by chapter id. */
+  unsentCopies(): ReadonlyMap<string, UnsentChapterCopy>;
+  /** Notes (or replaces) the text the cloud lacks; stored with the next flush. */
+  noteUnsent(copy: UnsentChapterCopy): void;
+  /** The chapter's note goes when it holds exactly `content` (the cloud took it, or holds it); any note without. */
+  noteSent(chapterId: string, content?: string): void;
+}
+
+/** Where a user's unsent copies are kept: beside an older build's documents, under a key of their own. */
+const unsentKey = (key: string) => `${key}\u0000unsent`;
+
+function unsentCopiesOf(value: unknown): Map<string, UnsentChapterCopy> {
+  const copies = new Map<string, UnsentChapterCopy>();
+  if (!Array.isArray(value)) return copies;
+  for (const entry of value) {
+    if (!isStoredObject(entry)) continue;
+    const { chapterId, novelId, content, baseUpdatedAt, stagedAt } = entry;
+    if (typeof chapterId !== 'string' || typeof novelId !== 'string' || typeof content !== 'string') continue;
+    if (typeof baseUpdatedAt !== 'string' || typeof stagedAt !== 'string' || chapterId === '') continue;
+    copies.set(chapterId, { chapterId, novelId, content, baseUpdatedAt, stagedAt, ...(entry.conflicted === true ? { conflicted: true } : {}) });
+  }
+  return copies;
 }
 
 let database: Promise<IDBPDatabase> | null = null;
@@ -55,14 +92,19 @@ function pendingOf(key: string, write: RecordWrite): [string, PendingWrite] {
 }
 
 /** Reads the user's library: its records, or an older build's document (answered to be moved into records). */
-async function readStored(db: IDBPDatabase, key: string): Promise<{ library: StoredLibrary | null; layout: CacheLayout; olderDocument: boolean }> {
+async function readStored(
+  db: IDBPDatabase,
+  key: string,
+): Promise<{ library: StoredLibrary | null; layout: CacheLayout; olderDocument: boolean; unsent: Map<string, UnsentChapterCopy> }> {
   const transaction = db.transaction([RECORDS, DOCUMENTS], 'readonly');
   const records = transaction.objectStore(RECORDS);
-  const [keys, values, document] = await Promise.all([
+  const [keys, values, document, unsentValue] = await Promise.all([
     records.getAllKeys(userRange(key)),
     records.getAll(userRange(key)),
     transaction.objectStore(DOCUMENTS).get(key),
+    transaction.objectStore(DOCUMENTS).get(unsentKey(key)),
   ]);
+  const unsent = unsentCopiesOf(unsentValue);
   let head: unknown;
   const byList = new Map<string, Map<number, unknown>>();
   keys.forEach((recordKey, index) => {
@@ -73,16 +115,16 @@ async function readStored(db: IDBPDatabase, key: string): Promise<{ library: Sto
       byList.get(list)!.set(slot, values[index]);
     }
   });
-  if (head !== undefined) return { ...assembleLibrary(head, byList), olderDocument: false };
+  if (head !== undefined) return { ...assembleLibrary(head, byList), olderDocument: false, unsent };
   if (typeof document === 'string') {
     try {
       const parsed: unknown = JSON.parse(document);
-      if (isStoredObject(parsed)) return { library: parsed, layout: emptyLayout(), olderDocument: true };
+      if (isStoredObject(parsed)) return { library: parsed, layout: emptyLayout(), olderDocument: true, unsent };
     } catch {
       // A document that is not JSON stays where it is, untouched; the cache starts without a copy.
     }
   }
-  return { library: null, layout: emptyLayout(), olderDocument: false };
+  return { library: null, layout: emptyLayout(), olderDocument: false, unsent };
 }
 
 /** Opens the user's cache under the key: what it holds is read into memory once. */
@@ -92,6 +134,12 @@ export async function openCloudCache(key: string): Promise<CloudCache> {
   let stored = found.library;
   let layout = found.layout;
   let pending = new Map<string, PendingWrite>();
+  const unsent = found.unsent;
+
+  /** The notes are one record, written in the flush that writes the chapters they belong to. */
+  function storeUnsent(): void {
+    pending.set('unsent', { store: DOCUMENTS, key: unsentKey(key), value: [...unsent.values()] });
+  }
   // One transaction at a time, in order; a flush stores everything changed so far, so the flushes
   // queued behind it may find nothing left to do.
   const flushes = new SerialQueue();
@@ -160,6 +208,17 @@ export async function openCloudCache(key: string): Promise<CloudCache> {
       store(normalizeLibraryState(state) as unknown as StoredLibrary);
     },
     flush,
+    unsentCopies: () => unsent,
+    noteUnsent(copy) {
+      unsent.set(copy.chapterId, copy);
+      storeUnsent();
+    },
+    noteSent(chapterId, content) {
+      const note = unsent.get(chapterId);
+      if (!note || (content !== undefined && note.content !== content)) return;
+      unsent.delete(chapterId);
+      storeUnsent();
+    },
   };
 }
 
@@ -167,5 +226,6 @@ export async function openCloudCache(key: string): Promise<CloudCache> {
 export async function deleteCloudCache(key: string): Promise<void> {
   const db = await openCacheDatabase();
   const transaction = db.transaction([RECORDS, DOCUMENTS], 'readwrite');
-  await Promise.all([transaction.objectStore(RECORDS).delete(userRange(key)), transaction.objectStore(DOCUMENTS).delete(key), transaction.done]);
+  const documents = transaction.objectStore(DOCUMENTS);
+  await Promise.all([transaction.objectStore(RECORDS).delete(userRange(key)), documents.delete(key), documents.delete(unsentKey(key)), transaction.done]);
 }

@@ -10,7 +10,10 @@ export const cloudHistoryBackend: HistoryBackend = {
     return readHistoryList(answer?.history);
   },
   async store(entry) {
-    await callCloudApi(`/sync/chapter-history/${pathId(entry.id)}`, { method: 'PUT', body: JSON.stringify({ history: entry }) });
+    // The service keeps its own order: the entry travels in the service's form, without the device's sequence.
+    const { sequence: _sequence, ...sent } = entry;
+    await callCloudApi(`/sync/chapter-history/${pathId(entry.id)}`, { method: 'PUT', body: JSON.stringify({ history: sent }) });
+    return entry;
   },
   async remove(entryId) {
     await callCloudApi(`/sync/chapter-history/${pathId(entryId)}`, { method: 'DELETE' });

@@ -9,7 +9,8 @@ import { installCloudHost, removeCloudHost, servicePath, type CloudCall, type Cl
 import { testChapter, testNovel } from '../testing/testRecords';
 import { openCloudCache } from './cloudCache';
 import { CloudRepository } from './cloudRepository';
-import { PENDING_DRAFTS_KEY, setPendingDraftUser, stagePendingDraft } from './pendingDrafts';
+import { PENDING_DRAFTS_KEY, PENDING_DRAFT_LIMIT, setPendingDraftUser, stagePendingDraft, takePendingDraftSummary, takeRestoredDrafts } from './pendingDrafts';
+import { deviceCopyHolds } from './unsentCopies';
 import { listenToStorageNotices, type StorageNotice } from '../storage/storageNotices';
 import { noteImportBegun, unfinishedImportsOf } from './unfinishedImports';
 
@@ -145,6 +146,66 @@ describe('saveChapter and pending drafts', () => {
     expect(draftTexts()).toEqual(['<p>ab</p>']);
     await repository.saveChapter({ ...chapter, content: '<p>ab</p>' });
     expect(draftTexts()).toEqual([]);
+  });
+});
+
+describe('more chapters waiting than drafts are kept', () => {
+  const chapters = Array.from({ length: PENDING_DRAFT_LIMIT + 3 }, (_, n): Chapter => ({
+    ...testChapter(`chapter-${n}`, `第${n + 1}章`, null, n, '<p>云端</p>'),
+    updatedAt: '2026-01-01T00:00:00.000Z',
+  }));
+  const library = () => ({ ...emptyLibraryState(), novels: [novel], chapters, currentNovelId: 'novel-a' });
+  const stagedAt = (n: number) => new Date(Date.UTC(2026, 0, 2, 0, n)).toISOString();
+
+  /** Fifteen chapters typed during an outage: every draft staged and every save refused. */
+  async function typeThroughAnOutage(repository: NovelRepository) {
+    route = () => offline;
+    for (const [n, stored] of chapters.entries()) {
+      const content = `<p>断网时写的第${n + 1}章</p>`;
+      stagePendingDraft({ novelId: 'novel-a', chapterId: stored.id, content, baseUpdatedAt: stored.updatedAt, stagedAt: stagedAt(n) });
+      await expect(repository.saveChapter({ ...stored, content, updatedAt: stagedAt(n) })).rejects.toThrow();
+    }
+  }
+
+  it('keeps the evicted texts in the device copy; the next start restores all of them instead of the cloud library', async () => {
+    route = (call) => (servicePath(call) === '/sync/bootstrap' ? ok({ data: library() }) : ok());
+    await (await CloudRepository()).load();
+    const repository = await CloudRepository();
+    await typeThroughAnOutage(repository);
+    // Twelve drafts, the three oldest pushed out, yet the device still holds their text.
+    expect(JSON.parse(localStorage.getItem(PENDING_DRAFTS_KEY) ?? '{}').entries).toHaveLength(PENDING_DRAFT_LIMIT);
+    expect(deviceCopyHolds('chapter-0', '<p>断网时写的第1章</p>')).toBe(true);
+
+    // The next start, with the service back.
+    route = (call) => (servicePath(call) === '/sync/bootstrap' ? ok({ data: library() }) : ok());
+    const next = await CloudRepository();
+    const loaded = await next.load();
+    expect(loaded?.chapters.map((stored) => stored.content)).toEqual(chapters.map((_, n) => `<p>断网时写的第${n + 1}章</p>`));
+    expect(takeRestoredDrafts()).toHaveLength(chapters.length);
+    expect(takePendingDraftSummary()).toEqual({ restored: chapters.length, conflicted: 0 });
+  });
+
+  it('an evicted text whose chapter changed elsewhere stays on the device as a conflict', async () => {
+    route = (call) => (servicePath(call) === '/sync/bootstrap' ? ok({ data: library() }) : ok());
+    await (await CloudRepository()).load();
+    await typeThroughAnOutage(await CloudRepository());
+    const changed = { ...library(), chapters: chapters.map((stored, n) => (n === 0 ? { ...stored, content: '<p>别处改过</p>', updatedAt: '2026-03-01T00:00:00.000Z' } : stored)) };
+    route = (call) => (servicePath(call) === '/sync/bootstrap' ? ok({ data: changed }) : ok());
+    const loaded = await (await CloudRepository()).load();
+    expect(loaded?.chapters[0]?.content).toBe('<p>别处改过</p>');
+    expect(takePendingDraftSummary()).toEqual({ restored: chapters.length - 1, conflicted: 1 });
+    expect(deviceCopyHolds('chapter-0', '<p>断网时写的第1章</p>')).toBe(true);
+  });
+
+  it('a save that reaches the cloud takes the text off the device copy', async () => {
+    route = (call) => (servicePath(call) === '/sync/bootstrap' ? ok({ data: library() }) : ok());
+    const repository = await CloudRepository();
+    await repository.load();
+    await typeThroughAnOutage(repository);
+    route = () => ok();
+    await repository.saveChapter({ ...chapters[0]!, content: '<p>断网时写的第1章</p>', updatedAt: stagedAt(0) });
+    expect(deviceCopyHolds('chapter-0', '<p>断网时写的第1章</p>')).toBe(false);
+    expect(deviceCopyHolds('chapter-1', '<p>断网时写的第2章</p>')).toBe(true);
   });
 });
 

@@ -22,7 +22,8 @@ import { cloudCacheKey, getRepositoryUser } from '../storage/repositoryUser';
 import { reportStorageNotice } from '../storage/storageNotices';
 import { openCloudCache, type CloudCache } from './cloudCache';
 import { BetaApiError, callCloudApi, errorMessageOf, pathId } from './cloudApi';
-import { applyPendingDrafts, dropPendingDraft } from './pendingDrafts';
+import { applyPendingDrafts, dropPendingDraft, type DeviceCopies } from './pendingDrafts';
+import { readUnsentCopiesFrom } from './unsentCopies';
 import { noteImportBegun, noteImportEnded, unfinishedImportsOf, type UnfinishedImport } from './unfinishedImports';
 
 export const CLOUD_UNAVAILABLE_WARNING = '云端暂时不可用，已打开当前设备上的缓存副本。';
@@ -56,8 +57,24 @@ export async function CloudRepository(openCache: (key: string) => Promise<CloudC
   const key = cloudCacheKey(getRepositoryUser());
   // The copy is read from the device while the library's first request is on its way (see load);
   // every member waits for it, and a copy that cannot be opened fails each member.
-  const opened = openCache(key).then((copy) => ({ copy, cache: createLibraryDocumentRepository(copy) }));
+  const opened = openCache(key).then((copy) => {
+    readUnsentCopiesFrom(() => copy.unsentCopies());
+    return { copy, cache: createLibraryDocumentRepository(copy) };
+  });
   opened.catch(() => undefined);
+  // The `updatedAt` the cloud holds for each chapter, as last read or sent: what an unsent text was typed over.
+  const cloudStamps = new Map<string, string>();
+  const noteCloudStamps = (chapters: unknown) => {
+    if (!Array.isArray(chapters)) return;
+    for (const chapter of chapters as Partial<Chapter>[]) {
+      if (typeof chapter?.id === 'string' && typeof chapter.updatedAt === 'string') cloudStamps.set(chapter.id, chapter.updatedAt);
+    }
+  };
+  const deviceCopies = (copy: CloudCache): DeviceCopies => ({
+    copies: copy.unsentCopies(),
+    settled: (note) => copy.noteSent(note.chapterId, note.content),
+    conflicted: (note) => copy.noteUnsent({ ...note, conflicted: true }),
+  });
 
   type CacheStep = (cache: NovelRepository, copy: CloudCache) => Promise<void> | void;
 
@@ -123,7 +140,9 @@ export async function CloudRepository(openCache: (key: string) => Promise<CloudC
         const answer = (await answering) as { data?: unknown } | null;
         const data = answer?.data;
         if (data === undefined || data === null) return null;
-        const withDrafts = applyPendingDrafts(data as LibraryState);
+        noteCloudStamps((data as Partial<LibraryState>).chapters);
+        // The copy's texts the cloud lacks are put back, not replaced by the cloud's library.
+        const withDrafts = applyPendingDrafts(data as LibraryState, deviceCopies(copy));
         await cached(() => copy.write(withDrafts));
       } catch (error) {
         if (!existed) throw error;
@@ -135,7 +154,9 @@ export async function CloudRepository(openCache: (key: string) => Promise<CloudC
 
     async loadNovel(novelId) {
       try {
-        const answer = applyPendingDrafts((await callCloudApi(`/sync/novels/${pathId(novelId)}`)) as Partial<NovelPayload>);
+        const read = (await callCloudApi(`/sync/novels/${pathId(novelId)}`)) as Partial<NovelPayload>;
+        noteCloudStamps(read.chapters);
+        const answer = applyPendingDrafts(read, deviceCopies((await opened).copy));
         const payload: NovelPayload = {
           chapters: Array.isArray(answer.chapters) ? answer.chapters : [],
           volumes: Array.isArray(answer.volumes) ? answer.volumes : [],
@@ -217,12 +238,34 @@ export async function CloudRepository(openCache: (key: string) => Promise<CloudC
     },
 
     async saveChapter(chapter: Chapter) {
-      await cacheFirst((cache) => cache.saveChapter(chapter), () => send('PUT', `/sync/chapters/${pathId(chapter.id)}`, { chapter }));
+      const stored = (await opened).copy;
+      await cacheFirst(
+        async (cache, copy) => {
+          const base =
+            copy.unsentCopies().get(chapter.id)?.baseUpdatedAt ??
+            cloudStamps.get(chapter.id) ??
+            copy.read().chapters.find((cached) => cached.id === chapter.id)?.updatedAt ??
+            chapter.updatedAt;
+          await cache.saveChapter(chapter);
+          // Until the cloud has answered, the copy holds text the cloud lacks: no later read replaces it.
+          copy.noteUnsent({ chapterId: chapter.id, novelId: chapter.novelId, content: chapter.content, baseUpdatedAt: base, stagedAt: chapter.updatedAt });
+        },
+        () => send('PUT', `/sync/chapters/${pathId(chapter.id)}`, { chapter }),
+      );
+      cloudStamps.set(chapter.id, chapter.updatedAt);
+      // Stored with the next flush: a note left behind by a crash holds what the cloud holds, and goes at the next read.
+      stored.noteSent(chapter.id, chapter.content);
       dropPendingDraft(chapter.id, chapter.content);
     },
 
     deleteChapter(chapterId) {
-      return cacheFirst((cache) => cache.deleteChapter(chapterId), () => send('DELETE', `/sync/chapters/${pathId(chapterId)}`));
+      return cacheFirst(
+        async (cache, copy) => {
+          await cache.deleteChapter(chapterId);
+          copy.noteSent(chapterId);
+        },
+        () => send('DELETE', `/sync/chapters/${pathId(chapterId)}`),
+      );
     },
 
     async saveNovelStructure(update) {

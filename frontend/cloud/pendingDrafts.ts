@@ -5,6 +5,9 @@
 // Without a draft owner (local mode, or nobody signed in) staging stores nothing.
 import type { Chapter } from '../model/records';
 import { PENDING_DRAFT_NOTICE_EVENT } from '../shell';
+import type { UnsentChapterCopy } from './cloudCache';
+import { onCloudAnswered } from './cloudApi';
+import { deviceCopyHolds } from './unsentCopies';
 import { deviceStorage } from '../storage/deviceStorage';
 import type { DraftRestoreCounts, PendingChapterDraftInput, PendingDraftService, RestoredChapterDraft } from '../store';
 
@@ -80,8 +83,11 @@ function writeEntries(entries: readonly PendingChapterDraft[]): boolean {
     notify(DRAFT_STORAGE_FAILED_MESSAGE);
     return false;
   }
-  // Text that was never synchronised leaves the device: the writer must hear of it.
-  if (draftOwner !== null && sorted.slice(PENDING_DRAFT_LIMIT).some((entry) => entry.userId === draftOwner)) {
+  // Text that was never synchronised leaves the device: the writer must hear of it. A text the
+  // device copy holds as well has not left.
+  const owner = draftOwner;
+  const evicted = sorted.slice(PENDING_DRAFT_LIMIT);
+  if (owner !== null && evicted.some((entry) => entry.userId === owner && !deviceCopyHolds(entry.chapterId, entry.content))) {
     notify(DRAFT_EVICTED_MESSAGE);
   }
   return true;
@@ -141,19 +147,37 @@ export function forgetPendingDrafts(userId: string): void {
   if (kept.length !== entries.length) writeEntries(kept);
 }
 
+/**
+ * The device copy's texts the cloud lacks (a save that did not reach it), which stand in for drafts
+ * where none is kept: a draft pushed out of the twelve leaves its text there. Told back which of
+ * them the cloud holds now, and which met a chapter changed elsewhere.
+ */
+export interface DeviceCopies {
+  copies: ReadonlyMap<string, UnsentChapterCopy>;
+  settled(copy: UnsentChapterCopy): void;
+  conflicted(copy: UnsentChapterCopy): void;
+}
+
 /** Checks the owner's drafts against chapters read from the cloud; answers a copy with restored chapters. */
-export function applyPendingDrafts<T extends { chapters?: unknown }>(payload: T): T {
+export function applyPendingDrafts<T extends { chapters?: unknown }>(payload: T, device?: DeviceCopies): T {
   restoredList = [];
   lastSummary = null;
   const owner = draftOwner;
   if (owner === null || !Array.isArray(payload.chapters)) return payload;
   let entries = readEntries();
-  if (!entries.some((entry) => entry.userId === owner)) return payload;
+  if (!entries.some((entry) => entry.userId === owner) && !(device && device.copies.size > 0)) return payload;
 
   const counts: DraftRestoreCounts = { restored: 0, conflicted: 0 };
   let marked = false;
+  const restore = (chapter: Chapter, content: string, stagedAt: string): Chapter => {
+    const after = { ...chapter, content, updatedAt: stagedAt };
+    restoredList.push({ before: chapter, after, stagedAt });
+    counts.restored += 1;
+    return after;
+  };
   const chapters = (payload.chapters as Chapter[]).map((chapter) => {
     const own = entries.filter((entry) => entry.userId === owner && entry.chapterId === chapter.id && entry.novelId === chapter.novelId);
+    const copy = device?.copies.get(chapter.id);
     let result = chapter;
     for (const entry of own) {
       if (chapter.content === entry.content) {
@@ -166,11 +190,16 @@ export function applyPendingDrafts<T extends { chapters?: unknown }>(payload: T)
           marked = true;
         }
       } else if (result === chapter) {
-        result = { ...chapter, content: entry.content, updatedAt: entry.stagedAt };
-        restoredList.push({ before: chapter, after: result, stagedAt: entry.stagedAt });
-        counts.restored += 1;
+        result = restore(chapter, entry.content, entry.stagedAt);
       }
     }
+    if (!copy || copy.novelId !== chapter.novelId) return result;
+    // A draft of the chapter is as new as its copy, or newer: the draft speaks for it.
+    if (own.length > 0 || chapter.content === copy.content) device?.settled(copy);
+    else if (copy.conflicted || chapter.updatedAt !== copy.baseUpdatedAt) {
+      counts.conflicted += 1;
+      if (!copy.conflicted) device?.conflicted(copy);
+    } else result = restore(chapter, copy.content, copy.stagedAt);
     return result;
   });
   if (marked) writeEntries(entries);
@@ -190,10 +219,23 @@ export function takePendingDraftSummary(): DraftRestoreCounts | null {
   return summary;
 }
 
+/** The owner's draft of the chapter holds exactly this text. */
+export function pendingDraftHolds(chapterId: string, content: string): boolean {
+  const owner = draftOwner;
+  return owner !== null && readEntries().some((entry) => entry.userId === owner && entry.chapterId === chapterId && entry.content === content);
+}
+
 /** The device drafts as the library store calls them. */
 export const cloudPendingDrafts: PendingDraftService = {
   stagePendingChapterDraft: stagePendingDraft,
   hasPendingChapterDraft: hasPendingDraftForChapter,
   takeRestoredChapterDrafts: takeRestoredDrafts,
   takeDraftRestoreCounts: takePendingDraftSummary,
+  // The page's own storage holds the text; the repository drops the draft after the chapter's write.
+  keepUnwrittenChapter: async (chapter) =>
+    pendingDraftHolds(chapter.id, chapter.content) || deviceCopyHolds(chapter.id, chapter.content) ? { folder: null, lasting: true } : null,
+  chapterWritten: () => undefined,
+  keptChapterTexts: async () => [],
+  // Any answer of the service (a message poll, a session check) says it can take the drafts.
+  watchStorage: onCloudAnswered,
 };

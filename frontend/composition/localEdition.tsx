@@ -3,8 +3,8 @@ import type { ReactNode } from 'react';
 import { createPageHistory, deviceHistory } from '../history';
 import { localSettingsSections } from '../settings';
 import { DeskAccountContext, localAccount, useNoUnreadMessages } from '../shell';
+import { createLocalChapterDrafts } from '../storage/chapterDrafts';
 import { selectRepository } from '../storage/selectRepository';
-import { noPendingDrafts } from '../store';
 import type { Edition } from './edition';
 import { aiPanels, editorServices, storeServices } from './sharedParts';
 
@@ -15,7 +15,7 @@ function LocalAccount({ children }: { children: ReactNode }) {
 export function localEdition(): Edition {
   const history = createPageHistory(deviceHistory());
   return {
-    store: storeServices({ repository: selectRepository, pendingDrafts: noPendingDrafts, history }),
+    store: storeServices({ repository: selectRepository, pendingDrafts: createLocalChapterDrafts(), history }),
     desk: {
       panels: { ...aiPanels(), MessagesDialog: null },
       setChapterHistoryEnabled: history.setChapterHistoryEnabled,

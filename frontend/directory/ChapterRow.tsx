@@ -90,7 +90,13 @@ function ChapterRowView(props: ChapterRowProps) {
   const secondary = props.current ? 'text-stone-600' : 'text-stone-500';
 
   return (
-    <li ref={props.measureRef} data-chapter-row={chapter.id} className={`relative ${props.dragged ? 'opacity-50' : ''}`}>
+    <li
+      ref={props.measureRef}
+      data-chapter-row={chapter.id}
+      // A drop on the row goes before it (upper half) or after it (lower half).
+      data-drop-row={props.structureEnabled ? props.index : undefined}
+      className={`relative ${props.dragged ? 'opacity-50' : ''}`}
+    >
       <div
         ref={rowRef}
         className={`group flex items-start gap-1 rounded-xl px-1.5 py-1.5 ${

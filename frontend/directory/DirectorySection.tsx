@@ -52,9 +52,12 @@ export function DirectorySection(props: DirectorySectionProps) {
     return () => cancelAnimationFrame(frame);
   }, [props.menuOpen, menuRef]);
 
+  // While a chapter is dragged, the gap it would land in shows as a line, or the header it is over lights up.
+  const volumeId = volume?.id ?? null;
+  const aimedHere = drag.draggedId !== null && drag.target !== null && drag.target.volumeId === volumeId;
+  const headerAimed = aimedHere && drag.target?.onHeader === true;
   const zone = (index: number) => {
-    const volumeId = volume?.id ?? null;
-    const targeted = drag.draggedId !== null && drag.target?.volumeId === volumeId && drag.target.index === index;
+    const targeted = aimedHere && !headerAimed && drag.target?.index === index;
     return (
       <li
         key={`zone-${index}`}
@@ -62,7 +65,6 @@ export function DirectorySection(props: DirectorySectionProps) {
         data-drop-volume={bucket.key}
         data-drop-index={index}
         className={`mx-1 h-2 rounded-full transition-colors ${targeted ? 'bg-saffel-400' : drag.draggedId ? 'bg-saffel-100/60' : ''}`}
-        {...drag.zoneProps({ volumeId, index })}
       />
     );
   };
@@ -72,7 +74,12 @@ export function DirectorySection(props: DirectorySectionProps) {
   return (
     <section data-directory-section={bucket.key} {...(volume ? { 'data-directory-menu': '' } : {})}>
       <div ref={props.measureHead} className="pt-2">
-        <div className="flex items-center gap-1 rounded-lg px-1 py-1 text-stone-600">
+        <div
+          data-drop-head={bucket.chapters.length}
+          className={`flex items-center gap-1 rounded-lg px-1 py-1 text-stone-600 transition-colors ${
+            headerAimed ? 'bg-saffel-100 ring-2 ring-inset ring-saffel-400' : ''
+          }`}
+        >
           <button
             type="button"
             aria-expanded={!props.collapsed}

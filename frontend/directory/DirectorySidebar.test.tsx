@@ -330,6 +330,46 @@ describe('drag and drop', () => {
     expect(actions.moveChapter).toHaveBeenCalledWith('A', null, 1);
   });
 
+  // Unfiled A B C; 卷一 holds D; 卷二 is empty. Each row is 40 px tall from y = 100.
+  const row = (id: string) => document.querySelector(`[data-chapter-row="${id}"] button`);
+  const header = (key: string) => document.querySelector(`[data-directory-section="${key}"] [data-drop-head]`);
+  it.each<[string, string, () => Element | null, number, () => Element | null, [string, string | null, number]]>([
+    ['the upper half of a row puts the chapter before it', 'A', () => row('C'), 110, () => zone(UNFILED_KEY, 2), ['A', null, 1]],
+    ['the lower half of a row puts it after', 'A', () => row('C'), 130, () => zone(UNFILED_KEY, 3), ['A', null, 2]],
+    ['upward, into another bucket', 'D', () => row('A'), 119, () => zone(UNFILED_KEY, 0), ['D', null, 0]],
+    ['a volume header files it at the end of that volume', 'A', () => header('v1'), 0, () => header('v1'), ['A', 'v1', 1]],
+    ['the header of an empty volume', 'C', () => header('v2'), 0, () => header('v2'), ['C', 'v2', 0]],
+    ['the header of its own volume puts it last there', 'D', () => header('v1'), 0, () => header('v1'), ['D', 'v1', 0]],
+    ['the unfiled header files it after the unfiled chapters', 'D', () => header(UNFILED_KEY), 0, () => header(UNFILED_KEY), ['D', null, 3]],
+  ])('mouse: %s, shown while dragging', async (_, dragged, target, clientY, shown, moved) => {
+    show();
+    for (const element of document.querySelectorAll('[data-chapter-row]')) vi.spyOn(element, 'getBoundingClientRect').mockReturnValue(new DOMRect(0, 100, 240, 40));
+    const transfer = dataTransfer();
+    fire(handle(dragged), 'dragstart', { dataTransfer: transfer });
+    const over = fire(target(), 'dragover', { dataTransfer: transfer, clientY });
+    expect(over.defaultPrevented).toBe(true);
+    const marked = document.querySelectorAll('.bg-saffel-400, .ring-saffel-400');
+    expect([...marked]).toEqual([shown()]);
+    fire(target(), 'drop', { dataTransfer: transfer, clientY });
+    fire(handle(dragged), 'dragend', { dataTransfer: transfer });
+    await settle();
+    expect(actions.moveChapter.mock.calls).toEqual([moved]);
+  });
+
+  it('mouse: over no row, gap or header the line goes away and nothing takes the drop', async () => {
+    show();
+    const transfer = dataTransfer();
+    fire(handle('A'), 'dragstart', { dataTransfer: transfer });
+    fire(zone(UNFILED_KEY, 2), 'dragover', { dataTransfer: transfer });
+    const list = document.querySelector('[data-directory-section]')!.parentElement!;
+    const over = fire(list, 'dragover', { dataTransfer: transfer });
+    expect(over.defaultPrevented).toBe(false);
+    expect(document.querySelectorAll('.bg-saffel-400, .ring-saffel-400')).toHaveLength(0);
+    fire(handle('A'), 'dragend', { dataTransfer: transfer });
+    await settle();
+    expect(actions.moveChapter).not.toHaveBeenCalled();
+  });
+
   it('holding a dragged chapter near the bottom or top edge scrolls the directory, faster nearer the edge', () => {
     vi.useFakeTimers({ toFake: ['requestAnimationFrame', 'cancelAnimationFrame'] });
     show();

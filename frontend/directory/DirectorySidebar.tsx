@@ -375,7 +375,7 @@ export function DirectorySidebar({
           )}
 
           {structureEnabled ? (
-            <div ref={directoryWindow.listRef}>
+            <div ref={directoryWindow.listRef} {...drag.listProps}>
               {buckets.map((bucket, position) => {
                 const volume = bucket.volume;
                 return (

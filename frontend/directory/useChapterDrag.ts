@@ -1,7 +1,8 @@
 // Moving chapters by dragging their handle: the mouse through the page's drag and drop, touch and pen
-// through a long press on the handle.
+// through a long press on the handle. A chapter goes where it is dropped: into a gap between rows,
+// before or after the row under the pointer, or at the end of the section whose header it is on.
 import { useCallback, useEffect, useRef, useState, type DragEvent, type PointerEvent } from 'react';
-import { readDropZone, type DropTarget } from './dropIndex';
+import { dropTargetAt, sameDropTarget, type DropTarget } from './dropIndex';
 
 export const LONG_PRESS_MS = 220;
 const VIBRATION_MS = 25;
@@ -19,9 +20,10 @@ export interface ChapterDrag {
     onPointerUp: () => void;
     onPointerCancel: () => void;
   };
-  /** Props for a drop zone. */
-  zoneProps(target: DropTarget): {
+  /** Props for the list that holds the sections, their headers, rows and zones. */
+  listProps: {
     onDragOver: (event: DragEvent) => void;
+    onDragLeave: (event: DragEvent) => void;
     onDrop: (event: DragEvent) => void;
   };
   /** A touch drag takes the drop zone under (x, y) as its target (also after the list scrolled under the finger). */
@@ -47,14 +49,13 @@ export function useChapterDrag(onMove: (chapterId: string, target: DropTarget) =
   const setDropTarget = useCallback((next: DropTarget | null) => {
     const previous = dropTarget.current;
     dropTarget.current = next;
-    if (previous?.volumeId !== next?.volumeId || previous?.index !== next?.index) setTarget(next);
+    if (!sameDropTarget(previous, next)) setTarget(next);
   }, []);
 
   const followTouch = useCallback(
     (x: number, y: number) => {
       if (!touchDragging.current) return;
-      const zone = document.elementFromPoint(x, y)?.closest('[data-drop-volume]');
-      const found = zone ? readDropZone(zone) : null;
+      const found = dropTargetAt(document.elementFromPoint(x, y), y);
       if (found) setDropTarget(found);
     },
     [setDropTarget],
@@ -115,19 +116,28 @@ export function useChapterDrag(onMove: (chapterId: string, target: DropTarget) =
     },
   }), [clear, endWithMove, followTouch, setDragged, stopTimer]);
 
-  const zoneProps: ChapterDrag['zoneProps'] = (zoneTarget) => ({
+  const targetOf = (event: DragEvent) => (event.target instanceof Element ? dropTargetAt(event.target, event.clientY) : null);
+  const listProps: ChapterDrag['listProps'] = {
     onDragOver: (event) => {
       if (dragged.current === null) return;
+      const found = targetOf(event);
+      // Only a target takes the drop; elsewhere in the list the line goes away.
+      setDropTarget(found);
+      if (!found) return;
       event.preventDefault();
       event.dataTransfer.dropEffect = 'move';
-      setDropTarget(zoneTarget);
+    },
+    onDragLeave: (event) => {
+      const box = event.currentTarget.getBoundingClientRect();
+      const outside = event.clientX < box.left || event.clientX >= box.right || event.clientY < box.top || event.clientY >= box.bottom;
+      if (outside) setDropTarget(null);
     },
     onDrop: (event) => {
       event.preventDefault();
-      setDropTarget(zoneTarget);
+      setDropTarget(targetOf(event));
       endWithMove();
     },
-  });
+  };
 
-  return { draggedId, target, handleProps, zoneProps, followTouch };
+  return { draggedId, target, handleProps, listProps, followTouch };
 }

@@ -112,6 +112,7 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
   // Unsynchronised text is kept on the device only for a signed-in cloud writer.
   const userId = isCloudMode ? (account.user?.id ?? null) : null;
   const [session, setSession] = useState<ChapterEditorSession | null>(null);
+  const scrollAreaRef = useRef<HTMLDivElement>(null);
   useLayoutEffect(() => {
     if (!editor) return undefined;
     const stageDraft = userId ? (draft: StagedDraft) => void stagePendingDraft({ ...draft, userId }) : undefined;
@@ -121,11 +122,22 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
       onWritingActivity: () => activityRef.current?.(),
       stageDraft,
       createdFrom,
+      scrollArea: () => scrollAreaRef.current,
     });
     created.attach();
     setSession(created);
     return () => created.detach();
   }, [editor, userId, createdFrom]);
+  // The desk opens with the caret in the text, unless a dialog or a control has the keyboard by then.
+  useEffect(() => {
+    if (!editor || !session) return undefined;
+    const frame = requestAnimationFrame(() => {
+      const active = document.activeElement;
+      const keyboardFree = active === null || active === document.body;
+      if (!editor.isDestroyed && keyboardFree && !document.querySelector('[aria-modal="true"]')) editor.view.focus();
+    });
+    return () => cancelAnimationFrame(frame);
+  }, [editor, session]);
   const snapshot = useSyncExternalStore(session?.subscribe ?? noSubscription, session?.getSnapshot ?? (() => emptySnapshot));
 
   // The placeholder and decorations take the new language.
@@ -329,6 +341,7 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
       <div className="editor-text-area relative flex min-h-0 flex-1 flex-col">
         <div className="editor-text-row">
           <div
+            ref={scrollAreaRef}
             className={`writing-editor-scroll min-h-0 min-w-0 flex-1 overflow-y-auto${preview ? ' tamsel-editor-preview-shell' : ''}`}
             style={{ padding: `28px ${focusMode ? 40 : 32}px` }}
             onMouseDown={(event) => {
@@ -365,5 +378,7 @@ function StoredSaveStatus({ composing }: { composing: boolean }) {
   const status = useLibraryStore((state) => state.saveStatus);
   const error = useLibraryStore((state) => state.saveError);
   const lastSavedAt = useLibraryStore((state) => state.lastSavedAt);
-  return <EditorSaveStatus composing={composing} status={status} error={error} lastSavedAt={lastSavedAt} />;
+  const unsent = useLibraryStore((state) => state.unsentChapters);
+  const cloud = useLibraryStore((state) => state.storageKind === 'cloud');
+  return <EditorSaveStatus composing={composing} status={status} error={error} lastSavedAt={lastSavedAt} unsent={unsent} cloud={cloud} />;
 }

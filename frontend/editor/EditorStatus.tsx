@@ -1,10 +1,10 @@
 // The editor's meta row (counts and timer), save status and AI review button.
 import { Clock, LoaderCircle, PanelTopOpen, Sparkles } from 'lucide-react';
 import { useI18n } from '../i18n/LanguageProvider';
-import { localeForLanguage, pickText, type InterfaceLanguage } from '../i18n/language';
-import { translate } from '../i18n/translate';
+import { pickText } from '../i18n/language';
 import { isCountingStatus, timerStatusTextKey, type TimerStatus } from '../statistics';
 import { usePulse } from '../ui/steppedPulse';
+import { saveStatusHint, saveStatusIsAlarm, saveStatusText, type SaveStatusFacts } from './saveStatusText';
 import { useWordCount, type WordCountSource } from './wordCount';
 
 export type SaveStatus = 'idle' | 'saving' | 'saved' | 'error';
@@ -74,38 +74,19 @@ export function EditorMetaRow(props: MetaRowProps) {
   );
 }
 
-interface SaveStatusProps {
-  composing: boolean;
-  status: SaveStatus;
-  error: string | null;
-  lastSavedAt: string | null;
-}
-
-/** The save status text as the writer reads it. */
-export function saveStatusText(props: SaveStatusProps, language: InterfaceLanguage): string {
-  if (props.composing) return translate('editor.composingSave', {}, language);
-  if (props.status === 'saving') return translate('editor.saving', {}, language);
-  if (props.status === 'error') return pickText('保存失败 · 本机草稿已保留', 'Save failed · recovery draft kept', language);
-  if (props.status === 'saved' && props.lastSavedAt) {
-    const time = new Date(props.lastSavedAt).toLocaleTimeString(localeForLanguage(language), { hour: '2-digit', minute: '2-digit' });
-    return translate('editor.savedAt', { time }, language);
-  }
-  return translate('editor.autoSave', {}, language);
-}
-
-export function EditorSaveStatus(props: SaveStatusProps) {
+export function EditorSaveStatus(props: SaveStatusFacts) {
   const { language } = useI18n();
-  const failed = props.status === 'error';
+  const alarm = saveStatusIsAlarm(props);
   return (
     <span
-      className={`inline-flex items-center gap-1.5 whitespace-nowrap text-xs ${failed ? 'text-red-700' : 'text-stone-500'}`}
-      title={props.error ?? undefined}
+      className={`inline-flex items-center gap-1.5 whitespace-nowrap text-xs ${alarm ? 'text-red-700' : 'text-stone-500'}`}
+      title={saveStatusHint(props, language)}
       role="status"
     >
       {props.status === 'saving' ? (
         <LoaderCircle aria-hidden="true" className="h-3.5 w-3.5 animate-spin" />
       ) : (
-        <span aria-hidden="true" className={`h-2 w-2 rounded-full ${failed ? 'bg-red-500' : 'bg-emerald-500'}`} />
+        <span aria-hidden="true" className={`h-2 w-2 rounded-full ${alarm ? 'bg-red-500' : 'bg-emerald-500'}`} />
       )}
       {saveStatusText(props, language)}
     </span>

@@ -201,7 +201,7 @@ export function FormattingToolbar(props: FormattingToolbarProps) {
         </button>
       )}
       {props.findButton}
-      <div className="writing-editor-toolbar-actions ml-auto flex items-center gap-2">{props.actions}</div>
+      <div className="writing-editor-toolbar-actions ml-auto flex flex-wrap items-center justify-end gap-x-2 gap-y-1">{props.actions}</div>
       <button
         type="button"
         className="absolute right-1.5 top-1.5 flex h-7 w-7 items-center justify-center rounded-lg text-stone-500 hover:bg-stone-100 hover:text-stone-600"

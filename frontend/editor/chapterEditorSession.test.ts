@@ -11,6 +11,7 @@ import {
 import { chapterExtensions } from './extensions/chapterExtensions';
 import { AI_EDIT_EVENT, EDITOR_SELECTION_EVENT, FLUSH_SAVE_EVENT, REVEAL_SEARCH_MATCH_EVENT, type EditorSelection } from './editorEvents';
 import { createTestEditor, FakeLibrary, typeAtEnd } from '../testing/fakeEditorLibrary';
+import { ChapterPlaces } from './session/chapterPlaces';
 
 let editor: Editor;
 let library: FakeLibrary;
@@ -26,6 +27,8 @@ function start(options: { stage?: boolean } = {}) {
       activity += 1;
     },
     stageDraft: options.stage ? (draft) => staged.push(draft) : undefined,
+    // Each test starts on a device that knows no place.
+    places: new ChapterPlaces(() => null),
   });
   session.attach();
 }

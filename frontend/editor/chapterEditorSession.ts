@@ -1,17 +1,19 @@
 // What the chapter editor does between the editing surface and the library store: the editor buffer,
-// and the parts in session/ that load stored text, guard the input method's composition, autosave,
-// stage device drafts, flush and answer the window. It holds no React state, so it can be driven by a
-// real editor in tests.
+// and the parts in session/ that load stored text, keep the writer's place in each chapter, guard the
+// input method's composition, autosave, stage device drafts, flush and answer the window. It holds no
+// React state, so it can be driven by a real editor in tests.
 import type { Editor } from '@tiptap/core';
 import { EditorBuffer } from './editorBuffer';
 import { markFirstChapterShown } from './firstChapterShown';
 import { EDITOR_SELECTION_EVENT, type AiEditRequest, type EditorSelection, type RevealSearchMatchDetail } from './editorEvents';
 import { Autosave } from './session/autosave';
 import { ChapterLoading } from './session/chapterLoading';
+import { chapterPlacesOfDevice } from './session/chapterPlaces';
 import { CompositionGuard } from './session/compositionGuard';
 import { DraftStaging } from './session/draftStaging';
 import { flushEdits } from './session/flush';
 import { KnownTexts } from './session/knownTexts';
+import { PlaceKeeping } from './session/placeKeeping';
 import type { SavingParts } from './session/savingParts';
 import type { EditorLibrary, SessionOptions, SessionSnapshot } from './session/sessionTypes';
 import { applyAiEdit, currentSelection, revealSearchMatch } from './session/surfaceRequests';
@@ -35,6 +37,7 @@ export class ChapterEditorSession {
   private readonly staging: DraftStaging | null;
   private readonly autosave: Autosave;
   private readonly loading: ChapterLoading;
+  private readonly places: PlaceKeeping;
 
   private readonly detachers: Array<() => void> = [];
 
@@ -57,7 +60,8 @@ export class ChapterEditorSession {
     };
     this.staging = options.stageDraft ? new DraftStaging(this.editor, this.library, this.known, this.saving.buffer, options.stageDraft) : null;
     this.autosave = new Autosave({ ...this.saving, staging: this.staging });
-    this.loading = new ChapterLoading(this.editor, this.library, this.known, this.composition, options.createdFrom ?? null, (chapterId, stored) =>
+    this.places = new PlaceKeeping(this.editor, options.places ?? chapterPlacesOfDevice, options.scrollArea ?? (() => null));
+    this.loading = new ChapterLoading(this.editor, this.library, this.known, this.composition, this.places, options.createdFrom ?? null, (chapterId, stored) =>
       this.handleLoaded(chapterId, stored),
     );
   }
@@ -74,6 +78,7 @@ export class ChapterEditorSession {
     });
 
     this.detachers.push(this.composition.listen());
+    this.detachers.push(this.places.listen());
 
     const { staging } = this;
     this.detachers.push(
@@ -89,8 +94,9 @@ export class ChapterEditorSession {
     this.handleStoreChange();
   }
 
-  /** Stops every timer and listener; text still waiting for its autosave is handed to the store now. */
+  /** Stops every timer and listener; text still waiting for its autosave is handed to the store now, the place kept. */
   detach(): void {
+    this.places.keep();
     this.autosave.handOverWaiting();
     this.autosave.stop();
     for (const detach of this.detachers.splice(0)) detach();
@@ -116,8 +122,9 @@ export class ChapterEditorSession {
     return this.composition.isComposing();
   }
 
-  /** Saves the surface's text now; resolves when the store has it (or at once when nothing changed). */
+  /** Saves the surface's text (and keeps the place) now; resolves when the store has it (or at once when nothing changed). */
   flushPendingEdits(): Promise<void> {
+    this.places.keep();
     return flushEdits(this.saving);
   }
 

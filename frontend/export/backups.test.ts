@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { CreativeData, Novel } from '../model/records';
+import type { CreativeData, InspirationCard, Novel } from '../model/records';
 import { allWorksBackupJson, novelBackupJson, type AllWorksBackupInput } from './backups';
 import { fixtureChapters, fixtureNovel, fixtureVolumes } from './testing/fixtureNovel';
 
@@ -60,19 +60,22 @@ describe('the all-works backup', () => {
     proofreadingTermsByNovel: { [fixtureNovel.id]: ['长河'] },
     paragraphIndentByNovel: { [fixtureNovel.id]: true },
     bookshelfPreferences: { pinnedNovelIds: ['novel-2'], sortMode: 'name' },
+    inspirationCards: [
+      { id: 'inspiration-1', title: '雨夜', content: '车站的钟停在十一点。', createdAt: '2026-05-01T00:00:00.000Z', updatedAt: '2026-05-02T00:00:00.000Z', apiKey: SECRET } as InspirationCard,
+    ],
   };
   // What a library also holds: none of it belongs in a file the writer hands around.
   const library = {
     ...input,
     aiConfiguration: { provider: 'custom', baseUrl: `https://user:${SECRET}@ai.example/v1/chat/completions` },
     aiModelMode: 'pro',
-    inspirationCards: [],
   };
 
   it('writes its keys, the entries of every work and the preferences in their order', () => {
     const backup = JSON.parse(allWorksBackupJson(library as AllWorksBackupInput, NOW));
     expect(Object.keys(backup)).toEqual([
       'format', 'formatVersion', 'app', 'exportedAt', 'currentNovelId', 'novels', 'writingRecords', 'characters', 'writingPreferences',
+      'inspirationCards',
     ]);
     expect(backup).toMatchObject({ format: 'tamsel-workspace-backup', formatVersion: 1, app: 'Tamsel', currentNovelId: fixtureNovel.id });
     for (const entry of backup.novels) {
@@ -86,11 +89,14 @@ describe('the all-works backup', () => {
     expect(backup.writingPreferences.bookshelfPreferences).toEqual({ pinnedNovelIds: ['novel-2'], sortMode: 'name' });
     expect(backup.writingRecords).toEqual(input.writingRecords);
     expect(backup.characters).toEqual(input.characters);
+    expect(backup.inspirationCards).toEqual([
+      { id: 'inspiration-1', title: '雨夜', content: '车站的钟停在十一点。', createdAt: '2026-05-01T00:00:00.000Z', updatedAt: '2026-05-02T00:00:00.000Z' },
+    ]);
   });
 
   it('holds no secret and no AI settings', () => {
     const json = allWorksBackupJson(library as AllWorksBackupInput, NOW);
     expect(json).not.toContain(SECRET);
-    expect(json).not.toMatch(/aiConfiguration|aiModelMode|apiKey|desktopSessionToken|inspirationCards/);
+    expect(json).not.toMatch(/aiConfiguration|aiModelMode|apiKey|desktopSessionToken/);
   });
 });

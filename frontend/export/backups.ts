@@ -6,6 +6,7 @@ import type {
   BookshelfPreferences,
   Chapter,
   CreativeData,
+  InspirationCard,
   LegacyCharacter,
   Novel,
   Volume,
@@ -21,6 +22,7 @@ const CHAPTER_FIELDS = [
   'analysisSignature', 'analysisUpdatedAt', 'review', 'reviewedAt', 'aiHistory', 'createdAt', 'updatedAt',
 ] as const;
 const WRITING_RECORD_FIELDS = ['id', 'date', 'words', 'minutes'] as const;
+const INSPIRATION_CARD_FIELDS = ['id', 'title', 'content', 'createdAt', 'updatedAt'] as const;
 
 function pick<T extends object>(record: T, fields: readonly (keyof T)[]): Partial<T> {
   const copy: Partial<T> = {};
@@ -95,6 +97,7 @@ export interface AllWorksBackupInput {
   proofreadingTermsByNovel: Record<string, string[]>;
   paragraphIndentByNovel: Record<string, boolean>;
   bookshelfPreferences: BookshelfPreferences;
+  inspirationCards: readonly InspirationCard[];
 }
 
 export function allWorksBackupJson(input: AllWorksBackupInput, now = new Date()): string {
@@ -120,6 +123,8 @@ export function allWorksBackupJson(input: AllWorksBackupInput, now = new Date())
       paragraphIndentByNovel: input.paragraphIndentByNovel,
       bookshelfPreferences: input.bookshelfPreferences,
     },
+    // After the format's last key, so a reader that knows only the earlier keys reads on as before.
+    inspirationCards: input.inspirationCards.map((card) => pick(card, INSPIRATION_CARD_FIELDS)),
   });
 }
 

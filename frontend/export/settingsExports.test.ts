@@ -54,6 +54,7 @@ describe('the settings export table', () => {
       proofreadingTermsByNovel: {},
       paragraphIndentByNovel: {},
       bookshelfPreferences: { pinnedNovelIds: [], sortMode: 'name' },
+      inspirationCards: [],
     });
     expect(outcome).toEqual({ status: 'saved', method: 'native' });
     expect(written[0]!.proposedName).toMatch(new RegExp(`^塔姆塞-全部作品备份-${DATE}\\.json$`));

@@ -26,15 +26,14 @@ export interface ChapterHistory {
 }
 
 export function createChapterHistory(options: ChapterHistoryOptions): ChapterHistory {
-  const now = options.now ?? Date.now;
+  const now = options.now ?? (() => Date.now());
   let enabled = false;
   /** Per chapter, the last snapshot stored in this page. */
   const lastSnapshots = new Map<string, LastSnapshot>();
 
   async function store(chapter: Chapter, kind: HistoryKind, reason: HistoryReason): Promise<ChapterHistoryEntry> {
     const nowMs = now();
-    const entry = buildHistoryEntry(chapter, kind, reason, nowMs);
-    await options.backend().store(entry, nowMs);
+    const entry = await options.backend().store(buildHistoryEntry(chapter, kind, reason, nowMs), nowMs);
     lastSnapshots.set(entry.chapterId, { signature: entry.contentSignature, timeMs: nowMs });
     return entry;
   }

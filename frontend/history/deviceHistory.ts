@@ -6,7 +6,7 @@ import type { KeyValueStorage } from '../storage/deviceStorage';
 import { SerialQueue } from '../model/serialQueue';
 import { HistoryRoomError, type HistoryBackend } from './historyBackend';
 import type { HistoryDatabase } from './historyDatabase';
-import { parseHistoryDocument, pruneHistory, type ChapterHistoryEntry } from './historyEntries';
+import { parseHistoryDocument, placedLast, pruneHistory, type ChapterHistoryEntry } from './historyEntries';
 import { historyText } from './historyTexts';
 
 export const HISTORY_DOCUMENT_KEY = 'tamsel-chapter-history-preview-v1';
@@ -93,7 +93,9 @@ export function deviceHistoryBackend(options: DeviceHistoryOptions): HistoryBack
         const db = await movedDatabase();
         if (db) return db.store(entry, nowMs);
         const others = readDocument().filter((stored) => stored.id !== entry.id);
-        await rewriteDocument(pruneHistory([entry, ...others], nowMs));
+        const placed = placedLast(entry, others);
+        await rewriteDocument(pruneHistory([placed, ...others], nowMs));
+        return placed;
       }),
 
     remove: (entryId, nowMs) =>

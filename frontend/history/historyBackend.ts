@@ -5,8 +5,8 @@ import type { ChapterHistoryEntry } from './historyEntries';
 export interface HistoryBackend {
   /** The work's entries, pruned and newest first. */
   list(novelId: string, nowMs: number): Promise<ChapterHistoryEntry[]>;
-  /** Stores the entry (replacing one of the same id) and prunes what it touched. */
-  store(entry: ChapterHistoryEntry, nowMs: number): Promise<void>;
+  /** Stores the entry (replacing one of the same id), prunes what it touched and answers the entry as stored. */
+  store(entry: ChapterHistoryEntry, nowMs: number): Promise<ChapterHistoryEntry>;
   remove(entryId: string, nowMs: number): Promise<void>;
 }
 

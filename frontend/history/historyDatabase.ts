@@ -2,7 +2,7 @@
 // long novel's history is never one document read and written whole.
 import { openDB, type DBSchema, type IDBPDatabase } from 'idb';
 import { HistoryRoomError, isQuotaError } from './historyBackend';
-import { pruneHistory, readHistoryList, type ChapterHistoryEntry } from './historyEntries';
+import { placedLast, pruneHistory, readHistoryList, type ChapterHistoryEntry } from './historyEntries';
 import { historyText } from './historyTexts';
 
 export const HISTORY_DATABASE_NAME = 'tamsel-chapter-history';
@@ -19,7 +19,7 @@ export interface HistoryDatabase {
   /** Stores the entries and the moved mark in one transaction: both or neither. */
   moveIn(entries: readonly ChapterHistoryEntry[]): Promise<void>;
   list(novelId: string, nowMs: number): Promise<ChapterHistoryEntry[]>;
-  store(entry: ChapterHistoryEntry, nowMs: number): Promise<void>;
+  store(entry: ChapterHistoryEntry, nowMs: number): Promise<ChapterHistoryEntry>;
   remove(entryId: string): Promise<void>;
 }
 
@@ -53,18 +53,21 @@ function historyDatabase(db: IDBPDatabase<HistorySchema>): HistoryDatabase {
 
     store(entry, nowMs) {
       return roomChecked(async () => {
-        // Reading the entry's limit group and pruning it happen in the same transaction as the write,
-        // so two snapshots taken together each see the other.
+        // Reading the entry's limit group, placing the entry after it and pruning it happen in the same
+        // transaction as the write, so two snapshots taken together each see the other.
         const tx = db.transaction('entries', 'readwrite');
-        void tx.store.put(entry);
-        const group =
+        const stored =
           entry.kind === 'deleted'
-            ? (await tx.store.index('novelId').getAll(entry.novelId)).filter((stored) => stored.kind === 'deleted')
-            : (await tx.store.index('chapterId').getAll(entry.chapterId)).filter((stored) => stored.kind !== 'deleted');
-        const others = group.filter((stored) => stored.id !== entry.id);
-        const kept = new Set(pruneHistory([entry, ...others], nowMs).map((stored) => stored.id));
-        for (const stored of [entry, ...others]) if (!kept.has(stored.id)) void tx.store.delete(stored.id);
+            ? (await tx.store.index('novelId').getAll(entry.novelId)).filter((other) => other.kind === 'deleted')
+            : (await tx.store.index('chapterId').getAll(entry.chapterId)).filter((other) => other.kind !== 'deleted');
+        const others = readHistoryList(stored).filter((other) => other.id !== entry.id);
+        const placed = placedLast(entry, others);
+        void tx.store.put(placed);
+        const kept = new Set(pruneHistory([placed, ...others], nowMs).map((other) => other.id));
+        for (const other of others) if (!kept.has(other.id)) void tx.store.delete(other.id);
+        if (!kept.has(placed.id)) void tx.store.delete(placed.id);
         await tx.done;
+        return placed;
       });
     },
 

@@ -31,6 +31,7 @@ export function buildHistoryEntry(chapter: Chapter, kind: HistoryKind, reason: H
     contentSignature: computeContentSignature(chapter.content),
     createdAt: new Date(nowMs).toISOString(),
     expiresAt: kind === 'deleted' ? new Date(nowMs + DELETED_KEPT_MS).toISOString() : null,
+    sequence: nowMs,
   };
 }
 
@@ -51,6 +52,7 @@ export function readHistoryEntry(value: unknown): ChapterHistoryEntry | null {
   if (!id || !novelId || !chapterId) return null;
   const kind = kinds.includes(stored.kind as HistoryKind) ? (stored.kind as HistoryKind) : 'version';
   const reason = reasons.includes(stored.reason as HistoryReason) ? (stored.reason as HistoryReason) : 'automatic';
+  const createdAt = text(stored.createdAt) ?? '';
   return {
     id,
     novelId,
@@ -63,9 +65,17 @@ export function readHistoryEntry(value: unknown): ChapterHistoryEntry | null {
     position: Number.isInteger(stored.position) ? (stored.position as number) : 0,
     originalCreatedAt: text(stored.originalCreatedAt) ?? '',
     contentSignature: text(stored.contentSignature) ?? '',
-    createdAt: text(stored.createdAt) ?? '',
+    createdAt,
     expiresAt: text(stored.expiresAt),
+    // Entries of earlier releases (and the cloud service's) carry none: their creation time orders them.
+    sequence: Number.isFinite(stored.sequence) ? (stored.sequence as number) : createdSequence(createdAt),
   };
+}
+
+/** The sequence of an entry that has none: its creation time, or the very first place when that does not read. */
+function createdSequence(createdAt: string): number {
+  const time = Date.parse(createdAt);
+  return Number.isNaN(time) ? 0 : time;
 }
 
 /** A stored value that is not a list reads as an empty one; unreadable elements are left out. */
@@ -95,25 +105,32 @@ export function hasExpired(entry: ChapterHistoryEntry, nowMs: number): boolean {
   return Number.isNaN(expires) || expires <= nowMs;
 }
 
-function createdMs(entry: ChapterHistoryEntry): number {
-  const time = Date.parse(entry.createdAt);
-  return Number.isNaN(time) ? Number.NEGATIVE_INFINITY : time;
-}
-
 /** The limit group of an entry: deleted chapters per work, every other entry per chapter. */
 function groupKey(entry: ChapterHistoryEntry): string {
   return entry.kind === 'deleted' ? `deleted:${entry.novelId}` : `chapter:${entry.chapterId}`;
 }
 
 /**
- * Drops expired entries, sorts the rest newest first (ties keep their order, so an entry put first wins)
- * and keeps the newest 30 deleted entries of each work and the newest 20 others of each chapter.
+ * The entry placed after every stored entry of its limit group: a clock set back would otherwise date it
+ * before them, and the limit would drop it (or the text a restore replaced) as soon as it was stored.
+ */
+export function placedLast(entry: ChapterHistoryEntry, stored: readonly ChapterHistoryEntry[]): ChapterHistoryEntry {
+  const key = groupKey(entry);
+  let latest = Number.NEGATIVE_INFINITY;
+  for (const other of stored) if (other.id !== entry.id && groupKey(other) === key) latest = Math.max(latest, other.sequence);
+  return latest < entry.sequence ? entry : { ...entry, sequence: latest + 1 };
+}
+
+/**
+ * Drops expired entries, sorts the rest newest first by the order they were made in (ties keep their
+ * order, so an entry put first wins) and keeps the newest 30 deleted entries of each work and the newest
+ * 20 others of each chapter.
  */
 export function pruneHistory(entries: readonly ChapterHistoryEntry[], nowMs: number): ChapterHistoryEntry[] {
   const sorted = entries
     .filter((entry) => !hasExpired(entry, nowMs))
-    .map((entry, index) => ({ entry, index, time: createdMs(entry) }))
-    .sort((a, b) => b.time - a.time || a.index - b.index)
+    .map((entry, index) => ({ entry, index }))
+    .sort((a, b) => b.entry.sequence - a.entry.sequence || a.index - b.index)
     .map(({ entry }) => entry);
   const counts = new Map<string, number>();
   return sorted.filter((entry) => {

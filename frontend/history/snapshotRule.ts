@@ -31,11 +31,14 @@ export function isShrink(oldHtml: string, newHtml: string): boolean {
 
 /**
  * Due on the first change of a chapter in this page, five minutes after its last snapshot, or at once
- * on a large deletion; never for a blank old text, an unchanged text, or a text just kept.
+ * on a large deletion; never for a blank old text, an unchanged text, or a text just kept. A clock set
+ * back since the last snapshot tells nothing of the time gone by: the snapshot is due, so that versions
+ * do not stop until the clock has caught up.
  */
 export function automaticSnapshotDue({ oldHtml, newHtml, last, nowMs }: AutomaticSnapshotQuestion): boolean {
   if (isBlank(plainText(oldHtml)) || oldHtml === newHtml) return false;
   if (last && last.signature === computeContentSignature(oldHtml)) return false;
-  const due = !last || nowMs - last.timeMs >= AUTOMATIC_SNAPSHOT_INTERVAL_MS;
+  const elapsed = last ? nowMs - last.timeMs : Number.POSITIVE_INFINITY;
+  const due = elapsed < 0 || elapsed >= AUTOMATIC_SNAPSHOT_INTERVAL_MS;
   return due || isShrink(oldHtml, newHtml);
 }

@@ -7,6 +7,8 @@ export interface AiStorySearchState {
   question: string;
   answer: string;
   error: string | null;
+  /** The host's or the provider's own words under the error, folded. */
+  errorDetail: string;
   busy: boolean;
 }
 
@@ -23,7 +25,7 @@ export interface StorySearchState {
   followNovel(novelId: string | null): void;
 }
 
-const emptyAi: AiStorySearchState = { question: '', answer: '', error: null, busy: false };
+const emptyAi: AiStorySearchState = { question: '', answer: '', error: null, errorDetail: '', busy: false };
 
 export const useStorySearchState = create<StorySearchState>()((set, get) => ({
   tab: 'keyword',
@@ -35,6 +37,6 @@ export const useStorySearchState = create<StorySearchState>()((set, get) => ({
   updateAi: (change) => set({ ai: { ...get().ai, ...change } }),
   followNovel: (novelId) => {
     if (get().novelId === novelId) return;
-    set({ novelId, query: '', ai: { ...get().ai, question: '', answer: '', error: null } });
+    set({ novelId, query: '', ai: { ...get().ai, question: '', answer: '', error: null, errorDetail: '' } });
   },
 }));

@@ -233,5 +233,11 @@ describe('the AI section of the settings dialog', () => {
     await settle();
     await settle();
     expect(resultLine()).toEqual(['error', '连接失败，请检查 API Key']);
+
+    host.call_ai = () => ({ ok: false, error: { code: 'AI_HTTP_STATUS', status: 401, message: 'Incorrect API key provided' } });
+    click(button('测试当前连接'));
+    await settle();
+    await settle();
+    expect(resultLine()).toEqual(['error', 'AI 服务拒绝了这次请求（HTTP 401），多半是 API Key 不对或已失效。服务返回：Incorrect API key provided']);
   });
 });

@@ -12,7 +12,7 @@ import { useLibraryStore } from '../store';
 import { confirmDialog } from '../ui/appDialogs';
 import { fieldClass, primaryButtonClass, secondaryButtonClass } from '../ui/SmallDialog';
 import { checkAiModelFields, type AiModelFields } from './aiModelsCheck';
-import { aiSettingsText, sectionFailureText } from './aiSettingsTexts';
+import { aiSettingsText, connectionFailureText, sectionFailureText } from './aiSettingsTexts';
 import { ChoiceCard, MessageLine, SettingsHint, SettingsSection } from './SettingsSection';
 
 const providers: { id: AiProvider; title: MessageKey | null; caption: MessageKey }[] = [
@@ -191,7 +191,7 @@ export function AiSettingsSection({ resetKey }: { resetKey: number }) {
       await requestAi(promptTexts().connectionTest, 'quality', 'general');
       showSuccess(aiSettingsText.testSucceeded());
     } catch (error) {
-      showError(sectionFailureText(error, aiSettingsText.testFailed()));
+      showError(connectionFailureText(error));
     } finally {
       setTesting(false);
     }

@@ -1,4 +1,5 @@
 // The AI section's result lines, in the interface language at the moment they are shown.
+import { AiRequestError } from '../ai';
 import { pickText } from '../i18n/language';
 
 export const aiSettingsText = {
@@ -29,6 +30,7 @@ export const aiSettingsText = {
   keyClearFailed: () => pickText('清除失败，请再试一次', 'Could not clear the key. Please try again.'),
   testSucceeded: () => pickText('连接成功，塔姆塞已经可以使用 AI 了。', 'Connected. Tamsel is ready to use AI.'),
   testFailed: () => pickText('连接失败，请检查 API Key', 'Connection failed. Check the API key.'),
+  serviceSaid: (sentence: string, detail: string) => pickText(`${sentence}服务返回：${detail}`, `${sentence} The service said: ${detail}`),
   managedLine: () => pickText('官方托管创作 AI', 'Managed creative AI'),
   managedReady: () => pickText('已接入', 'Ready'),
   managedNote: () =>
@@ -37,6 +39,12 @@ export const aiSettingsText = {
       'AI processing sends only the text needed for the feature you click. Automatic chapter analysis does not run in the background.',
     ),
 };
+
+/** A failed connection test: what happened, and the provider's own words, which the writer setting it up needs. */
+export function connectionFailureText(error: unknown): string {
+  const sentence = sectionFailureText(error, aiSettingsText.testFailed());
+  return error instanceof AiRequestError && error.detail !== '' ? aiSettingsText.serviceSaid(sentence, error.detail) : sentence;
+}
 
 /** A host command fails with a plain text; only an error object's own message is shown. */
 export function sectionFailureText(error: unknown, fallback: string): string {

@@ -75,6 +75,7 @@ describe('backing up all works', () => {
       dailyWordGoal: 800,
       writingRecords: [{ id: 'writing-2026-01-05', date: '2026-01-05', words: 12, minutes: 1 }],
       paragraphIndentByNovel: { 'novel-a': true },
+      inspirationCards: [{ id: 'inspiration-1', title: '雨夜', content: '钟停了。', createdAt: '2026-01-05T00:00:00.000Z', updatedAt: '2026-01-05T00:00:00.000Z' }],
     });
     await backUpAllWorks(s, 'zh-CN');
     expect(steps).toEqual(['flush editor', 'flush creative data']);
@@ -86,6 +87,7 @@ describe('backing up all works', () => {
     ]);
     expect(input.novels[1]!.volumes.map((entry) => entry.id)).toEqual(['vb']);
     expect([input.dailyWordGoal, input.monthlyWordGoal, input.writingRecords.length, input.paragraphIndentByNovel]).toEqual([800, 15000, 1, { 'novel-a': true }]);
+    expect(input.inspirationCards.map((card) => card.title)).toEqual(['雨夜']);
     expect(repository.callsOf('loadNovel').map((call) => call.args[0])).toEqual(['novel-a', 'novel-b']);
   });
 

@@ -66,6 +66,7 @@ export async function backUpAllWorks(services: ExportServices, language: Interfa
     proofreadingTermsByNovel: library.proofreadingTermsByNovel,
     paragraphIndentByNovel: library.paragraphIndentByNovel,
     bookshelfPreferences: library.bookshelfPreferences,
+    inspirationCards: library.inspirationCards,
   });
 }
 

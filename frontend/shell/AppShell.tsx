@@ -3,8 +3,18 @@ import { useEffect, useRef, useState } from 'react';
 import { isChapterHistoryPlatform, isCloudMode } from '../config/build';
 import { ChapterEditor, GoToTextLink } from '../editor';
 import { useI18n } from '../i18n/LanguageProvider';
-import { pickText } from '../i18n/language';
-import { deskShown, flushEditorSave, listenToStorageNotices, useLibraryStore } from '../store';
+import { getInterfaceLanguage, pickText } from '../i18n/language';
+import {
+  deskShown,
+  flushEditorSave,
+  listenToReplacedLibrary,
+  listenToStorageNotices,
+  reloadPage,
+  unsavedText,
+  useLibraryStore,
+  whenAllWritten,
+  type ReplacedLibrary,
+} from '../store';
 import { alertDialog } from '../ui/appDialogs';
 import { useDeskAccount } from './account';
 import { installCloseGuard } from './closeGuard';
@@ -15,6 +25,7 @@ import { DirectorySidebar } from '../directory';
 import type { DeskServices } from './deskServices';
 import { MusicPanel } from '../music';
 import { FloatingCompanion, useWritingTimer, WithTimerStatus, WritingCalendar } from '../statistics';
+import { ReplacedLibraryDialog } from '../replacedLibrary';
 import { SettingsDialog } from '../settings';
 import { StoryReferenceDock, StoryWorkspaceDialog } from '../workspace';
 import { LoadingScreen } from './LoadingScreen';
@@ -45,7 +56,17 @@ export function AppShell({ services }: { services: DeskServices }) {
     });
   }, []);
 
-  useEffect(() => installCloseGuard(flushEditorSave), []);
+  useEffect(
+    () =>
+      installCloseGuard({
+        flush: flushEditorSave,
+        unsaved: unsavedText,
+        whenAllWritten,
+        cloud: isCloudMode,
+        language: getInterfaceLanguage,
+      }),
+    [],
+  );
 
   if (!initialized) return <LoadingScreen failed={startFailed} />;
   return <WritingDesk services={services} />;
@@ -78,6 +99,8 @@ function WritingDesk({ services }: { services: DeskServices }) {
   const [unreadCount, setUnreadCount] = services.useUnreadMessages(isCloudMode ? (cloudUser?.id ?? null) : null);
   const [notice, setNotice] = useState<string | null>(null);
   const [bookshelfEntryOpen, setBookshelfEntryOpen] = useState(false);
+  const [replacedLibrary, setReplacedLibrary] = useState<ReplacedLibrary | null>(null);
+  const replacedToldRef = useRef(false);
 
   // The latest layout controls for the event listeners, which are registered once.
   const paneRef = useRef(pane);
@@ -118,9 +141,15 @@ function WritingDesk({ services }: { services: DeskServices }) {
       if (notice.lasting) void alertDialog(notice.message);
       else notices.show(notice.message);
     });
+    // Told once per page: every later write is refused the same way, and the save status says so.
+    const stopReplacedLibrary = listenToReplacedLibrary((replaced) => {
+      if (!replacedToldRef.current) setReplacedLibrary(replaced);
+      replacedToldRef.current = true;
+    });
     return () => {
       for (const type of deskEventTypes) window.removeEventListener(type, onEvent);
       stopStorageNotices();
+      stopReplacedLibrary();
       notices.dispose();
     };
   }, []);
@@ -254,6 +283,7 @@ function WritingDesk({ services }: { services: DeskServices }) {
       <StorySearchDialog open={searchOpen} onClose={() => setSearchOpen(false)} />
       <WritingCalendar open={calendarOpen} onClose={() => setCalendarOpen(false)} />
       <SettingsDialog open={settingsOpen} onClose={() => setSettingsOpen(false)} />
+      {replacedLibrary && <ReplacedLibraryDialog replaced={replacedLibrary} onReopen={reloadPage} onLater={() => setReplacedLibrary(null)} />}
       <ChapterReviewDialog open={reviewOpen} onClose={() => setReviewOpen(false)} shortStoryMode={shortStoryMode} />
       <InspirationCardDialog request={inspirationRequest} onClose={() => setInspirationRequest(null)} />
       {isCloudMode && cloudUser && MessagesDialog && (

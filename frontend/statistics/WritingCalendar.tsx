@@ -4,14 +4,14 @@ import { useMemo, useState, type ReactNode } from 'react';
 import { useI18n } from '../i18n/LanguageProvider';
 import { pickText } from '../i18n/language';
 import { formatCount } from '../i18n/numbers';
-import { localDateKey } from '../model/ids';
-import { useLibraryStore } from '../store';
+import { useLibraryStore, writingDay } from '../store';
 import { DialogHeader } from '../ui/DialogHeader';
 import { ModalPanel } from '../ui/ModalPanel';
 import {
   barHeightPercent,
   buildCalendarPeriod,
   formatDuration,
+  noonOfKey,
   periodLabel,
   shiftAnchor,
   weekdayNames,
@@ -35,9 +35,9 @@ export function WritingCalendar({ open, onClose }: WritingCalendarProps) {
 function CalendarDialog({ onClose }: { onClose: () => void }) {
   const { language, locale } = useI18n();
   const records = useLibraryStore((state) => state.writingRecords);
-  const [todayKey] = useState(() => localDateKey());
+  const [todayKey] = useState(() => writingDay());
   const [view, setView] = useState<CalendarView>('week');
-  const [anchor, setAnchor] = useState(() => new Date());
+  const [anchor, setAnchor] = useState(() => noonOfKey(todayKey));
   const period = useMemo(() => buildCalendarPeriod(view, anchor, records), [view, anchor, records]);
   const number = (value: number) => formatCount(value, locale);
 
@@ -83,7 +83,7 @@ function CalendarDialog({ onClose }: { onClose: () => void }) {
                 className="rounded-xl px-3 py-1 text-sm font-medium hover:bg-saffel-50"
                 title={pickText('回到今天', 'Back to today', language)}
                 data-period-label=""
-                onClick={() => setAnchor(new Date())}
+                onClick={() => setAnchor(noonOfKey(todayKey))}
               >
                 {periodLabel(view, anchor, period.cells, locale)}
                 <span className="ml-2 text-xs font-normal text-stone-500">{pickText('回到今天', 'Back to today', language)}</span>

@@ -4,6 +4,7 @@
 // with it. Here a transaction keeps the connection from BEGIN IMMEDIATE to its COMMIT or
 // ROLLBACK, and statements on their own go out in order without waiting for each other.
 import type { FollowUpAnswer, FollowUpCommand, QueryResult, SqlValue } from '../host/sql';
+import { LibraryReplacedError, replacedLibraryOf, reportReplacedLibrary } from './replacedLibrary';
 import { sendInOrder } from './sendInOrder';
 import { StatementTurns } from './statementTurns';
 
@@ -32,7 +33,9 @@ export function asError(failure: unknown): Error {
   if (failure instanceof Error) return failure;
   if (typeof failure === 'string') return new Error(failure);
   const message = (failure as { message?: unknown } | null)?.message;
-  return new Error(typeof message === 'string' ? message : String(failure));
+  const text = typeof message === 'string' ? message : String(failure);
+  const replaced = replacedLibraryOf(failure);
+  return replaced ? new LibraryReplacedError(text, replaced) : new Error(text);
 }
 
 /** How many statements of one `executeEach` may be waiting for their answer at once. */
@@ -125,6 +128,8 @@ export class LibraryDatabase implements SqlStatements {
       try {
         return await task();
       } catch (failure) {
+        const replaced = replacedLibraryOf(failure);
+        if (replaced) reportReplacedLibrary(replaced);
         throw asError(failure);
       }
     };

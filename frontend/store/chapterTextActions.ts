@@ -9,7 +9,7 @@ import type { StoreContext } from './context';
 import { messageOf, storeText } from './messages';
 import { settleAll } from './settleAll';
 import type { LibraryStoreActions } from './state';
-import { getTodayRecord, replaceWritingRecord } from './writingRecords';
+import { getTodayRecord, noteBookedDay, replaceWritingRecord } from './writingRecords';
 
 type ChapterTextActions = Pick<
   LibraryStoreActions,
@@ -80,6 +80,7 @@ export function chapterTextActions(ctx: StoreContext): ChapterTextActions {
       if (changed) {
         const today = getTodayRecord(get().writingRecords);
         record = { ...today, words: today.words + typedWords };
+        noteBookedDay(record);
       }
       // Handed to the queue before the state changes: the write runs a step later, with the records
       // the state holds by then. The views hear of the change only after that step, so the
@@ -185,6 +186,7 @@ export function chapterTextActions(ctx: StoreContext): ChapterTextActions {
     async addWritingMinute() {
       const today = getTodayRecord(get().writingRecords);
       const record = { ...today, minutes: today.minutes + 1 };
+      noteBookedDay(record);
       set({ writingRecords: replaceWritingRecord(get().writingRecords, record) });
       await ctx.queue.enqueue(() => ctx.writes.writeLatestRecord(record));
     },

@@ -22,8 +22,12 @@ export interface ChapterWriter {
   /** The deletion failed: the work's chapters may be written again. */
   reopenNovel(novelId: string): void;
   isUnwritten(chapterId: string): boolean;
+  /** The chapters changed in memory whose newest record is not written yet, each with that record. */
+  unwrittenRecords(): Chapter[];
   hasFailed(chapterId: string): boolean;
   failedIds(): string[];
+  /** An unwritten chapter whose write was never tried (an upload stopped before it) waits for the retry. */
+  markFailed(chapterId: string): void;
   /** Inside a queue task: writes the chapter's newest record when one is unwritten. */
   writeLatest(chapterId: string): Promise<void>;
   /** Inside a queue task: writes the record with that id as the state holds it now. */
@@ -36,11 +40,19 @@ export interface ChapterWriter {
   keepUnwrittenText(reloaded: readonly Chapter[]): Chapter[];
 }
 
+/** What the writer tells of each chapter write's outcome. */
+export interface WriteOutcomes {
+  failed(record: Chapter, error: unknown): void;
+  written(record: Chapter): void;
+  forget(chapterId: string): void;
+}
+
 interface WriterDeps {
   get(): LibraryStore;
   set(partial: Partial<LibraryStoreState>): void;
   repository(): Promise<NovelRepository>;
   queue: SerialQueue;
+  outcomes: WriteOutcomes;
 }
 
 /**
@@ -62,7 +74,7 @@ function settledRepository(repository: () => Promise<NovelRepository>): () => No
   };
 }
 
-export function createChapterWriter({ get, set, repository, queue }: WriterDeps): ChapterWriter {
+export function createChapterWriter({ get, set, repository, queue, outcomes }: WriterDeps): ChapterWriter {
   const unwritten = new Map<string, UnwrittenChapter>();
   const failed = new Set<string>();
   const closedNovels = new Set<string>();
@@ -82,6 +94,7 @@ export function createChapterWriter({ get, set, repository, queue }: WriterDeps)
     forget(chapterId) {
       unwritten.delete(chapterId);
       failed.delete(chapterId);
+      outcomes.forget(chapterId);
     },
 
     closeNovel(novelId) {
@@ -94,8 +107,17 @@ export function createChapterWriter({ get, set, repository, queue }: WriterDeps)
     },
 
     isUnwritten: (chapterId) => unwritten.has(chapterId),
+    unwrittenRecords: () =>
+      [...unwritten.keys()].flatMap((chapterId) => {
+        const record = newest(chapterId);
+        return record ? [record] : [];
+      }),
     hasFailed: (chapterId) => failed.has(chapterId),
     failedIds: () => [...failed],
+
+    markFailed(chapterId) {
+      if (unwritten.has(chapterId)) failed.add(chapterId);
+    },
 
     async writeLatest(chapterId) {
       const entry = unwritten.get(chapterId);
@@ -104,9 +126,13 @@ export function createChapterWriter({ get, set, repository, queue }: WriterDeps)
       try {
         await (repositoryNow() ?? (await repository())).saveChapter(record);
       } catch (error) {
-        if (unwritten.has(chapterId)) failed.add(chapterId);
+        if (unwritten.has(chapterId)) {
+          failed.add(chapterId);
+          outcomes.failed(record, error);
+        }
         throw error;
       }
+      outcomes.written(record);
       // A change made while the write was in flight stays unwritten; its own write follows in the queue.
       if (unwritten.get(chapterId)?.version === entry.version) unwritten.delete(chapterId);
       const recovered = failed.delete(chapterId);

@@ -2,6 +2,7 @@
 // it was given and the per-page working data that views never see.
 import type { NovelRepository } from '../storage/repository';
 import type { ChapterWriter } from './chapterWriter';
+import type { UnsentChapterTracker } from './unsentChapters';
 import type { FirstLoad } from './firstLoad';
 import type { LibraryStoreServices } from './services';
 import type { SerialQueue } from '../model/serialQueue';
@@ -34,6 +35,10 @@ export interface StoreContext {
   queue: SerialQueue;
   structureSaves: StructureSaves;
   writes: ChapterWriter;
+  /** Chapter texts whose write failed, kept on the device and written again by themselves. */
+  unsent: UnsentChapterTracker;
+  /** Every chapter text not in the library yet is held on the device, so leaving it loses nothing. */
+  unwrittenHeldOnDevice(): Promise<boolean>;
   saves: SaveCounters;
   /** Editor flush, then every queued chapter write, then (local mode) a retry of failed ones. */
   flushEditorSave(): Promise<void>;

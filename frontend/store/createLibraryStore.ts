@@ -1,6 +1,8 @@
 // Builds one library store with its per-page working data.
 import { create } from 'zustand';
 import { createChapterWriter } from './chapterWriter';
+import { observeWrites } from './observedRepository';
+import { createUnsentChapterTracker, type UnsentChapterTracker } from './unsentChapters';
 import { chapterSaveErrorText, chapterTextActions } from './chapterTextActions';
 import type { StoreContext } from './context';
 import { creativeActions } from './creativeActions';
@@ -13,6 +15,7 @@ import { preferenceActions } from './preferenceActions';
 import { restoreAction } from './restoreAction';
 import { settleAll } from './settleAll';
 import { initialLibraryState, type LibraryStore } from './state';
+import { unsavedTextOf, whenAllWritten } from './unsavedText';
 import { structureActions } from './structureActions';
 import { holdableViewNotices } from './viewNotices';
 import { workActions } from './workActions';
@@ -28,9 +31,12 @@ export interface LibraryStoreOptions {
 
 export function createLibraryStore(options: LibraryStoreOptions) {
   const services = storeServicesWith(options.services);
-  const repository = services.repository;
+  // Any write the library takes says it takes writes again: what waits is retried at once.
+  let unsent: UnsentChapterTracker | null = null;
+  const repository = observeWrites(services.repository, (startedAt) => unsent?.storageAnswered(startedAt));
   const flushTarget = options.flushTarget === undefined ? (typeof window === 'undefined' ? null : window) : options.flushTarget;
   let flushEditorSave: () => Promise<void> = async () => undefined;
+  let storeContext: StoreContext | null = null;
   const firstLoad = firstLoadStarter(repository);
 
   const useLibraryStore = create<LibraryStore>()((set, get, api) => {
@@ -38,6 +44,18 @@ export function createLibraryStore(options: LibraryStoreOptions) {
     const queue = new SerialQueue();
     const memoryTimers = new Map<string, ReturnType<typeof setTimeout>>();
     let workToken = 0;
+
+    const tracker = createUnsentChapterTracker({
+      set: (partial) => set(partial),
+      drafts: services.pendingDrafts,
+      isLocalMode: () => ctx.isLocalMode(),
+      retry: async () => {
+        await retryFailedChapterWrites().catch(() => undefined);
+        return ctx.writes.failedIds().length > 0;
+      },
+    });
+    unsent = tracker;
+    services.pendingDrafts.watchStorage((startedAt) => tracker.storageAnswered(startedAt));
 
     const ctx: StoreContext = {
       get,
@@ -47,7 +65,9 @@ export function createLibraryStore(options: LibraryStoreOptions) {
       services,
       queue,
       structureSaves: { stored: null, undone: 0, undoneBy: null },
-      writes: createChapterWriter({ get, set: (partial) => set(partial), repository, queue }),
+      writes: createChapterWriter({ get, set: (partial) => set(partial), repository, queue, outcomes: tracker }),
+      unsent: tracker,
+      unwrittenHeldOnDevice: () => tracker.holdsAll(ctx.writes.unwrittenRecords()),
       saves: { sequence: 0, perChapter: new Map() },
       flushEditorSave: () => flushEditorSave(),
       openWorkToken: () => workToken,
@@ -68,9 +88,8 @@ export function createLibraryStore(options: LibraryStoreOptions) {
       holdViewsUntilNextStep: () => views.holdUntilNextStep(),
     };
 
-    /** Local mode: chapter saves that failed are written again before anything leaves them behind. */
+    /** Chapter saves that failed are written again (local mode: also before anything leaves them behind). */
     async function retryFailedChapterWrites(): Promise<void> {
-      if (!ctx.isLocalMode()) return;
       const failed = ctx.writes.failedIds();
       if (failed.length === 0) return;
       ctx.saves.sequence += 1;
@@ -85,11 +104,14 @@ export function createLibraryStore(options: LibraryStoreOptions) {
       if (ctx.saves.sequence === sequence) set({ saveStatus: 'saved', saveError: null, lastSavedAt: nowIso() });
     }
 
+    storeContext = ctx;
+
     flushEditorSave = async () => {
       await requestEditorFlush(flushTarget);
       // Also every chapter write already queued, so no move, deletion or work switch races one in flight.
       await queue.idle();
-      await retryFailedChapterWrites();
+      // The cloud edition's device drafts keep a failed text; the timer sends it again.
+      if (ctx.isLocalMode()) await retryFailedChapterWrites();
     };
 
     return {
@@ -113,7 +135,12 @@ export function createLibraryStore(options: LibraryStoreOptions) {
   /** The editor keeps unsynchronised text on the device through the same service as the store's saves. */
   const stagePendingDraft = (draft: PendingChapterDraftInput): boolean => services.pendingDrafts.stagePendingChapterDraft(draft);
 
-  return { useLibraryStore, flushEditorSave: () => flushEditorSave(), startLoading, stagePendingDraft, repository };
+  const unsaved = {
+    unsavedText: () => unsavedTextOf(storeContext),
+    whenAllWritten: () => whenAllWritten(storeContext),
+  };
+
+  return { useLibraryStore, flushEditorSave: () => flushEditorSave(), startLoading, stagePendingDraft, repository, ...unsaved };
 }
 
 export type LibraryStoreInstance = ReturnType<typeof createLibraryStore>;

@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { RepositoryKind } from '../storage/repository';
+import type { LibraryStoreFeatureOverrides } from './services';
 import { createTestRepository, type TestRepository } from '../testing/testRepository';
 import { chapter, createTestStore, novel, seedLibrary, type TestStore } from '../testing/testStore';
 
@@ -10,14 +11,14 @@ const other = novel('novel-b');
 const state = () => test.state();
 const storedContent = (id: string) => repo.stored().chapters.find((entry) => entry.id === id)?.content;
 
-async function start(kind: RepositoryKind = 'localStorage') {
+async function start(kind: RepositoryKind = 'localStorage', overrides: LibraryStoreFeatureOverrides = {}) {
   repo = createTestRepository({ kind });
   seedLibrary(repo.storage, {
     novels: [work, other],
     chapters: [chapter('A', work.id, 0), chapter('B', work.id, 1), chapter('X', other.id, 0)],
     currentNovelId: work.id,
   });
-  test = createTestStore(repo);
+  test = createTestStore(repo, overrides);
   await state().initialize();
 }
 
@@ -106,5 +107,59 @@ describe('cloud mode: the device draft keeps a failed text', () => {
     await state().selectChapter('B');
     expect(state().currentChapterId).toBe('B');
     expect(repo.callsOf('saveChapter')).toHaveLength(writes);
+  });
+});
+
+describe('cloud mode: chapters waiting for the service are sent again by themselves', () => {
+  /** Device drafts that hold every text, and the service's answers to other requests, told by `answered`. */
+  function drafts() {
+    let listener: (startedAt: number) => void = () => undefined;
+    return {
+      pendingDrafts: {
+        stagePendingChapterDraft: () => true,
+        keepUnwrittenChapter: async () => ({ folder: null, lasting: true }),
+        watchStorage: (next: (startedAt: number) => void) => (listener = next),
+      },
+      answered: () => listener(Date.now()),
+    };
+  }
+
+  it('counts the waiting chapters while later saves succeed, and sends them on the timer', async () => {
+    const device = drafts();
+    await start('cloud', { pendingDrafts: device.pendingDrafts });
+    const outage = breakDisk();
+    await expect(state().saveChapterContent('A', '<p>a</p>')).rejects.toThrow();
+    await expect(state().saveChapterContent('B', '<p>b</p>')).rejects.toThrow();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(state().unsentChapters).toMatchObject({ count: 2, keptOnDevice: true });
+    outage.heal();
+    await vi.advanceTimersByTimeAsync(2_000);
+    expect([storedContent('A'), storedContent('B')]).toEqual(['<p>a</p>', '<p>b</p>']);
+    expect(state()).toMatchObject({ saveStatus: 'saved', unsentChapters: { count: 0 } });
+  });
+
+  it('any answer of the service sends them at once', async () => {
+    const device = drafts();
+    await start('cloud', { pendingDrafts: device.pendingDrafts });
+    const outage = breakDisk();
+    await expect(state().saveChapterContent('A', '<p>a</p>')).rejects.toThrow();
+    await vi.advanceTimersByTimeAsync(500);
+    outage.heal();
+    device.answered();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(storedContent('A')).toBe('<p>a</p>');
+  });
+
+  it('a save that hangs does not hold a chapter switch while its draft is kept', async () => {
+    await start('cloud', { pendingDrafts: drafts().pendingDrafts });
+    repo.hold('saveChapter');
+    const saving = state().saveChapterContent('A', '<p>a</p>');
+    const switching = state().selectChapter('B');
+    await vi.advanceTimersByTimeAsync(1_000);
+    await switching;
+    expect(state().currentChapterId).toBe('B');
+    await repo.held('saveChapter')[0]?.release();
+    await saving;
+    expect(storedContent('A')).toBe('<p>a</p>');
   });
 });

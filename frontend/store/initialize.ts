@@ -8,6 +8,7 @@ import { defaultNovelName } from '../model/names';
 import { normalizeBookshelfPreferences, normalizeInspirationCards, normalizeNovel } from '../model/normalize';
 import type { Novel } from '../model/records';
 import type { StoreContext } from './context';
+import { bringBackKeptTexts } from './keptTexts';
 import { volumesOfWork, openWorkFrom } from './loading';
 import { messageOf, storeText } from './messages';
 import { settleAll } from './settleAll';
@@ -53,6 +54,13 @@ export function initializeAction(ctx: StoreContext): Pick<LibraryStoreActions, '
         }
       });
     } catch (error) {
+      // Those after the first failure were not tried: they wait for the retry as well.
+      for (const draft of restored) {
+        const record = ctx.writes.unwrittenRecords().find((candidate) => candidate.id === draft.after.id);
+        if (!record || ctx.writes.hasFailed(record.id)) continue;
+        ctx.writes.markFailed(record.id);
+        ctx.unsent.failed(record, error);
+      }
       set({ saveStatus: 'error', saveError: messageOf(error) ?? storeText.draftsKeptOnDevice() });
       return false;
     }
@@ -60,11 +68,13 @@ export function initializeAction(ctx: StoreContext): Pick<LibraryStoreActions, '
     return true;
   }
 
-  function announceDrafts(counts: DraftRestoreCounts | null, restoredCount: number, uploaded: boolean): void {
+  /** `fromFiles`: the texts came from the host's draft files (the local edition), not the cloud's drafts. */
+  function announceDrafts(counts: DraftRestoreCounts | null, restoredCount: number, uploaded: boolean, fromFiles: boolean): void {
     if (!counts) return;
+    const local = fromFiles;
     let message: string | null = null;
-    if (counts.conflicted > 0) message = storeText.draftsConflicted(counts.conflicted);
-    else if (restoredCount > 0 && uploaded) message = storeText.draftsRestored(counts.restored);
+    if (counts.conflicted > 0) message = local ? storeText.keptTextsConflicted(counts.conflicted) : storeText.draftsConflicted(counts.conflicted);
+    else if (restoredCount > 0 && uploaded) message = local ? storeText.keptTextsRestored(counts.restored) : storeText.draftsRestored(counts.restored);
     if (message === null || typeof window === 'undefined') return;
     const detail = { message };
     setTimeout(() => window.dispatchEvent(new CustomEvent(PENDING_DRAFT_NOTICE_EVENT, { detail })), 0);
@@ -76,6 +86,7 @@ export function initializeAction(ctx: StoreContext): Pick<LibraryStoreActions, '
       set({ initializing: true });
       let restored: RestoredChapterDraft[] = [];
       let counts: DraftRestoreCounts | null = null;
+      let fromFiles = false;
       try {
         const { repository, loaded: loading } = await ctx.firstLoad();
         const loaded = await loading;
@@ -106,6 +117,13 @@ export function initializeAction(ctx: StoreContext): Pick<LibraryStoreActions, '
         else payload = await repository.loadNovel(novelId);
         const opened = openWorkFrom(payload, novelId);
         if (opened.created) await repository.saveChapter(opened.created);
+        const kept = await bringBackKeptTexts(drafts, repository, { novelId, chapters: opened.chapters }, new Set(novels.map((novel) => novel.id)));
+        opened.chapters = kept.chapters;
+        if (kept.counts) {
+          restored = [...restored, ...kept.restored];
+          counts = kept.counts;
+          fromFiles = true;
+        }
 
         const aiModelMode = normalizeAiModelMode(loaded?.aiModelMode);
         const aiConfiguration = normalizeAiConfiguration(loaded?.aiConfiguration);
@@ -148,7 +166,7 @@ export function initializeAction(ctx: StoreContext): Pick<LibraryStoreActions, '
         return;
       }
       const uploaded = restored.length > 0 ? await uploadRestoredDrafts(restored) : true;
-      announceDrafts(counts, restored.length, uploaded);
+      announceDrafts(counts, restored.length, uploaded, fromFiles);
     },
   };
 }

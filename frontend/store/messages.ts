@@ -17,11 +17,32 @@ export const storeText = {
     reason === null
       ? pickText('保存失败，稍后会自动重试。', 'Save failed. It will be retried automatically.')
       : pickText(`保存失败，稍后会自动重试：${reason}`, `Save failed and will be retried: ${reason}`),
+  chapterKeptOnDevice: (title: string, reason: string | null, copy: { folder: string | null; lasting: boolean }) =>
+    pickText(
+      `“${title}”没能写入作品库${reason ? `（${reason}）` : ''}。这段文字已保留在本机${copy.folder ? `：${copy.folder}` : ''}${copy.lasting ? '' : '（重启电脑后不再保留）'}。塔姆塞会自动重试，写入成功后移除这份草稿。`,
+      `“${title}” could not be written to the library${reason ? ` (${reason})` : ''}. Its text is kept on this device${copy.folder ? ` in ${copy.folder}` : ''}${copy.lasting ? '' : ' until the computer restarts'}. Tamsel retries by itself and removes the draft once the text is written.`,
+    ),
+  chapterNotKept: (title: string, reason: string | null) =>
+    pickText(
+      `“${title}”没能写入作品库${reason ? `（${reason}）` : ''}，本机也没有地方能保留它。文字还在窗口里，塔姆塞会自动重试；保存成功之前请不要关闭窗口，也可以先把本章复制到别处。`,
+      `“${title}” could not be written to the library${reason ? ` (${reason})` : ''}, and no place on this device could keep it. The text is still in the window and Tamsel keeps retrying; do not close the window before it is saved. You may copy the chapter elsewhere first.`,
+    ),
+  keepFailed: () => pickText('本机草稿没能保留。', 'Could not keep the draft on this device.'),
   creativeSaveFailed: () => pickText('创作资料保存失败，请重试。', 'Could not save the story workspace.'),
   draftsKeptOnDevice: () => '未同步草稿已保留在本机，网络恢复后会继续上传。',
   draftsConflicted: (count: number) =>
     `已保留 ${count} 份与云端有冲突的本机草稿，没有覆盖任何内容，请联系塔姆塞支持协助恢复。`,
   draftsRestored: (count: number) => `已自动恢复并同步 ${count} 份本机未上传草稿。`,
+  keptTextsRestored: (count: number) =>
+    pickText(
+      `上次没能写入作品库的 ${count} 章文字已从本机草稿恢复，并已保存。`,
+      `The text of ${count} ${count === 1 ? 'chapter' : 'chapters'} that could not be written last time was brought back from this device and saved.`,
+    ),
+  keptTextsConflicted: (count: number) =>
+    pickText(
+      `本机草稿里有 ${count} 章的文字与作品库中后来保存的不同，两份都已保留，没有覆盖任何内容。本机草稿在“本机草稿”文件夹中。`,
+      `The device kept the text of ${count} ${count === 1 ? 'chapter' : 'chapters'} that differs from what the library saved later. Both are kept and nothing was overwritten; the device's copies are in the “本机草稿” folder.`,
+    ),
   snapshotFailed: () => pickText('章节历史快照保存失败。', 'Could not save a recovery checkpoint.'),
   initializeFailed: () => pickText('塔姆塞初始化失败', 'Tamsel initialization failed'),
   structureSaveFailed: () => pickText('目录保存失败，请重试。', 'Could not save the directory.'),

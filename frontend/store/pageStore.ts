@@ -44,5 +44,11 @@ export const startLibraryLoad = (): void => current().startLoading();
 /** Keeps a chapter's unsynchronised text on the device, where the build keeps any (the cloud edition). */
 export const stagePendingDraft = (draft: PendingChapterDraftInput): boolean => current().stagePendingDraft(draft);
 
+/** The chapter texts not in the library yet, and whether the device holds them (asked before the window closes). */
+export const unsavedText = (): ReturnType<LibraryStoreInstance['unsavedText']> => current().unsavedText();
+
+/** Settles once every chapter text is written (a close that keeps waiting). */
+export const whenAllWritten = (): Promise<void> => current().whenAllWritten();
+
 /** The repository the page's store reads and writes. */
 export const pageRepository = (): ReturnType<LibraryStoreInstance['repository']> => current().repository();

@@ -9,6 +9,8 @@ const work = novel('novel-a');
 const state = () => test.state();
 const beforeRestore: string[] = [];
 const deletedEntries: string[] = [];
+/** Runs while a before-restore snapshot is being stored. */
+let whileKeeping: () => void;
 
 function entry(overrides: Partial<ChapterHistoryEntry>): ChapterHistoryEntry {
   return {
@@ -25,6 +27,7 @@ function entry(overrides: Partial<ChapterHistoryEntry>): ChapterHistoryEntry {
     contentSignature: '',
     createdAt: '2024-02-01T00:00:00.000Z',
     expiresAt: null,
+    sequence: Date.parse('2024-02-01T00:00:00.000Z'),
     ...overrides,
   };
 }
@@ -33,6 +36,7 @@ beforeEach(async () => {
   vi.useFakeTimers();
   beforeRestore.length = 0;
   deletedEntries.length = 0;
+  whileKeeping = () => undefined;
   repo = createTestRepository();
   const reviewed = {
     ...chapter('A', work.id, 0, null, '<p>新文</p>'),
@@ -50,7 +54,10 @@ beforeEach(async () => {
   test = createTestStore(repo, {
     chapterHistory: {
       isEnabled: () => true,
-      saveBeforeRestoreSnapshot: async (current) => beforeRestore.push(current.content),
+      saveBeforeRestoreSnapshot: async (current) => {
+        whileKeeping();
+        beforeRestore.push(current.content);
+      },
       deleteChapterHistory: async (id) => {
         deletedEntries.push(id);
       },
@@ -81,6 +88,17 @@ describe('restoreChapterHistory', () => {
     expect(state()).toMatchObject({ currentChapterId: 'A', saveStatus: 'saved' });
     expect(repo.stored().chapters.find((candidate) => candidate.id === 'A')?.content).toBe('<p>旧文</p>');
     expect(repo.callsOf('saveWritingRecord')).toHaveLength(0);
+  });
+
+  it('a text saved while the current one is being kept is kept as a version of its own before the restore', async () => {
+    let saved: Promise<void> | undefined;
+    whileKeeping = () => {
+      saved ??= state().saveChapterContent('A', '<p>新文，又写了一句</p>');
+    };
+    await state().restoreChapterHistory(entry({}));
+    await saved;
+    expect(beforeRestore).toEqual(['<p>新文</p>', '<p>新文，又写了一句</p>']);
+    expect(repo.stored().chapters.find((candidate) => candidate.id === 'A')?.content).toBe('<p>旧文</p>');
   });
 
   it('a deleted chapter comes back at its place in its volume, and its entry leaves the history', async () => {

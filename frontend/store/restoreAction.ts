@@ -32,11 +32,13 @@ export function restoreAction(ctx: StoreContext): Pick<LibraryStoreActions, 'res
     const now = get().chapters.find((chapter) => chapter.id === entry.chapterId);
     if (now) await history.saveBeforeRestoreSnapshot(now);
     const repository = await ctx.repository();
-    // Built when the write runs, from the chapter as it is then, so nothing newer than the restore is lost
-    // (its text before the restore is in the snapshot just taken).
+    // Built when the write runs, from the chapter as it is then, so nothing newer than the restore is lost.
     const restoredNow = await ctx.queue.enqueue(async () => {
       const latest = get().chapters.find((chapter) => chapter.id === entry.chapterId);
       if (!latest) return false;
+      // The text the restore replaces is always kept as a version: one saved while the first snapshot
+      // was being stored is not in that snapshot.
+      if (latest.content !== now?.content) await history.saveBeforeRestoreSnapshot(latest);
       const restored = restoredVersion(latest, entry);
       await repository.saveChapter(restored);
       ctx.writes.forget(restored.id);

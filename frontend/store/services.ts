@@ -68,7 +68,27 @@ export interface DraftRestoreCounts {
   conflicted: number;
 }
 
-/** Unsynchronised chapter text kept on the device (the cloud edition); the local edition keeps none. */
+/** Where the device keeps a chapter text the library has not taken yet. */
+export interface DeviceCopy {
+  /** The folder, shown to the writer; null where the page's own storage holds it. */
+  folder: string | null;
+  /** It outlasts a restart of the computer. */
+  lasting: boolean;
+}
+
+/** A chapter text kept on the device by an earlier run, with the stored text it was typed over. */
+export interface KeptChapterText {
+  novelId: string;
+  chapterId: string;
+  content: string;
+  baseUpdatedAt: string;
+  stagedAt: string;
+}
+
+/**
+ * Unsynchronised chapter text kept on the device: the cloud edition stages every unsaved text; the
+ * local edition keeps only what a write of the library refused, in files of the host.
+ */
 export interface PendingDraftService {
   /** Answers whether the draft was stored. */
   stagePendingChapterDraft(draft: PendingChapterDraftInput): boolean;
@@ -76,6 +96,17 @@ export interface PendingDraftService {
   /** The drafts the last library read put in place of the stored text; each is handed over once. */
   takeRestoredChapterDrafts(): RestoredChapterDraft[];
   takeDraftRestoreCounts(): DraftRestoreCounts | null;
+  /** The chapter's write failed: answers where the device holds this text of it, or null when nowhere. */
+  keepUnwrittenChapter(chapter: Chapter): Promise<DeviceCopy | null>;
+  /** The chapter's text reached the library: what the device kept of exactly that text may go. */
+  chapterWritten(chapterId: string, content: string): void;
+  /** Texts an earlier run kept that the library read does not apply by itself (the local edition's). */
+  keptChapterTexts(): Promise<KeptChapterText[]>;
+  /**
+   * Tells `listener` whenever a request asked for at `startedAt` reached the storage the drafts wait
+   * for, besides the library's own writes (the cloud edition: any answer of the service).
+   */
+  watchStorage(listener: (startedAt: number) => void): void;
 }
 
 export interface LibraryStoreServices {
@@ -99,6 +130,10 @@ export const noPendingDrafts: PendingDraftService = {
   hasPendingChapterDraft: () => false,
   takeRestoredChapterDrafts: () => [],
   takeDraftRestoreCounts: () => null,
+  keepUnwrittenChapter: async () => null,
+  chapterWritten: () => undefined,
+  keptChapterTexts: async () => [],
+  watchStorage: () => undefined,
 };
 
 /** A page without chapter history, story memory, AI or device drafts. */

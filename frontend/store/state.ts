@@ -4,6 +4,7 @@ import type { NewAiHistoryEntry } from '../model/aiHistory';
 import type { AiHistoryEntry, ChapterReview } from '../model/aiRecords';
 import { defaultLibrarySettings, type LibrarySettings, type RepositoryKind } from '../storage/repository';
 import { emptyCreativeData } from '../model/constructors';
+import type { DeviceCopy } from './services';
 import type {
   BookshelfPreferences,
   Chapter,
@@ -17,6 +18,17 @@ import type {
   Volume,
   WritingRecord,
 } from '../model/records';
+
+/** Chapters whose newest text the library lacks: their last write failed; each waits for a retry. */
+export interface UnsentChapters {
+  count: number;
+  /** The device holds every one of them. */
+  keptOnDevice: boolean;
+  /** Where the device holds them, as last told; null when nowhere or in the page's own storage. */
+  copy: DeviceCopy | null;
+}
+
+export const noUnsentChapters: UnsentChapters = { count: 0, keptOnDevice: true, copy: null };
 
 export type SaveStatus = 'idle' | 'saving' | 'saved' | 'error';
 export type StructureSaveStatus = 'idle' | 'saving' | 'saved' | 'conflict' | 'error';
@@ -42,6 +54,8 @@ export interface LibraryStoreState extends LibrarySettings {
   saveStatus: SaveStatus;
   saveError: string | null;
   lastSavedAt: IsoTime | null;
+  /** Chapters whose newest text the library lacks after a failed write, and where the device holds them. */
+  unsentChapters: UnsentChapters;
   structureRevision: number;
   structureSaveStatus: StructureSaveStatus;
   structureError: string | null;
@@ -81,6 +95,12 @@ export interface ChapterHistoryEntry {
   contentSignature: string;
   createdAt: string;
   expiresAt: string | null;
+  /**
+   * The order the entry was made in among the entries of its limit group, which never runs back when
+   * the clock does: the creation time in milliseconds, or one more than the group's latest entry where
+   * that is later. Kept on this device only; an entry stored without one takes its creation time.
+   */
+  sequence: number;
 }
 
 export interface LibraryStoreActions {
@@ -144,6 +164,7 @@ export function initialLibraryState(): LibraryStoreState {
     saveStatus: 'idle',
     saveError: null,
     lastSavedAt: null,
+    unsentChapters: noUnsentChapters,
     structureRevision: 0,
     structureSaveStatus: 'idle',
     structureError: null,

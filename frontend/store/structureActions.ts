@@ -149,6 +149,29 @@ type StructureActions = Pick<
   | 'reloadCurrentNovelStructure'
 >;
 
+/** How long a chapter switch waits for the chapter's save before a text held on the device lets it go on. */
+export const SWITCH_SAVE_WAIT_MS = 1_000;
+
+/**
+ * Saves the chapter being left; answers whether the switch may go on. A save that failed, or one
+ * still on its way after a moment (a service that does not answer), holds the switch only while
+ * some unsaved text is nowhere but in memory: a text held on the device is written by the retry.
+ */
+async function leaveChapterSaved(ctx: StoreContext): Promise<boolean> {
+  const flushed = ctx.flushEditorSave().then(
+    () => 'saved' as const,
+    () => 'failed' as const,
+  );
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const patience = new Promise<'waiting'>((resolve) => (timer = setTimeout(() => resolve('waiting'), SWITCH_SAVE_WAIT_MS)));
+  const outcome = await Promise.race([flushed, patience]);
+  clearTimeout(timer);
+  if (outcome === 'saved') return true;
+  if (await ctx.unwrittenHeldOnDevice()) return true;
+  // The chapter being left could not be saved: it stays open, its status tells why.
+  return outcome === 'waiting' && (await flushed) === 'saved';
+}
+
 export function structureActions(ctx: StoreContext): StructureActions {
   const { get, set } = ctx;
   const openWork = () => get().novels.find((novel) => novel.id === get().currentNovelId);
@@ -160,12 +183,7 @@ export function structureActions(ctx: StoreContext): StructureActions {
       if (novelId === null || state.currentChapterId === chapterId) return;
       if (!state.chapters.some((chapter) => chapter.id === chapterId)) return;
       const token = ctx.openWorkToken();
-      try {
-        await ctx.flushEditorSave();
-      } catch {
-        // The chapter being left could not be saved: it stays open, its status tells why.
-        return;
-      }
+      if (!(await leaveChapterSaved(ctx))) return;
       if (ctx.openWorkToken() !== token || !get().chapters.some((chapter) => chapter.id === chapterId)) return;
       set({ currentChapterId: chapterId, saveStatus: 'idle' });
       await (await ctx.repository()).saveCurrentChapterId(chapterId, novelId);

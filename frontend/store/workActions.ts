@@ -21,6 +21,21 @@ export async function leaveOpenWork(ctx: StoreContext): Promise<void> {
   ctx.clearMemoryTimers();
 }
 
+/**
+ * Drafts the work's read put back into its chapters (the cloud edition) wait for the retry like a
+ * failed save, so they are sent as soon as the service takes them rather than with a later key.
+ */
+function queueRestoredDrafts(ctx: StoreContext): void {
+  const drafts = ctx.services.pendingDrafts;
+  drafts.takeDraftRestoreCounts();
+  for (const { after } of drafts.takeRestoredChapterDrafts()) {
+    const record = ctx.get().chapters.find((chapter) => chapter.id === after.id) ?? after;
+    ctx.writes.note(record);
+    ctx.writes.markFailed(record.id);
+    ctx.unsent.failed(record, null);
+  }
+}
+
 /** The state of a freshly opened work, every status back to idle. */
 export function openWorkState(
   novelId: string,
@@ -80,6 +95,7 @@ export function workActions(ctx: StoreContext): WorkActions {
       if (opened.created) await repository.saveChapter(opened.created);
       const chapters = ctx.writes.keepUnwrittenText(opened.chapters);
       switchOpenWork(ctx, openWorkState(novelId, { ...opened, chapters }, payload.creativeData, payload.structureRevision));
+      queueRestoredDrafts(ctx);
       if (opened.currentChapterId !== null) {
         await settleAll([
           repository.saveCurrentNovelId(novelId),

@@ -1,9 +1,10 @@
 // Test double of the desktop host as the SQLite repository meets it: the page bridge answering
 // the SQL service's four operations over a real SQLite database (migrated with the host's own
-// twelve scripts) and the mirror commands, which it records. Used by tests only.
+// twelve scripts) and the mirror commands, which it records. Used by tests only. SQLite is the one
+// built into Node.js, so installing the test tools compiles nothing.
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import BetterSqlite3 from 'better-sqlite3';
+import { DatabaseSync, type SQLInputValue, type StatementSync } from 'node:sqlite';
 import { installBridge, removeBridge } from './fakeBridge';
 import { replyWithTextsApart } from './textsApartReply';
 
@@ -31,10 +32,24 @@ export function hostMigrations(): Migration[] {
   return migrations;
 }
 
-export function migratedDatabase(): BetterSqlite3.Database {
-  const db = new BetterSqlite3(':memory:');
-  for (const migration of hostMigrations()) db.transaction(() => db.exec(migration.script))();
+export function migratedDatabase(): DatabaseSync {
+  const db = new DatabaseSync(':memory:');
+  for (const migration of hostMigrations()) {
+    db.exec('BEGIN');
+    try {
+      db.exec(migration.script);
+      db.exec('COMMIT');
+    } catch (error) {
+      db.exec('ROLLBACK');
+      throw error;
+    }
+  }
   return db;
+}
+
+/** Whether the statement returns rows (it has result columns), as the host asks SQLite. */
+function returnsRows(statement: StatementSync): boolean {
+  return statement.columns().length > 0;
 }
 
 type ArgumentTypes = Record<string, 'string' | 'integer' | 'list'>;
@@ -66,15 +81,16 @@ interface Hold {
   released: Promise<void>;
 }
 
-function bindable(value: unknown): unknown {
+function bindable(value: unknown): SQLInputValue {
   if (typeof value === 'boolean') return value ? 1 : 0;
   // The host binds whole numbers as 64-bit integers and other numbers as doubles.
   if (typeof value === 'number' && Number.isInteger(value)) return BigInt(value);
-  return value;
+  // Anything else SQLite cannot bind is refused by it, as by the host.
+  return value as SQLInputValue;
 }
 
-function namedValues(values: unknown[]): Record<string, unknown> {
-  const named: Record<string, unknown> = {};
+function namedValues(values: unknown[]): Record<string, SQLInputValue> {
+  const named: Record<string, SQLInputValue> = {};
   values.forEach((value, index) => {
     named[String(index + 1)] = bindable(value);
   });
@@ -146,7 +162,7 @@ export class FakeSqlHost {
     return this.mirrorCalls.filter((call) => call.command === command).map((call) => call.args);
   }
 
-  all<Row = Record<string, unknown>>(query: string, ...values: unknown[]): Row[] {
+  all<Row = Record<string, unknown>>(query: string, ...values: SQLInputValue[]): Row[] {
     return this.db.prepare(query).all(...values) as Row[];
   }
 
@@ -200,9 +216,9 @@ export class FakeSqlHost {
     const named = namedValues(values);
     let value: unknown;
     if (op === 'plugin:sql|select') {
-      value = statement.reader ? statement.all(named) : (statement.run(named), []);
+      value = returnsRows(statement) ? statement.all(named) : (statement.run(named), []);
     } else if (op === 'plugin:sql|execute') {
-      if (statement.reader) {
+      if (returnsRows(statement)) {
         statement.all(named);
         value = { rowsAffected: 0, lastInsertId: 0 };
       } else {

@@ -1,5 +1,28 @@
 import { describe, expect, it } from 'vitest';
-import { checkCoverSource, COVER_SOURCE_LIMIT, coverCrop, firstSmallEnough, isCoverDataUrl } from './coverImage';
+import {
+  checkCoverSource,
+  checkPixelSize,
+  COVER_SOURCE_LIMIT,
+  coverCrop,
+  CoverImageError,
+  coverFailureText,
+  firstSmallEnough,
+  headerPixelSize,
+  isCoverDataUrl,
+} from './coverImage';
+
+const bigEndian = (value: number, bytes: number) => Array.from({ length: bytes }, (_, index) => (value >>> (8 * (bytes - 1 - index))) & 0xff);
+const littleEndian = (value: number, bytes: number) => bigEndian(value, bytes).reverse();
+const ascii = (text: string) => [...text].map((character) => character.charCodeAt(0));
+
+/** The first bytes of an image of the given size: what its header says, and nothing of its pixels. */
+const headers: Record<string, (width: number, height: number) => number[]> = {
+  PNG: (width, height) => [0x89, ...ascii('PNG\r\n\x1a\n'), 0, 0, 0, 13, ...ascii('IHDR'), ...bigEndian(width, 4), ...bigEndian(height, 4), 8, 6, 0, 0, 0, 0, 0, 0, 0],
+  // Start of image, an application segment, then the frame with its height and width.
+  JPEG: (width, height) => [0xff, 0xd8, 0xff, 0xe0, 0, 16, ...ascii('JFIF\0'), 1, 1, 0, 0, 1, 0, 1, 0, 0, 0xff, 0xc0, 0, 17, 8, ...bigEndian(height, 2), ...bigEndian(width, 2), 3, 1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1],
+  GIF: (width, height) => [...ascii('GIF89a'), ...littleEndian(width, 2), ...littleEndian(height, 2), 0, 0, 0],
+  WebP: (width, height) => [...ascii('RIFF'), ...littleEndian(22, 4), ...ascii('WEBPVP8X'), ...littleEndian(10, 4), 0, 0, 0, 0, ...littleEndian(width - 1, 3), ...littleEndian(height - 1, 3)],
+};
 
 describe('cover crop', () => {
   it.each([
@@ -20,6 +43,41 @@ describe('cover source checks', () => {
     ['', 10, 'unsupported-image'],
   ])('%s of %i bytes', (type, size, expected) => {
     expect(checkCoverSource({ type, size })).toBe(expected);
+  });
+});
+
+describe('cover pixel bound, read from the header before decoding', () => {
+  const rows = Object.keys(headers).flatMap((format) => [
+    [format, 720, 900, null],
+    [format, 8000, 6250, null],
+    [format, 8000, 6251, 'too-many-pixels'],
+    [format, 16384, 16384, 'too-many-pixels'],
+  ]) as Array<[string, number, number, string | null]>;
+
+  it.each(rows)('%s of %i × %i: %s', (format, width, height, refusal) => {
+    const size = headerPixelSize(new Uint8Array(headers[format]!(width, height)));
+    expect(size).toEqual({ width, height });
+    const refused = (() => {
+      try {
+        checkPixelSize(size);
+        return null;
+      } catch (error) {
+        return error instanceof CoverImageError ? error.reason : 'other';
+      }
+    })();
+    expect(refused).toBe(refusal);
+  });
+
+  it('refuses a header of no known image format as an invalid image', () => {
+    expect(headerPixelSize(new Uint8Array(ascii('not an image at all')))).toBeNull();
+    expect(() => checkPixelSize(null)).toThrow('invalid-image');
+  });
+
+  it.each([
+    ['zh-CN', '这张图片有 16,384 × 16,384 像素，太大了，无法处理。请换一张不超过 5000 万像素的图片，或先把它缩小。'],
+    ['en', 'This image is 16,384 × 16,384 pixels, too large to process. Choose one of at most 50 megapixels, or make it smaller first.'],
+  ] as const)('tells the size in %s', (language, text) => {
+    expect(coverFailureText(new CoverImageError('too-many-pixels', { width: 16384, height: 16384 }), language)).toBe(text);
   });
 });
 

@@ -1,8 +1,17 @@
 // Covers are compressed on the device: a 720 × 900 JPEG data URL small enough to travel inside the Novel record.
+import { imageSize } from 'image-size';
+import { localeForLanguage, pickText, type InterfaceLanguage } from '../i18n/language';
+import { formatCount } from '../i18n/numbers';
 
 export const COVER_WIDTH = 720;
 export const COVER_HEIGHT = 900;
 export const COVER_SOURCE_LIMIT = 12 * 1024 * 1024;
+/**
+ * Decoding holds every pixel of the source in memory, about 8 bytes each at its peak: a PNG of 268
+ * megapixels packs into 819 KB and took 2.1 GB. 50 megapixels (a full-frame camera's photo) stay near
+ * 400 MB.
+ */
+export const COVER_SOURCE_PIXELS = 50_000_000;
 export const COVER_DATA_URL_LIMIT = 430000;
 export const COVER_BACKGROUND = '#FFF8E7';
 export const COVER_QUALITIES: readonly number[] = [0.84, 0.76, 0.68, 0.58];
@@ -11,15 +20,25 @@ const COVER_RATIO = COVER_WIDTH / COVER_HEIGHT;
 export type CoverImageFailure =
   | 'unsupported-image'
   | 'source-too-large'
+  | 'too-many-pixels'
   | 'image-load-failed'
   | 'invalid-image'
   | 'canvas-unavailable'
   | 'compressed-too-large';
 
+export interface PixelSize {
+  width: number;
+  height: number;
+}
+
 export class CoverImageError extends Error {
   override name = 'CoverImageError';
 
-  constructor(readonly reason: CoverImageFailure) {
+  constructor(
+    readonly reason: CoverImageFailure,
+    /** The source's size, for 'too-many-pixels'. */
+    readonly size?: PixelSize,
+  ) {
     super(reason);
   }
 }
@@ -46,6 +65,35 @@ export function checkCoverSource(file: Pick<Blob, 'type' | 'size'>): CoverImageF
   if (!String(file.type ?? '').startsWith('image/')) return 'unsupported-image';
   if (file.size > COVER_SOURCE_LIMIT) return 'source-too-large';
   return null;
+}
+
+/**
+ * The source's size as its header gives it, read before anything is decoded; for a file of several
+ * images (an icon, a HEIF sequence), its largest. Null when the header is of no known image format.
+ */
+export function headerPixelSize(bytes: Uint8Array): PixelSize | null {
+  try {
+    const { width = 0, height = 0, images = [] } = imageSize(bytes);
+    return [{ width, height }, ...images].reduce((largest, size) => (size.width * size.height > largest.width * largest.height ? size : largest));
+  } catch {
+    return null;
+  }
+}
+
+/** The file's bytes (at most the 12 MB the source may have). */
+function readBytes(file: Blob): Promise<Uint8Array> {
+  return new Promise((resolve, reject) => {
+    const reader = new FileReader();
+    reader.onload = () => resolve(new Uint8Array(reader.result as ArrayBuffer));
+    reader.onerror = () => reject(new CoverImageError('image-load-failed'));
+    reader.readAsArrayBuffer(file);
+  });
+}
+
+/** Refuses a source whose header does not read, or that has more pixels than decoding may hold. */
+export function checkPixelSize(size: PixelSize | null): void {
+  if (size === null || size.width <= 0 || size.height <= 0) throw new CoverImageError('invalid-image');
+  if (size.width * size.height > COVER_SOURCE_PIXELS) throw new CoverImageError('too-many-pixels', size);
 }
 
 interface DecodedImage {
@@ -95,6 +143,7 @@ export function firstSmallEnough(encode: (quality: number) => string, limit = CO
 export async function compressCoverImage(file: File): Promise<string> {
   const refusal = checkCoverSource(file);
   if (refusal) throw new CoverImageError(refusal);
+  checkPixelSize(headerPixelSize(await readBytes(file)));
   const image = await decodeImage(file);
   try {
     if (image.width === 0 || image.height === 0) throw new CoverImageError('invalid-image');
@@ -114,6 +163,22 @@ export async function compressCoverImage(file: File): Promise<string> {
   } finally {
     image.release();
   }
+}
+
+/** What the writer is told when a chosen cover is refused or cannot be made. */
+export function coverFailureText(error: unknown, language: InterfaceLanguage): string {
+  const reason = error instanceof CoverImageError ? error.reason : null;
+  if (reason === 'source-too-large') return pickText('原图不能超过 12MB。', 'The source image must be 12MB or smaller.', language);
+  if (reason === 'too-many-pixels' && error instanceof CoverImageError && error.size) {
+    const locale = localeForLanguage(language);
+    const size = `${formatCount(error.size.width, locale)} × ${formatCount(error.size.height, locale)}`;
+    return pickText(
+      `这张图片有 ${size} 像素，太大了，无法处理。请换一张不超过 5000 万像素的图片，或先把它缩小。`,
+      `This image is ${size} pixels, too large to process. Choose one of at most 50 megapixels, or make it smaller first.`,
+      language,
+    );
+  }
+  return pickText('封面处理失败，请换一张 JPG、PNG 或 WebP 图片。', 'Could not process this cover. Try another JPG, PNG, or WebP image.', language);
 }
 
 /** A stored cover is drawn only when it is an image data URL, never as a link to anywhere else. */

@@ -3,10 +3,9 @@
 // name is typed, and its cover. The two views draw the same workflow in their own places.
 import { useCallback, useRef, useState, type ChangeEvent } from 'react';
 import { useI18n } from '../i18n/LanguageProvider';
-import { pickText } from '../i18n/language';
 import { alertDialog } from '../ui/appDialogs';
 import { actionFailureMessage } from '../ui/failureMessage';
-import { compressCoverImage, CoverImageError } from './coverImage';
+import { compressCoverImage, coverFailureText } from './coverImage';
 import type { Novel, ProjectType } from '../model/records';
 import { useLibraryStore } from '../store';
 import { trimWhitespace } from '../model/text';
@@ -169,12 +168,7 @@ export function useWorkActions({ texts, onCreated, onRenamed, onDeleted }: WorkA
         await actions().setNovelCover(novelId, dataUrl);
         return true;
       } catch (error) {
-        const tooLarge = error instanceof CoverImageError && error.reason === 'source-too-large';
-        void alertDialog(
-          tooLarge
-            ? pickText('原图不能超过 12MB。', 'The source image must be 12MB or smaller.', language)
-            : pickText('封面处理失败，请换一张 JPG、PNG 或 WebP 图片。', 'Could not process this cover. Try another JPG, PNG, or WebP image.', language),
-        );
+        void alertDialog(coverFailureText(error, language));
         return false;
       } finally {
         markBusy(novelId, false);

@@ -33,6 +33,15 @@ std::filesystem::path application_cache_dir() {
   return xdg_base("XDG_CACHE_HOME", ".cache") / std::string(kAppIdentifier);
 }
 
+std::filesystem::path application_state_dir() {
+  return xdg_base("XDG_STATE_HOME", std::filesystem::path(".local") / "state") / std::string(kAppIdentifier);
+}
+
+std::filesystem::path application_runtime_dir() {
+  std::filesystem::path base = absolute_env_path("XDG_RUNTIME_DIR");
+  return base.empty() ? base : base / std::string(kAppIdentifier);
+}
+
 std::filesystem::path default_database_path() {
   return application_data_dir() / std::string(kDatabaseFileName);
 }

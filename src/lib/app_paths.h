@@ -23,4 +23,12 @@ std::filesystem::path default_database_path();
 // Does not create the folder; throws like application_data_dir().
 std::filesystem::path application_cache_dir();
 
+// $XDG_STATE_HOME/com.tamsel.writer.cn, else ~/.local/state/com.tamsel.writer.cn.
+// Does not create the folder; throws like application_data_dir().
+std::filesystem::path application_state_dir();
+
+// $XDG_RUNTIME_DIR/com.tamsel.writer.cn: the session's own folder, gone at
+// logout. Empty when the variable is unset or not an absolute path.
+std::filesystem::path application_runtime_dir();
+
 }  // namespace tamsel

@@ -5,10 +5,12 @@
 
 #include "ai/ai_key_store.h"
 #include "ai/call_ai.h"
+#include "storage/chapter_drafts.h"
 #include "storage/chapter_files.h"
 #include "storage/novel_folder.h"
 #include "storage/relocation.h"
 #include "storage/storage_location.h"
+#include "utf8_text.h"
 
 namespace tamsel {
 
@@ -133,6 +135,45 @@ Outcome archive_novel_folder(ArgumentReader& args, const CommandServices&) {
   return answer(storage::archive_novel_folder(folder));
 }
 
+Json kept_draft_json(const storage::KeptDraft& kept) {
+  Json json = Json::object();
+  json["chapterId"] = kept.draft.chapter_id;
+  json["novelId"] = kept.draft.novel_id;
+  json["content"] = kept.draft.content;
+  json["baseUpdatedAt"] = kept.draft.base_updated_at;
+  json["stagedAt"] = kept.draft.staged_at;
+  json["folder"] = path_text(kept.folder);
+  json["lasting"] = kept.lasting;
+  return json;
+}
+
+// A chapter text the library did not take, kept on the device: answers where.
+Outcome keep_chapter_draft(ArgumentReader& args, const CommandServices&) {
+  storage::ChapterDraft draft;
+  draft.chapter_id = args.text("chapterId");
+  draft.novel_id = args.text("novelId");
+  draft.content = args.text("content");
+  draft.base_updated_at = args.text("baseUpdatedAt");
+  draft.staged_at = args.text("stagedAt");
+  auto kept = storage::keep_chapter_draft(draft);
+  if (!kept) return Outcome::failure_message(kept.error());
+  return Outcome::success(Json{{"folder", path_text(kept.value().folder)}, {"lasting", kept.value().lasting}});
+}
+
+Outcome chapter_drafts(ArgumentReader&, const CommandServices&) {
+  auto kept = storage::read_chapter_drafts();
+  if (!kept) return Outcome::failure_message(kept.error());
+  Json list = Json::array();
+  for (const auto& draft : kept.value()) list.push_back(kept_draft_json(draft));
+  return Outcome::success(std::move(list));
+}
+
+Outcome drop_chapter_draft(ArgumentReader& args, const CommandServices&) {
+  auto chapter_id = args.text("chapterId");
+  auto content = args.text("content");
+  return answer(storage::drop_chapter_draft(chapter_id, content));
+}
+
 // One row per command. To add one: write its handler above (read every
 // argument with `args` first, in the order the command takes them, then
 // return what its body answers) and add its row here. Nothing else changes.
@@ -151,6 +192,9 @@ constexpr std::array kOwnCommands = {
     OwnCommand{"prune_chapter_files", CommandRuns::kInCall, prune_chapter_files},
     OwnCommand{"get_storage_location", CommandRuns::kInCall, get_storage_location},
     OwnCommand{"archive_novel_folder", CommandRuns::kInCall, archive_novel_folder},
+    OwnCommand{"keep_chapter_draft", CommandRuns::kInCall, keep_chapter_draft},
+    OwnCommand{"chapter_drafts", CommandRuns::kInCall, chapter_drafts},
+    OwnCommand{"drop_chapter_draft", CommandRuns::kInCall, drop_chapter_draft},
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app_paths.h"
+#include "library_files.h"
 #include "migration_runner.h"
 #include "storage/library_lock.h"
 #include "storage/storage_location.h"
@@ -74,6 +75,10 @@ sqlite3* open_and_migrate(const std::string& key, const std::vector<SchemaMigrat
   const fs::path database = effective_database(path);
   hold_library(database);
   refuse_unwritable(database);
+  // SQLite finds the log beside the file every link leads to.
+  std::error_code unresolved;
+  const fs::path file = fs::canonical(database, unresolved);
+  set_aside_foreign_log(open_library_note(), unresolved ? database : file);
 
   sqlite3* db = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;

@@ -264,8 +264,9 @@ PreparedStatement PageConnection::prepare(const std::string& query) {
     if (tail == rest) break;
     rest = tail;
   }
-  prepared.only_reads = prepared.statement.get() != nullptr && sqlite3_stmt_readonly(prepared.statement.get()) &&
-                        guard_.leaves_connection_as_it_was();
+  const bool read_only = prepared.statement.get() == nullptr || sqlite3_stmt_readonly(prepared.statement.get());
+  prepared.only_reads = prepared.statement.get() != nullptr && read_only && guard_.leaves_connection_as_it_was();
+  prepared.writes = !read_only;
   // One call is one statement: a call holding more is refused before any
   // of them runs, so none is ever applied in part.
   if (!nothing_follows(db_, rest, end)) prepared.refused = Outcome::failure_message("一次调用只能执行一条 SQL 语句");

@@ -27,6 +27,7 @@ struct PreparedStatement {
   SqliteStatement statement;       // none for a text of blanks and comments only
   std::optional<Outcome> refused;  // why it cannot run, when it cannot
   bool only_reads = false;         // writes nothing and leaves the connection as it was
+  bool writes = false;             // changes the database's contents (not a transaction's start or end)
 };
 
 class PageConnection {
@@ -57,6 +58,9 @@ class PageConnection {
   void interrupt();
   sqlite3_int64 last_insert_id() const { return sqlite3_last_insert_rowid(db_); }
   std::string file() const;  // the database file as SQLite opened it
+  // For the host's own work on the library beside the page's statements
+  // (its files, a copy of it), on the thread that runs them.
+  sqlite3* handle() const { return db_; }
   // The write connection does not copy the write-ahead log into the file as
   // part of a commit (SQLite's own checkpoint, hundreds of milliseconds after
   // a new work's megabytes): a commit that leaves the log long marks it due,

@@ -116,7 +116,7 @@ TEST(CallAi, ChecksRunInOrderBeforeAnyConnection) {
   key_lookups = 0;
   Outcome without_key = call_ai_command(setup, "p", " ollama ", url, "m", false);
   EXPECT_EQ(key_lookups, 0);  // no key is looked up when none is needed
-  EXPECT_EQ(without_key.value.get<std::string>().rfind("无法连接 AI 服务（ ollama ）：", 0), 0u)
+  EXPECT_EQ(without_key.value["message"].get<std::string>().rfind("无法连接 AI 服务（ ollama ）：", 0), 0u)
       << without_key.value;
 }
 

@@ -47,46 +47,54 @@ TEST_F(AiOverLoopback, FailureTable) {
   const std::string empty = "AI 服务暂时没有返回内容";
   struct Row {
     std::string scenario;
-    bool ok;
+    std::string code;  // empty for an answer
+    int status;        // 0 where no response came (or for an answer)
     std::string text;  // the answer, or the message (a prefix where it ends in "：")
   };
   const std::vector<Row> rows = {
-      {"ok", true, ""},
-      {"two-choices", true, ""},
-      {"error-with-choices", true, ""},
-      {"trailing-whitespace", true, ""},
-      {"empty-choices", false, empty},
-      {"null-choices", false, empty},
-      {"no-choices", false, empty},
-      {"blank-content", false, empty},
-      {"null-content", false, decode},
-      {"later-null-content", false, decode},
-      {"missing-message", false, decode},
-      {"error-string", false, decode},
-      {"duplicate-keys", false, decode},
-      {"duplicate-choices", false, decode},
-      {"trailing-junk", false, decode},
-      {"html-502", false, decode},
-      {"short-body", false, decode},
-      {"close-after-headers", false, decode},
-      {"error-401", false, "Incorrect API key provided: sk-te****key."},
-      {"error-empty-message", false, ""},
-      {"not-found", false, "AI 请求失败（404 Not Found）"},
-      {"status-599", false, "AI 请求失败（599 <unknown status code>）"},
-      {"close-before-headers", false, connect},
-      {"stall", false, connect},
+      {"ok", "", 0, ""},
+      {"two-choices", "", 0, ""},
+      {"error-with-choices", "", 0, ""},
+      {"trailing-whitespace", "", 0, ""},
+      {"empty-choices", "AI_EMPTY_REPLY", 200, empty},
+      {"null-choices", "AI_EMPTY_REPLY", 200, empty},
+      {"no-choices", "AI_EMPTY_REPLY", 200, empty},
+      {"blank-content", "AI_EMPTY_REPLY", 200, empty},
+      {"null-content", "AI_INVALID_REPLY", 200, decode},
+      {"later-null-content", "AI_INVALID_REPLY", 200, decode},
+      {"missing-message", "AI_INVALID_REPLY", 200, decode},
+      {"error-string", "AI_INVALID_REPLY", 400, decode},
+      {"duplicate-keys", "AI_INVALID_REPLY", 200, decode},
+      {"duplicate-choices", "AI_INVALID_REPLY", 200, decode},
+      {"trailing-junk", "AI_INVALID_REPLY", 200, decode},
+      {"html-502", "AI_INVALID_REPLY", 502, decode},
+      {"short-body", "AI_INVALID_REPLY", 0, decode},
+      {"close-after-headers", "AI_INVALID_REPLY", 0, decode},
+      {"error-401", "AI_HTTP_STATUS", 401, "Incorrect API key provided: sk-te****key."},
+      {"error-empty-message", "AI_HTTP_STATUS", 500, ""},
+      {"not-found", "AI_HTTP_STATUS", 404, "AI 请求失败（404 Not Found）"},
+      {"status-599", "AI_HTTP_STATUS", 599, "AI 请求失败（599 <unknown status code>）"},
+      {"close-before-headers", "AI_CONNECTION_FAILED", 0, connect},
+      {"stall", "AI_TIMEOUT", 0, connect},
   };
   std::string canned;
   for (const auto& row : rows) {
     SCOPED_TRACE(row.scenario);
     Outcome outcome = call(scenario_url(row.scenario));
-    ASSERT_EQ(outcome.ok, row.ok) << outcome.value;
-    ASSERT_TRUE(outcome.value.is_string());
-    const std::string text = outcome.value.get<std::string>();
-    if (row.ok) {
-      if (canned.empty()) canned = text;
-      EXPECT_EQ(text, canned);  // the first choice, trimmed, every time
-    } else if (row.text.ends_with("：")) {  // a prefix: the client's words follow
+    ASSERT_EQ(outcome.ok, row.code.empty()) << outcome.value;
+    if (outcome.ok) {
+      ASSERT_TRUE(outcome.value.is_string());
+      if (canned.empty()) canned = outcome.value.get<std::string>();
+      EXPECT_EQ(outcome.value, canned);  // the first choice, trimmed, every time
+      continue;
+    }
+    // {code, message, status?}: the message as the writer has always read it.
+    ASSERT_TRUE(outcome.value.is_object()) << outcome.value;
+    EXPECT_EQ(outcome.value["code"], row.code);
+    if (row.status == 0) EXPECT_FALSE(outcome.value.contains("status")) << outcome.value;
+    else EXPECT_EQ(outcome.value["status"], row.status);
+    const std::string text = outcome.value["message"].get<std::string>();
+    if (row.text.ends_with("：")) {  // a prefix: the client's words follow
       EXPECT_EQ(text.rfind(row.text, 0), 0u) << text;
       EXPECT_GT(text.size(), row.text.size()) << text;
     } else {
@@ -122,12 +130,13 @@ TEST_F(AiOverLoopback, BytesAndHeadersThatLeaveTheHost) {
 TEST_F(AiOverLoopback, ARefusedPortNamesTheProvider) {
   Outcome outcome = call("http://127.0.0.1:9/v1/chat/completions", false, "p", "m", "ollama");
   ASSERT_FALSE(outcome.ok);
-  EXPECT_EQ(outcome.value.get<std::string>().rfind("无法连接 AI 服务（ollama）：", 0), 0u) << outcome.value;
+  EXPECT_EQ(outcome.value["code"], "AI_CONNECTION_FAILED");
+  EXPECT_EQ(outcome.value["message"].get<std::string>().rfind("无法连接 AI 服务（ollama）：", 0), 0u) << outcome.value;
   // A provider id of a MiB is named by its beginning only.
   const std::string huge(1u << 20, 'p');
   const Outcome long_id = call("http://127.0.0.1:9/v1/chat/completions", false, "p", "m", huge);
   ASSERT_FALSE(long_id.ok);
-  const std::string message = long_id.value.get<std::string>();
+  const std::string message = long_id.value["message"].get<std::string>();
   EXPECT_LT(message.size(), 600u) << message.substr(0, 600);
   EXPECT_EQ(message.rfind("无法连接 AI 服务（" + std::string(80, 'p') + "…）：", 0), 0u) << message.substr(0, 600);
 }

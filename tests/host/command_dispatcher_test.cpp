@@ -67,7 +67,8 @@ TEST_F(OwnCommandTest, TheCommandsAndHowTheyRun) {
             (std::set<std::string>{"save_ai_api_key", "ai_api_key_status", "delete_ai_api_key"}));
   EXPECT_EQ(runs[CommandRuns::kInCall], (std::set<std::string>{"relocate_database", "sync_chapter_file", "sync_chapter_files", "ensure_novel_folder",
                                             "rename_novel_folder", "delete_chapter_file", "prune_chapter_files",
-                                            "get_storage_location", "archive_novel_folder"}));
+                                            "get_storage_location", "archive_novel_folder", "keep_chapter_draft",
+                                            "chapter_drafts", "drop_chapter_draft"}));
 }
 
 // Each command's required keys in the order it reads them, with a value of
@@ -88,6 +89,9 @@ TEST_F(OwnCommandTest, RequiredArgumentsAreReadInTheTablesOrder) {
       {"delete_chapter_file", {{"folderName", "f"}, {"position", 0}}},
       {"prune_chapter_files", {{"folderName", "f"}, {"chapterCount", 0}}},
       {"archive_novel_folder", {{"folderName", "f"}}},
+      {"keep_chapter_draft",
+       {{"chapterId", "c"}, {"novelId", "n"}, {"content", "t"}, {"baseUpdatedAt", "b"}, {"stagedAt", "s"}}},
+      {"drop_chapter_draft", {{"chapterId", "c"}, {"content", "t"}}},
   };
   for (const auto& c : cases) {
     Json args = Json::object();
@@ -275,12 +279,14 @@ TEST_F(OwnCommandTest, StalledAiCallsHoldUpNoOtherCommand) {
   EXPECT_EQ(location.wait_for(bound), std::future_status::ready);
   for (auto& call : ai_calls) EXPECT_EQ(call.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
 
-  // Once the provider goes away every AI call settles with a message.
+  // Once the provider goes away every AI call settles with a coded failure.
   provider.close();
   for (auto& call : ai_calls) {
     const Outcome outcome = call.get();
     EXPECT_FALSE(outcome.ok);
-    EXPECT_TRUE(outcome.value.is_string()) << outcome.value;
+    ASSERT_TRUE(outcome.value.is_object()) << outcome.value;
+    EXPECT_TRUE(outcome.value["code"].is_string()) << outcome.value;
+    EXPECT_TRUE(outcome.value["message"].is_string()) << outcome.value;
   }
   EXPECT_EQ(cloud.get().value.dump(), R"({"status":200,"body":"ok"})");
 }

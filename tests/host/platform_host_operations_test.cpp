@@ -204,6 +204,13 @@ std::vector<Entry> every_entry_point(const std::string& chosen_path) {
        {{"folderName", "桥"}, {"chapterCount", 1}}},
       {"get_storage_location", {}, Json::object()},
       {"archive_novel_folder", {{"folderName", K::kText}}, {{"folderName", "无此小说"}}},
+      {"keep_chapter_draft",
+       {{"chapterId", K::kText}, {"novelId", K::kText}, {"content", K::kText}, {"baseUpdatedAt", K::kText},
+        {"stagedAt", K::kText}},
+       {{"chapterId", "章"}, {"novelId", "桥"}, {"content", "正文"}, {"baseUpdatedAt", ""},
+        {"stagedAt", "2026-01-02T00:00:00.000Z"}}},
+      {"chapter_drafts", {}, Json::object()},
+      {"drop_chapter_draft", {{"chapterId", K::kText}, {"content", K::kText}}, {{"chapterId", "章"}, {"content", "正文"}}},
   };
 }
 

@@ -1,7 +1,10 @@
 // Moving the database and the novels folder into a picked folder and back,
 // on real files below a temporary application folder.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -181,6 +184,74 @@ TEST_F(RelocationTest, DatabasesThatCannotBeMovedSafely) {
     fs::remove_all(default_db());
     fs::remove(default_db().string() + "-wal");
     write_bytes(default_db(), kDatabaseBytes);
+  }
+}
+
+// Files written while it lives may grow to `bytes` only, as on a disk that fills up: a write past
+// that fails (EFBIG) where the system would say ENOSPC.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &before_);
+    signal(SIGXFSZ, SIG_IGN);  // a failed write, not the end of the test
+    rlimit limit = before_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &before_); }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit before_{};
+};
+
+TEST_F(RelocationTest, AMoveThatRunsOutOfRoomLeavesNothingHalfWritten) {
+  // The database is 80 bytes; a chapter of the picked place's novels folder is longer than that.
+  const std::string long_chapter(300, 'x');
+  struct Case {
+    const char* name;
+    bool moving_back;
+    rlim_t room;
+    std::string message_start;
+  };
+  const Case cases[] = {
+      {"no room for the copy, moving out", false, 0, "复制本地数据库失败："},
+      {"room for half the copy, moving out", false, 40, "复制本地数据库失败："},
+      {"no room for the copy, moving back", true, 0, "复制本地数据库失败："},
+      {"room for half the copy, moving back", true, 40, "复制本地数据库失败："},
+      {"room for the copy but not the novels, moving back", true, 100, "无法复制章节文件："},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TempHome home;
+    const fs::path app = home.root() / "com.tamsel.writer.cn";
+    const fs::path picked = home.root() / "picked";
+    write_bytes(app / "tamsel.db", kDatabaseBytes);
+    write_bytes(app / "小说" / "书" / "章节" / "001-a.md", "# a\n");
+    fs::create_directories(picked);
+    if (c.moving_back) {
+      ASSERT_TRUE(relocate_database(picked.string()));
+      write_bytes(picked / "塔姆塞数据" / "小说" / "书" / "章节" / "002-b.md", long_chapter);
+    }
+    const auto data_names = [&] {
+      const fs::path data = picked / "塔姆塞数据";
+      return fs::exists(data) ? names_in(data) : std::set<std::string>{};
+    };
+    const auto app_before = stamped_names_in(app);
+    const auto data_before = data_names();
+
+    Result<StorageLocation> answer = [&] {
+      FileSizeLimit limit(c.room);
+      return relocate_database(c.moving_back ? std::nullopt : std::optional<std::string>(picked.string()));
+    }();
+    ASSERT_FALSE(answer);
+    EXPECT_EQ(answer.error().rfind(c.message_start, 0), 0u) << answer.error();
+    EXPECT_EQ(stamped_names_in(app), app_before) << "no tamsel.restoring.db, no novels folder set aside";
+    EXPECT_EQ(data_names(), data_before) << "no tamsel.relocating.db";
+    EXPECT_EQ(read_bytes(app / "小说" / "书" / "章节" / "001-a.md"), "# a\n") << "the novels folder that stood there is back";
+    EXPECT_FALSE(fs::exists(app / "小说" / "书" / "章节" / "002-b.md")) << "no part of the copied novels folder";
+    EXPECT_EQ(fs::is_symlink(app / "tamsel.db"), c.moving_back) << "the default path is as it was";
   }
 }
 

@@ -11,18 +11,22 @@ TempHome::TempHome() {
   std::string pattern = (std::filesystem::temp_directory_path() / "tamsel-test-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
   root_ = pattern;
-  if (const char* old = std::getenv("XDG_DATA_HOME")) {
-    had_xdg_ = true;
-    saved_xdg_ = old;
+  const std::pair<const char*, std::filesystem::path> homes[] = {
+      {"XDG_DATA_HOME", root_}, {"XDG_STATE_HOME", root_ / "state"}, {"XDG_CACHE_HOME", root_ / "cache"}};
+  for (const auto& [name, folder] : homes) {
+    const char* old = std::getenv(name);
+    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    setenv(name, folder.c_str(), 1);
   }
-  setenv("XDG_DATA_HOME", root_.c_str(), 1);
 }
 
 TempHome::~TempHome() {
-  if (had_xdg_)
-    setenv("XDG_DATA_HOME", saved_xdg_.c_str(), 1);
-  else
-    unsetenv("XDG_DATA_HOME");
+  for (const auto& [name, old] : saved_) {
+    if (old)
+      setenv(name, old->c_str(), 1);
+    else
+      unsetenv(name);
+  }
   std::error_code ec;
   std::filesystem::remove_all(root_, ec);
 }

@@ -3,7 +3,10 @@
 // application's data home, so every path the host resolves lands inside it.
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "environment.h"
 
@@ -14,8 +17,10 @@ EnvironmentLookup environment_of(std::map<std::string, std::string> variables);
 
 class TempHome {
  public:
-  TempHome();   // creates a fresh folder and points XDG_DATA_HOME at it
-  ~TempHome();  // removes it and restores XDG_DATA_HOME
+  // Creates a fresh folder and points XDG_DATA_HOME at it, and XDG_STATE_HOME and XDG_CACHE_HOME
+  // at folders inside it: nothing a test writes reaches the user's own folders.
+  TempHome();
+  ~TempHome();  // removes it and restores the three variables
   TempHome(const TempHome&) = delete;
   TempHome& operator=(const TempHome&) = delete;
 
@@ -23,8 +28,7 @@ class TempHome {
 
  private:
   std::filesystem::path root_;
-  std::string saved_xdg_;
-  bool had_xdg_ = false;
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
 
 }  // namespace tamsel::testing_support

@@ -2,13 +2,17 @@
 # The application as it is installed: `cmake --install` of the build folder into
 # a scratch DESTDIR (kept there for the end-to-end suite, which starts the
 # installed executable) holds exactly installed_files.txt below /usr/local, its
-# launcher and metadata pass their validators, the uninstall removes every file
-# it wrote, and the Debian package holds the same files below /usr with the
-# linked libraries and the music's GStreamer plug-ins among its dependencies.
+# launcher and metadata pass their validators, its icons have their sizes, the
+# executable answers --help and --version without a display, make uninstall
+# removes every file and folder make install made (and nothing else, with no
+# build folder), and the Debian package holds the same files below /usr with the
+# linked libraries, the music's GStreamer plug-ins and the fonts among its
+# dependencies, and lintian finds nothing to warn of.
 #   check_install.sh BUILD_DIR DESTDIR
 # Prints "ok - …" or "not ok - …" per check and "install: N passed, N failed" last.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+repo=$(cd "$here/../.." && pwd)
 build=$(realpath -m "$1")
 destdir=$(realpath -m "$2")
 prefix=/usr/local
@@ -64,6 +68,34 @@ launcher_is_valid() {
   [[ $icon == "$app_id" && -f $destdir$prefix/share/icons/hicolor/128x128/apps/$icon.png ]] ||
     { echo "Icon=$icon is not an installed icon"; return 1; }
   [[ $wm_class == "$app_id" ]] || { echo "StartupWMClass=$wm_class is not the application id"; return 1; }
+  local key
+  for key in 'Name[zh_CN]' 'Name[zh_TW]' 'Comment[zh_CN]' 'Comment[zh_TW]'; do
+    grep -qF "$key=" "$desktop" || { echo "the launcher has no $key"; return 1; }
+  done
+}
+
+# Each PNG of the icon theme is as large as its folder says, and the scalable one is an SVG.
+icons_have_their_sizes() {
+  local icons=$destdir$prefix/share/icons/hicolor png size
+  for png in "$icons"/*/apps/$app_id.png; do
+    size=$(basename "$(dirname "$(dirname "$png")")")
+    file "$png" | grep -q "PNG image data, ${size/x/ x }," || { file "$png"; return 1; }
+  done
+  file "$icons/scalable/apps/$app_id.svg" | grep -q 'SVG' || { file "$icons/scalable/apps/$app_id.svg"; return 1; }
+}
+
+# Without a display: --help and --version on standard output with exit 0; anything else refused
+# with exit 2 on standard error, and no window tried.
+command_line_answers() {
+  local tamsel=$destdir$prefix/bin/tamsel said status
+  said=$(env -u DISPLAY -u WAYLAND_DISPLAY "$tamsel" --version 2>/dev/null) || { echo "--version exited $?"; return 1; }
+  [[ $said == "tamsel $version" ]] || { echo "--version said \"$said\""; return 1; }
+  said=$(env -u DISPLAY -u WAYLAND_DISPLAY "$tamsel" --help 2>/dev/null) || { echo "--help exited $?"; return 1; }
+  [[ $said == *"Usage: tamsel"* ]] || { echo "--help said \"$said\""; return 1; }
+  said=$(env -u DISPLAY -u WAYLAND_DISPLAY "$tamsel" --no-such-option 2>"$scratch/refusal")
+  status=$?
+  [[ $status == 2 && -z $said ]] || { echo "--no-such-option exited $status with \"$said\" on standard output"; return 1; }
+  grep -q 'unknown argument "--no-such-option"' "$scratch/refusal" || { cat "$scratch/refusal"; return 1; }
 }
 
 metadata_is_valid() {
@@ -74,13 +106,19 @@ metadata_is_valid() {
   grep -q "<release version=\"$version\"" "$metainfo" || { echo "no release $version in the metadata"; return 1; }
 }
 
-uninstall_removes_every_file() {
-  cp -a "$destdir" "$scratch/removal"
-  cp "$build/install_manifest.txt" "$scratch/manifest"
-  DESTDIR=$scratch/removal cmake -DMANIFEST="$scratch/manifest" -P "$here/../../packaging/uninstall.cmake" || return 1
+# make install into a DESTDIR where one of the folders it uses holds another program's file, then
+# make uninstall with an empty build folder: only that file and its folders are left.
+uninstall_removes_what_install_made() {
+  local target=$scratch/removal other=usr/local/share/applications/other.desktop
+  mkdir -p "$target/$(dirname "$other")"
+  echo '[Desktop Entry]' >"$target/$other"
+  DESTDIR=$target bash "$repo/packaging/install.sh" "$build" "$prefix" || return 1
+  [[ -f $target$prefix/share/tamsel/installed ]] || { echo "make install kept no list"; return 1; }
+  make --no-print-directory -C "$repo" uninstall DESTDIR="$target" BUILD_DIR="$scratch/no-build" SETUP=done || return 1
   local left
-  left=$(files_below "$scratch/removal")
-  [[ -z $left ]] || { echo "left after the uninstall:"; echo "$left"; return 1; }
+  left=$(cd "$target" && find . -mindepth 1 | sed 's|^\./||' | LC_ALL=C sort)
+  [[ $left == "$(printf '%s\n' usr usr/local usr/local/share usr/local/share/applications "$other")" ]] ||
+    { echo "left after the uninstall:"; echo "$left"; return 1; }
 }
 
 package_is_complete() {
@@ -94,7 +132,8 @@ package_is_complete() {
   local depends missing=()
   depends=$(dpkg-deb --field "$deb" Depends)
   for package in libgtk-3-0 libwebkit2gtk-4.1-0 libsecret-1-0 libcurl4 libbrotli1 libsqlite3-0 \
-                 gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav; do
+                 gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav \
+                 fonts-noto-cjk fonts-noto-color-emoji; do
     [[ ", $depends," == *", $package"[\ ,]* ]] || missing+=("$package")
   done
   ((${#missing[@]} == 0)) || { echo "Depends lacks ${missing[*]}"; return 1; }
@@ -102,11 +141,23 @@ package_is_complete() {
           <(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' | LC_ALL=C sort)
 }
 
+# Every tag lintian knows, the pedantic ones included; errors and warnings fail.
+package_passes_lintian() {
+  local deb
+  deb=$(echo "$scratch"/package/tamsel_"$version"_*.deb)
+  lintian --pedantic --info --display-experimental "$deb" >"$scratch/lintian" 2>&1
+  cat "$scratch/lintian"
+  ! grep -qE '^[EW]: ' "$scratch/lintian"
+}
+
 check "cmake --install into a scratch DESTDIR" install_into_destdir
 check "the install holds exactly installed_files.txt below $prefix" holds_the_expected_files
 check "desktop-file-validate: the launcher, its command, icon and window class" launcher_is_valid
 check "appstreamcli validate: the metadata and its launcher, release $version" metadata_is_valid
-check "the uninstall removes every file the install wrote" uninstall_removes_every_file
+check "the icons of the icon theme have their sizes, and a scalable one" icons_have_their_sizes
+check "tamsel --help and --version answer without a display; another argument is refused" command_line_answers
+check "make uninstall removes what make install made, without a build folder" uninstall_removes_what_install_made
 check "the Debian package: its files below /usr and its dependencies" package_is_complete
+check "lintian --pedantic: no error, no warning" package_passes_lintian
 echo "install: $passed passed, $failed failed"
 ((failed == 0))

@@ -11,6 +11,7 @@ import { byName, click, press, render, settle, typeInto, type Rendered } from '.
 import { applyAiConfiguration } from '../aiRequest';
 import { requestAiAction } from '../rescueRequest';
 import { AssistantPanel } from './AssistantPanel';
+import { resetAssistantSession } from './assistantSession';
 import { setConversation } from './conversations';
 import { installBridge, removeBridge } from '../../testing/fakeBridge';
 import { emptyCharacterFields } from '../../workspace/characterFields';
@@ -21,19 +22,24 @@ const appendAiHistory = vi.fn(async (..._args: unknown[]) => null);
 const updateCreativeData = vi.fn((data: CreativeData) => useLibraryStore.setState({ creativeData: data }));
 let rendered: Rendered | null = null;
 let prompts: string[] = [];
-let answers: ((value: string) => void)[] = [];
+let answers: ((reply: unknown) => void)[] = [];
 
 function installHost() {
   const postMessage = ({ args }: { args: { prompt: string } }) =>
     new Promise<string>((resolve) => {
       prompts.push(args.prompt);
-      answers.push((value) => resolve(JSON.stringify(value.startsWith('!') ? { ok: false, error: value.slice(1) } : { ok: true, value })));
+      answers.push((reply) => resolve(JSON.stringify(reply)));
     });
   installBridge(postMessage);
 }
 
+/** Answers the oldest waiting request: a text, or with "!" before it the command's error text. */
 async function answer(value: string) {
-  answers.shift()?.(value);
+  await reply(value.startsWith('!') ? { ok: false, error: value.slice(1) } : { ok: true, value });
+}
+
+async function reply(hostReply: unknown, index = 0) {
+  answers.splice(index, 1)[0]?.(hostReply);
   await settle();
   await settle();
 }
@@ -54,6 +60,7 @@ beforeEach(() => {
   applyAiConfiguration(AiProviderPresets.ollama);
   appendAiHistory.mockClear();
   updateCreativeData.mockClear();
+  resetAssistantSession();
   setConversation('a', []);
   setConversation('b', []);
   useLibraryStore.setState({
@@ -98,7 +105,9 @@ describe('the assistant panel', () => {
     click(action('next'));
     await settle();
     expect(prompts[0]).toContain('"draft":{"outline":[{"title":"Short beat title"');
-    expect(action('plot')?.hasAttribute('disabled')).toBe(true);
+    // The running action rests; the others stay usable.
+    expect(action('next')?.hasAttribute('disabled')).toBe(true);
+    expect(action('plot')?.hasAttribute('disabled')).toBe(false);
     await answer('{"answer":"下一章让雪停。","draft":{"outline":[{"title":"雪停","detail":"清晨"}],"plotCards":[]}}');
     expect(replyArea()).toContain('下一章让雪停。');
     expect(panel().querySelector('[data-turn="assistant"]')?.textContent).toContain('下一章让雪停。');
@@ -203,5 +212,93 @@ describe('the assistant panel', () => {
     await answer('先让她说一句谎话。');
     expect(panel().querySelector('[data-reply-label]')?.textContent).toBe('卡文急救');
     expect(appendAiHistory).toHaveBeenCalledWith('a', expect.objectContaining({ kind: 'rescue' }));
+  });
+
+  it('a running request can be cancelled: its answer never lands, and the other actions stay usable meanwhile', async () => {
+    show();
+    click(action('feedback'));
+    await settle();
+    click(action('continue'));
+    await settle();
+    expect(prompts).toHaveLength(2);
+    expect([...panel().querySelectorAll('[data-thinking]')].map((row) => row.getAttribute('data-thinking'))).toEqual(['feedback', 'continue']);
+    click(panel().querySelector('[data-thinking="feedback"] [data-cancel-request]'));
+    await settle();
+    expect(panel().querySelector('[data-thinking="feedback"]')).toBeNull();
+    expect(action('feedback')?.hasAttribute('disabled')).toBe(false);
+    await answer('迟到的点评。');
+    await answer('她继续往前走。');
+    expect(replyArea()).not.toContain('迟到的点评');
+    expect(replyArea()).toContain('她继续往前走。');
+    expect(panel().querySelector('[data-thinking]')).toBeNull();
+    expect(appendAiHistory.mock.calls.map((call) => [call[0], (call[1] as { kind: string }).kind])).toEqual([['a', 'continue']]);
+  });
+
+  it('requests of two chapters run side by side, and each answer and failure lands in its own chapter', async () => {
+    show();
+    click(action('plot'));
+    await settle();
+    act(() => useLibraryStore.setState({ currentChapterId: 'b' }));
+    await settle();
+    expect(panel().querySelector('[data-thinking]')).toBeNull();
+    expect(action('plot')?.hasAttribute('disabled')).toBe(false);
+    click(action('plot'));
+    click(action('feedback'));
+    await settle();
+    expect(prompts[1]).toContain('第二章的开头。');
+    await answer('甲章的情节。');
+    expect(replyArea()).not.toContain('甲章的情节。');
+    await answer('乙章的情节。');
+    expect(replyArea()).toContain('乙章的情节。');
+    // The host's time-out, while the writer is back in the first chapter: it shows in the second.
+    act(() => useLibraryStore.setState({ currentChapterId: 'a' }));
+    await settle();
+    await reply({ ok: false, error: { code: 'AI_TIMEOUT', message: '无法连接 AI 服务（ollama）：Operation timed out after 600000 milliseconds' } });
+    expect(replyArea()).toContain('甲章的情节。');
+    expect(panel().querySelector('[data-ai-error]')).toBeNull();
+    act(() => useLibraryStore.setState({ currentChapterId: 'b' }));
+    await settle();
+    expect(panel().querySelector('[data-ai-error-text]')?.textContent).toBe('AI 服务没有在限定时间内回复（超时），这次请求没有自动重发。');
+    expect(panel().querySelector('[data-ai-error-detail]')?.textContent).toContain('Operation timed out');
+    expect(appendAiHistory.mock.calls.map((call) => [call[0], (call[1] as { content: string }).content])).toEqual([
+      ['a', '甲章的情节。'],
+      ['b', '乙章的情节。'],
+    ]);
+  });
+
+  it('a provider\'s failure is named by its status, with the provider\'s own words folded under it; a later answer clears it', async () => {
+    show();
+    click(action('feedback'));
+    await settle();
+    await reply({ ok: false, error: { code: 'AI_HTTP_STATUS', message: 'The server had an error while processing your request.', status: 500 } });
+    expect(panel().querySelector('[data-ai-error-text]')?.textContent).toBe('AI 服务出了故障（HTTP 500），请稍后再试。');
+    const detail = panel().querySelector('details[data-ai-error-detail]');
+    expect(detail?.hasAttribute('open')).toBe(false);
+    expect(detail?.textContent).toContain('The server had an error while processing your request.');
+    click(action('plot'));
+    await settle();
+    await answer('换个情节。');
+    expect(panel().querySelector('[data-ai-error]')).toBeNull();
+  });
+
+  it('story memory without a provider says a key is needed, and a memory made later clears that', async () => {
+    const long = `<p>${'雪夜里她推开门，风很大。'.repeat(12)}</p>`;
+    const refreshChapterMemory = vi.fn(async () => {
+      throw '当前模型服务需要 API Key，请点击右上角“设置”。';
+    });
+    useLibraryStore.setState({ chapters: [{ ...chapter('a', long) }], refreshChapterMemory: refreshChapterMemory as never });
+    show();
+    click(panel().querySelector('[data-assistant-tab="story"]'));
+    click(panel().querySelector('[data-refresh-memory]'));
+    await settle();
+    expect(panel().querySelector('[data-ai-error-text]')?.textContent).toBe('当前模型服务需要 API Key，请点击右上角“设置”。');
+    expect(byName(panel(), '打开 AI 设置')).toBeDefined();
+    act(() =>
+      useLibraryStore.setState({
+        chapters: [{ ...chapter('a', long), outline: [{ title: '开门', detail: '风很大' }], analysisUpdatedAt: '2026-05-01T00:00:00.000Z' }],
+      }),
+    );
+    await settle();
+    expect(panel().querySelector('[data-ai-error]')).toBeNull();
   });
 });

@@ -8,6 +8,7 @@ import { copyText } from '../../history';
 import { draftHasItems, draftItemCount } from '../prompts/assistantReply';
 import { AiErrorNote } from '../ui/AiErrorNote';
 import { assistantText } from './assistantTexts';
+import type { RunningRequest } from './assistantSession';
 import { savedResultTime } from './SavedResults';
 import type { AssistantModel } from './useAssistant';
 
@@ -21,13 +22,27 @@ function CopyButton({ text, label }: { text: string; label: string }) {
   );
 }
 
-function Thinking() {
+/** A request of this chapter still on its way, with the way to abandon it. */
+function Thinking({ request, onCancel }: { request: RunningRequest; onCancel: (request: RunningRequest) => void }) {
   const { t } = useI18n();
   return (
-    <p className="flex items-center gap-2 text-sm text-stone-500" data-thinking="">
-      <LoaderCircle aria-hidden="true" className="h-4 w-4 animate-spin" />
-      {t('assistant.thinking')}
-    </p>
+    <div className="flex items-center gap-2 text-sm text-stone-500" data-thinking={request.key}>
+      <LoaderCircle aria-hidden="true" className="h-4 w-4 shrink-0 animate-spin" />
+      {/* The action first: with two on their way, the name tells them apart where the row is narrow. */}
+      <span className="min-w-0 flex-1 truncate">
+        <span className="text-stone-600">{request.label}</span>
+        <span className="ml-1.5 text-xs text-stone-400">{t('assistant.thinking')}</span>
+      </span>
+      <button
+        type="button"
+        className="shrink-0 rounded-lg border border-stone-200 bg-white px-2 py-0.5 text-xs text-stone-600 hover:bg-stone-100"
+        aria-label={assistantText.cancelRequest(request.label)}
+        data-cancel-request=""
+        onClick={() => onCancel(request)}
+      >
+        {assistantText.cancel()}
+      </button>
+    </div>
   );
 }
 
@@ -35,14 +50,15 @@ export function ReplyArea({ model, selected, bridge }: { model: AssistantModel; 
   const { t, language } = useI18n();
   const end = useRef<HTMLDivElement | null>(null);
   const turns = model.conversation.length;
+  const running = model.running.length;
 
   useEffect(() => {
-    if (turns === 0 && !model.busy) return;
+    if (turns === 0 && running === 0) return;
     const frame = requestAnimationFrame(() => end.current?.scrollIntoView?.({ behavior: 'smooth', block: 'end' }));
     return () => cancelAnimationFrame(frame);
-  }, [turns, model.busy]);
+  }, [turns, running]);
 
-  if (!selected && !model.busy && turns === 0 && model.replyText === '' && !model.error) return null;
+  if (!selected && running === 0 && turns === 0 && model.replyText === '' && !model.error) return null;
   const label = selected?.label || model.replyLabel || t('assistant.reply');
   let headerButton = null;
   if (selected) headerButton = <CopyButton text={selected.content} label={t('assistant.copy')} />;
@@ -54,7 +70,7 @@ export function ReplyArea({ model, selected, bridge }: { model: AssistantModel; 
     );
   else if (model.replyText !== '') headerButton = <CopyButton text={model.replyText} label={t('assistant.copy')} />;
 
-  let body;
+  let body = null;
   if (selected) {
     body = (
       <>
@@ -65,7 +81,7 @@ export function ReplyArea({ model, selected, bridge }: { model: AssistantModel; 
       </>
     );
   } else if (model.error) {
-    body = <AiErrorNote text={model.error} note={assistantText.errorNote()} />;
+    body = <AiErrorNote error={model.error} note={assistantText.errorNote()} />;
   } else if (model.pendingEdit) {
     body = (
       <div className="flex flex-col gap-2" data-pending-edit="">
@@ -109,12 +125,9 @@ export function ReplyArea({ model, selected, bridge }: { model: AssistantModel; 
             )}
           </li>
         ))}
-        {model.busy && <Thinking />}
       </ol>
     );
-  } else if (model.busy) {
-    body = <Thinking />;
-  } else {
+  } else if (model.replyText !== '') {
     body = <p className={replyTextClass}>{model.replyText}</p>;
   }
 
@@ -127,6 +140,9 @@ export function ReplyArea({ model, selected, bridge }: { model: AssistantModel; 
         {headerButton}
       </div>
       {body}
+      {model.running.map((request) => (
+        <Thinking key={request.id} request={request} onCancel={model.cancelRequest} />
+      ))}
       <div ref={end} />
     </section>
   );

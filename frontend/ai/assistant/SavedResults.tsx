@@ -24,7 +24,7 @@ export function SavedResults({ model, entries }: { model: AssistantModel; entrie
       await deleteAiHistory(chapterId, entry.id);
       if (model.selectedSavedId === entry.id) model.setSelectedSavedId(null);
     } catch (failure) {
-      model.setError(failure instanceof Error && failure.message.trim() !== '' ? failure.message : assistantText.deleteFailed());
+      model.setError({ text: failure instanceof Error && failure.message.trim() !== '' ? failure.message : assistantText.deleteFailed(), detail: '' });
     }
   }
 

@@ -5,7 +5,7 @@ import { isCloudMode } from '../../config/build';
 import { useI18n } from '../../i18n/LanguageProvider';
 import { useLibraryStore } from '../../store';
 import { computeContentSignature, countWords } from '../../model/text';
-import { aiErrorMessage } from '../aiErrors';
+import { aiErrorText } from '../aiErrors';
 import { draftFromChapterMemory } from '../../workspace';
 import { MEMORY_MINIMUM_WORDS } from '../storyMemory';
 import { AiErrorNote } from '../ui/AiErrorNote';
@@ -39,7 +39,8 @@ export function StoryMemoryTab({ model, bridge }: { model: AssistantModel; bridg
     try {
       await refreshChapterMemory(chapter.id);
     } catch (failure) {
-      model.setStoryError(failure instanceof Error ? aiErrorMessage(failure, assistantText.memoryFailed()) : assistantText.memoryFailed());
+      // The host's own texts too: without a provider they say that a key is needed.
+      model.setStoryError(aiErrorText(failure, assistantText.memoryFailed()));
     }
   }
 
@@ -151,7 +152,7 @@ export function StoryMemoryTab({ model, bridge }: { model: AssistantModel; bridg
         </div>
       </div>
       {stale && <p className="rounded-xl bg-amber-50 p-2 text-xs text-amber-800">{t('assistant.memoryStale')}</p>}
-      {model.storyError && <AiErrorNote text={model.storyError} />}
+      {model.storyError && <AiErrorNote error={model.storyError} />}
       {body}
     </div>
   );

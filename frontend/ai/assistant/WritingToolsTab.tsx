@@ -15,6 +15,8 @@ export function WritingToolsTab({ model, bridge, savedEntries }: { model: Assist
   const { t, language } = useI18n();
   const actions = getQuickActions(language);
   const selected = model.selectedSavedId ? (savedEntries.find((entry) => entry.id === model.selectedSavedId) ?? null) : null;
+  // An action that runs in this chapter rests until it answers or is cancelled; the others stay usable.
+  const runningKeys = new Set(model.running.map((request) => request.key));
   return (
     <div className="flex flex-col gap-3">
       {model.savedOpen && <SavedResults model={model} entries={savedEntries} />}
@@ -24,7 +26,8 @@ export function WritingToolsTab({ model, bridge, savedEntries }: { model: Assist
           <button
             key={action.id}
             type="button"
-            disabled={model.busy}
+            disabled={runningKeys.has(action.id)}
+            aria-busy={runningKeys.has(action.id)}
             title={action.scope === 'selection' ? t('assistant.selectionOnly') : undefined}
             className="flex items-center gap-1.5 rounded-xl border border-stone-200 bg-white px-2.5 py-2 text-left text-xs text-stone-700 hover:border-saffel-300 hover:bg-saffel-50 disabled:cursor-not-allowed disabled:opacity-50"
             data-quick-action={action.id}
@@ -56,7 +59,7 @@ export function WritingToolsTab({ model, bridge, savedEntries }: { model: Assist
         />
         <button
           type="button"
-          disabled={model.busy || model.question.trim() === ''}
+          disabled={model.questionRunning || model.question.trim() === ''}
           aria-label={assistantText.send()}
           title={assistantText.send()}
           className="inline-flex h-10 w-10 items-center justify-center rounded-xl bg-saffel-500 text-white hover:bg-saffel-600 disabled:cursor-not-allowed disabled:opacity-50"

@@ -1,22 +1,22 @@
 // The assistant panel's behaviour: chapter requests with their conversation, selection edits applied
-// through the editor, the story-context choice and the creative references from the workspace. A
-// request belongs to the chapter it started in, whatever is open when its answer comes.
-import { useCallback, useEffect, useReducer, useRef, useState } from 'react';
+// through the editor, the story-context choice and the creative references from the workspace. The
+// requests themselves run apart from the panel (assistantRequests.ts); the panel shows the state
+// they leave in the assistant's session and the ones of its chapter still running, each with its
+// cancel.
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { AI_EDIT_EVENT, EDITOR_SELECTION_EVENT, type AiEditRequest, type EditorSelection } from '../../editor';
 import type { CreativeAiReference } from '../../shell';
 import { useLibraryStore } from '../../store';
-import { computeContentSignature } from '../../model/text';
-import type { AiHistoryKind } from '../../model/aiRecords';
-import { requestAi } from '../aiRequest';
-import { aiErrorMessage } from '../aiErrors';
+import type { AiErrorText } from '../aiErrors';
 import { AI_ACTION_EVENT, type AiActionDetail } from '../rescueRequest';
-import { draftHasItems, emptyDraft, parseAssistantReply, type CreativeDraft } from '../prompts/assistantReply';
-import { appendDraftFormat, buildChapterPrompt, buildConversationPrompt, buildSelectionEditPrompt } from '../prompts/chapterPrompt';
+import type { CreativeDraft } from '../prompts/assistantReply';
 import { buildWorkspaceContext, contextReferenceName, referenceIdentity, type ContextReference, type ContextReferenceKind } from '../prompts/contextReferences';
 import type { AssistantQuickAction, DraftKind } from '../prompts/quickActions';
+import type { AiHistoryKind } from '../../model/aiRecords';
 import { assistantText } from './assistantTexts';
-import { initialReplyState, replyReducer } from './assistantReply';
-import { getConversation, makeMessage, setConversation } from './conversations';
+import { sendChapterRequest, sendSelectionEdit } from './assistantRequests';
+import { cancelRequest, dispatchReply, showPanel, takeKeptError, useAssistantSession } from './assistantSession';
+import { getConversation, setConversation } from './conversations';
 import { useContextReferences } from './useContextReferences';
 
 export type { PendingEdit } from './assistantReply';
@@ -44,128 +44,70 @@ function referenceOf(value: unknown): ContextReference | null {
   return kinds.includes(kind as ContextReferenceKind) && typeof id === 'string' ? { kind: kind as ContextReferenceKind, id } : null;
 }
 
-/** Trimmed, without a leading ```text / ```markdown fence or a trailing one. */
-export function cleanEditReply(reply: string): string {
-  return reply
-    .trim()
-    .replace(/^```(?:text|markdown)?\s*/i, '')
-    .replace(/\s*```$/, '')
-    .trim();
-}
-
-const chapterSignature = (chapterId: string | null) => {
-  const chapter = useLibraryStore.getState().chapters.find((entry) => entry.id === chapterId);
-  return chapter ? computeContentSignature(chapter.content) : '';
-};
+const plainError = (text: string): AiErrorText => ({ text, detail: '' });
 
 export function useAssistant({ creativeBridgeEnabled, externalReference, onExternalReferenceHandled }: AssistantOptions) {
   const chapters = useLibraryStore((state) => state.chapters);
   const creativeData = useLibraryStore((state) => state.creativeData);
   const currentChapterId = useLibraryStore((state) => state.currentChapterId);
-  const appendAiHistory = useLibraryStore((state) => state.appendAiHistory);
   const chapter = chapters.find((entry) => entry.id === currentChapterId) ?? null;
 
   const [tab, setTab] = useState<AssistantTab>('assistant');
   const [question, setQuestion] = useState('');
-  const [storyError, setStoryError] = useState<string | null>(null);
+  const [storyError, setStoryError] = useState<AiErrorText | null>(null);
   const [selection, setSelection] = useState<EditorSelection | null>(null);
   const [savedOpen, setSavedOpen] = useState(false);
   const [adoptDraft, setAdoptDraft] = useState<CreativeDraft | null>(null);
-  const [reply, dispatch] = useReducer(replyReducer, currentChapterId, (chapterId) => initialReplyState(getConversation(chapterId)));
-  const { conversation, replyText, replyLabel, error, busy, pendingEdit, selectedSavedId } = reply;
+  const reply = useAssistantSession((session) => session.reply);
+  const allRunning = useAssistantSession((session) => session.running);
+  const running = useMemo(() => allRunning.filter((request) => request.chapterId === currentChapterId), [allRunning, currentChapterId]);
+  const { conversation, replyText, replyLabel, error, pendingEdit, selectedSavedId } = reply;
   const context = useContextReferences(creativeBridgeEnabled, creativeData, chapter);
   const { effectiveReferences, automaticReferences, manualReferences, setManualReferences, setContextNotice, resetForChapter: resetContextForChapter } = context;
-  const busyRef = useRef(false);
   const lastReferenceId = useRef<string | null>(null);
   const questionBox = useRef<HTMLTextAreaElement | null>(null);
-  const setError = useCallback((value: string | null) => dispatch({ type: 'error', error: value }), []);
+  const setError = useCallback((value: AiErrorText | null) => dispatchReply({ type: 'error', error: value }), []);
 
   // What the handlers read when they run, not when they were made.
-  const latest = useRef({ conversation, selection, pendingEdit, effectiveReferences, creativeBridgeEnabled, automaticReferences, manualReferences });
-  latest.current = { conversation, selection, pendingEdit, effectiveReferences, creativeBridgeEnabled, automaticReferences, manualReferences };
+  const latest = useRef({ selection, pendingEdit, effectiveReferences, creativeBridgeEnabled, automaticReferences, manualReferences });
+  latest.current = { selection, pendingEdit, effectiveReferences, creativeBridgeEnabled, automaticReferences, manualReferences };
+
+  useEffect(showPanel, []);
 
   // A new chapter (and the first showing): its own conversation, everything else cleared; the tab stays.
   useEffect(() => {
-    dispatch({ type: 'chapterShown', conversation: getConversation(currentChapterId) });
+    dispatchReply({ type: 'chapterShown', conversation: getConversation(currentChapterId), error: takeKeptError(currentChapterId) });
     setStoryError(null);
     setSelection(null);
     resetContextForChapter();
     setSavedOpen(false);
   }, [currentChapterId, resetContextForChapter]);
 
-  const workspaceContext = () => {
-    const { creativeBridgeEnabled: bridge, effectiveReferences: references } = latest.current;
-    return bridge ? buildWorkspaceContext(useLibraryStore.getState().creativeData, references) : '';
-  };
+  // A memory made after a failure (by the background refresh too) puts that failure behind it.
+  const memoryTime = chapter?.analysisUpdatedAt;
+  useEffect(() => setStoryError(null), [memoryTime]);
 
   const sendAssistantRequest = useCallback(
-    async (request: string, label: string, fresh: boolean, draftKinds: readonly DraftKind[] = [], historyKind: AiHistoryKind = 'question') => {
-      if (request.trim() === '' || busyRef.current) return;
-      const chapterId = useLibraryStore.getState().currentChapterId;
-      const base = fresh ? [] : latest.current.conversation;
-      busyRef.current = true;
-      dispatch({ type: 'requestStarted', label, fresh });
-      if (fresh) setConversation(chapterId, []);
-      try {
-        let requestText = buildConversationPrompt(request, base);
-        if (draftKinds.length > 0) requestText = appendDraftFormat(requestText, draftKinds);
-        const prompt = buildChapterPrompt(useLibraryStore.getState().chapters, chapterId, requestText, workspaceContext());
-        const reply = await requestAi(prompt, 'quality', 'general');
-        const { answer, draft } = draftKinds.length > 0 ? parseAssistantReply(reply) : { answer: reply, draft: emptyDraft() };
-        const next = [...base, makeMessage('user', request.trim(), label), makeMessage('assistant', answer, label, draftHasItems(draft) ? draft : undefined)];
-        setConversation(chapterId, next);
-        if (chapterId !== null && answer.trim() !== '') {
-          appendAiHistory(chapterId, { kind: historyKind, label, content: answer, contentSignature: chapterSignature(chapterId) }).catch(() => undefined);
-        }
-        if (useLibraryStore.getState().currentChapterId === chapterId) dispatch({ type: 'answerShown', conversation: next, answer });
-      } catch (failure) {
-        dispatch({ type: 'requestFailed', fresh, error: aiErrorMessage(failure, assistantText.requestFailed()) });
-      } finally {
-        busyRef.current = false;
-        dispatch({ type: 'requestDone' });
-      }
+    (request: string, label: string, fresh: boolean, draftKinds: readonly DraftKind[] = [], historyKind: AiHistoryKind = 'question') => {
+      const { creativeBridgeEnabled: bridge, effectiveReferences: references } = latest.current;
+      const workspaceContext = bridge ? buildWorkspaceContext(useLibraryStore.getState().creativeData, references) : '';
+      void sendChapterRequest({ request, label, fresh, draftKinds, historyKind, workspaceContext });
     },
-    [appendAiHistory],
+    [],
   );
-
-  async function runSelectionAction(action: AssistantQuickAction) {
-    const chosen = latest.current.selection;
-    const chapterId = useLibraryStore.getState().currentChapterId;
-    if (!chosen || chosen.chapterId !== chapterId || chosen.text.trim() === '') {
-      dispatch({ type: 'selectionMissing', label: action.label, error: assistantText.selectFirst() });
-      return;
-    }
-    if (busyRef.current) return;
-    setConversation(chapterId, []);
-    busyRef.current = true;
-    dispatch({ type: 'selectionEditStarted', label: action.label });
-    try {
-      const reply = await requestAi(buildSelectionEditPrompt(chosen.text, action.request), 'quality', 'general');
-      const replacement = cleanEditReply(reply);
-      if (replacement === '') throw new Error(assistantText.noReplacement());
-      // The entry belongs to the selection's own chapter, with that chapter's signature.
-      appendAiHistory(chosen.chapterId, {
-        kind: action.id,
-        label: action.label,
-        content: replacement,
-        contentSignature: chapterSignature(chosen.chapterId),
-      }).catch(() => undefined);
-      dispatch({ type: 'editProposed', edit: { selection: chosen, replacement } });
-    } catch (failure) {
-      setError(aiErrorMessage(failure, assistantText.requestFailed()));
-    } finally {
-      busyRef.current = false;
-      dispatch({ type: 'requestDone' });
-    }
-  }
 
   function runQuickAction(action: AssistantQuickAction) {
     if (action.scope === 'selection') {
-      void runSelectionAction(action);
+      const chosen = latest.current.selection;
+      if (!chosen || chosen.chapterId !== useLibraryStore.getState().currentChapterId || chosen.text.trim() === '') {
+        dispatchReply({ type: 'selectionMissing', label: action.label, error: plainError(assistantText.selectFirst()) });
+        return;
+      }
+      void sendSelectionEdit(action, chosen);
       return;
     }
     const kinds = latest.current.creativeBridgeEnabled ? (action.artifactKinds ?? []) : [];
-    void sendAssistantRequest(action.request, action.label, true, kinds, action.id);
+    sendAssistantRequest(action.request, action.label, true, kinds, action.id);
   }
 
   function applySuggestedEdit() {
@@ -178,26 +120,28 @@ export function useAssistant({ creativeBridgeEnabled, externalReference, onExter
       respond: (ok, message) => {
         answered = true;
         if (ok) {
-          dispatch({ type: 'editApplied', notice: assistantText.replaced() });
+          dispatchReply({ type: 'editApplied', notice: assistantText.replaced() });
         } else {
-          setError(message && message.trim() !== '' ? message : assistantText.editRefused());
+          setError(plainError(message && message.trim() !== '' ? message : assistantText.editRefused()));
         }
       },
     };
     window.dispatchEvent(new CustomEvent<AiEditRequest>(AI_EDIT_EVENT, { detail }));
-    if (!answered) setError(assistantText.noEditor());
+    if (!answered) setError(plainError(assistantText.noEditor()));
   }
+
+  const questionRunning = running.some((request) => request.key === 'question');
 
   function askQuestion() {
     const text = question.trim();
-    if (text === '' || busyRef.current) return;
+    if (text === '' || questionRunning) return;
     setQuestion('');
-    void sendAssistantRequest(text, assistantText.myQuestion(), false);
+    sendAssistantRequest(text, assistantText.myQuestion(), false);
   }
 
   function newConversation() {
     setConversation(useLibraryStore.getState().currentChapterId, []);
-    dispatch({ type: 'newConversation' });
+    dispatchReply({ type: 'newConversation' });
     setQuestion('');
   }
 
@@ -212,7 +156,7 @@ export function useAssistant({ creativeBridgeEnabled, externalReference, onExter
     const onAction = (event: Event) => {
       setTab('assistant');
       const request = (event as CustomEvent<AiActionDetail | undefined>).detail?.request;
-      if (typeof request === 'string') void sendAssistantRequest(request, assistantText.rescueLabel(), true, [], 'rescue');
+      if (typeof request === 'string') sendAssistantRequest(request, assistantText.rescueLabel(), true, [], 'rescue');
     };
     window.addEventListener(EDITOR_SELECTION_EVENT, onSelection);
     window.addEventListener(AI_ACTION_EVENT, onAction);
@@ -257,9 +201,11 @@ export function useAssistant({ creativeBridgeEnabled, externalReference, onExter
     setError,
     storyError,
     setStoryError,
-    busy,
+    running,
+    questionRunning,
+    cancelRequest,
     pendingEdit,
-    keepOriginal: () => dispatch({ type: 'keepOriginal' }),
+    keepOriginal: () => dispatchReply({ type: 'keepOriginal' }),
     contextExpanded: context.contextExpanded,
     setContextExpanded: context.setContextExpanded,
     effectiveReferences,
@@ -270,7 +216,7 @@ export function useAssistant({ creativeBridgeEnabled, externalReference, onExter
     savedOpen,
     setSavedOpen,
     selectedSavedId,
-    setSelectedSavedId: (id: string | null) => dispatch({ type: 'selectSaved', id }),
+    setSelectedSavedId: (id: string | null) => dispatchReply({ type: 'selectSaved', id }),
     adoptDraft,
     setAdoptDraft,
     conversation,

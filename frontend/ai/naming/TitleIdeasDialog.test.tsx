@@ -12,8 +12,9 @@ import { installBridge, removeBridge } from '../../testing/fakeBridge';
 const initial = useLibraryStore.getState();
 const renameNovel = vi.fn(async (_id: string, _name: string) => {});
 let rendered: Rendered | null = null;
-let reply: { ok: boolean; value?: string; error?: string };
+let reply: { ok: boolean; value?: string; error?: string } | null;
 const prompts: string[] = [];
+let answerLate: ((text: string) => void) | null = null;
 const dialog = () => document.querySelector<HTMLElement>('[role="dialog"][aria-label="AI 作品取名"]')!;
 const draft = () => dialog().querySelector<HTMLInputElement>('[data-title-draft]')!;
 
@@ -23,8 +24,10 @@ beforeEach(() => {
   renameNovel.mockReset().mockResolvedValue(undefined);
   applyAiConfiguration(AiProviderPresets.ollama);
   useLibraryStore.setState({ ...initial, novels: [testNovel('n', '雪夜')], currentNovelId: 'n', creativeData: emptyCreativeData('n'), chapters: [], renameNovel });
+  answerLate = null;
   const postMessage = async ({ args }: { args: { prompt: string } }) => {
     prompts.push(args.prompt);
+    if (reply === null) return new Promise<string>((resolve) => (answerLate = (text) => resolve(JSON.stringify({ ok: true, value: text }))));
     return JSON.stringify(reply);
   };
   installBridge(postMessage);
@@ -75,5 +78,25 @@ describe('the title ideas dialog', () => {
     typeInto(draft(), ' 雪夜 ');
     click(byName(dialog(), '确认改名'));
     expect(onClose).toHaveBeenCalledTimes(1);
+  });
+
+  it('can be closed while the titles are on their way; the late answer shows nowhere', async () => {
+    const onClose = vi.fn();
+    rendered = render(<TitleIdeasDialog open novelId="n" onClose={onClose} />);
+    reply = null;
+    click(byName(dialog(), '生成 6 个书名 · 消耗 1 次'));
+    await settle();
+    const cancel = dialog().querySelector<HTMLButtonElement>('[data-title-ideas-cancel]')!;
+    expect(cancel.disabled).toBe(false);
+    click(cancel);
+    expect(onClose).toHaveBeenCalledTimes(1);
+    rendered.rerender(<TitleIdeasDialog open={false} novelId="n" onClose={onClose} />);
+    answerLate?.('["甲","乙","丙","丁","戊","己"]');
+    await settle();
+    await settle();
+    rendered.rerender(<TitleIdeasDialog open novelId="n" onClose={onClose} />);
+    expect(dialog().querySelector('[data-title-ideas]')).toBeNull();
+    expect(dialog().querySelector('[role="alert"]')).toBeNull();
+    expect(byName(dialog(), '生成 6 个书名 · 消耗 1 次')?.hasAttribute('disabled')).toBe(false);
   });
 });

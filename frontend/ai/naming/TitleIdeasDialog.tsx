@@ -1,13 +1,14 @@
 // The editor's title ideas for the open work: six AI proposals from its outline, characters and
 // chapter summaries; the work takes a new name only when the writer confirms one.
 import { LoaderCircle, Sparkles } from 'lucide-react';
-import { useEffect, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { pickText } from '../../i18n/language';
 import { useLibraryStore } from '../../store';
 import { DialogHeader } from '../../ui/DialogHeader';
 import { ModalDialog } from '../../ui/ModalDialog';
 import { fieldClass, primaryButtonClass, secondaryButtonClass } from '../../ui/SmallDialog';
-import { aiErrorMessage } from '../aiErrors';
+import { aiErrorText, type AiErrorText } from '../aiErrors';
+import { isAiCancelled } from '../cancellation';
 import { AiErrorBoundary } from '../ui/AiErrorBoundary';
 import { AiErrorNote } from '../ui/AiErrorNote';
 import { askForNames, buildTitlePrompt, titleMaterial } from './namingPrompts';
@@ -45,30 +46,43 @@ function Dialog({ open, novelId, onClose }: TitleIdeasDialogProps) {
   const [ideas, setIdeas] = useState<string[]>([]);
   const [generating, setGenerating] = useState(false);
   const [saving, setSaving] = useState(false);
-  const [error, setError] = useState<string | null>(null);
+  const [error, setError] = useState<AiErrorText | null>(null);
+  // Closing the dialog while the names are on their way abandons the request.
+  const generation = useRef<AbortController | null>(null);
 
   useEffect(() => {
     if (!open) return;
     setDraft(useLibraryStore.getState().novels.find((entry) => entry.id === novelId)?.name ?? '');
     setIdeas([]);
     setError(null);
+    return () => {
+      generation.current?.abort();
+      generation.current = null;
+      setGenerating(false);
+    };
   }, [open, novelId]);
 
   if (!open || !novel) return null;
   const busy = generating || saving;
+  const plainError = (text: string) => setError({ text, detail: '' });
 
   async function generate() {
     if (busy || !novel) return;
+    const controller = new AbortController();
+    generation.current = controller;
     setGenerating(true);
     setError(null);
     try {
       const { creativeData, chapters } = useLibraryStore.getState();
       const prompt = buildTitlePrompt(draft, novel.projectType === 'shortStory', titleMaterial(creativeData, chapters));
-      setIdeas(await askForNames(prompt, titleIdeasText.noIdeas(), titleIdeasText.failed()));
+      setIdeas(await askForNames(prompt, titleIdeasText.noIdeas(), titleIdeasText.failed(), controller.signal));
     } catch (failure) {
-      setError(aiErrorMessage(failure, titleIdeasText.failed()));
+      if (!isAiCancelled(failure)) setError(aiErrorText(failure, titleIdeasText.failed()));
     } finally {
-      setGenerating(false);
+      if (generation.current === controller) {
+        generation.current = null;
+        setGenerating(false);
+      }
     }
   }
 
@@ -76,7 +90,7 @@ function Dialog({ open, novelId, onClose }: TitleIdeasDialogProps) {
     if (busy || !novel) return;
     const title = draft.trim();
     if (title === '') {
-      setError(titleIdeasText.blank());
+      plainError(titleIdeasText.blank());
       return;
     }
     if (title === novel.name) {
@@ -89,7 +103,7 @@ function Dialog({ open, novelId, onClose }: TitleIdeasDialogProps) {
       await renameNovel(novel.id, title);
       onClose();
     } catch (failure) {
-      setError(aiErrorMessage(failure, titleIdeasText.renameFailed()));
+      setError(aiErrorText(failure, titleIdeasText.renameFailed()));
     } finally {
       setSaving(false);
     }
@@ -98,7 +112,7 @@ function Dialog({ open, novelId, onClose }: TitleIdeasDialogProps) {
   return (
     <ModalDialog
       label={titleIdeasText.label()}
-      onClose={busy ? undefined : onClose}
+      onClose={saving ? undefined : onClose}
       backdropClassName="fixed inset-0 z-[80] flex items-center justify-center bg-stone-950/30 p-4 backdrop-blur-sm"
       panelClassName="flex w-full max-w-[520px] flex-col gap-4 rounded-3xl border border-stone-200 bg-white p-6 text-ink shadow-float"
     >
@@ -107,7 +121,7 @@ function Dialog({ open, novelId, onClose }: TitleIdeasDialogProps) {
         title={titleIdeasText.heading()}
         titleId={TITLE_ID}
         subtitle={titleIdeasText.subtitle()}
-        close={{ label: titleIdeasText.close(), onClose, disabled: busy }}
+        close={{ label: titleIdeasText.close(), onClose, disabled: saving }}
       />
       <label className="flex flex-col gap-1.5 text-xs font-medium text-stone-600">
         {titleIdeasText.field()}
@@ -155,9 +169,9 @@ function Dialog({ open, novelId, onClose }: TitleIdeasDialogProps) {
           </div>
         </div>
       )}
-      {error && <AiErrorNote text={error} />}
+      {error && <AiErrorNote error={error} />}
       <footer className="flex justify-end gap-2">
-        <button type="button" className={secondaryButtonClass} disabled={busy} onClick={onClose}>
+        <button type="button" className={secondaryButtonClass} disabled={saving} data-title-ideas-cancel="" onClick={onClose}>
           {titleIdeasText.cancel()}
         </button>
         <button type="button" className={primaryButtonClass} disabled={busy || draft.trim() === ''} onClick={() => void apply()}>

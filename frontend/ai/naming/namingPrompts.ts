@@ -71,12 +71,13 @@ export function buildCharacterNamePrompt(character: Partial<StoryCharacter>, wor
 }
 
 /** Six names from the model, or the place's own "no name" message; a failure keeps its message. */
-export async function askForNames(prompt: string, noNames: string, failed: string): Promise<string[]> {
+export async function askForNames(prompt: string, noNames: string, failed: string, signal?: AbortSignal): Promise<string[]> {
   let reply: string;
   try {
-    reply = await requestAi(prompt, 'quality', 'naming');
+    reply = await requestAi(prompt, 'quality', 'naming', signal);
   } catch (failure) {
-    throw new Error(aiErrorMessage(failure, failed));
+    // An error of the request layer (a cancel, an explained failure) goes on as it is.
+    throw failure instanceof Error && failure.message.trim() !== '' ? failure : new Error(aiErrorMessage(failure, failed));
   }
   const names = parseNameList(reply, 6);
   if (names.length === 0) throw new Error(noNames);

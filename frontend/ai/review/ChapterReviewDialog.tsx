@@ -1,14 +1,15 @@
 // The chapter review dialog: the open chapter's current review, earlier ones read-only, and a new
 // review on request. A running review keeps the dialog open; it is stored for the chapter it began in.
 import { LoaderCircle } from 'lucide-react';
-import { useEffect, useMemo, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import { useI18n } from '../../i18n/LanguageProvider';
 import { useLibraryStore } from '../../store';
 import { computeContentSignature, countWords } from '../../model/text';
 import { DialogHeader } from '../../ui/DialogHeader';
 import { ModalDialog } from '../../ui/ModalDialog';
 import { SelectBox } from '../../ui/SelectBox';
-import { aiErrorMessage } from '../aiErrors';
+import { aiErrorText, type AiErrorText } from '../aiErrors';
+import { isAiCancelled } from '../cancellation';
 import { AiErrorBoundary } from '../ui/AiErrorBoundary';
 import { AiErrorNote } from '../ui/AiErrorNote';
 import { readReviewDirection, requestChapterReview, REVIEW_MINIMUM_WORDS, reviewText, storeReviewDirection, type ReviewDirection } from './chapterReview';
@@ -29,7 +30,9 @@ function Dialog({ open, onClose, shortStoryMode }: ChapterReviewDialogProps) {
   const saveChapterReview = useLibraryStore((state) => state.saveChapterReview);
   const [direction, setDirection] = useState<ReviewDirection>(readReviewDirection);
   const [reviewing, setReviewing] = useState(false);
-  const [error, setError] = useState<string | null>(null);
+  const [error, setError] = useState<AiErrorText | null>(null);
+  // The running review's way to be abandoned: the writer is never held by a provider that hangs.
+  const running = useRef<AbortController | null>(null);
   const [shownEntryId, setShownEntryId] = useState<string | null>(null);
 
   // Opening, or another chapter while open: back to the current review, no error.
@@ -51,17 +54,28 @@ function Dialog({ open, onClose, shortStoryMode }: ChapterReviewDialogProps) {
   async function runReview() {
     if (!chapter || reviewing) return;
     const reviewedId = chapter.id;
+    const controller = new AbortController();
+    running.current = controller;
     setShownEntryId(null);
     setReviewing(true);
     setError(null);
     try {
-      const review = await requestChapterReview(useLibraryStore.getState().chapters, reviewedId, { shortStory: shortStoryMode, direction });
+      const review = await requestChapterReview(useLibraryStore.getState().chapters, reviewedId, { shortStory: shortStoryMode, direction }, controller.signal);
       await saveChapterReview(reviewedId, review);
     } catch (failure) {
-      setError(aiErrorMessage(failure, reviewText.failed()));
+      if (!isAiCancelled(failure)) setError(aiErrorText(failure, reviewText.failed()));
     } finally {
-      setReviewing(false);
+      if (running.current === controller) {
+        running.current = null;
+        setReviewing(false);
+      }
     }
+  }
+
+  function cancelReview() {
+    running.current?.abort();
+    running.current = null;
+    setReviewing(false);
   }
 
   const chooseDirection = (next: ReviewDirection) => {
@@ -77,6 +91,9 @@ function Dialog({ open, onClose, shortStoryMode }: ChapterReviewDialogProps) {
         <LoaderCircle aria-hidden="true" className="h-6 w-6 animate-spin text-saffel-600" />
         <p className="text-sm font-medium text-ink">{text.reviewing()}</p>
         <p className="text-xs text-stone-500">{text.reviewingDetail()}</p>
+        <button type="button" className="mt-2 rounded-xl border border-stone-200 px-3 py-1.5 text-xs hover:bg-stone-50" data-cancel-review="" onClick={cancelReview}>
+          {text.cancel()}
+        </button>
       </div>
     );
   } else if (shown) {
@@ -185,7 +202,7 @@ function Dialog({ open, onClose, shortStoryMode }: ChapterReviewDialogProps) {
         {body}
         {error && (
           <div className="mt-4">
-            <AiErrorNote text={error} />
+            <AiErrorNote error={error} />
           </div>
         )}
       </div>

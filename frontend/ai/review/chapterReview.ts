@@ -215,11 +215,16 @@ export function parseChapterReview(reply: unknown, content: string, options: Rev
   };
 }
 
-export async function requestChapterReview(chapters: readonly Chapter[], chapterId: string, options: ReviewOptions): Promise<ChapterReview> {
+export async function requestChapterReview(
+  chapters: readonly Chapter[],
+  chapterId: string,
+  options: ReviewOptions,
+  signal?: AbortSignal,
+): Promise<ChapterReview> {
   const index = chapters.findIndex((chapter) => chapter.id === chapterId);
   if (index === -1) throw new Error(reviewText.chapterMissing());
   const chapter = chapters[index]!;
   if (countWords(chapter.content, getInterfaceLanguage()) < REVIEW_MINIMUM_WORDS) throw new Error(reviewText.tooShort());
-  const reply = await requestAi(buildChapterReviewPrompt(chapters, index, options), 'quality', 'general');
+  const reply = await requestAi(buildChapterReviewPrompt(chapters, index, options), 'quality', 'general', signal);
   return parseChapterReview(reply, chapter.content, options);
 }

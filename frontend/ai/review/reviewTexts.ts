@@ -26,6 +26,7 @@ export const reviewDialogText = {
   readOnly: () => pickText('你正在查看只读的历史点评；当前点评与章节内容都不会被改动。', 'You are viewing a read-only earlier review. The current review and chapter are unchanged.'),
   backToCurrent: () => pickText('返回当前点评', 'Back to current'),
   again: () => pickText('重新评分', 'Review again'),
+  cancel: () => pickText('取消评分', 'Cancel review'),
   versions: () => pickText('点评版本', 'Review version'),
   current: () => pickText('当前点评', 'Current review'),
   history: () => pickText('历史', 'History'),

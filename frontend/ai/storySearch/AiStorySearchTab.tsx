@@ -5,13 +5,23 @@ import { LoaderCircle, Sparkles } from 'lucide-react';
 import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
 import { useStorySearchState, type AiStorySearchTabProps } from '../../search';
-import { OPEN_SETTINGS_EVENT } from '../../shell';
 import { requestAi } from '../aiRequest';
-import { aiErrorMessage } from '../aiErrors';
+import { aiErrorText } from '../aiErrors';
+import { isAiCancelled } from '../cancellation';
+import { AiErrorNote } from '../ui/AiErrorNote';
 import { buildStorySearchPrompt, mentionedChapters } from './storySearch';
 
-
 const failedText = () => pickText('AI 剧情搜索暂时失败，请稍后再试。', 'AI Story Search is temporarily unavailable. Please try again later.');
+const cancelText = () => pickText('取消搜索', 'Cancel search');
+
+// Page memory, like the tab's state: a search runs on while the dialog is closed.
+let runningSearch: AbortController | null = null;
+
+function cancelSearch() {
+  runningSearch?.abort();
+  runningSearch = null;
+  useStorySearchState.getState().updateAi({ busy: false });
+}
 
 export function AiStorySearchTab({ chapters, onJump }: AiStorySearchTabProps) {
   const { t } = useI18n();
@@ -19,16 +29,26 @@ export function AiStorySearchTab({ chapters, onJump }: AiStorySearchTabProps) {
   const updateAi = useStorySearchState((state) => state.updateAi);
 
   async function search() {
-    const { question, busy } = useStorySearchState.getState().ai;
-    if (question.trim() === '' || busy) return;
-    updateAi({ busy: true, error: null, answer: '' });
+    const { ai: current, novelId } = useStorySearchState.getState();
+    if (current.question.trim() === '' || current.busy) return;
+    const controller = new AbortController();
+    runningSearch = controller;
+    updateAi({ busy: true, error: null, errorDetail: '', answer: '' });
+    // The answer belongs to the novel it was asked about; another novel's tab never shows it.
+    const stillAsked = () => runningSearch === controller && useStorySearchState.getState().novelId === novelId;
     try {
-      const answer = await requestAi(buildStorySearchPrompt(chapters, question), 'quality', 'general');
-      updateAi({ answer });
+      const answer = await requestAi(buildStorySearchPrompt(chapters, current.question), 'quality', 'general', controller.signal);
+      if (stillAsked()) updateAi({ answer });
     } catch (failure) {
-      updateAi({ error: aiErrorMessage(failure, failedText()) });
+      if (!isAiCancelled(failure) && stillAsked()) {
+        const { text, detail } = aiErrorText(failure, failedText());
+        updateAi({ error: text, errorDetail: detail });
+      }
     } finally {
-      updateAi({ busy: false });
+      if (runningSearch === controller) {
+        runningSearch = null;
+        updateAi({ busy: false });
+      }
     }
   }
 
@@ -40,23 +60,13 @@ export function AiStorySearchTab({ chapters, onJump }: AiStorySearchTabProps) {
         <LoaderCircle aria-hidden="true" className="h-5 w-5 animate-spin text-saffel-600" />
         <p className="text-sm text-stone-700">{t('search.readingArchive')}</p>
         <p className="text-xs text-stone-500">{t('search.slowHint')}</p>
+        <button type="button" className="mt-2 rounded-xl border border-stone-200 px-3 py-1.5 text-xs hover:bg-stone-50" data-cancel-search="" onClick={cancelSearch}>
+          {cancelText()}
+        </button>
       </div>
     );
   } else if (ai.error) {
-    result = (
-      <div role="alert" className="flex flex-col gap-2 rounded-xl border border-rose-200 bg-rose-50 px-3 py-2 text-sm text-rose-700">
-        <p className="whitespace-pre-wrap">{ai.error}</p>
-        {/API|绑定|密钥/.test(ai.error) && (
-          <button
-            type="button"
-            className="self-start rounded-lg border border-rose-200 bg-white px-3 py-1 text-xs hover:bg-rose-100"
-            onClick={() => window.dispatchEvent(new Event(OPEN_SETTINGS_EVENT))}
-          >
-            {t('common.openAiSettings')}
-          </button>
-        )}
-      </div>
-    );
+    result = <AiErrorNote error={{ text: ai.error, detail: ai.errorDetail }} />;
   } else if (ai.answer) {
     result = (
       <section className="flex flex-col gap-2 rounded-2xl border border-stone-200 bg-stone-50/70 p-4" data-story-answer="">

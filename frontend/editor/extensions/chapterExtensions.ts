@@ -8,6 +8,7 @@ import { tamselProofreading } from '../proofreading/proofreadingExtension';
 import { blockLineHeight } from './blockLineHeight';
 import { inlineTextFormatting } from './inlineTextFormatting';
 import { paragraphTextSize } from './paragraphTextSize';
+import { undoGroups } from './undoGroups';
 
 /** Links carry only their address; target and rel are always the same two values. */
 const chapterLink = Link.extend({
@@ -68,6 +69,7 @@ export function chapterExtensions(options: ChapterExtensionOptions = {}): AnyExt
     paragraphTextSize,
     blockLineHeight,
     inlineTextFormatting,
+    undoGroups,
   ];
   if (options.proofreading) extensions.push(tamselProofreading);
   if (options.placeholder) {

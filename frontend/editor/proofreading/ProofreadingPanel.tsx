@@ -13,7 +13,7 @@ export function ProofreadingButton({ count, open, onToggle }: { count: number; o
     <button
       type="button"
       aria-pressed={open}
-      className={`inline-flex h-8 items-center gap-1 rounded-xl px-2.5 text-sm ${
+      className={`inline-flex h-8 items-center gap-1 whitespace-nowrap rounded-xl px-2.5 text-sm ${
         found ? 'bg-rose-50 text-rose-700 hover:bg-rose-100' : 'text-stone-500 hover:bg-stone-100'
       }`}
       onClick={onToggle}

@@ -1,11 +1,12 @@
 // Loading stored text into the surface: when the open chapter changes, or its text changes elsewhere
 // (a restored version, a sync) while the surface still shows what the store held before. Unsaved
-// typing and an open composition are never loaded over.
+// typing and an open composition are never loaded over. The writer's place goes with each chapter.
 import type { Editor } from '@tiptap/core';
-import { EditorState, TextSelection } from '@tiptap/pm/state';
+import { EditorState } from '@tiptap/pm/state';
 import type { Chapter } from '../../model/records';
 import type { CompositionGuard } from './compositionGuard';
 import type { KnownTexts } from './knownTexts';
+import type { PlaceKeeping } from './placeKeeping';
 import { STORED_TEXT_PARSE_OPTIONS, type EditorLibrary, type KnownText } from './sessionTypes';
 
 /** Told after the surface took a chapter's stored text (`chapterId` null: no chapter is open). */
@@ -21,6 +22,7 @@ export class ChapterLoading {
     private readonly library: EditorLibrary,
     private readonly known: KnownTexts,
     private readonly composition: CompositionGuard,
+    private readonly places: PlaceKeeping,
     // The document the editor was created with and its stored text, until the first load.
     private createdText: KnownText | null,
     private readonly loaded: LoadedListener,
@@ -63,6 +65,8 @@ export class ChapterLoading {
 
   private load(chapterId: string | null, stored: string, surface: string): void {
     this.composition.reset();
+    // The place in the text being left (another chapter's, or this one's before it changed elsewhere).
+    this.places.keep();
     // An editor created with the stored text already holds the very document setting it would make.
     const created = this.createdText;
     this.createdText = null;
@@ -72,10 +76,11 @@ export class ChapterLoading {
     }
     // A fresh history per load: undo never brings another chapter's (or an older) text back.
     const { doc, plugins } = this.editor.state;
-    this.editor.view.updateState(EditorState.create({ doc, plugins, selection: TextSelection.atStart(doc) }));
+    this.editor.view.updateState(EditorState.create({ doc, plugins, selection: this.places.selectionIn(chapterId, doc) }));
     // An empty step lets everything that follows the editor's transactions (toolbar, counts) redraw.
     this.editor.view.dispatch(this.editor.state.tr.setMeta('addToHistory', false).setMeta('preventUpdate', true));
     this.known.rememberLoad(stored, this.editor.getHTML(), this.editor.state.doc);
+    this.places.shown(chapterId);
     this.loaded(chapterId, stored);
   }
 }

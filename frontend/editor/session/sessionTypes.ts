@@ -3,6 +3,7 @@
 import type { Editor } from '@tiptap/core';
 import type { Node } from '@tiptap/pm/model';
 import type { Chapter } from '../../model/records';
+import type { ChapterPlaces } from './chapterPlaces';
 
 export const AUTOSAVE_DELAY_MS = 2000;
 /** Unsaved text waits at most this long for a pause: a long burst of typing is saved meanwhile. */
@@ -43,6 +44,10 @@ export interface SessionOptions {
   onWritingActivity?: () => void;
   /** Keeps unsynchronised text on the device; given only in cloud mode with a signed-in writer. */
   stageDraft?: (draft: StagedDraft) => void;
+  /** The element the text scrolls in, whose position is part of the writer's place. */
+  scrollArea?: () => HTMLElement | null;
+  /** Where the writer was in each chapter; the device's record unless given. */
+  places?: ChapterPlaces;
   /** The stored text the editor was created with and the document it made: the first load keeps that document while the surface holds it. */
   createdFrom?: KnownText;
 }

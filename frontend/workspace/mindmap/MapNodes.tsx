@@ -33,14 +33,14 @@ export const StoryNode = memo(function StoryNode({ data, selected }: NodeProps<S
       }}
     >
       <Handles />
-      <div className="text-[11px] font-semibold" style={{ color: style.text }} data-node-kind="">
+      <div className="text-xs font-semibold" style={{ color: style.text }} data-node-kind="">
         {nodeKindLabel(data.kind, language)}
         {data.collapsed ? ' …' : ''}
       </div>
       <div className="line-clamp-2 break-words text-sm font-medium leading-5 text-(--map-title)" data-node-title="">
         {data.title}
       </div>
-      {data.chapterTitle !== null && <div className="mt-1 truncate text-[11px] text-(--map-chapter)">{data.chapterTitle}</div>}
+      {data.chapterTitle !== null && <div className="mt-1 truncate text-xs text-(--map-chapter)">{data.chapterTitle}</div>}
     </div>
   );
 });
@@ -53,7 +53,7 @@ export const RootNode = memo(function RootNode({ data, selected }: NodeProps<Roo
       style={{ width: 144, background: 'var(--map-root-fill)', borderColor: 'var(--map-root-border)', boxShadow: selected ? SELECTED_RING : undefined }}
     >
       <Handles />
-      <div className="text-[11px] text-(--map-root-label)">{pickText('当前作品', 'Current work', language)}</div>
+      <div className="text-xs text-(--map-root-label)">{pickText('当前作品', 'Current work', language)}</div>
       <div className="line-clamp-2 break-words text-sm font-semibold text-(--map-title)" data-node-title="">
         {data.novelName}
       </div>

@@ -20,19 +20,20 @@ import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
 import type { Chapter, MindMapNode } from '../../model/records';
 import { alertDialog } from '../../ui/appDialogs';
-import { contentTypes, saveExportFile, saveExportText } from '../../export';
+import { saveExportFile } from '../../export';
+import { exportMindMapJson } from '../outline/outlineActions';
 import { useReportSavedFile } from '../savedFileNotice';
 import { ToolButton } from '../ui';
 import { replaceItem } from '../items';
 import { autoArrange, findNode } from './edits';
 import { exportFileBaseName } from './fileName';
 import { flowElements, ROOT_ID, type MapFlowNode } from './flowElements';
-import { dataUrlBytes, mindMapJson } from './mapFiles';
+import { dataUrlBytes } from './mapFiles';
 import { mapAriaLabels } from './mapLabels';
 import { renderMapImage } from './mapImage';
 import { mapNodeTypes } from './MapNodes';
 import { MindMapInspector } from './MindMapInspector';
-import { readableViewport } from './readableView';
+import { wholeMapViewport } from './wholeView';
 import './mindMap.css';
 
 export interface MindMapEditorProps {
@@ -84,20 +85,32 @@ function MindMapCanvas({ novelName, items, chapters, onChange, onAdd, onGenerate
   const selected = selectedId !== null && items.some((item) => item.id === selectedId) ? selectedId : null;
   const empty = items.length === 0;
 
-  /** Fits the map where its text stays readable (readableView.ts). */
-  const fitReadably = (padding: number, duration?: number) => {
+  /** The overview's share of the canvas's bottom right-hand corner, when it shows. */
+  const overviewCorner = (canvas: HTMLElement) => {
+    const overview = canvas.querySelector('.react-flow__minimap');
+    if (!overview) return undefined;
+    const box = canvas.getBoundingClientRect();
+    const corner = overview.getBoundingClientRect();
+    return { width: box.right - corner.left, height: box.bottom - corner.top };
+  };
+
+  // The smallest zoom: the canvas's own, or lower where the whole of a large tree needs it.
+  const [minZoom, setMinZoom] = useState(MIN_ZOOM);
+
+  /** Shows every drawn node where the toolbar and the overview leave the canvas free (wholeView.ts). */
+  const fitWhole = (padding: number, duration?: number) => {
     const canvas = canvasRef.current;
     const drawnNodes = flow.getNodes();
     if (!canvas || drawnNodes.length === 0) return;
-    const topLevel = drawn.edges.filter((edge) => edge.source === ROOT_ID).map((edge) => edge.target);
-    const view = readableViewport({
+    const view = wholeMapViewport({
       bounds: flow.getNodesBounds(drawnNodes),
-      start: flow.getNodesBounds([ROOT_ID, ...topLevel]),
       canvas: { width: canvas.clientWidth, height: canvas.clientHeight },
       coveredTop: toolbarRef.current ? toolbarRef.current.offsetTop + toolbarRef.current.offsetHeight : 0,
+      coveredCorner: overviewCorner(canvas),
       padding,
       maxZoom: MAX_ZOOM,
     });
+    setMinZoom(Math.min(MIN_ZOOM, view.zoom));
     void flow.setViewport(view, duration === undefined ? undefined : { duration });
   };
 
@@ -107,12 +120,12 @@ function MindMapCanvas({ novelName, items, chapters, onChange, onAdd, onGenerate
   useLayoutEffect(() => {
     if (!measured || firstFitDone.current) return;
     firstFitDone.current = true;
-    fitReadably(0.2);
+    fitWhole(0.2);
   });
 
   const arrange = () => {
     onChange(autoArrange(items));
-    setTimeout(() => fitReadably(0.18, 350), 40);
+    setTimeout(() => fitWhole(0.18, 350), 40);
   };
 
   const search = () => {
@@ -123,12 +136,8 @@ function MindMapCanvas({ novelName, items, chapters, onChange, onAdd, onGenerate
   };
 
   const exportJson = async () => {
-    try {
-      const name = `${exportFileBaseName(novelName)}-思维导图.json`;
-      reportSaved(await saveExportText(name, mindMapJson(novelName, items), contentTypes.json));
-    } catch {
-      await alertDialog(pickText('思维导图数据导出失败，请稍后重试。', 'Could not export the mind-map data. Please try again.', language));
-    }
+    const result = await exportMindMapJson(novelName, items);
+    if (result) reportSaved(result);
   };
 
   const exportPng = async () => {
@@ -177,7 +186,7 @@ function MindMapCanvas({ novelName, items, chapters, onChange, onAdd, onGenerate
           onNodeDragStop={onNodeDragStop}
           nodesConnectable={false}
           elementsSelectable
-          minZoom={MIN_ZOOM}
+          minZoom={minZoom}
           maxZoom={MAX_ZOOM}
           deleteKeyCode={null}
           multiSelectionKeyCode={null}
@@ -189,7 +198,7 @@ function MindMapCanvas({ novelName, items, chapters, onChange, onAdd, onGenerate
               className="react-flow__controls-fitview"
               title={labels['controls.fitView.ariaLabel']}
               aria-label={labels['controls.fitView.ariaLabel']}
-              onClick={() => fitReadably(0.2)}
+              onClick={() => fitWhole(0.2)}
             >
               <Scan aria-hidden="true" />
             </ControlButton>

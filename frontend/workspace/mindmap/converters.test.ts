@@ -114,21 +114,50 @@ describe('text outline to mind map', () => {
 });
 
 describe('mind map to text outline', () => {
-  it('writes heading levels by depth in the tree', () => {
+  it('writes a node with children as a heading of its depth, and the leaves under the last heading as items', () => {
     const nodes = outlineTextToMindMap('## 开端\n- 相遇', 'zh-CN');
-    expect(mindMapToOutlineText(nodes, 'zh-CN')).toBe('# 开端\n\n## 相遇');
+    expect(mindMapToOutlineText(nodes, 'zh-CN')).toBe('# 开端\n\n- 相遇');
   });
 
-  it('round-trips headings and details, and caps the level at six', () => {
-    const text = '# 甲\n细节\n\n## 乙\n\n### 丙\n\n#### 丁\n\n##### 戊\n\n###### 己';
-    const nodes = outlineTextToMindMap(`${text}\n- 庚`, 'zh-CN');
-    expect(mindMapToOutlineText(nodes, 'zh-CN')).toBe(`${text}\n\n###### 庚`);
+  it('keeps headings and details, and caps the level at six', () => {
+    const text = '# 甲\n细节\n\n## 乙\n\n### 丙\n\n#### 丁\n\n##### 戊';
+    const nodes = outlineTextToMindMap(`${text}\n###### 己\n- 庚\n- 辛\n  更深`, 'zh-CN');
+    expect(mindMapToOutlineText(nodes, 'zh-CN')).toBe(`${text}\n\n- 己\n- 庚\n- 辛\n  更深`);
   });
 
   it('writes a node with a missing parent at top level and each node of a 2-cycle once', () => {
     const nodes = [node('a', 'b', 0), node('b', 'a', 1), node('c', 'gone', 2), node('d', null, 3, ' ')];
-    expect(mindMapToOutlineText(nodes, 'zh-CN')).toBe('# c\n\n# 未命名节点\n\n# a\n\n## b');
+    expect(mindMapToOutlineText(nodes, 'zh-CN')).toBe('- c\n- 未命名节点\n\n# a\n\n- b');
     expect(mindMapToOutlineText([], 'en')).toBe('');
+  });
+
+  /** Each node's title, detail and parent title, in order. */
+  const tree = (nodes: MindMapNode[]) => {
+    const titleOf = new Map(nodes.map((entry) => [entry.id, entry.title]));
+    return nodes.map((entry) => [entry.title, entry.detail, entry.parentId === null ? null : titleOf.get(entry.parentId)]);
+  };
+
+  it.each([
+    ['parts of beats', '## 第1部分\n- 情节1-1\n- 情节1-2\n## 第2部分\n- 情节2-1'],
+    ['an overview over parts', '# 故事总纲\n写下开端。\n## 第一部分\n- 雨夜\n- 车站\n## 第二部分\n## 第三部分\n- 结局'],
+    ['nested items without headings', '- 甲\n  - 乙\n    - 丙\n  - 丁\n- 戊'],
+    ['a leaf after a branch with children of its own', '# 卷\n## 章\n- 节\n- 又一节\n## 尾声'],
+    ['details that read as headings or items', '# 甲\n细节\n\\- 不是子节点\n\\## 不是标题\n\\1. 也不是\n\\第三章 回声\n\\\\# 两道反斜杠'],
+    ['paragraphs and chapter headings', '第一章 开端\n雨下了一夜。\n\n第二章 · 重逢\n- 车站'],
+  ])('text → map → text → map keeps the tree: %s', (_name, text) => {
+    const map = outlineTextToMindMap(text, 'zh-CN');
+    const again = outlineTextToMindMap(mindMapToOutlineText(map, 'zh-CN'), 'zh-CN');
+    expect(tree(again)).toEqual(tree(map));
+  });
+
+  it('keeps a detail whose lines read as headings and items, leaving out its blank lines', () => {
+    const map = [{ ...node('a', null, 0, '甲'), detail: '- 一\n\n## 二\n\\# 三\n第四章 尾' }, node('b', 'a', 1, '乙')];
+    const text = mindMapToOutlineText(map, 'zh-CN');
+    expect(text).toBe('# 甲\n\\- 一\n\\## 二\n\\\\# 三\n\\第四章 尾\n\n- 乙');
+    expect(tree(outlineTextToMindMap(text, 'zh-CN'))).toEqual([
+      ['甲', '- 一\n## 二\n\\# 三\n第四章 尾', null],
+      ['乙', '', '甲'],
+    ]);
   });
 });
 

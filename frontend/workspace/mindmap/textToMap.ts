@@ -17,9 +17,8 @@ const headingPattern = /^\s*(#{1,6})\s+(.+)$/;
 const itemPattern = /^(\s*)(?:[-*+]\s+|[0-9]+[.)、]\s*|[一二三四五六七八九十百]+[、.)]\s*)(.+)$/;
 const chapterPattern = /^\s*第.{1,12}[章节卷幕篇](?:\s*[：:·—-]\s*)?.+$/;
 
-function classify(raw: string): Line {
-  const line = raw.replace(/\u00a0/g, ' ').replace(/\s+$/, '');
-  if (line === '') return { kind: 'blank' };
+/** A heading (Markdown or chapter) or a list item, as the line stands; null for anything else. */
+function structureOf(line: string): Line | null {
   const heading = headingPattern.exec(line);
   if (heading) return { kind: 'heading', depth: (heading[1] ?? '#').length - 1, title: heading[2] ?? '' };
   const item = itemPattern.exec(line);
@@ -28,7 +27,29 @@ function classify(raw: string): Line {
     return { kind: 'item', level: Math.min(5, Math.floor(indent / 2)), title: item[2] ?? '' };
   }
   if (chapterPattern.test(line)) return { kind: 'heading', depth: 0, title: line.trim() };
-  return { kind: 'text', text: line.trim() };
+  return null;
+}
+
+// Backslashes (with white space between them) at the start of a line, as a text outline written
+// from a map escapes a detail line that would otherwise read as a heading or an item.
+const leadingBackslashes = /^\s*(?:\\\s*)+/;
+
+/** A line that starts with a backslash before what would read as a heading or an item: its text is the rest. */
+function isEscapedLine(line: string): boolean {
+  const escapes = leadingBackslashes.exec(line);
+  return escapes !== null && structureOf(line.slice(escapes[0].length)) !== null;
+}
+
+/** The line to write for a detail line so that it reads back as text, as it is. */
+export function escapeOutlineLine(line: string): string {
+  return structureOf(line) !== null || isEscapedLine(line) ? `\\${line}` : line;
+}
+
+function classify(raw: string): Line {
+  const line = raw.replace(/\u00a0/g, ' ').replace(/\s+$/, '');
+  if (line === '') return { kind: 'blank' };
+  if (isEscapedLine(line)) return { kind: 'text', text: line.trimStart().slice(1).trim() };
+  return structureOf(line) ?? { kind: 'text', text: line.trim() };
 }
 
 /** The paragraph's first sentence, cut to 28 characters (64 under the English interface) with "…". */

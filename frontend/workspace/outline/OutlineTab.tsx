@@ -4,6 +4,7 @@ import { useRef } from 'react';
 import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
 import type { Chapter } from '../../model/records';
+import { LargeMapOutline, tooLargeToDraw } from '../mindmap/LargeMapOutline';
 import { MindMapEditor } from '../mindmap/MindMapEditor';
 import { OUTLINE_FILE_ACCEPT } from '../mindmap/outlineFile';
 import { useReportSavedFile } from '../savedFileNotice';
@@ -100,6 +101,11 @@ interface OutlineBodyProps {
 export function OutlineBody({ view, novelName, chapters, aiBridgeEnabled, onView, onReviewWithAi }: OutlineBodyProps) {
   const nodes = useCreativeData().mindMapNodes;
   if (view === 'text') return <TextOutlineView aiBridgeEnabled={aiBridgeEnabled} onReviewWithAi={onReviewWithAi} />;
+  const generateText = () =>
+    void createTextFromMindMap().then((replaced) => {
+      if (replaced) onView('text');
+    });
+  if (tooLargeToDraw(nodes)) return <LargeMapOutline novelName={novelName} items={nodes} onGenerateText={generateText} />;
   return (
     <div className="h-full min-h-[520px]">
       <MindMapEditor
@@ -108,11 +114,7 @@ export function OutlineBody({ view, novelName, chapters, aiBridgeEnabled, onView
         chapters={chapters}
         onChange={(mindMapNodes) => writeCreativeData({ mindMapNodes })}
         onAdd={addMindMapNode}
-        onGenerateText={() =>
-          void createTextFromMindMap().then((replaced) => {
-            if (replaced) onView('text');
-          })
-        }
+        onGenerateText={generateText}
       />
     </div>
   );

@@ -1,11 +1,13 @@
 // The outline tab's operations on the text outline and the mind map; each result replaces the
 // other form only after the writer agrees.
 import { getInterfaceLanguage, pickText } from '../../i18n/language';
+import type { MindMapNode } from '../../model/records';
 import { useLibraryStore } from '../../store';
 import { alertDialog, confirmDialog } from '../../ui/appDialogs';
 import { contentTypes, saveExportText, type SaveResult } from '../../export';
 import { newMindMapNode } from '../mindmap/edits';
 import { exportFileBaseName } from '../mindmap/fileName';
+import { mindMapJson } from '../mindmap/mapFiles';
 import { mindMapToOutlineText } from '../mindmap/mapToText';
 import { readOutlineFile } from '../mindmap/outlineFile';
 import { outlineTextToMindMap } from '../mindmap/textToMap';
@@ -43,6 +45,16 @@ export async function exportOutlineText(novelName: string): Promise<SaveResult |
     return await saveExportText(`${base}-文字大纲.md`, text, contentTypes.markdown);
   } catch {
     await alertDialog(pickText('文字大纲导出失败，请稍后重试。', 'Could not export the text outline. Please try again.'));
+    return null;
+  }
+}
+
+/** Answers the save result, or null when the save failed (told in a message). */
+export async function exportMindMapJson(novelName: string, nodes: readonly MindMapNode[]): Promise<SaveResult | null> {
+  try {
+    return await saveExportText(`${exportFileBaseName(novelName)}-思维导图.json`, mindMapJson(novelName, nodes), contentTypes.json);
+  } catch {
+    await alertDialog(pickText('思维导图数据导出失败，请稍后重试。', 'Could not export the mind-map data. Please try again.'));
     return null;
   }
 }

@@ -1,5 +1,7 @@
 #include "call_ai.h"
 
+#include <optional>
+
 #include "ai/ai_reply.h"
 #include "http/reason_phrase.h"
 #include "http/web_url.h"
@@ -12,6 +14,15 @@ namespace {
 constexpr const char* kSystemPrompt = "你是“塔姆塞”，一位温柔、具体、不喧宾夺主的中文小说写作助手。";
 
 std::string trimmed(const std::string& text) { return std::string(trim_white_space(text)); }
+
+// A failure of the exchange: the message the Part's table gives, with a code
+// (and the status, once a response came) by which the page can say what
+// happened in the writer's language.
+Outcome exchange_failure(const char* code, const std::string& message, std::optional<int> status = std::nullopt) {
+  Json error = {{"code", code}, {"message", message}};
+  if (status) error["status"] = *status;
+  return Outcome::failure(std::move(error));
+}
 
 std::string failed_status_message(int status) {
   auto phrase = http::registered_reason_phrase(status);
@@ -75,26 +86,31 @@ Outcome call_ai_command(const AiCallSetup& setup, const std::string& prompt, con
   // The provider id is the caller's: only its beginning is repeated.
   const std::string connect_failure = "无法连接 AI 服务（" + text_excerpt(provider) + "）：";
   auto client = http::Client::create(setup.client);
-  if (!client) return Outcome::failure_message(connect_failure + "cannot create the HTTP client");
+  if (!client) return exchange_failure("AI_CONNECTION_FAILED", connect_failure + "cannot create the HTTP client");
   http::Result result = client->send(request, http::proxy_settings_for(url->scheme, setup.environment));
   if (!result.response) {
-    if (result.failure.kind == http::FailureKind::reading_body)
-      return Outcome::failure_message("无法解析 AI 服务回复：" + result.failure.description);
-    return Outcome::failure_message(connect_failure + result.failure.description);
+    switch (result.failure.kind) {
+      case http::FailureKind::reading_body:
+        return exchange_failure("AI_INVALID_REPLY", "无法解析 AI 服务回复：" + result.failure.description);
+      case http::FailureKind::timeout:
+        return exchange_failure("AI_TIMEOUT", connect_failure + result.failure.description);
+      default:
+        return exchange_failure("AI_CONNECTION_FAILED", connect_failure + result.failure.description);
+    }
   }
 
   const int status = result.response->status;
   DecodedAiReply decoded = decode_ai_reply(result.response->body);
-  if (!decoded.reply) return Outcome::failure_message("无法解析 AI 服务回复：" + decoded.error);
+  if (!decoded.reply) return exchange_failure("AI_INVALID_REPLY", "无法解析 AI 服务回复：" + decoded.error, status);
   if (status < 200 || status > 299) {
-    if (decoded.reply->error_message) return Outcome::failure_message(*decoded.reply->error_message);
-    return Outcome::failure_message(failed_status_message(status));
+    if (decoded.reply->error_message) return exchange_failure("AI_HTTP_STATUS", *decoded.reply->error_message, status);
+    return exchange_failure("AI_HTTP_STATUS", failed_status_message(status), status);
   }
   if (!decoded.reply->choice_contents.empty()) {
     std::string text = trimmed(decoded.reply->choice_contents.front());
     if (!text.empty()) return Outcome::success(Json(text));
   }
-  return Outcome::failure_message("AI 服务暂时没有返回内容");
+  return exchange_failure("AI_EMPTY_REPLY", "AI 服务暂时没有返回内容", status);
 }
 
 }  // namespace tamsel::ai

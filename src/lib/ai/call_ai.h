@@ -1,7 +1,11 @@
 #pragma once
 // One chat completion in local mode: the checks in order, one POST of an
 // OpenAI-style body to the URL the writer configured, the reply text or one
-// message for the writer.
+// message for the writer. A check that fails answers its message as a text;
+// once the request is sent, a failure answers {code, message, status?}:
+// AI_CONNECTION_FAILED, AI_TIMEOUT, AI_INVALID_REPLY (the body is not the
+// expected JSON), AI_HTTP_STATUS (message: the provider's own, or the status
+// text) or AI_EMPTY_REPLY; status is the HTTP status once a response came.
 #include <functional>
 #include <string>
 

@@ -73,40 +73,49 @@ bool has_unmerged_log(const fs::path& database) {
 }
 
 // Copies E to W and makes sure W holds the same bytes on stable storage.
-Failure make_verified_copy(const fs::path& source, const fs::path& copy) {
+Failure write_verified_copy(const fs::path& source, const fs::path& copy) {
   if (int err = copy_file_contents(source, copy)) return "复制本地数据库失败：" + os_error_text(err);
   std::uintmax_t size = 0;
   if (int err = file_size(copy, size)) return "无法验证数据库副本：" + os_error_text(err);
-  if (size == 0) {
-    remove_file(copy);
-    return std::string("数据库副本为空，已取消迁移。");
-  }
+  if (size == 0) return std::string("数据库副本为空，已取消迁移。");
   if (int err = flush_existing_file(copy)) return "无法安全写入数据库副本：" + os_error_text(err);
   sync_directory(copy.parent_path());
   // Read back after the flush: a copy that differs is never put in place.
   bool identical = false;
   if (int err = same_file_contents(source, copy, identical)) return "无法验证数据库副本：" + os_error_text(err);
-  if (!identical) {
-    remove_file(copy);
-    return std::string("数据库副本与原文件不一致，已取消迁移。");
-  }
+  if (!identical) return std::string("数据库副本与原文件不一致，已取消迁移。");
   return std::nullopt;
 }
 
+// The same, leaving no copy behind when it fails (a full disk leaves a part of one).
+Failure make_verified_copy(const fs::path& source, const fs::path& copy) {
+  Failure failure = write_verified_copy(source, copy);
+  if (failure) remove_file(copy);
+  return failure;
+}
+
 // Copies the novels folder beside E to the one beside T, moving aside what
-// stands at the new place first.
+// stands at the new place first. A copy that fails part-way is removed again
+// and what stood there put back, so no half a folder is left.
 Failure move_novels_folder(const fs::path& effective, const fs::path& target) {
   if (!effective.has_parent_path() || !target.has_parent_path()) return std::nullopt;
   const fs::path old_novels = effective.parent_path() / std::string(kNovelsRootName);
   const fs::path new_novels = target.parent_path() / std::string(kNovelsRootName);
   if (same(old_novels, new_novels) || kind_at(old_novels, true) == EntryKind::kMissing) return std::nullopt;
 
+  std::optional<fs::path> set_aside;
   if (kind_at(new_novels, false) != EntryKind::kMissing) {
-    const fs::path backup =
-        target.parent_path() / (std::string(kNovelsRootName) + ".backup-" + std::to_string(unix_seconds()));
-    if (int err = rename_no_replace(new_novels, backup)) return "无法备份原小说文件夹：" + os_error_text(err);
+    set_aside = target.parent_path() / (std::string(kNovelsRootName) + ".backup-" + std::to_string(unix_seconds()));
+    if (int err = rename_no_replace(new_novels, *set_aside)) return "无法备份原小说文件夹：" + os_error_text(err);
   }
-  return copy_novel_tree(old_novels, new_novels);
+  Failure failure = copy_novel_tree(old_novels, new_novels);
+  if (failure) {
+    // Only this copy made the folder at the new place: what stood there was set aside above.
+    std::error_code ignored;
+    fs::remove_all(new_novels, ignored);
+    if (set_aside) rename_no_replace(*set_aside, new_novels);
+  }
+  return failure;
 }
 
 // Back to the default path: the copy replaces the link at D in one rename,
@@ -247,12 +256,19 @@ LocationResult relocate_database(const std::optional<std::string>& destination_d
 
   if (auto failure = remove_temp_database(copy)) return LocationResult::fail(*failure);
   if (auto failure = make_verified_copy(e, copy)) return LocationResult::fail(*failure);
-  if (auto failure = move_novels_folder(e, t)) return LocationResult::fail(*failure);
+  // From here on a failure removes the copy: the database it was made of is still in place.
+  if (auto failure = move_novels_folder(e, t)) {
+    remove_file(copy);
+    return LocationResult::fail(*failure);
+  }
 
   if (moving_back) {
     if (auto failure = move_back(d, copy)) return LocationResult::fail(*failure);
   } else {
-    if (int err = rename_replacing(copy, t)) return LocationResult::fail("无法启用新的数据库文件：" + os_error_text(err));
+    if (int err = rename_replacing(copy, t)) {
+      remove_file(copy);
+      return LocationResult::fail("无法启用新的数据库文件：" + os_error_text(err));
+    }
     sync_directory(t.parent_path());
     if (auto failure = link_default_path(d, t)) return LocationResult::fail(*failure);
   }

@@ -1,0 +1,228 @@
+#include "chapter_drafts.h"
+
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+
+#include <algorithm>
+#include <exception>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+
+#include "app_paths.h"
+#include "file_ops.h"
+#include "outcome.h"
+#include "storage_location.h"
+#include "utf8_text.h"
+
+namespace tamsel::storage {
+
+namespace {
+
+constexpr std::size_t kMaxFileNameBytes = 255;
+constexpr std::string_view kDraftExtension = ".json";
+
+// The device of the nearest folder above `path` that exists (the place's own
+// folder is made only when a draft is written there).
+std::optional<std::uintmax_t> device_of(fs::path path) {
+  for (;;) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) return static_cast<std::uintmax_t>(info.st_dev);
+    if (!path.has_relative_path()) return std::nullopt;
+    path = path.parent_path();
+  }
+}
+
+// Memory file systems are emptied by a restart.
+bool on_memory_file_system(fs::path path) {
+  for (;;) {
+    struct statfs info {};
+    if (::statfs(path.c_str(), &info) == 0) return info.f_type == TMPFS_MAGIC || info.f_type == RAMFS_MAGIC;
+    if (!path.has_relative_path()) return false;
+    path = path.parent_path();
+  }
+}
+
+std::string draft_json(const ChapterDraft& draft) {
+  Json json = Json::object();
+  json["version"] = 1;
+  json["chapterId"] = draft.chapter_id;
+  json["novelId"] = draft.novel_id;
+  json["content"] = draft.content;
+  json["baseUpdatedAt"] = draft.base_updated_at;
+  json["stagedAt"] = draft.staged_at;
+  return json.dump();
+}
+
+const std::string* text_member(const Json& json, const char* name) {
+  auto found = json.find(name);
+  return found != json.end() && found->is_string() ? found->get_ptr<const std::string*>() : nullptr;
+}
+
+// A draft file's contents, or none when it is not one of ours.
+std::optional<ChapterDraft> parse_draft(const std::string& bytes) {
+  Json json = Json::parse(bytes, nullptr, false);
+  if (!json.is_object()) return std::nullopt;
+  auto version = json.find("version");
+  if (version == json.end() || *version != 1) return std::nullopt;
+  const std::string* chapter = text_member(json, "chapterId");
+  const std::string* novel = text_member(json, "novelId");
+  const std::string* content = text_member(json, "content");
+  const std::string* base = text_member(json, "baseUpdatedAt");
+  const std::string* staged = text_member(json, "stagedAt");
+  if (!chapter || !novel || !content || !base || !staged || chapter->empty() || novel->empty()) return std::nullopt;
+  return ChapterDraft{*chapter, *novel, *content, *base, *staged};
+}
+
+std::optional<ChapterDraft> read_draft_file(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return parse_draft(bytes.str());
+}
+
+bool ends_with(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+std::vector<DraftPlace> places_of_library() {
+  auto database = effective_database_path();
+  // Without a known library every candidate counts as sharing its file system.
+  return draft_places(database ? database.value() : fs::path());
+}
+
+}  // namespace
+
+std::vector<DraftPlace> order_draft_places(std::vector<DraftPlace> places) {
+  auto rank = [](const DraftPlace& place) {
+    if (place.apart_from_library) return place.lasting ? 0 : 1;
+    return place.lasting ? 2 : 3;
+  };
+  std::stable_sort(places.begin(), places.end(),
+                   [&](const DraftPlace& a, const DraftPlace& b) { return rank(a) < rank(b); });
+  return places;
+}
+
+std::vector<DraftPlace> draft_places(const fs::path& database) {
+  struct Candidate {
+    fs::path (*folder)();
+    bool session_only;
+  };
+  const Candidate candidates[] = {
+      {application_data_dir, false},
+      {application_state_dir, false},
+      {application_cache_dir, false},
+      {application_runtime_dir, true},
+  };
+  const std::optional<std::uintmax_t> library = database.empty() ? std::nullopt : device_of(database);
+  std::vector<DraftPlace> places;
+  for (const Candidate& candidate : candidates) {
+    fs::path base;
+    try {
+      base = candidate.folder();
+    } catch (const std::exception&) {
+      continue;  // no home to name it by
+    }
+    if (base.empty()) continue;
+    const std::optional<std::uintmax_t> device = device_of(base);
+    DraftPlace place;
+    place.folder = base / std::string(kDraftFolderName);
+    place.lasting = !candidate.session_only && !on_memory_file_system(base);
+    place.apart_from_library = library && device && *library != *device;
+    places.push_back(std::move(place));
+  }
+  return order_draft_places(std::move(places));
+}
+
+std::string draft_file_name(std::string_view chapter_id) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string name;
+  for (unsigned char c : chapter_id) {
+    const bool plain =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    if (plain) {
+      name += static_cast<char>(c);
+    } else {
+      name += '%';
+      name += kHex[c >> 4];
+      name += kHex[c & 0x0F];
+    }
+  }
+  if (name.empty() || name.size() + kDraftExtension.size() > kMaxFileNameBytes) return {};
+  return name + std::string(kDraftExtension);
+}
+
+Result<KeptDraft> keep_chapter_draft(const std::vector<DraftPlace>& places, const ChapterDraft& draft) {
+  const std::string name = draft_file_name(draft.chapter_id);
+  if (name.empty()) return Result<KeptDraft>::fail("无法在本机保留章节草稿：章节编号无效。");
+  const std::string bytes = draft_json(draft);
+  std::string reasons;
+  for (std::size_t index = 0; index < places.size(); ++index) {
+    const DraftPlace& place = places[index];
+    int err = make_directories(place.folder);
+    if (err == 0) {
+      if (auto failed = replace_file(place.folder / name, "draft", bytes)) err = failed->error;
+    }
+    if (err != 0) {
+      reasons += (reasons.empty() ? "" : "；") + path_text(place.folder) + "：" + os_error_text(err);
+      continue;
+    }
+    // One copy per chapter, so that reading finds this one.
+    for (std::size_t other = 0; other < places.size(); ++other)
+      if (other != index) remove_file(places[other].folder / name);
+    return Result<KeptDraft>::ok(KeptDraft{draft, place.folder, place.lasting});
+  }
+  if (reasons.empty()) reasons = "没有可用的位置";
+  return Result<KeptDraft>::fail("无法在本机保留章节草稿：" + reasons);
+}
+
+std::vector<KeptDraft> read_chapter_drafts(const std::vector<DraftPlace>& places) {
+  std::map<std::string, KeptDraft> newest;
+  for (const DraftPlace& place : places) {
+    const DirectoryListing listing =
+        list_directory(place.folder, [](std::string_view name) { return ends_with(name, kDraftExtension); });
+    for (const std::string& name : listing.names) {
+      auto draft = read_draft_file(place.folder / name);
+      if (!draft || draft_file_name(draft->chapter_id) != name) continue;
+      auto found = newest.find(draft->chapter_id);
+      // ISO times of one writer compare as texts.
+      if (found != newest.end() && found->second.draft.staged_at >= draft->staged_at) continue;
+      const std::string id = draft->chapter_id;
+      newest.insert_or_assign(id, KeptDraft{std::move(*draft), place.folder, place.lasting});
+    }
+  }
+  std::vector<KeptDraft> drafts;
+  for (auto& [id, kept] : newest) drafts.push_back(std::move(kept));
+  return drafts;
+}
+
+Failure drop_chapter_draft(const std::vector<DraftPlace>& places, std::string_view chapter_id,
+                           std::string_view content) {
+  const std::string name = draft_file_name(chapter_id);
+  if (name.empty()) return std::nullopt;
+  Failure first;
+  for (const DraftPlace& place : places) {
+    const fs::path file = place.folder / name;
+    auto draft = read_draft_file(file);
+    if (!draft || draft->chapter_id != chapter_id || draft->content != content) continue;
+    if (int err = remove_file(file); err != 0 && !first) first = "无法移除本机章节草稿：" + os_error_text(err);
+  }
+  return first;
+}
+
+Result<KeptDraft> keep_chapter_draft(const ChapterDraft& draft) {
+  return keep_chapter_draft(places_of_library(), draft);
+}
+
+Result<std::vector<KeptDraft>> read_chapter_drafts() {
+  return Result<std::vector<KeptDraft>>::ok(read_chapter_drafts(places_of_library()));
+}
+
+Failure drop_chapter_draft(std::string_view chapter_id, std::string_view content) {
+  return drop_chapter_draft(places_of_library(), chapter_id, content);
+}
+
+}  // namespace tamsel::storage
