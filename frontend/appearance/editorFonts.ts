@@ -9,6 +9,12 @@ export interface EditorFont {
   fontFamily: string;
   labelKey: MessageKey;
   descriptionKey: MessageKey;
+  /**
+   * The system's families of this choice, first choice first (Windows, macOS and Linux names); when
+   * none is installed, the font the page bundles draws it. Empty for the system's own default and
+   * for the bundled KaiTi-style font.
+   */
+  systemFamilies: readonly string[];
 }
 
 export const editorFontStorageKey = 'tamsel-editor-font-v1';
@@ -16,44 +22,65 @@ export const editorFontChangedEvent = 'tamsel-editor-font-changed';
 
 /** The family under which the bundled KaiTi-style screen font is declared. */
 export const WENKAI_FONT_FAMILY = 'LXGW WenKai Screen';
+/** The bundled serif and sans-serif fonts (styles/fonts.css). */
+export const BUNDLED_SERIF_FAMILY = 'Noto Serif SC';
+export const BUNDLED_SANS_FAMILY = 'Noto Sans SC';
 
+/** A CSS font-family list: the named families quoted, the generic family last. */
+const familyList = (families: readonly string[], generic: string) => [...families.map((family) => `'${family}'`), generic].join(', ');
+
+const SYSTEM_DEFAULT = "ui-sans-serif, system-ui, -apple-system, BlinkMacSystemFont, 'PingFang SC', 'Microsoft YaHei', 'Segoe UI'";
+const SERIF_FAMILIES = ['Noto Serif CJK SC', 'Source Han Serif SC', 'Source Han Serif CN', 'Songti SC', 'SimSun'];
+const SANS_FAMILIES = ['Noto Sans CJK SC', 'Source Han Sans SC', 'Source Han Sans CN', 'PingFang SC', 'Microsoft YaHei'];
+const KAI_FAMILIES = ['Kaiti SC', 'STKaiti', 'KaiTi', 'KaiTi_GB2312', 'AR PL UKai CN', 'AR PL KaitiM GB', 'LXGW WenKai'];
+const FANGSONG_FAMILIES = ['FangSong', 'STFangsong', 'FangSong_GB2312', 'FandolFang'];
+
+/**
+ * Every list ends in a font the page bundles before its generic family, so Chinese text shows
+ * even where the system has no Chinese font at all; the system's own families come first.
+ */
 export const editorFonts: readonly EditorFont[] = [
   {
     id: 'system',
-    fontFamily:
-      "ui-sans-serif, system-ui, -apple-system, BlinkMacSystemFont, 'PingFang SC', 'Microsoft YaHei', 'Segoe UI', sans-serif",
+    fontFamily: `${SYSTEM_DEFAULT}, ${familyList(['Noto Sans CJK SC', 'Source Han Sans SC', BUNDLED_SANS_FAMILY], 'sans-serif')}`,
     labelKey: 'settings.fontSystem',
     descriptionKey: 'settings.fontSystemDescription',
+    systemFamilies: [],
   },
   {
     id: 'source-serif',
-    fontFamily: "'Noto Serif SC', 'Source Han Serif SC', 'Songti SC', 'SimSun', serif",
+    fontFamily: familyList([...SERIF_FAMILIES, BUNDLED_SERIF_FAMILY], 'serif'),
     labelKey: 'settings.fontSourceSerif',
     descriptionKey: 'settings.fontSourceSerifDescription',
+    systemFamilies: SERIF_FAMILIES,
   },
   {
     id: 'wenkai',
-    fontFamily: `'${WENKAI_FONT_FAMILY}', 'Kaiti SC', 'STKaiti', 'KaiTi', serif`,
+    fontFamily: familyList([WENKAI_FONT_FAMILY, 'Kaiti SC', 'STKaiti', 'KaiTi'], 'serif'),
     labelKey: 'settings.fontWenkai',
     descriptionKey: 'settings.fontWenkaiDescription',
+    systemFamilies: [],
   },
   {
     id: 'source-sans',
-    fontFamily: "'Noto Sans SC', 'Source Han Sans SC', 'PingFang SC', 'Microsoft YaHei', sans-serif",
+    fontFamily: familyList([...SANS_FAMILIES, BUNDLED_SANS_FAMILY], 'sans-serif'),
     labelKey: 'settings.fontSourceSans',
     descriptionKey: 'settings.fontSourceSansDescription',
+    systemFamilies: SANS_FAMILIES,
   },
   {
     id: 'kai',
-    fontFamily: "'Kaiti SC', 'STKaiti', 'KaiTi', 'KaiTi_GB2312', serif",
+    fontFamily: familyList([...KAI_FAMILIES, WENKAI_FONT_FAMILY], 'serif'),
     labelKey: 'settings.fontKai',
     descriptionKey: 'settings.fontKaiDescription',
+    systemFamilies: KAI_FAMILIES,
   },
   {
     id: 'fangsong',
-    fontFamily: "'FangSong', 'STFangsong', 'FangSong_GB2312', serif",
+    fontFamily: familyList([...FANGSONG_FAMILIES, BUNDLED_SERIF_FAMILY], 'serif'),
     labelKey: 'settings.fontFangsong',
     descriptionKey: 'settings.fontFangsongDescription',
+    systemFamilies: FANGSONG_FAMILIES,
   },
 ];
 

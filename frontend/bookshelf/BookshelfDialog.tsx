@@ -256,7 +256,7 @@ export function BookshelfDialog({
               ))}
             </div>
             <label className="relative min-w-48 flex-1">
-              <Search className="pointer-events-none absolute left-3 top-1/2 h-4 w-4 -translate-y-1/2 text-stone-400" aria-hidden="true" />
+              <Search className="pointer-events-none absolute left-3 top-1/2 h-4 w-4 -translate-y-1/2 text-stone-500" aria-hidden="true" />
               <input
                 type="search"
                 value={search}

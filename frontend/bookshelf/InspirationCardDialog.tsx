@@ -142,7 +142,7 @@ export function InspirationCardDialog({ request, onClose }: InspirationCardDialo
             onChange={(event) => setTyped({ ...typed, content: event.target.value })}
           />
         </label>
-        <p className="-mt-2 text-xs text-stone-400">
+        <p className="-mt-2 text-xs text-stone-500">
           {new Intl.NumberFormat(locale).format(typed.content.length)} / {new Intl.NumberFormat().format(INSPIRATION_CONTENT_LENGTH)} ·{' '}
           {pickText('按 Cmd/Ctrl + Enter 保存', 'Press Cmd/Ctrl + Enter to save', language)}
         </p>

@@ -23,14 +23,14 @@ export function InspirationTile({ card, busy, language, onOpen, onDelete }: Insp
         <span className="mt-2 line-clamp-3 whitespace-pre-line text-sm text-stone-600">
           {card.content !== '' ? card.content : pickText('暂时只有标题', 'Title only', language)}
         </span>
-        <span className="mt-3 block text-xs text-stone-400">{lastEditedText(card.updatedAt, language)}</span>
+        <span className="mt-3 block text-xs text-stone-500">{lastEditedText(card.updatedAt, language)}</span>
       </button>
       <button
         type="button"
         title={deleteLabel}
         aria-label={deleteLabel}
         disabled={busy}
-        className="absolute right-3 top-3 flex h-8 w-8 items-center justify-center rounded-lg text-stone-400 hover:bg-red-50 hover:text-red-600"
+        className="absolute right-3 top-3 flex h-8 w-8 items-center justify-center rounded-lg text-stone-500 hover:bg-red-50 hover:text-red-600"
         onClick={onDelete}
       >
         {busy ? <LoaderCircle className="h-4 w-4 animate-spin" aria-hidden="true" /> : <Trash2 className="h-4 w-4" aria-hidden="true" />}

@@ -1,6 +1,7 @@
 import { Ellipsis, LoaderCircle, Pin } from 'lucide-react';
 import { pickText, type InterfaceLanguage } from '../i18n/language';
 import type { LibrarySummary, Novel } from '../model/records';
+import { menuEntry, useMenuKeys } from '../ui/menuKeys';
 import { BookCover } from './BookCover';
 import { isShortStory } from './shelfOrder';
 import { compactNumber, lastEditedText } from './shelfTexts';
@@ -36,6 +37,7 @@ export function WorkCard(props: WorkCardProps) {
   const pinLabel = props.pinned ? pickText('取消置顶', 'Unpin', language) : pickText('置顶小说', 'Pin novel', language);
   const openLabel = props.current ? pickText('继续写作', 'Continue writing', language) : short ? pickText('打开短篇', 'Open short story', language) : pickText('打开小说', 'Open novel', language);
   const recent = summary?.recentChapterTitle ?? '';
+  const menu = useMenuKeys({ open: props.menuOpen, onOpen: props.onToggleMenu, onClose: props.onToggleMenu });
 
   return (
     <article
@@ -82,29 +84,29 @@ export function WorkCard(props: WorkCardProps) {
           <button
             type="button"
             aria-label={pickText(`“${novel.name}”更多操作`, `More actions for “${novel.name}”`, language)}
-            aria-expanded={props.menuOpen}
+            {...menu.buttonProps}
             className="flex h-8 w-8 items-center justify-center rounded-lg text-stone-500 hover:bg-stone-100"
             onClick={props.onToggleMenu}
           >
             <Ellipsis className="h-4 w-4" aria-hidden="true" />
           </button>
           {props.menuOpen && (
-            <div role="menu" className="absolute bottom-9 right-0 z-20 w-40 rounded-xl border border-stone-200 bg-white p-1 text-ink shadow-float">
-              <button type="button" role="menuitem" className={menuItemClass} disabled={props.busy} onClick={props.onTogglePin}>
+            <div {...menu.menuProps} className="absolute bottom-9 right-0 z-20 w-40 rounded-xl border border-stone-200 bg-white p-1 text-ink shadow-float">
+              <button type="button" {...menuEntry} className={menuItemClass} disabled={props.busy} onClick={props.onTogglePin}>
                 {props.pinned ? pickText('取消置顶', 'Unpin', language) : pickText('置顶', 'Pin', language)}
               </button>
-              <button type="button" role="menuitem" className={menuItemClass} onClick={props.onRename}>
+              <button type="button" {...menuEntry} className={menuItemClass} onClick={props.onRename}>
                 {pickText('重命名', 'Rename', language)}
               </button>
-              <button type="button" role="menuitem" className={menuItemClass} disabled={props.busy} onClick={props.onUploadCover}>
+              <button type="button" {...menuEntry} className={menuItemClass} disabled={props.busy} onClick={props.onUploadCover}>
                 {pickText('上传封面', 'Upload cover', language)}
               </button>
               {novel.coverImage && (
-                <button type="button" role="menuitem" className={menuItemClass} disabled={props.busy} onClick={props.onRestoreCover}>
+                <button type="button" {...menuEntry} className={menuItemClass} disabled={props.busy} onClick={props.onRestoreCover}>
                   {pickText('恢复默认封面', 'Restore default cover', language)}
                 </button>
               )}
-              <button type="button" role="menuitem" className={`${menuItemClass} text-red-600`} onClick={props.onDelete}>
+              <button type="button" {...menuEntry} className={`${menuItemClass} text-red-600`} onClick={props.onDelete}>
                 {pickText('删除小说', 'Delete novel', language)}
               </button>
             </div>

@@ -149,10 +149,10 @@ export function MessagesDialog({ open, onClose, onUnreadChange }: MessagesDialog
                       className={`h-2 w-2 shrink-0 rounded-full ${message.readAt ? 'bg-stone-200' : 'bg-saffel-500'}`}
                       data-unread={message.readAt ? undefined : ''}
                     />
-                    <Mail aria-hidden="true" className="h-4 w-4 shrink-0 text-stone-400" />
+                    <Mail aria-hidden="true" className="h-4 w-4 shrink-0 text-stone-500" />
                     <span className="min-w-0 flex-1 truncate text-sm font-medium">{title}</span>
                     <span className="shrink-0 rounded-lg bg-stone-100 px-2 py-0.5 text-xs text-stone-600">{kindLabel(message.kind, language)}</span>
-                    <span className="shrink-0 text-xs text-stone-400">{published(message.publishedAt)}</span>
+                    <span className="shrink-0 text-xs text-stone-500">{published(message.publishedAt)}</span>
                   </button>
                   {open && <p className="whitespace-pre-wrap px-4 pb-4 text-sm leading-relaxed text-stone-700">{body}</p>}
                 </li>

@@ -147,7 +147,7 @@ export function ChapterManagerDialog({ open, onClose }: ChapterManagerDialogProp
             </button>
           )}
         </div>
-        <span className="w-20 shrink-0 text-right text-xs text-stone-400">{words(cachedWordCount(chapter, language))}</span>
+        <span className="w-20 shrink-0 text-right text-xs text-stone-500">{words(cachedWordCount(chapter, language))}</span>
         <SelectBox
           value={bucket.key}
           disabled={busy}
@@ -273,7 +273,7 @@ export function ChapterManagerDialog({ open, onClose }: ChapterManagerDialogProp
                 <div className="flex items-center justify-between gap-2 px-2">
                   <div className="min-w-0">
                     <h3 className="truncate text-sm font-semibold">{bucket.volume ? bucket.volume.title : pickText('未分卷', 'Unfiled', language)}</h3>
-                    <p className="text-xs text-stone-400">
+                    <p className="text-xs text-stone-500">
                       {chapterCount(bucket.chapters.length)} · {words(totalWordCount(bucket.chapters, language))}
                     </p>
                   </div>
@@ -293,7 +293,7 @@ export function ChapterManagerDialog({ open, onClose }: ChapterManagerDialogProp
                 </div>
               </div>
               {bucket.chapters.length === 0 ? (
-                <p className="px-2 pb-3 text-xs text-stone-400">{pickText('这个分卷还没有章节', 'No chapters in this volume', language)}</p>
+                <p className="px-2 pb-3 text-xs text-stone-500">{pickText('这个分卷还没有章节', 'No chapters in this volume', language)}</p>
               ) : (
                 <ul className="flex flex-col pb-3">
                   {windowedItems(segments[position] ?? [], (index) => renderRow(bucket, bucket.chapters[index]!, index))}

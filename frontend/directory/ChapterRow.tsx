@@ -4,6 +4,7 @@ import { useI18n } from '../i18n/LanguageProvider';
 import { InlineRename } from './InlineRename';
 import { pickText } from '../i18n/language';
 import { formatCount } from '../i18n/numbers';
+import { menuEntry, useMenuKeys } from '../ui/menuKeys';
 import { menuSide, visibleRangeOf, type MenuSide } from '../ui/menuSide';
 import { SelectBox } from '../ui/SelectBox';
 import type { Chapter } from '../model/records';
@@ -51,6 +52,10 @@ export interface ChapterRowProps {
   measureRef?: (element: HTMLElement | null) => void;
 }
 
+// A chapter moved to another volume is drawn anew in that volume's list: its menu button there
+// takes the focus that its menu had, instead of the page.
+let movedChapterId: string | null = null;
+
 const menuItemClass = 'block w-full rounded-lg px-3 py-1.5 text-left text-sm hover:bg-stone-100 disabled:opacity-40 disabled:hover:bg-transparent';
 
 function ChapterRowView(props: ChapterRowProps) {
@@ -62,17 +67,27 @@ function ChapterRowView(props: ChapterRowProps) {
   const score = chapter.review?.totalScore;
   const ownKey = bucketKey(props.volumeId);
   const rowRef = useRef<HTMLDivElement>(null);
-  const menuRef = useRef<HTMLDivElement>(null);
+  const toggleMenu = () => actions.toggleMenu(chapter.id);
+  const menu = useMenuKeys({ open: props.menuOpen, onOpen: toggleMenu, onClose: toggleMenu });
   const [side, setSide] = useState<MenuSide>('below');
+
+  useLayoutEffect(() => {
+    if (movedChapterId !== chapter.id) return;
+    movedChapterId = null;
+    menu.buttonProps.ref.current?.focus();
+  }, [chapter.id, menu.buttonProps.ref]);
 
   // The menu floats over the rows next to it; near the bottom of the pane it opens upward, so
   // its last entry is not left below what the pane shows. Chosen before the menu is painted.
   useLayoutEffect(() => {
     const row = rowRef.current;
-    const menu = menuRef.current;
-    if (!props.menuOpen || !row || !menu) return;
-    setSide(menuSide(row.getBoundingClientRect(), menu.offsetHeight, visibleRangeOf(row)));
-  }, [props.menuOpen]);
+    const menuElement = menu.menuProps.ref.current;
+    if (!props.menuOpen || !row || !menuElement) return;
+    setSide(menuSide(row.getBoundingClientRect(), menuElement.offsetHeight, visibleRangeOf(row)));
+  }, [props.menuOpen, menu.menuProps.ref]);
+
+  // The count and summary lines: a shade stronger on the open chapter's tinted row.
+  const secondary = props.current ? 'text-stone-600' : 'text-stone-500';
 
   return (
     <li
@@ -93,7 +108,7 @@ function ChapterRowView(props: ChapterRowProps) {
             role="button"
             tabIndex={-1}
             aria-label={pickText(`拖动“${chapter.title}”`, `Drag “${chapter.title}”`, language)}
-            className="mt-0.5 flex h-6 w-4 shrink-0 cursor-grab items-center justify-center text-stone-400 active:cursor-grabbing"
+            className="mt-0.5 flex h-6 w-4 shrink-0 cursor-grab items-center justify-center text-stone-500 active:cursor-grabbing"
             style={{ touchAction: 'none' }}
             {...props.dragHandle(chapter.id)}
           >
@@ -116,19 +131,19 @@ function ChapterRowView(props: ChapterRowProps) {
                 <span className="mt-0.5 shrink-0 rounded-full bg-saffel-200 px-1.5 text-[10px] leading-4 font-semibold text-saffel-900">{score}</span>
               )}
             </span>
-            <span className="mt-0.5 block text-xs text-stone-500">{pickText(`${words} 字`, `${words} words`, language)}</span>
-            {chapter.summary !== '' && <span className="mt-0.5 block truncate text-xs text-stone-400">{chapter.summary}</span>}
+            <span className={`mt-0.5 block text-xs ${secondary}`}>{pickText(`${words} 字`, `${words} words`, language)}</span>
+            {chapter.summary !== '' && <span className={`mt-0.5 block truncate text-xs ${secondary}`}>{chapter.summary}</span>}
           </button>
         )}
         <div data-directory-menu="" className="shrink-0">
           <button
             type="button"
             aria-label={t('sidebar.moreActions', { title: chapter.title })}
-            aria-expanded={props.menuOpen}
+            {...menu.buttonProps}
             className={`flex h-6 w-6 items-center justify-center rounded-md text-stone-500 hover:bg-stone-200 ${
-              props.menuOpen ? 'bg-stone-200' : 'opacity-60 group-hover:opacity-100'
+              props.menuOpen ? 'bg-stone-200' : ''
             }`}
-            onClick={() => actions.toggleMenu(chapter.id)}
+            onClick={toggleMenu}
           >
             <Ellipsis className="h-4 w-4" aria-hidden="true" />
           </button>
@@ -136,20 +151,19 @@ function ChapterRowView(props: ChapterRowProps) {
       </div>
       {props.menuOpen && (
         <div
-          ref={menuRef}
+          {...menu.menuProps}
           data-directory-menu=""
           data-menu-side={side}
-          role="menu"
           className={`absolute inset-x-1 z-20 rounded-xl border border-stone-200 bg-white p-1 text-ink shadow-soft ${side === 'below' ? 'top-full' : 'bottom-full'}`}
         >
-          <button type="button" role="menuitem" className={menuItemClass} onClick={() => actions.startRename(chapter)}>
+          <button type="button" {...menuEntry} className={menuItemClass} onClick={() => actions.startRename(chapter)}>
             {t('sidebar.rename')}
           </button>
           {props.structureEnabled && (
             <>
               <button
                 type="button"
-                role="menuitem"
+                {...menuEntry}
                 className={menuItemClass}
                 disabled={props.index === 0}
                 onClick={() => actions.move(chapter.id, props.volumeId, Math.max(0, props.index - 1))}
@@ -158,7 +172,7 @@ function ChapterRowView(props: ChapterRowProps) {
               </button>
               <button
                 type="button"
-                role="menuitem"
+                {...menuEntry}
                 className={menuItemClass}
                 disabled={props.index >= props.bucketSize - 1}
                 onClick={() => actions.move(chapter.id, props.volumeId, Math.min(props.bucketSize - 1, props.index + 1))}
@@ -169,12 +183,14 @@ function ChapterRowView(props: ChapterRowProps) {
                 {pickText('移动到分卷', 'Move to volume', language)}
                 <SelectBox
                   value={ownKey}
+                  tabIndex={-1}
                   wrapperClassName="mt-1 flex w-full"
                   className="text-sm"
                   onChange={(event) => {
                     const chosen = props.buckets.find((bucket) => bucket.key === event.target.value);
                     if (!chosen || chosen.key === ownKey) return;
                     const others = chosen.chapters.filter((other) => other.id !== chapter.id).length;
+                    movedChapterId = chapter.id;
                     actions.move(chapter.id, chosen.volume?.id ?? null, others);
                   }}
                 >
@@ -187,7 +203,7 @@ function ChapterRowView(props: ChapterRowProps) {
               </label>
             </>
           )}
-          <button type="button" role="menuitem" className={`${menuItemClass} text-red-600`} onClick={() => actions.delete(chapter)}>
+          <button type="button" {...menuEntry} className={`${menuItemClass} text-red-600`} onClick={() => actions.delete(chapter)}>
             {t('sidebar.delete')}
           </button>
         </div>

@@ -1,8 +1,9 @@
 import { ChevronDown, ChevronRight, Ellipsis, Plus } from 'lucide-react';
-import { useEffect, useRef, type ReactNode } from 'react';
+import { useEffect, type ReactNode } from 'react';
 import { useI18n } from '../i18n/LanguageProvider';
 import { InlineRename } from './InlineRename';
 import { pickText } from '../i18n/language';
+import { menuEntry, useMenuKeys } from '../ui/menuKeys';
 import type { DirectoryBucket } from './buckets';
 import type { Segment } from './directoryWindow';
 import { windowedItems } from './windowedItems';
@@ -42,13 +43,14 @@ export function DirectorySection(props: DirectorySectionProps) {
   const { bucket, drag } = props;
   const volume = bucket.volume;
   const title = volume ? volume.title : pickText('未分卷', 'Unfiled', language);
-  const menuRef = useRef<HTMLDivElement>(null);
+  const menu = useMenuKeys({ open: props.menuOpen, onOpen: props.onToggleMenu, onClose: props.onToggleMenu });
+  const menuRef = menu.menuProps.ref;
 
   useEffect(() => {
     if (!props.menuOpen) return;
     const frame = requestAnimationFrame(() => menuRef.current?.scrollIntoView?.({ block: 'nearest' }));
     return () => cancelAnimationFrame(frame);
-  }, [props.menuOpen]);
+  }, [props.menuOpen, menuRef]);
 
   // While a chapter is dragged, the gap it would land in shows as a line, or the header it is over lights up.
   const volumeId = volume?.id ?? null;
@@ -97,7 +99,7 @@ export function DirectorySection(props: DirectorySectionProps) {
           ) : (
             <button type="button" className="flex min-w-0 flex-1 items-baseline gap-1.5 text-left" onClick={props.onToggleCollapsed}>
               <span className="truncate text-xs font-semibold tracking-wide">{title}</span>
-              <span className="shrink-0 text-xs text-stone-400">{bucket.chapters.length}</span>
+              <span className="shrink-0 text-xs text-stone-500">{bucket.chapters.length}</span>
             </button>
           )}
           <button
@@ -114,7 +116,7 @@ export function DirectorySection(props: DirectorySectionProps) {
               type="button"
               title={pickText('分卷操作', 'Volume actions', language)}
               aria-label={pickText(`“${volume.title}”分卷菜单`, `Actions for “${volume.title}”`, language)}
-              aria-expanded={props.menuOpen}
+              {...menu.buttonProps}
               className="flex h-6 w-6 shrink-0 items-center justify-center rounded-md text-stone-500 hover:bg-stone-100"
               onClick={props.onToggleMenu}
             >
@@ -123,13 +125,13 @@ export function DirectorySection(props: DirectorySectionProps) {
           )}
         </div>
         {volume && props.menuOpen && (
-          <div ref={menuRef} id={`volume-actions-${volume.id}`} role="menu" className="mx-1 mb-1 rounded-xl border border-stone-200 bg-white p-1 text-ink shadow-soft">
-            <button type="button" role="menuitem" className={menuItemClass} onClick={props.onStartRename}>
+          <div {...menu.menuProps} id={`volume-actions-${volume.id}`} className="mx-1 mb-1 rounded-xl border border-stone-200 bg-white p-1 text-ink shadow-soft">
+            <button type="button" {...menuEntry} className={menuItemClass} onClick={props.onStartRename}>
               {t('sidebar.rename')}
             </button>
             <button
               type="button"
-              role="menuitem"
+              {...menuEntry}
               className={menuItemClass}
               disabled={props.volumeIndex === 0}
               onClick={() => props.onMoveVolume(props.volumeIndex - 1)}
@@ -138,14 +140,14 @@ export function DirectorySection(props: DirectorySectionProps) {
             </button>
             <button
               type="button"
-              role="menuitem"
+              {...menuEntry}
               className={menuItemClass}
               disabled={props.volumeIndex >= props.volumeCount - 1}
               onClick={() => props.onMoveVolume(props.volumeIndex + 1)}
             >
               {pickText('下移', 'Down', language)}
             </button>
-            <button type="button" role="menuitem" className={`${menuItemClass} text-red-600`} onClick={props.onDeleteVolume}>
+            <button type="button" {...menuEntry} className={`${menuItemClass} text-red-600`} onClick={props.onDeleteVolume}>
               {pickText('删除分卷', 'Delete volume', language)}
             </button>
           </div>

@@ -248,7 +248,7 @@ export function DirectorySidebar({
     <aside ref={setScroller} data-directory-sidebar="" className="flex h-full min-h-0 flex-col gap-3 overflow-y-auto rounded-3xl border border-stone-200 bg-white/70 p-3 text-ink">
       <div className="flex items-baseline justify-between px-1">
         <h2 className="text-sm font-semibold">{shortStoryLayout ? pickText('短篇书架', 'Short fiction', language) : t('sidebar.bookshelf')}</h2>
-        <span className="text-xs text-stone-400">{headerCount}</span>
+        <span className="text-xs text-stone-500">{headerCount}</span>
       </div>
 
       <NovelBox
@@ -299,7 +299,7 @@ export function DirectorySidebar({
         <div className="rounded-2xl border border-stone-200 bg-white p-3">
           <p className="text-sm font-semibold">{pickText('短篇正文', 'Short-story manuscript', language)}</p>
           <p className="mt-1 text-xs text-stone-500">{pickText('一个作品对应一个文档，不建立章节和分卷。', 'One work uses one manuscript, without chapters or volumes.', language)}</p>
-          <p className="mt-1 text-xs text-stone-400">
+          <p className="mt-1 text-xs text-stone-500">
             {firstChapter ? <ChapterWordCount chapter={firstChapter} /> : (0).toLocaleString(locale)} {pickText('字', 'words', language)}
           </p>
           <div className="mt-3 rounded-xl bg-saffel-50 p-3">
@@ -419,7 +419,7 @@ export function DirectorySidebar({
           )}
 
           {structureEnabled && structureSaveStatus !== 'idle' && (
-            <div className="px-2 pt-2 text-xs text-stone-400" aria-live="polite">
+            <div className="px-2 pt-2 text-xs text-stone-500" aria-live="polite">
               {structureSaveStatus === 'saving' && pickText('正在保存目录…', 'Saving directory…', language)}
               {structureSaveStatus === 'saved' && pickText('目录已保存', 'Directory saved', language)}
               {(structureSaveStatus === 'conflict' || structureSaveStatus === 'error') && (

@@ -64,7 +64,7 @@ export function NovelBox(props: NovelBoxProps) {
                   ? pickText('单文档写作 · 自动保存', 'One manuscript · autosaved', language)
                   : (props.currentChapter?.title ?? pickText('还没有章节', 'No chapter yet', language))}
               </p>
-              <p className="text-xs text-stone-400">
+              <p className="text-xs text-stone-500">
                 {pickText('整本', 'Total', language)} <OpenWorkWordTotal /> {pickText('字', 'words', language)}
               </p>
             </div>

@@ -22,6 +22,7 @@ import './editor.css';
 import { chapterExtensions } from './extensions/chapterExtensions';
 import { cleanManualIndents } from './formatting';
 import { FormattingToolbar, TOOL_KEEP } from './FormattingToolbar';
+import { useGoToText } from './goToText';
 import { ToolbarItem } from './toolbar/ToolbarItem';
 import { storeEditorLibrary } from './libraryBinding';
 import { readToolbarCollapsed, readWritingGuideDismissed, writeToolbarCollapsed, dismissWritingGuide } from './editorPreferences';
@@ -107,6 +108,7 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
     [],
   );
   const [createdFrom] = useState(() => (editor ? { html: createdHtml, doc: editor.state.doc } : undefined));
+  useGoToText(editor);
 
   // Unsynchronised text is kept on the device only for a signed-in cloud writer.
   const userId = isCloudMode ? (account.user?.id ?? null) : null;
@@ -307,7 +309,7 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
             </div>
             <button
               type="button"
-              className="flex h-7 w-7 shrink-0 items-center justify-center rounded-lg text-stone-400 hover:bg-white hover:text-stone-600"
+              className="flex h-7 w-7 shrink-0 items-center justify-center rounded-lg text-stone-500 hover:bg-white hover:text-stone-600"
               aria-label={t('editor.dismissFirstUse')}
               title={t('editor.dismissFirstUse')}
               onClick={() => {
@@ -333,25 +335,27 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
         {paragraphError && <p className="px-1 text-sm text-red-700">{paragraphError}</p>}
       </div>
 
-      {/* The proofreading panel floats over the right edge of the scroll area. */}
-      <div className="relative flex min-h-0 flex-1 flex-col">
-        <div
-          ref={scrollAreaRef}
-          className={`writing-editor-scroll min-h-0 flex-1 overflow-y-auto${preview ? ' tamsel-editor-preview-shell' : ''}`}
-          style={{ padding: `28px ${focusMode ? 40 : 32}px` }}
-          onMouseDown={(event) => {
-            // A click below the text puts the cursor at the end instead of doing nothing.
-            if (event.target === event.currentTarget) {
-              event.preventDefault();
-              editor.commands.focus('end');
-            }
-          }}
-        >
-          <div className={paragraphClassName(language, paragraphIndent === true)}>
-            <EditorContent editor={editor} />
+      {/* The text, and the proofreading panel beside it (below it in a narrow pane). */}
+      <div className="editor-text-area relative flex min-h-0 flex-1 flex-col">
+        <div className="editor-text-row">
+          <div
+            ref={scrollAreaRef}
+            className={`writing-editor-scroll min-h-0 min-w-0 flex-1 overflow-y-auto${preview ? ' tamsel-editor-preview-shell' : ''}`}
+            style={{ padding: `28px ${focusMode ? 40 : 32}px` }}
+            onMouseDown={(event) => {
+              // A click below the text puts the cursor at the end instead of doing nothing.
+              if (event.target === event.currentTarget) {
+                event.preventDefault();
+                editor.commands.focus('end');
+              }
+            }}
+          >
+            <div className={paragraphClassName(language, paragraphIndent === true)}>
+              <EditorContent editor={editor} />
+            </div>
           </div>
+          {tools.proofreadingPanel}
         </div>
-        {tools.proofreadingPanel}
       </div>
 
       <ChapterHistoryDialog open={historyOpen} novelId={novel?.id ?? null} chapterId={chapterId} onClose={() => setHistoryOpen(false)} />

@@ -100,7 +100,7 @@ export function ChapterTitle({ title, shortStoryMode, resetKey, onRename }: Chap
           }}
         >
           <span className="tamsel-editor-heading truncate text-xl font-bold">{title}</span>
-          <Pencil aria-hidden="true" className="h-4 w-4 shrink-0 text-stone-400 group-hover:text-saffel-600" />
+          <Pencil aria-hidden="true" className="h-4 w-4 shrink-0 text-stone-500 group-hover:text-saffel-600" />
         </button>
       </div>
     );

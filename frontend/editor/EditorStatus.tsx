@@ -55,7 +55,7 @@ export function EditorMetaRow(props: MetaRowProps) {
           running ? 'bg-emerald-50 text-emerald-700' : 'bg-stone-100 text-stone-500'
         }`}
       >
-        <span ref={pulse} aria-hidden="true" className={`pulse-dot h-1.5 w-1.5 shrink-0 rounded-full ${running ? 'text-emerald-500' : 'text-stone-400'}`} />
+        <span ref={pulse} aria-hidden="true" className={`pulse-dot h-1.5 w-1.5 shrink-0 rounded-full ${running ? 'text-emerald-500' : 'text-stone-500'}`} />
         <span className="truncate">{t(timerStatusTextKey(props.timerStatus))}</span>
       </span>
       {props.toolbarCollapsed && (

@@ -258,7 +258,7 @@ export function FormattingToolbar(props: FormattingToolbarProps) {
       <div className="writing-editor-toolbar-actions ml-auto flex shrink-0 items-center gap-1">{props.actions}</div>
       <button
         type="button"
-        className="flex h-7 w-6 shrink-0 items-center justify-center rounded-lg text-stone-400 hover:bg-stone-100 hover:text-stone-600"
+        className="flex h-7 w-6 shrink-0 items-center justify-center rounded-lg text-stone-500 hover:bg-stone-100 hover:text-stone-600"
         aria-label={pickText('收起格式工具栏', 'Collapse formatting toolbar', language)}
         title={pickText('收起格式工具栏', 'Collapse formatting toolbar', language)}
         aria-controls={FORMAT_TOOLBAR_ID}

@@ -79,7 +79,7 @@ describe('the package', { timeout: READER_TIMEOUT_MS }, () => {
   it('has the default text and the heading styles', () => {
     const styles = part('fixture', 'word/styles.xml');
     const defaults = elements(styles, 'w:docDefaults')[0]!;
-    expect(defaults).toContain('<w:rFonts w:ascii="PingFang SC" w:cs="PingFang SC" w:eastAsia="PingFang SC" w:hAnsi="PingFang SC"/>');
+    expect(defaults).toContain('<w:rFonts w:ascii="Microsoft YaHei" w:cs="Microsoft YaHei" w:eastAsia="Microsoft YaHei" w:hAnsi="Microsoft YaHei"/>');
     expect(defaults).toContain('<w:sz w:val="24"/>');
     expect(defaults).toContain('<w:color w:val="292524"/>');
     expect(defaults).toContain('<w:lang w:val="en-US" w:eastAsia="zh-CN"/>');
@@ -103,7 +103,7 @@ describe('the package', { timeout: READER_TIMEOUT_MS }, () => {
     }
     expect(style(styles, 'Heading6')).toContain('<w:i/>');
     expect(style(styles, 'Heading5')).not.toContain('<w:i/>');
-    expect(part('firstVolume', 'word/styles.xml')).toContain('<w:rFonts w:ascii="Aptos" w:cs="PingFang SC" w:eastAsia="PingFang SC" w:hAnsi="Aptos"/>');
+    expect(part('firstVolume', 'word/styles.xml')).toContain('<w:rFonts w:ascii="Calibri" w:cs="Microsoft YaHei" w:eastAsia="Microsoft YaHei" w:hAnsi="Calibri"/>');
   });
 
   it('numbers each list by its own six-level definition', () => {

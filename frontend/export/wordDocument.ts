@@ -24,7 +24,11 @@ import { readChapterHtml } from '../model/chapterHtml/readChapterHtml';
 import { novelSummaryLine } from './novelSummary';
 import { saveExportFile, type SaveResult } from './saveExportFile';
 
-const CHINESE_FONT = 'PingFang SC';
+// Fonts every Word on Windows has; a document names one font for each script, and LibreOffice on Linux
+// draws these with the system's Chinese sans-serif font (Noto Sans CJK) and with Carlito, Calibri's
+// metric twin, where it is installed. PingFang SC and Aptos are on macOS and in recent Office only.
+const CHINESE_FONT = 'Microsoft YaHei';
+const LATIN_FONT = 'Calibri';
 const CODE_FONT = { ascii: 'Consolas', hAnsi: 'Consolas', eastAsia: CHINESE_FONT, cs: CHINESE_FONT };
 const BODY_LINE = 492;
 const LINE_HEIGHTS: Record<string, number> = { compact: 360, comfortable: 432, relaxed: 492, spacious: 576 };
@@ -361,7 +365,7 @@ export function novelDocument(
   const summary = novelSummaryLine(chapters, language);
   const lists: ListDefinition[] = [];
   const body = manuscript(chapters, volumes, texts, lists);
-  const latinFont = language === 'en' ? 'Aptos' : CHINESE_FONT;
+  const latinFont = language === 'en' ? LATIN_FONT : CHINESE_FONT;
   return new Document({
     title: novel.name,
     subject: texts.subject,

@@ -182,7 +182,7 @@ function OpenHistoryDialog({ onClose, chapterId, novelId, history }: ChapterHist
           </div>
           <div className="min-h-0 flex-1 overflow-y-auto p-3" data-history-list="">
             {loading && entries.length === 0 ? (
-              <div className="flex justify-center py-10 text-stone-400">
+              <div className="flex justify-center py-10 text-stone-500">
                 <LoaderCircle aria-hidden="true" className="h-5 w-5 animate-spin" />
               </div>
             ) : shown.length === 0 ? (
@@ -205,7 +205,7 @@ function OpenHistoryDialog({ onClose, chapterId, novelId, history }: ChapterHist
                       <span className="mt-0.5 block text-xs text-stone-500">
                         {kindLabel(entry)} · {historyTime(entry.createdAt, locale)}
                       </span>
-                      <span className="mt-0.5 block text-xs text-stone-400">
+                      <span className="mt-0.5 block text-xs text-stone-500">
                         {countWords(entry.content, language)} {historyText.words()}
                       </span>
                     </button>
@@ -258,7 +258,7 @@ function OpenHistoryDialog({ onClose, chapterId, novelId, history }: ChapterHist
               </pre>
             </>
           ) : (
-            <p className="flex flex-1 items-center justify-center text-sm text-stone-400">{historyText.noSelection()}</p>
+            <p className="flex flex-1 items-center justify-center text-sm text-stone-500">{historyText.noSelection()}</p>
           )}
           {error && (
             <p role="alert" className="mx-6 mb-4 rounded-xl border border-rose-200 bg-rose-50 px-3 py-2 text-sm text-rose-700">

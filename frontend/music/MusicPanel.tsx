@@ -121,7 +121,7 @@ function Playlist({ state, importDisabled, onImport, onChoose, onRemove }: Playl
       </div>
       <p className="mt-3 flex items-baseline justify-between text-xs">
         <span className="font-medium text-stone-700">{t('music.localLabel')}</span>
-        <span className="text-stone-400">{t('music.formats')}</span>
+        <span className="text-stone-500">{t('music.formats')}</span>
       </p>
       {state.loading ? (
         <p className="mt-2 text-xs text-stone-500">{t('music.loading')}</p>
@@ -150,14 +150,14 @@ function Playlist({ state, importDisabled, onImport, onChoose, onRemove }: Playl
                   aria-current={current ? 'true' : undefined}
                   onClick={() => onChoose(entry.id)}
                 >
-                  <span className="w-5 shrink-0 text-right text-xs tabular-nums text-stone-400">
+                  <span className="w-5 shrink-0 text-right text-xs tabular-nums text-stone-500">
                     {current && state.playing ? '♪' : index + 1}
                   </span>
                   <span className="truncate">{trackTitle(entry.name)}</span>
                 </button>
                 <button
                   type="button"
-                  className="flex h-8 w-8 shrink-0 items-center justify-center rounded-lg text-stone-400 opacity-0 hover:bg-stone-100 hover:text-red-600 focus:opacity-100 group-hover:opacity-100"
+                  className="flex h-8 w-8 shrink-0 items-center justify-center rounded-lg text-stone-500 opacity-0 hover:bg-stone-100 hover:text-red-600 focus:opacity-100 group-hover:opacity-100"
                   title={t('music.remove')}
                   aria-label={t('music.remove')}
                   onClick={() => onRemove(entry.id)}

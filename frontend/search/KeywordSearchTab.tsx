@@ -44,7 +44,7 @@ export function KeywordSearchTab({ chapters, currentChapterId, query, onQueryCha
           {t('search.keywordLabel')}
         </label>
         <div className="relative mt-2">
-          <Search aria-hidden="true" className="pointer-events-none absolute left-3.5 top-1/2 h-4 w-4 -translate-y-1/2 text-stone-400" />
+          <Search aria-hidden="true" className="pointer-events-none absolute left-3.5 top-1/2 h-4 w-4 -translate-y-1/2 text-stone-500" />
           <input
             id="story-search-keyword"
             autoFocus
@@ -57,7 +57,7 @@ export function KeywordSearchTab({ chapters, currentChapterId, query, onQueryCha
             <button
               type="button"
               aria-label={pickText('清除', 'Clear', language)}
-              className="absolute right-2 top-1/2 flex h-7 w-7 -translate-y-1/2 items-center justify-center rounded-lg text-stone-400 hover:bg-stone-100 hover:text-stone-600"
+              className="absolute right-2 top-1/2 flex h-7 w-7 -translate-y-1/2 items-center justify-center rounded-lg text-stone-500 hover:bg-stone-100 hover:text-stone-600"
               onClick={() => onQueryChange('')}
             >
               <X aria-hidden="true" className="h-4 w-4" />

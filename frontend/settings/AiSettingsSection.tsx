@@ -346,7 +346,7 @@ function KeyStatus({ status, reading }: { status: ApiKeyStatus | null; reading: 
   }
   if (status === null) {
     return isDesktopHost() ? (
-      <span className="text-stone-400" data-key-status="unknown">—</span>
+      <span className="text-stone-500" data-key-status="unknown">—</span>
     ) : (
       <span className="text-stone-500" data-key-status="browser">{t('settings.statusBrowser')}</span>
     );

@@ -1,11 +1,13 @@
 // The settings kept on this device: the interface language, the colour theme and the editor font.
 // Each takes effect at once and is remembered by its provider.
 import { Languages, Palette, Type } from 'lucide-react';
+import { useMemo } from 'react';
 import { editorFonts, setEditorFont, useEditorFontId } from '../appearance/editorFonts';
+import { drawnByBundledFont } from '../appearance/fontPresence';
 import { useTheme } from '../appearance/ThemeProvider';
 import { interfaceThemes, type InterfaceTheme } from '../appearance/themes';
 import { useI18n } from '../i18n/LanguageProvider';
-import type { InterfaceLanguage } from '../i18n/language';
+import { pickText, type InterfaceLanguage } from '../i18n/language';
 import { ChoiceCard, SettingsHint, SettingsSection } from './SettingsSection';
 
 const languages: { id: InterfaceLanguage; labelKey: 'settings.chinese' | 'settings.english' }[] = [
@@ -75,8 +77,10 @@ export function ThemeSection() {
 }
 
 export function FontSection() {
-  const { t } = useI18n();
+  const { t, language } = useI18n();
   const current = useEditorFontId();
+  // Measured once per opening: whether the system has a family of each choice.
+  const bundledOnly = useMemo(() => new Set(editorFonts.filter((font) => drawnByBundledFont(font) === true).map((font) => font.id)), []);
   return (
     <SettingsSection icon={<Type />} heading={t('settings.editorFont')} ruled>
       <div className="grid grid-cols-2 gap-3">
@@ -92,6 +96,7 @@ export function FontSection() {
             }
             name={t(font.labelKey)}
             description={t(font.descriptionKey)}
+            note={bundledOnly.has(font.id) ? pickText('未安装，使用内置字体', 'Not installed, using the built-in font', language) : undefined}
             cardId={{ 'data-font-card': font.id }}
           />
         ))}

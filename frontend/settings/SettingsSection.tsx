@@ -46,6 +46,8 @@ interface ChoiceCardProps {
   preview?: ReactNode;
   name: string;
   description: string;
+  /** A line under the description: what the writer should know of this choice here. */
+  note?: string;
   /** The check badge sits on the preview's corner when there is one. */
   badgeClassName?: string;
   /** A data attribute naming the card, for the tests. */
@@ -53,7 +55,7 @@ interface ChoiceCardProps {
 }
 
 /** One of a set of options shown as cards: the chosen one is highlighted, checked and pressed. */
-export function ChoiceCard({ chosen, disabled, onChoose, preview, name, description, badgeClassName = 'top-2.5 right-2.5', cardId }: ChoiceCardProps) {
+export function ChoiceCard({ chosen, disabled, onChoose, preview, name, description, note, badgeClassName = 'top-2.5 right-2.5', cardId }: ChoiceCardProps) {
   return (
     <button
       type="button"
@@ -76,6 +78,11 @@ export function ChoiceCard({ chosen, disabled, onChoose, preview, name, descript
       )}
       <span className="pr-6 text-sm font-medium text-ink">{name}</span>
       <span className="text-xs leading-snug text-stone-500">{description}</span>
+      {note && (
+        <span className="text-xs leading-snug text-stone-600" data-choice-note="">
+          {note}
+        </span>
+      )}
     </button>
   );
 }

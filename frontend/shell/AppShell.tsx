@@ -1,7 +1,7 @@
 // The writing desk: loading screen until the library is there, then the header and the three columns.
 import { useEffect, useRef, useState, type CSSProperties } from 'react';
 import { isChapterHistoryPlatform, isCloudMode } from '../config/build';
-import { ChapterEditor } from '../editor';
+import { ChapterEditor, GoToTextLink } from '../editor';
 import { useI18n } from '../i18n/LanguageProvider';
 import { getInterfaceLanguage, pickText } from '../i18n/language';
 import {
@@ -195,6 +195,7 @@ function WritingDesk({ services }: { services: DeskServices }) {
 
   return (
     <div className="desk-root" style={deskStyle}>
+      <GoToTextLink />
       <DeskHeader
         leftOpen={isPaneShown(panes.left)}
         rightOpen={isPaneShown(panes.right)}

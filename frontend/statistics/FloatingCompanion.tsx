@@ -147,7 +147,7 @@ export function FloatingCompanion({ timerStatus, onToggleFocusTimer, onClose, do
           }`}
           data-timer-status={timerStatus}
         >
-          <span ref={pulse} aria-hidden="true" className={`pulse-dot h-1.5 w-1.5 rounded-full ${counting ? 'text-emerald-500' : 'text-stone-400'}`} />
+          <span ref={pulse} aria-hidden="true" className={`pulse-dot h-1.5 w-1.5 rounded-full ${counting ? 'text-emerald-500' : 'text-stone-500'}`} />
           {t(timerStatusTextKey(timerStatus))}
         </span>
         <p className="text-xs leading-relaxed text-stone-600" data-encouragement="">

@@ -124,7 +124,7 @@ function CalendarDialog({ onClose }: { onClose: () => void }) {
             ))}
           </div>
 
-          <p className="mt-3 text-xs text-stone-400" data-calendar-footnote="">
+          <p className="mt-3 text-xs text-stone-500" data-calendar-footnote="">
             {pickText('统计沿用现有自动保存字数与自动专注计时的记录口径。', 'Totals follow the existing autosave word-count and automatic focus-timer records.', language)}
           </p>
         </div>

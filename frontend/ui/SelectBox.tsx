@@ -14,7 +14,7 @@ export function SelectBox({ wrapperClassName = '', className = '', ...props }: S
         {...props}
         className={`w-full min-w-0 cursor-pointer appearance-none truncate rounded-lg border border-stone-200 bg-white py-1 pl-2 pr-7 text-ink outline-none focus:border-saffel-400 disabled:cursor-not-allowed disabled:opacity-60 ${className}`}
       />
-      <ChevronDown className="pointer-events-none absolute right-2 top-1/2 h-3.5 w-3.5 -translate-y-1/2 text-stone-400" aria-hidden="true" />
+      <ChevronDown className="pointer-events-none absolute right-2 top-1/2 h-3.5 w-3.5 -translate-y-1/2 text-stone-500" aria-hidden="true" />
     </span>
   );
 }

@@ -123,7 +123,7 @@ export function StoryReferenceDock({ tab, textOutlineEnabled, onClose, onOpen }:
         onPointerUp={endDrag}
         onPointerCancel={endDrag}
       >
-        <GripHorizontal className="h-4 w-4 text-stone-400" aria-hidden="true" />
+        <GripHorizontal className="h-4 w-4 text-stone-500" aria-hidden="true" />
         <span className="flex-1 truncate text-sm font-semibold text-ink">{title}</span>
         <IconButton label={pickText('打开完整工作台', 'Open full workspace', language)} onClick={() => onOpen(tab)}>
           <ExternalLink className="h-4 w-4" aria-hidden="true" />
@@ -142,7 +142,7 @@ function DockBody({ tab, textOutlineEnabled }: { tab: WorkspaceTab; textOutlineE
   const data = useCreativeData();
   const currentChapterId = useLibraryStore((state) => state.currentChapterId);
   const forThisChapter = (chapterId: string | null) => chapterId === null || chapterId === currentChapterId;
-  const empty = <p className="text-stone-400">{pickText('当前没有可对照的内容，请打开完整工作台新增。', 'Nothing to reference yet. Open the workspace to add items.', language)}</p>;
+  const empty = <p className="text-stone-500">{pickText('当前没有可对照的内容，请打开完整工作台新增。', 'Nothing to reference yet. Open the workspace to add items.', language)}</p>;
 
   if (tab === 'outline' && textOutlineEnabled) {
     return data.outlineText.trim() === '' ? empty : <pre className="whitespace-pre-wrap break-words font-sans leading-6 text-ink">{data.outlineText}</pre>;
@@ -183,7 +183,7 @@ function DockBody({ tab, textOutlineEnabled }: { tab: WorkspaceTab; textOutlineE
           <button
             type="button"
             aria-pressed={card.completed}
-            className={`w-full rounded-lg border border-stone-200 px-2 py-1.5 text-left hover:bg-saffel-50 ${card.completed ? 'text-stone-400 line-through opacity-60' : 'text-ink'}`}
+            className={`w-full rounded-lg border border-stone-200 px-2 py-1.5 text-left hover:bg-saffel-50 ${card.completed ? 'text-stone-500 line-through opacity-60' : 'text-ink'}`}
             onClick={() => writeCreativeData({ plotCards: replaceItem(data.plotCards, card.id, { completed: !card.completed }) })}
           >
             {card.title}

@@ -135,7 +135,7 @@ export function StoryWorkspaceDialog({
   };
   const status =
     saveStatus === 'saving'
-      ? { text: pickText('正在保存…', 'Saving…', language), className: 'text-stone-400' }
+      ? { text: pickText('正在保存…', 'Saving…', language), className: 'text-stone-500' }
       : saveStatus === 'error'
         ? { text: pickText('保存失败', 'Save failed', language), className: 'text-red-600' }
         : { text: pickText('已自动保存', 'Autosaved', language), className: 'text-emerald-600' };
@@ -187,7 +187,7 @@ export function StoryWorkspaceDialog({
                 </button>
               );
             })}
-            <p className="story-workspace-hint mt-3 px-1 text-xs leading-5 text-stone-400">
+            <p className="story-workspace-hint mt-3 px-1 text-xs leading-5 text-stone-500">
               {pickText(
                 '大纲和剧情卡可关联具体章节。写作时点击右上角图钉，便能边看边写。',
                 'Outline beats and plot cards can link to chapters. Use the pin to keep them visible while writing.',

@@ -6,7 +6,7 @@ import { SelectBox } from '../ui/SelectBox';
 import type { Chapter } from '../model/records';
 
 export const inputClass =
-  'w-full rounded-lg border border-stone-200 bg-white px-2.5 py-1.5 text-sm text-ink outline-none placeholder:text-stone-400 focus:border-saffel-400 focus:ring-2 focus:ring-saffel-100';
+  'w-full rounded-lg border border-stone-200 bg-white px-2.5 py-1.5 text-sm text-ink outline-none placeholder:text-stone-500 focus:border-saffel-400 focus:ring-2 focus:ring-saffel-100';
 export const areaClass = `${inputClass} resize-y leading-6`;
 export const toolButtonClass =
   'inline-flex h-8 shrink-0 items-center gap-1.5 rounded-lg border border-stone-200 bg-white px-3 text-sm text-stone-700 hover:bg-saffel-50 hover:text-ink disabled:cursor-not-allowed disabled:opacity-50';

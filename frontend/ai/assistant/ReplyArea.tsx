@@ -31,7 +31,7 @@ function Thinking({ request, onCancel }: { request: RunningRequest; onCancel: (r
       {/* The action first: with two on their way, the name tells them apart where the row is narrow. */}
       <span className="min-w-0 flex-1 truncate">
         <span className="text-stone-600">{request.label}</span>
-        <span className="ml-1.5 text-xs text-stone-400">{t('assistant.thinking')}</span>
+        <span className="ml-1.5 text-xs text-stone-500">{t('assistant.thinking')}</span>
       </span>
       <button
         type="button"

@@ -67,7 +67,7 @@ export function StoryMemoryTab({ model, bridge }: { model: AssistantModel; bridg
         <section>
           <h4 className="flex items-center justify-between text-xs font-semibold text-stone-600">
             {t('assistant.outline')}
-            <span className="font-normal text-stone-400">{savedResultTime(chapter.analysisUpdatedAt ?? undefined, language)}</span>
+            <span className="font-normal text-stone-500">{savedResultTime(chapter.analysisUpdatedAt ?? undefined, language)}</span>
           </h4>
           <ol className="mt-1.5 flex flex-col gap-1.5">
             {outline.map((beat, index) => (

@@ -35,7 +35,7 @@ export function WritingToolsTab({ model, bridge, savedEntries }: { model: Assist
           >
             <span aria-hidden="true">{action.icon}</span>
             <span className="min-w-0 flex-1 leading-snug">{action.label}</span>
-            {action.scope === 'selection' && <span className="shrink-0 rounded bg-stone-100 px-1 text-[10px] text-stone-500">{t('assistant.selection')}</span>}
+            {action.scope === 'selection' && <span className="shrink-0 rounded bg-stone-100 px-1 text-[10px] text-stone-600">{t('assistant.selection')}</span>}
           </button>
         ))}
       </div>

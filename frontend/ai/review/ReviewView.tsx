@@ -123,7 +123,7 @@ export function ReviewView({ review, stale, direction }: { review: ChapterReview
           })}
         </div>
       </section>
-      <p className="text-[11px] text-stone-400">{text.generated(reviewTime(review.createdAt, language))}</p>
+      <p className="text-[11px] text-stone-500">{text.generated(reviewTime(review.createdAt, language))}</p>
     </div>
   );
 }

@@ -43,16 +43,20 @@ export function ProofreadingPanel({ proofreading, terms, onRemoveTerm }: Proofre
     <aside
       ref={panelRef}
       aria-label={proofreadingText.title()}
-      className="absolute bottom-2 right-2 top-2 z-20 flex flex-col overflow-hidden rounded-2xl border border-stone-200 bg-white shadow-float"
-      style={{ width: 'min(340px, calc(100% - 1rem))' }}
+      className="proofreading-panel z-20 flex flex-col rounded-2xl border border-stone-200 bg-white shadow-float"
       data-proofreading-panel=""
+      onKeyDown={(event) => {
+        if (event.key !== 'Escape' || event.nativeEvent.isComposing) return;
+        event.preventDefault();
+        proofreading.leavePanel();
+      }}
     >
       <header className="flex items-start justify-between gap-2 border-b border-stone-100 px-4 pb-3 pt-3.5">
         <div className="min-w-0">
           <h3 className="text-sm font-semibold text-ink">{proofreadingText.title()}</h3>
           <p className="mt-0.5 text-xs text-stone-500">{proofreadingText.subtitle()}</p>
         </div>
-        <CloseButton small label={proofreadingText.close()} onClose={proofreading.closePanel} />
+        <CloseButton small label={proofreadingText.close()} onClose={proofreading.leavePanel} />
       </header>
 
       <div className="flex flex-wrap gap-2 px-4 pt-3">
@@ -67,7 +71,7 @@ export function ProofreadingPanel({ proofreading, terms, onRemoveTerm }: Proofre
         </button>
         <button
           type="button"
-          className="inline-flex items-center rounded-xl bg-rose-600 px-3 py-1.5 text-xs font-medium text-white hover:bg-rose-700 disabled:opacity-40"
+          className="inline-flex items-center rounded-xl bg-rose-700 px-3 py-1.5 text-xs font-medium text-white hover:bg-rose-800 disabled:opacity-40"
           disabled={aiRunning || visible.length === 0}
           onClick={proofreading.replaceAll}
         >
@@ -82,9 +86,9 @@ export function ProofreadingPanel({ proofreading, terms, onRemoveTerm }: Proofre
         </p>
       )}
 
-      <div className="min-h-0 flex-1 overflow-y-auto px-4 py-3">
+      <div className="proofreading-findings min-h-0 flex-1 overflow-y-auto px-4 py-3">
         {visible.length === 0 && !aiRunning ? (
-          <p className="py-6 text-center text-xs text-stone-400">{proofreadingText.nothingFound()}</p>
+          <p className="py-6 text-center text-xs text-stone-500">{proofreadingText.nothingFound()}</p>
         ) : (
           <ul className="flex flex-col gap-2">
             {visible.map((issue) => (
@@ -99,7 +103,7 @@ export function ProofreadingPanel({ proofreading, terms, onRemoveTerm }: Proofre
           <BookMarked aria-hidden="true" className="h-3.5 w-3.5" />
           {proofreadingText.termsHeading()}
         </h4>
-        <p className="mt-0.5 text-[11px] text-stone-400">{proofreadingText.termsHint()}</p>
+        <p className="mt-0.5 text-[11px] text-stone-500">{proofreadingText.termsHint()}</p>
         <div className="mt-2 flex gap-1.5">
           <input
             className="min-w-0 flex-1 rounded-lg border border-stone-200 bg-white px-2.5 py-1 text-xs text-ink outline-none focus:border-saffel-400"
@@ -123,7 +127,7 @@ export function ProofreadingPanel({ proofreading, terms, onRemoveTerm }: Proofre
         </div>
         <div className="mt-2 flex max-h-20 flex-wrap gap-1.5 overflow-y-auto">
           {terms.length === 0 ? (
-            <span className="text-[11px] text-stone-400">{proofreadingText.noTerms()}</span>
+            <span className="text-[11px] text-stone-500">{proofreadingText.noTerms()}</span>
           ) : (
             terms.map((term) => (
               <span key={term} className="inline-flex items-center gap-1 rounded-full bg-stone-100 py-0.5 pl-2.5 pr-1 text-[11px] text-stone-700">
@@ -131,7 +135,7 @@ export function ProofreadingPanel({ proofreading, terms, onRemoveTerm }: Proofre
                 <button
                   type="button"
                   aria-label={proofreadingText.removeTerm(term)}
-                  className="flex h-4 w-4 items-center justify-center rounded-full text-stone-400 hover:bg-stone-200 hover:text-stone-600"
+                  className="flex h-4 w-4 items-center justify-center rounded-full text-stone-500 hover:bg-stone-200 hover:text-stone-600"
                   onClick={() => onRemoveTerm(term)}
                 >
                   <X aria-hidden="true" className="h-3 w-3" />
@@ -158,11 +162,11 @@ function IssueCard({ issue, proofreading }: { issue: LocatedIssue; proofreading:
         <span className={`rounded-full px-2 py-0.5 font-medium ${high ? 'bg-rose-100 text-rose-700' : 'bg-amber-100 text-amber-800'}`}>
           {high ? proofreadingText.high() : proofreadingText.medium()}
         </span>
-        <span className="text-stone-400">{issue.source === 'ai' ? proofreadingText.aiSource() : proofreadingText.localSource()}</span>
+        <span className="text-stone-500">{issue.source === 'ai' ? proofreadingText.aiSource() : proofreadingText.localSource()}</span>
       </div>
       <p className="mt-1.5 flex flex-wrap items-center gap-1.5 text-sm">
-        <s className="text-stone-400">{issue.original}</s>
-        <ArrowRight aria-hidden="true" className="h-3.5 w-3.5 text-stone-400" />
+        <s className="text-stone-500">{issue.original}</s>
+        <ArrowRight aria-hidden="true" className="h-3.5 w-3.5 text-stone-500" />
         <span className="font-medium text-ink">{issue.suggestion}</span>
       </p>
       <p className="mt-1 text-xs text-stone-500">{issue.reason}</p>
@@ -181,7 +185,7 @@ function CardButton({ primary = false, onClick, children }: { primary?: boolean;
   return (
     <button
       type="button"
-      className={`rounded-lg px-2.5 py-1 text-xs ${primary ? 'bg-rose-600 font-medium text-white hover:bg-rose-700' : 'border border-stone-200 text-stone-600 hover:bg-stone-50'}`}
+      className={`rounded-lg px-2.5 py-1 text-xs ${primary ? 'bg-rose-700 font-medium text-white hover:bg-rose-800' : 'border border-stone-200 text-stone-600 hover:bg-stone-50'}`}
       // The text selection stays where it is while a card button is pressed.
       onMouseDown={(event) => event.preventDefault()}
       onClick={onClick}

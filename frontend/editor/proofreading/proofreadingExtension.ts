@@ -47,6 +47,8 @@ export function underlineRange(state: EditorState, id: string): { from: number; 
 export interface ProofreadingStorage {
   /** Told of a click on an underline, with the finding's id; the editor's proofreading sets it. */
   onUnderlineClick: (id: string) => void;
+  /** Told of Escape in the text; answers whether it closed something (the panel). */
+  onEscape: () => boolean;
 }
 
 export function proofreadingStorage(editor: { storage: unknown }): ProofreadingStorage | undefined {
@@ -57,7 +59,11 @@ export const tamselProofreading = Extension.create<Record<string, never>, Proofr
   name: PROOFREADING_NAME,
 
   addStorage() {
-    return { onUnderlineClick: () => {} };
+    return { onUnderlineClick: () => {}, onEscape: () => false };
+  },
+
+  addKeyboardShortcuts() {
+    return { Escape: () => this.storage.onEscape() };
   },
 
   addProseMirrorPlugins() {

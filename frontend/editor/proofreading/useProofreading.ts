@@ -48,6 +48,8 @@ export interface Proofreading {
   setTermText: (text: string) => void;
   togglePanel: () => void;
   closePanel: () => void;
+  /** Closes the panel from inside it: the caret goes back to the text. */
+  leavePanel: () => void;
   select: (issue: LocatedIssue) => void;
   replace: (issue: LocatedIssue) => void;
   replaceAll: () => void;
@@ -187,9 +189,29 @@ export function useProofreading(input: ProofreadingInput): Proofreading {
     };
   }, [editor]);
 
+  // Escape in the text closes the open panel.
+  useEffect(() => {
+    const storage = proofreadingStorage(editor);
+    if (!storage || !panelOpen) return undefined;
+    storage.onEscape = () => {
+      setPanelOpen(false);
+      return true;
+    };
+    return () => {
+      storage.onEscape = () => false;
+    };
+  }, [editor, panelOpen]);
+
   const current = (id: string) => [...findings.current.local, ...findings.current.ai].find((issue) => issue.id === id);
   const stillThere = (issue: LocatedIssue) =>
     issue.to <= editor.state.doc.content.size && textBetweenBlocks(editor.state.doc, issue.from, issue.to) === issue.original;
+
+  // The editor scrolls to its selection only while the page's selection is in it; a press on a card
+  // put the page's selection in the panel, so the text at `position` is brought into view here.
+  const reveal = (position: number) => {
+    const { node } = editor.view.domAtPos(position);
+    (node instanceof Element ? node : node.parentElement)?.scrollIntoView?.({ block: 'nearest' });
+  };
 
   const select = (issue: LocatedIssue) => {
     setSelectedId(issue.id);
@@ -197,6 +219,7 @@ export function useProofreading(input: ProofreadingInput): Proofreading {
     if (!found || found.to > editor.state.doc.content.size) return;
     const { state } = editor;
     editor.view.dispatch(state.tr.setSelection(TextSelection.create(state.doc, found.from, found.to)).scrollIntoView());
+    reveal(found.from);
   };
 
   const replace = (issue: LocatedIssue) => {
@@ -310,6 +333,10 @@ export function useProofreading(input: ProofreadingInput): Proofreading {
     setTermText,
     togglePanel: () => setPanelOpen((open) => !open),
     closePanel: () => setPanelOpen(false),
+    leavePanel: () => {
+      setPanelOpen(false);
+      if (!editor.isDestroyed) editor.commands.focus();
+    },
     select,
     replace,
     replaceAll,

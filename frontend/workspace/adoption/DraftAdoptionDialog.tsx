@@ -77,7 +77,7 @@ export function DraftAdoptionDialog({ draft, creativeData, currentChapterId, onC
             return (
               <section key={kind} className="mb-4">
                 <h3 className="mb-2 text-sm font-semibold text-stone-600">
-                  {pickText(title[0], title[1], language)} <span className="text-stone-400">{rows.length}</span>
+                  {pickText(title[0], title[1], language)} <span className="text-stone-500">{rows.length}</span>
                 </h3>
                 <ul className="flex flex-col gap-2">
                   {rows.map((item) => {

@@ -220,7 +220,7 @@ function MindMapCanvas({ novelName, items, chapters, onChange, onAdd, onGenerate
             {pickText('自动整理', 'Auto arrange', language)}
           </ToolButton>
           <label className="mind-map-search">
-            <Search className="h-4 w-4 text-stone-400" aria-hidden="true" />
+            <Search className="h-4 w-4 text-stone-500" aria-hidden="true" />
             <input
               value={query}
               placeholder={pickText('搜索节点', 'Find node', language)}

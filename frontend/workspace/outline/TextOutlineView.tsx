@@ -46,13 +46,13 @@ export function TextOutlineView({ aiBridgeEnabled, onReviewWithAi }: TextOutline
         </div>
       </header>
       <textarea
-        className="min-h-[360px] w-full flex-1 resize-none rounded-xl border border-stone-200 bg-cream/30 p-4 font-mono text-sm leading-7 text-ink outline-none placeholder:text-stone-400 focus:border-saffel-400"
+        className="min-h-[360px] w-full flex-1 resize-none rounded-xl border border-stone-200 bg-cream/30 p-4 font-mono text-sm leading-7 text-ink outline-none placeholder:text-stone-500 focus:border-saffel-400"
         aria-label={pickText('总体文字大纲', 'Full text outline', language)}
         placeholder={placeholder}
         value={text}
         onChange={(event) => writeCreativeData({ outlineText: cutUtf16(event.target.value, OUTLINE_TEXT_LENGTH) })}
       />
-      <p className="text-xs text-stone-400">
+      <p className="text-xs text-stone-500">
         {pickText(
           '从文字生成导图时会识别 Markdown 标题、编号、项目符号和自然段。已有导图时会先确认，不会直接覆盖。',
           'Map generation recognizes Markdown headings, numbering, bullets, and paragraphs. Existing maps are never replaced without confirmation.',
