@@ -246,8 +246,8 @@ test('a 1 MB Word file that inflates to 1 GB is refused before it is inflated; t
 test('the preview of a web novel, in both languages and themes, at the smallest and the usual window', async () => {
   const file = path.join(app.home, '剑来.txt');
   const texts = {
-    zh: { settings: '设置', language: '中文', library: '打开书架', shelf: '我的书架', import: '导入小说', dialog: '导入已有小说' },
-    en: { settings: 'Settings', language: 'English', library: 'Open library', shelf: 'My Library', import: 'Import', dialog: 'Import manuscript' },
+    zh: { settings: '设置', language: '中文', sidebar: '展开章节栏', library: '打开书架', shelf: '我的书架', import: '导入小说', dialog: '导入已有小说' },
+    en: { settings: 'Settings', language: 'English', sidebar: 'Show chapter sidebar', library: 'Open library', shelf: 'My Library', import: 'Import', dialog: 'Import manuscript' },
   };
   const closeDialogs = async () => {
     for (let tries = 0; tries < 3 && (await b.execute(() => document.querySelector('[role="dialog"]') !== null)); tries += 1) {
@@ -266,7 +266,13 @@ test('the preview of a web novel, in both languages and themes, at the smallest 
       for (const [width, height] of [[980, 680], [1200, 800]]) {
         await b.setWindowRect(null, null, width, height);
         await waitFor('the window size', () => b.execute((w) => window.innerWidth <= w, width));
-        if (!(await b.$(`[role="dialog"][aria-label="${text.shelf}"]`).isExisting())) await (await b.$(`button=${text.library}`)).click();
+        if (!(await b.$(`[role="dialog"][aria-label="${text.shelf}"]`).isExisting())) {
+          // The smallest window folds the chapter sidebar away: its header button brings it over the text.
+          const library = await b.$(`button=${text.library}`);
+          if (!(await library.isDisplayed())) await (await b.$(`button[title="${text.sidebar}"]`)).click();
+          await library.waitForDisplayed({ timeout: 5000 });
+          await library.click();
+        }
         await (await b.$(`button=${text.import}`)).click();
         const dialog = `[role="dialog"][aria-label="${text.dialog}"]`;
         await (await b.$(dialog)).waitForExist({ timeout: 5000 });
