@@ -152,6 +152,80 @@ TEST_F(DraftFilesTest, DroppingRemovesOnlyTheTextThatReachedTheLibrary) {
   EXPECT_FALSE(drop_chapter_draft(places(), "never-kept", "x"));
 }
 
+// A restart empties a passing place (a memory file system, the session's runtime folder): a draft it
+// takes is copied into a lasting place as well, and that copy is the one answered.
+TEST_F(DraftFilesTest, ADraftInAPlaceARestartEmptiesIsAlsoKeptInALastingOne) {
+  // Places by name: "passing…" ones a restart empties, "lasting…" ones it does not.
+  struct Row {
+    const char* name;
+    std::vector<std::string> places;
+    std::vector<std::string> refusing;
+    std::string answered;
+    std::set<std::string> holding;
+  };
+  const std::vector<Row> rows = {
+      {"a lasting copy after the passing one", {"passing", "lasting"}, {}, "lasting", {"passing", "lasting"}},
+      {"the lasting place refuses", {"passing", "lasting"}, {"lasting"}, "passing", {"passing"}},
+      {"the first lasting place that takes it",
+       {"passing", "passing-2", "lasting", "lasting-2"},
+       {"lasting"},
+       "lasting-2",
+       {"passing", "lasting-2"}},
+      {"a lasting place that took it holds the only copy", {"lasting", "passing"}, {}, "lasting", {"lasting"}},
+      {"a lasting place before it refused", {"lasting", "passing"}, {"lasting"}, "passing", {"passing"}},
+      {"no lasting place at all", {"passing", "passing-2"}, {"passing"}, "passing-2", {"passing-2"}},
+  };
+  int row_number = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const fs::path root = home_.root() / ("row-" + std::to_string(++row_number));
+    fs::create_directories(root);
+    std::vector<DraftPlace> places;
+    for (const std::string& name : row.places) places.push_back({root / name, name.starts_with("lasting"), true});
+    for (const std::string& name : row.refusing) write_bytes(root / name, "not a folder");
+
+    auto kept = keep_chapter_draft(places, draft_of("chapter-a", "<p>甲</p>", "2026-01-02T00:00:00.000Z"));
+    ASSERT_TRUE(kept) << kept.error();
+    EXPECT_EQ(kept.value().folder, root / row.answered);
+    EXPECT_EQ(kept.value().lasting, row.answered.starts_with("lasting"));
+    std::set<std::string> holding;
+    for (const std::string& name : row.places)
+      if (fs::is_regular_file(root / name / "chapter-a.json")) holding.insert(name);
+    EXPECT_EQ(holding, row.holding);
+  }
+}
+
+TEST_F(DraftFilesTest, BothCopiesOfADraftComeBackOnceAndGoTogether) {
+  const std::vector<DraftPlace> places = {{home_.root() / "passing", false, true},
+                                          {home_.root() / "lasting", true, false}};
+  ASSERT_TRUE(keep_chapter_draft(places, draft_of("chapter-a", "<p>甲</p>", "2026-01-02T00:00:00.000Z")));
+  auto read = [&] {
+    std::vector<std::string> out;
+    for (const KeptDraft& kept : read_chapter_drafts(places))
+      out.push_back(kept.draft.content + " " + kept.folder.filename().string() + (kept.lasting ? " lasting" : ""));
+    return out;
+  };
+  EXPECT_EQ(read(), (std::vector<std::string>{"<p>甲</p> lasting lasting"}));
+
+  // A newer text that only the passing place took comes back instead of the older lasting one.
+  write_bytes(home_.root() / "lasting-blocked", "");
+  const std::vector<DraftPlace> lasting_refuses = {places[0], {home_.root() / "lasting-blocked", true, false}};
+  auto newer = keep_chapter_draft(lasting_refuses, draft_of("chapter-a", "<p>乙</p>", "2026-01-03T00:00:00.000Z"));
+  ASSERT_TRUE(newer) << newer.error();
+  EXPECT_EQ(read(), (std::vector<std::string>{"<p>乙</p> passing"}));
+
+  ASSERT_TRUE(keep_chapter_draft(places, draft_of("chapter-a", "<p>丙</p>", "2026-01-04T00:00:00.000Z")));
+  // A restart empties the passing place; the lasting copy still brings the text back.
+  fs::remove_all(home_.root() / "passing");
+  EXPECT_EQ(read(), (std::vector<std::string>{"<p>丙</p> lasting lasting"}));
+
+  ASSERT_TRUE(keep_chapter_draft(places, draft_of("chapter-a", "<p>丁</p>", "2026-01-05T00:00:00.000Z")));
+  EXPECT_FALSE(drop_chapter_draft(places, "chapter-a", "<p>丁</p>"));
+  EXPECT_TRUE(read().empty());
+  EXPECT_TRUE(names_in(home_.root() / "passing").empty());
+  EXPECT_TRUE(names_in(home_.root() / "lasting").empty());
+}
+
 // The runtime folder is the session's own: it does not outlast a restart. A library on another
 // file system than the folders of this home makes them the places apart from it.
 TEST_F(DraftFilesTest, PlacesOfAHomeAndTheirFileSystems) {

@@ -88,6 +88,22 @@ bool ends_with(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
+// Under a temporary name, flushed, then renamed into place: a draft file is whole or absent.
+int write_draft_file(const fs::path& file, const std::string& bytes) {
+  if (int err = make_directories(file.parent_path())) return err;
+  if (auto failed = replace_file(file, "draft", bytes)) return failed->error;
+  return 0;
+}
+
+// Whether a chapter's draft read from a place replaces the one read before it: a newer text does,
+// and of two copies of one keep (a passing place's and a lasting one's) the lasting copy does, so
+// that the chapter comes back once and the folder named is the one that outlasts a restart.
+bool supersedes(const ChapterDraft& draft, bool lasting, const KeptDraft& before) {
+  // ISO times of one writer compare as texts.
+  if (draft.staged_at != before.draft.staged_at) return draft.staged_at > before.draft.staged_at;
+  return lasting && !before.lasting && draft.content == before.draft.content;
+}
+
 std::vector<DraftPlace> places_of_library() {
   auto database = effective_database_path();
   // Without a known library every candidate counts as sharing its file system.
@@ -162,18 +178,22 @@ Result<KeptDraft> keep_chapter_draft(const std::vector<DraftPlace>& places, cons
   std::string reasons;
   for (std::size_t index = 0; index < places.size(); ++index) {
     const DraftPlace& place = places[index];
-    int err = make_directories(place.folder);
-    if (err == 0) {
-      if (auto failed = replace_file(place.folder / name, "draft", bytes)) err = failed->error;
-    }
-    if (err != 0) {
+    if (int err = write_draft_file(place.folder / name, bytes); err != 0) {
       reasons += (reasons.empty() ? "" : "；") + path_text(place.folder) + "：" + os_error_text(err);
       continue;
     }
-    // One copy per chapter, so that reading finds this one.
+    // Older copies go first: on a nearly full disk their room may be what a lasting copy needs.
     for (std::size_t other = 0; other < places.size(); ++other)
       if (other != index) remove_file(places[other].folder / name);
-    return Result<KeptDraft>::ok(KeptDraft{draft, place.folder, place.lasting});
+    if (place.lasting) return Result<KeptDraft>::ok(KeptDraft{draft, place.folder, true});
+    // A restart empties this place: a second copy in a lasting one is the one the writer is shown.
+    // The places before this one refused already.
+    for (std::size_t later = index + 1; later < places.size(); ++later) {
+      if (!places[later].lasting) continue;
+      if (write_draft_file(places[later].folder / name, bytes) == 0)
+        return Result<KeptDraft>::ok(KeptDraft{draft, places[later].folder, true});
+    }
+    return Result<KeptDraft>::ok(KeptDraft{draft, place.folder, false});
   }
   if (reasons.empty()) reasons = "没有可用的位置";
   return Result<KeptDraft>::fail("无法在本机保留章节草稿：" + reasons);
@@ -188,8 +208,7 @@ std::vector<KeptDraft> read_chapter_drafts(const std::vector<DraftPlace>& places
       auto draft = read_draft_file(place.folder / name);
       if (!draft || draft_file_name(draft->chapter_id) != name) continue;
       auto found = newest.find(draft->chapter_id);
-      // ISO times of one writer compare as texts.
-      if (found != newest.end() && found->second.draft.staged_at >= draft->staged_at) continue;
+      if (found != newest.end() && !supersedes(*draft, place.lasting, found->second)) continue;
       const std::string id = draft->chapter_id;
       newest.insert_or_assign(id, KeptDraft{std::move(*draft), place.folder, place.lasting});
     }

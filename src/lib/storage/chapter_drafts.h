@@ -5,7 +5,8 @@
 // can put them back. Each text is one file in the first place that takes it:
 // a place on another file system than the library's comes first (the full
 // disk would refuse the draft as well), and among those one that outlasts a
-// restart of the computer.
+// restart of the computer. When the place that took it does not outlast one,
+// a second copy goes to the first lasting place that takes it.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -59,12 +60,15 @@ struct KeptDraft {
 std::string draft_file_name(std::string_view chapter_id);
 
 // Writes the draft into the first place that takes it (under a temporary
-// name, flushed, then renamed into place) and removes the chapter's copies
-// from the other places. Fails with every place's reason when none took it.
+// name, flushed, then renamed into place) and removes the chapter's older
+// copies from the other places. When that place is not lasting, it also
+// writes a copy into the first lasting place after it that takes one, and
+// answers that copy. Fails with every place's reason when none took it.
 Result<KeptDraft> keep_chapter_draft(const std::vector<DraftPlace>& places, const ChapterDraft& draft);
 
-// Every readable draft in the places, the newest `staged_at` of each chapter;
-// files that are not drafts are left alone.
+// Every readable draft in the places, the newest `staged_at` of each chapter
+// (of two copies of one text, the lasting one); files that are not drafts are
+// left alone.
 std::vector<KeptDraft> read_chapter_drafts(const std::vector<DraftPlace>& places);
 
 // Removes the chapter's drafts that hold exactly `content`; a newer text kept
