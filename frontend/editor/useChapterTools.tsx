@@ -37,7 +37,7 @@ export interface ChapterTools {
   proofreadingButton: ReactNode;
   /** Below the toolbar. */
   findBar: ReactNode;
-  /** Over the right edge of the text. */
+  /** Beside the text: on its right, or below it in a narrow pane. */
   proofreadingPanel: ReactNode;
 }
 

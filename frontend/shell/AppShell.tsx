@@ -1,4 +1,5 @@
-// The writing desk: loading screen until the library is there, then the header and the three columns.
+// The writing desk: loading screen until the library is there, then the header, the editor and the
+// side panes (docked beside it, or in a crowded window folded away and brought over it one at a time).
 import { useEffect, useRef, useState, type CSSProperties } from 'react';
 import { isChapterHistoryPlatform, isCloudMode } from '../config/build';
 import { ChapterEditor, GoToTextLink } from '../editor';

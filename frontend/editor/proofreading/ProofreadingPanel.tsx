@@ -1,4 +1,5 @@
-// The proofreading panel floating over the right edge of the text, and its toolbar button.
+// The proofreading panel beside the text (on its right, or below it in a narrow pane), and its
+// toolbar button.
 import { ArrowRight, BookMarked, LoaderCircle, Plus, SpellCheck, Sparkles, X } from 'lucide-react';
 import { useRef } from 'react';
 import { CloseButton } from '../../ui/DialogControls';
