@@ -48,7 +48,8 @@ test('the first Tab stop puts the caret in the text; F6 brings it back from anyw
     ['F6', "the assistant's question", '.desk-pane-wrapper-right textarea', '己'],
     ['Escape', "the assistant's question", '.desk-pane-wrapper-right textarea', '庚'],
     ['Escape', 'the directory', '[data-directory-sidebar] button[aria-label="新建小说"]', '辛'],
-    ['Escape', 'the formatting toolbar', 'button[aria-label="粗体"]', '壬'],
+    // Whichever tools the row has room for: at this size some stand in the overflow menu.
+    ['Escape', 'the formatting toolbar', '#writing-editor-format-toolbar [data-toolbar-item]:not([hidden]) button', '壬'],
   ];
   let expected = '甲';
   for (const [key, place, selector, letter] of places) {
