@@ -37,8 +37,19 @@ interface ParsedTitle {
   author: string | null;
 }
 
-/** 《红楼梦》曹雪芹 → 红楼梦 by 曹雪芹; 红楼梦 作者：曹雪芹 likewise; anything else is the name as it stands. */
+/**
+ * 《红楼梦》曹雪芹 → 红楼梦 by 曹雪芹; 红楼梦 作者：曹雪芹, 红楼梦 / 曹雪芹 著 and a library's
+ * [三国演义 / 罗贯中 著] likewise; anything else is the name as it stands.
+ */
 export function parseTitleLine(text: string): ParsedTitle {
+  // Online libraries put the whole line in brackets: [三国演义 / 罗贯中 著 ].
+  const enclosed = /^\s*[[【](?<inner>[^\]】]+)[\]】]\s*$/.exec(text);
+  if (enclosed) return parseTitleLine(trimWhitespace(enclosed.groups!.inner!));
+  const slashed = /^(?<name>[^/／]+?)\s*[/／]\s*(?<author>[^/／]+)$/.exec(text);
+  if (slashed) {
+    const author = authorOf(slashed.groups!.author!);
+    if (author) return { name: trimWhitespace(slashed.groups!.name!), author };
+  }
   const bracketed = /^《(?<name>[^》]+)》(?<rest>.*)$/.exec(text);
   if (bracketed) {
     const rest = trimWhitespace(bracketed.groups!.rest!);
