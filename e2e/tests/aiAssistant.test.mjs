@@ -44,6 +44,8 @@ async function configureLoopbackProvider() {
 // The loopback provider answers at once; the time goes to the app on a busy machine.
 const PROVIDER_WAIT = 45_000;
 
+/** Whether something in the page matches `selector`, asked in one step. */
+const shown = (selector) => app.browser.execute((s) => Boolean(document.querySelector(s)), selector);
 /** No element matches `selector` (asked in one step: an element found and then removed is not an error). */
 const closed = (selector) => app.browser.execute((s) => !document.querySelector(s), selector);
 
@@ -143,6 +145,32 @@ test('the proofreading panel\'s AI check asks the provider with the numbered par
   await panel.waitForExist({ reverse: true, timeout: 5000 });
 });
 
+test('a proofreading check that gets no answer can be cancelled, and the panel is usable at once', async () => {
+  await ai.clearRequests();
+  await ai.script(['stall']);
+  await (await app.browser.$('button*=错别字')).click();
+  const panel = await app.browser.$('[data-proofreading-panel]');
+  await panel.waitForExist({ timeout: 5000 });
+  await (await panel.$('button=AI 智能错别字检查')).click();
+  const isCheck = (request) => (JSON.parse(request.body).messages?.[1]?.content ?? '').includes('<P1>');
+  await waitFor('the stalled check', async () => (await shown('[data-cancel-proofreading]'))
+    && (await ai.requests()).some((request) => request.status === null && isCheck(request)), PROVIDER_WAIT);
+  await (await panel.$('[data-cancel-proofreading]')).click();
+  await waitFor('the cancelled check to go', async () => !(await shown('[data-cancel-proofreading]')));
+  const check = await panel.$('button=AI 智能错别字检查');
+  assert.ok(await check.isEnabled(), 'the check can be asked again at once');
+  assert.equal(await shown('[data-proofreading-panel] [role="alert"]'), false, 'a cancel is no failure');
+  // The provider lets the stalled check go; its late answer lands nowhere, and a new check answers.
+  await ai.reset();
+  await ai.clearRequests();
+  await check.click();
+  await waitFor('the second check', async () => (await panel.getText()).includes('发现 1 处需要确认'), PROVIDER_WAIT);
+  assert.equal((await ai.requests()).filter(isCheck).length, 1, 'the second check asked once');
+  assert.equal(await shown('[data-proofreading-panel] [role="alert"]'), false, 'the stalled check\'s end shows nothing');
+  await (await panel.$('button[aria-label="关闭"]')).click();
+  await panel.waitForExist({ reverse: true, timeout: 5000 });
+});
+
 /** The sentence of the error shown, the service's own words folded under it, and whether they are unfolded. */
 const shownError = () => app.browser.execute(() => {
   const detail = document.querySelector('[data-reply-area] [data-ai-error-detail]');
@@ -187,8 +215,6 @@ test('story memory is generated from the story tab', async () => {
   await (await inPanel('[data-assistant-tab="assistant"]')).click();
 });
 
-/** Whether something in the page matches `selector`, asked in one step. */
-const shown = (selector) => app.browser.execute((s) => Boolean(document.querySelector(s)), selector);
 const assistantTurns = () => app.browser.execute(() => document.querySelectorAll('[data-reply-area] [data-turn="assistant"]').length);
 
 test('a request that gets no answer can be cancelled, and the other quick actions answer meanwhile', async () => {

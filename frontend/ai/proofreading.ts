@@ -78,10 +78,15 @@ export function parseProofreadingReply(reply: unknown): ProofreadingIssue[] {
   return issues;
 }
 
-export async function requestAiProofreading(paragraphs: readonly string[], terms: readonly string[], language: InterfaceLanguage): Promise<ProofreadingIssue[]> {
+export async function requestAiProofreading(
+  paragraphs: readonly string[],
+  terms: readonly string[],
+  language: InterfaceLanguage,
+  signal?: AbortSignal,
+): Promise<ProofreadingIssue[]> {
   let reply: string;
   try {
-    reply = await requestAi(buildProofreadingPrompt(paragraphs, terms, language), 'automatic', 'general');
+    reply = await requestAi(buildProofreadingPrompt(paragraphs, terms, language), 'automatic', 'general', signal);
   } catch (failure) {
     // The host answers a plain text; the panel shows an error's own message.
     throw failure instanceof Error ? failure : new Error(aiErrorMessage(failure, ''));

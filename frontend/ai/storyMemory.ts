@@ -101,12 +101,12 @@ export function parseStoryMemory(reply: unknown, content: string, previousSummar
   };
 }
 
-export async function generateStoryMemory(chapters: readonly Chapter[], chapterId: string): Promise<StoryMemory> {
+export async function generateStoryMemory(chapters: readonly Chapter[], chapterId: string, signal?: AbortSignal): Promise<StoryMemory> {
   const index = chapters.findIndex((chapter) => chapter.id === chapterId);
   if (index === -1) throw new Error(storyMemoryText.chapterMissing());
   const chapter = chapters[index]!;
   if (countWords(chapter.content, getInterfaceLanguage()) < MEMORY_MINIMUM_WORDS) throw new Error(storyMemoryText.tooShort());
-  const reply = await requestAi(buildStoryMemoryPrompt(chapters, index), 'automatic', 'general');
+  const reply = await requestAi(buildStoryMemoryPrompt(chapters, index), 'automatic', 'general', signal);
   return parseStoryMemory(reply, chapter.content, chapter.summary);
 }
 

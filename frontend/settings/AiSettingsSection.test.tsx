@@ -240,4 +240,29 @@ describe('the AI section of the settings dialog', () => {
     await settle();
     expect(resultLine()).toEqual(['error', 'AI 服务拒绝了这次请求（HTTP 401），多半是 API Key 不对或已失效。服务返回：Incorrect API key provided']);
   });
+
+  it('a connection test that gets no answer is cancelled: the button is usable at once, the late answer says nothing of the connection', async () => {
+    host.ai_api_key_status = () => ({ ok: true, value: { configured: true, source: 'environment' } });
+    let answerLate: (answer: Answer) => void = () => {};
+    host.call_ai = () => new Promise<Answer>((resolve) => (answerLate = resolve));
+    await show();
+    click(button('测试当前连接'));
+    await settle();
+    await settle();
+    expect(button('测试当前连接')?.disabled).toBe(true);
+    // The models were saved before the call; that line stays, and no verdict on the connection joins it.
+    expect(resultLine()).toEqual(['success', 'AI 服务与模型设置已保存。']);
+    click(section().querySelector('[data-cancel-connection-test]'));
+    expect(section().querySelector('[data-cancel-connection-test]')).toBeNull();
+    expect(button('测试当前连接')?.disabled).toBe(false);
+    answerLate({ ok: false, error: 'Incorrect API key provided' });
+    await settle();
+    expect(resultLine()).toEqual(['success', 'AI 服务与模型设置已保存。']);
+
+    host.call_ai = () => ({ ok: true, value: '连接成功。' });
+    click(button('测试当前连接'));
+    await settle();
+    await settle();
+    expect(resultLine()).toEqual(['success', '连接成功，塔姆塞已经可以使用 AI 了。']);
+  });
 });

@@ -10,6 +10,8 @@ import type { MessageKey } from '../i18n/translate';
 import { AiProviderPresets, type AiModelMode, type AiProvider } from '../model/aiConfiguration';
 import { useLibraryStore } from '../store';
 import { confirmDialog } from '../ui/appDialogs';
+import { CancelRequestButton } from '../ui/CancelRequestButton';
+import { useCancellableRequest } from '../ui/useCancellableRequest';
 import { fieldClass, primaryButtonClass, secondaryButtonClass } from '../ui/SmallDialog';
 import { checkAiModelFields, type AiModelFields } from './aiModelsCheck';
 import { aiSettingsText, connectionFailureText, sectionFailureText } from './aiSettingsTexts';
@@ -70,7 +72,9 @@ export function AiSettingsSection({ resetKey }: { resetKey: number }) {
   const [messages, setMessages] = useState<Messages>(noMessages);
   const [readingStatus, setReadingStatus] = useState(false);
   const [savingKey, setSavingKey] = useState(false);
-  const [testing, setTesting] = useState(false);
+  // The connection test can be cancelled while the provider keeps it waiting.
+  const connectionTest = useCancellableRequest();
+  const testing = connectionTest.busy;
   const [savingModels, setSavingModels] = useState(false);
   // Only the newest status read may set the status.
   const statusRead = useRef(0);
@@ -183,17 +187,18 @@ export function AiSettingsSection({ resetKey }: { resetKey: number }) {
   }
 
   async function testConnection() {
+    const test = connectionTest.start();
+    if (!test) return;
     clearMessages();
-    setTesting(true);
     try {
       if (!(await saveModels())) return;
       // Any reply will do: the call itself is the test.
-      await requestAi(promptTexts().connectionTest, 'quality', 'general');
-      showSuccess(aiSettingsText.testSucceeded());
+      await requestAi(promptTexts().connectionTest, 'quality', 'general', test.signal);
+      if (test.isCurrent()) showSuccess(aiSettingsText.testSucceeded());
     } catch (error) {
-      showError(connectionFailureText(error));
+      if (test.isCurrent()) showError(connectionFailureText(error));
     } finally {
-      setTesting(false);
+      test.finish();
     }
   }
 
@@ -328,6 +333,7 @@ export function AiSettingsSection({ resetKey }: { resetKey: number }) {
             {testing && <LoaderCircle aria-hidden="true" className="h-4 w-4 animate-spin" />}
             {t('settings.testConnection')}
           </button>
+          {testing && <CancelRequestButton className={`${secondaryButtonClass} ml-2`} data-cancel-connection-test="" onCancel={connectionTest.cancel} />}
         </div>
       </div>
     </SettingsSection>

@@ -252,4 +252,32 @@ describe('AI results on chapters', () => {
     await dropped;
     expect(chapterIn('c2')?.summary).toBe('changed');
   });
+
+  it('cancelChapterMemory ends the loading at once and drops the late memory or failure; a refresh after it is stored', async () => {
+    const asked: { signal?: AbortSignal; settle: (memory: unknown) => void }[] = [];
+    const memory = { summary: '摘要', outline: [], eventCards: [], analysisSignature: '1-x', analysisUpdatedAt: '2024-01-01T00:00:00.000Z' };
+    await start({
+      storyMemory: {
+        generateStoryMemory: ((_chapters: unknown, _id: string, signal?: AbortSignal) =>
+          new Promise((resolve, reject) => asked.push({ signal, settle: (value) => (value instanceof Error ? reject(value) : resolve(value)) }))) as never,
+      },
+    });
+    const before = chapterIn('c1')?.summary;
+    for (const late of [{ ...memory, summary: '迟到的' }, new Error('AI 服务超时')]) {
+      const running = test.state().refreshChapterMemory('c1');
+      test.state().cancelChapterMemory('c1');
+      expect(test.state().memoryLoadingChapterId).toBeNull();
+      expect(asked.at(-1)?.signal?.aborted).toBe(true);
+      asked.at(-1)!.settle(late);
+      await expect(running).resolves.toBeUndefined();
+      expect(chapterIn('c1')?.summary).toBe(before);
+    }
+
+    const again = test.state().refreshChapterMemory('c1');
+    expect(test.state().memoryLoadingChapterId).toBe('c1');
+    asked.at(-1)!.settle(memory);
+    await again;
+    expect(chapterIn('c1')).toMatchObject({ summary: '摘要', analysisSignature: '1-x' });
+    expect(test.state().memoryLoadingChapterId).toBeNull();
+  });
 });

@@ -13,7 +13,7 @@ import { getTodayRecord, noteBookedDay, replaceWritingRecord } from './writingRe
 
 type ChapterTextActions = Pick<
   LibraryStoreActions,
-  'saveChapterContent' | 'saveChapterReview' | 'appendAiHistory' | 'deleteAiHistory' | 'refreshChapterMemory' | 'addWritingMinute'
+  'saveChapterContent' | 'saveChapterReview' | 'appendAiHistory' | 'deleteAiHistory' | 'refreshChapterMemory' | 'cancelChapterMemory' | 'addWritingMinute'
 >;
 
 /** The status text of a failed chapter save. */
@@ -28,6 +28,12 @@ export function chapterTextActions(ctx: StoreContext): ChapterTextActions {
   const findChapter = (chapterId: string) => get().chapters.find((chapter) => chapter.id === chapterId);
   const replaceChapter = (next: Chapter) =>
     set({ chapters: get().chapters.map((chapter) => (chapter.id === next.id ? next : chapter)) });
+
+  // The story memory on its way for each chapter; one that is no longer here was cancelled or overtaken.
+  const memoryRequests = new Map<string, AbortController>();
+  const endMemoryLoading = (chapterId: string) => {
+    if (get().memoryLoadingChapterId === chapterId) set({ memoryLoadingChapterId: null });
+  };
 
   /** Puts the changed chapter into the state at once, then writes it on the queue. */
   async function storeChapter(next: Chapter): Promise<void> {
@@ -164,9 +170,20 @@ export function chapterTextActions(ctx: StoreContext): ChapterTextActions {
       const chapter = findChapter(chapterId);
       if (!chapter) throw new Error(storeText.chapterMissing());
       const content = chapter.content;
+      memoryRequests.get(chapterId)?.abort();
+      const controller = new AbortController();
+      memoryRequests.set(chapterId, controller);
+      const abandoned = () => memoryRequests.get(chapterId) !== controller;
       set({ memoryLoadingChapterId: chapterId });
       try {
-        const memory = await ctx.services.storyMemory.generateStoryMemory(get().chapters, chapterId);
+        let memory;
+        try {
+          memory = await ctx.services.storyMemory.generateStoryMemory(get().chapters, chapterId, controller.signal);
+        } catch (failure) {
+          if (abandoned()) return;
+          throw failure;
+        }
+        if (abandoned()) return;
         const current = findChapter(chapterId);
         // Text typed while the memory was being made would not match it.
         if (!current || current.content !== content) return;
@@ -179,8 +196,17 @@ export function chapterTextActions(ctx: StoreContext): ChapterTextActions {
           analysisUpdatedAt: memory.analysisUpdatedAt,
         });
       } finally {
-        if (get().memoryLoadingChapterId === chapterId) set({ memoryLoadingChapterId: null });
+        if (!abandoned()) {
+          memoryRequests.delete(chapterId);
+          endMemoryLoading(chapterId);
+        }
       }
+    },
+
+    cancelChapterMemory(chapterId) {
+      memoryRequests.get(chapterId)?.abort();
+      memoryRequests.delete(chapterId);
+      endMemoryLoading(chapterId);
     },
 
     async addWritingMinute() {

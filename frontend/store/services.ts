@@ -36,7 +36,8 @@ export interface StoryMemoryContext {
 }
 
 export interface StoryMemoryService {
-  generateStoryMemory(chapters: readonly Chapter[], chapterId: string): Promise<StoryMemory>;
+  /** When `signal` aborts, the request is abandoned and the promise rejects. */
+  generateStoryMemory(chapters: readonly Chapter[], chapterId: string, signal?: AbortSignal): Promise<StoryMemory>;
   /** Called after the latest save of a chapter while the store still holds exactly the saved text. */
   scheduleStoryMemoryRefresh(chapter: Chapter, context: StoryMemoryContext): void;
 }

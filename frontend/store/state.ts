@@ -129,6 +129,8 @@ export interface LibraryStoreActions {
   appendAiHistory(chapterId: string, entry: AiHistoryInput): Promise<AiHistoryEntry | null>;
   deleteAiHistory(chapterId: string, entryId: string): Promise<void>;
   refreshChapterMemory(chapterId: string): Promise<void>;
+  /** Abandons the chapter's running story memory: the loading state ends at once, its answer is dropped. */
+  cancelChapterMemory(chapterId: string): void;
   addWritingMinute(): Promise<void>;
   selectChapter(chapterId: string): Promise<void>;
   addChapter(volumeId?: string | null): Promise<void>;

@@ -6,6 +6,8 @@ import { pickText } from '../i18n/language';
 import type { NameRequest } from './useWorkActions';
 import { useLibraryStore } from '../store';
 import { aiErrorMessage, askForNames, buildTitlePrompt, emptyTitleMaterial, titleMaterial } from '../ai';
+import { CancelRequestButton } from '../ui/CancelRequestButton';
+import { useCancellableRequest } from '../ui/useCancellableRequest';
 
 export const workNameIdeasText = {
   button: () => pickText('AI 帮我取名', 'AI title ideas'),
@@ -16,12 +18,14 @@ export const workNameIdeasText = {
 
 export function WorkNameIdeas({ request, name, onPick }: { request: NameRequest; name: string; onPick: (name: string) => void }) {
   const [names, setNames] = useState<string[]>([]);
-  const [running, setRunning] = useState(false);
+  // A request for names can be cancelled while it runs, and the dialog closing abandons it.
+  const naming = useCancellableRequest();
+  const running = naming.busy;
   const [error, setError] = useState<string | null>(null);
 
   async function run() {
-    if (running) return;
-    setRunning(true);
+    const asked = naming.start();
+    if (!asked) return;
     setError(null);
     try {
       const { currentNovelId, creativeData, chapters } = useLibraryStore.getState();
@@ -29,11 +33,12 @@ export function WorkNameIdeas({ request, name, onPick }: { request: NameRequest;
       const useOpen = currentNovelId !== null && (request.kind === 'new' || request.novel.id === currentNovelId);
       const material = useOpen ? titleMaterial(creativeData, chapters) : emptyTitleMaterial;
       const shortStory = request.kind === 'new' && request.projectType === 'shortStory';
-      setNames(await askForNames(buildTitlePrompt(name, shortStory, material), workNameIdeasText.noNames(), workNameIdeasText.failed()));
+      const ideas = await askForNames(buildTitlePrompt(name, shortStory, material), workNameIdeasText.noNames(), workNameIdeasText.failed(), asked.signal);
+      if (asked.isCurrent()) setNames(ideas);
     } catch (failure) {
-      setError(aiErrorMessage(failure, workNameIdeasText.failed()));
+      if (asked.isCurrent()) setError(aiErrorMessage(failure, workNameIdeasText.failed()));
     } finally {
-      setRunning(false);
+      asked.finish();
     }
   }
 
@@ -49,6 +54,7 @@ export function WorkNameIdeas({ request, name, onPick }: { request: NameRequest;
           {running ? <LoaderCircle aria-hidden="true" className="h-3.5 w-3.5 animate-spin" /> : <Sparkles aria-hidden="true" className="h-3.5 w-3.5" />}
           {workNameIdeasText.button()}
         </button>
+        {running && <CancelRequestButton className="ml-2 rounded-xl border border-stone-200 px-3 py-1.5 text-xs text-stone-600 hover:bg-stone-50" data-cancel-naming="" onCancel={naming.cancel} />}
       </div>
       {names.length > 0 && (
         <div className="flex flex-col gap-1.5">

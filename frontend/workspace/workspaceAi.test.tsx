@@ -133,6 +133,24 @@ describe('naming a character from its card', () => {
     expect(document.querySelector('[data-name-ideas]')).toBeNull();
     expect(byName(cards()[0]!, '根据人物卡 AI 取名')?.hasAttribute('disabled')).toBe(false);
   });
+
+  it('a naming is cancelled from its card: the buttons are usable at once, its late answer shows nothing', async () => {
+    rendered = render(<Desk />);
+    click(byName(cards()[0]!, '根据人物卡 AI 取名'));
+    await settle();
+    expect(cards()[1]!.querySelector('[data-cancel-naming]')).toBeNull();
+    click(cards()[0]!.querySelector('[data-cancel-naming]'));
+    expect(cards()[0]!.querySelector('[data-cancel-naming]')).toBeNull();
+    expect(byName(cards()[1]!, '根据人物卡 AI 取名')?.hasAttribute('disabled')).toBe(false);
+    await answer('["谢朝露", "江暮雪"]');
+    expect(document.querySelector('[data-name-ideas]')).toBeNull();
+    expect(appDialogMessage()).toBeNull();
+
+    click(byName(cards()[1]!, '根据人物卡 AI 取名'));
+    await settle();
+    await answer('["沈"]');
+    expect(chips(cards()[1]!)).toEqual(['沈']);
+  });
 });
 
 describe('sending a workspace item to the AI', () => {

@@ -281,6 +281,20 @@ describe('the assistant panel', () => {
     expect(panel().querySelector('[data-ai-error]')).toBeNull();
   });
 
+  it('story memory on its way is cancelled from the story tab, and no error shows', async () => {
+    const long = `<p>${'雪夜里她推开门，风很大。'.repeat(12)}</p>`;
+    const cancelChapterMemory = vi.fn(() => useLibraryStore.setState({ memoryLoadingChapterId: null }));
+    useLibraryStore.setState({ chapters: [{ ...chapter('a', long) }], memoryLoadingChapterId: 'a', cancelChapterMemory });
+    show();
+    click(panel().querySelector('[data-assistant-tab="story"]'));
+    expect(panel().querySelector('[data-refresh-memory]')?.hasAttribute('disabled')).toBe(true);
+    click(panel().querySelector('[data-cancel-memory]'));
+    expect(cancelChapterMemory).toHaveBeenCalledWith('a');
+    expect(panel().querySelector('[data-cancel-memory]')).toBeNull();
+    expect(panel().querySelector('[data-refresh-memory]')?.hasAttribute('disabled')).toBe(false);
+    expect(panel().querySelector('[data-ai-error]')).toBeNull();
+  });
+
   it('story memory without a provider says a key is needed, and a memory made later clears that', async () => {
     const long = `<p>${'雪夜里她推开门，风很大。'.repeat(12)}</p>`;
     const refreshChapterMemory = vi.fn(async () => {

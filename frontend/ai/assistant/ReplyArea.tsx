@@ -5,6 +5,7 @@ import { useEffect, useRef } from 'react';
 import { useI18n } from '../../i18n/LanguageProvider';
 import type { AiHistoryEntry } from '../../model/aiRecords';
 import { copyText } from '../../history';
+import { CancelRequestButton } from '../../ui/CancelRequestButton';
 import { draftHasItems, draftItemCount } from '../prompts/assistantReply';
 import { AiErrorNote } from '../ui/AiErrorNote';
 import { assistantText } from './assistantTexts';
@@ -33,15 +34,7 @@ function Thinking({ request, onCancel }: { request: RunningRequest; onCancel: (r
         <span className="text-stone-600">{request.label}</span>
         <span className="ml-1.5 text-xs text-stone-500">{t('assistant.thinking')}</span>
       </span>
-      <button
-        type="button"
-        className="shrink-0 rounded-lg border border-stone-200 bg-white px-2 py-0.5 text-xs text-stone-600 hover:bg-stone-100"
-        aria-label={assistantText.cancelRequest(request.label)}
-        data-cancel-request=""
-        onClick={() => onCancel(request)}
-      >
-        {assistantText.cancel()}
-      </button>
+      <CancelRequestButton aria-label={assistantText.cancelRequest(request.label)} data-cancel-request="" onCancel={() => onCancel(request)} />
     </div>
   );
 }

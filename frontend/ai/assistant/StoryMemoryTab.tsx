@@ -5,6 +5,7 @@ import { isCloudMode } from '../../config/build';
 import { useI18n } from '../../i18n/LanguageProvider';
 import { useLibraryStore } from '../../store';
 import { computeContentSignature, countWords } from '../../model/text';
+import { CancelRequestButton } from '../../ui/CancelRequestButton';
 import { aiErrorText } from '../aiErrors';
 import { draftFromChapterMemory } from '../../workspace';
 import { MEMORY_MINIMUM_WORDS } from '../storyMemory';
@@ -25,6 +26,7 @@ export function eventTypeTone(type: string): string {
 export function StoryMemoryTab({ model, bridge }: { model: AssistantModel; bridge: boolean }) {
   const { t, language } = useI18n();
   const refreshChapterMemory = useLibraryStore((state) => state.refreshChapterMemory);
+  const cancelChapterMemory = useLibraryStore((state) => state.cancelChapterMemory);
   const loadingId = useLibraryStore((state) => state.memoryLoadingChapterId);
   const chapter = model.chapter;
   const length = chapter ? countWords(chapter.content, language) : 0;
@@ -149,6 +151,7 @@ export function StoryMemoryTab({ model, bridge }: { model: AssistantModel; bridg
           >
             {loading ? <LoaderCircle aria-hidden="true" className="h-4 w-4 animate-spin" /> : <RefreshCw aria-hidden="true" className="h-4 w-4" />}
           </button>
+          {loading && <CancelRequestButton className="h-8 shrink-0 rounded-lg border border-stone-200 bg-white px-2 text-xs text-stone-600 hover:bg-stone-100" data-cancel-memory="" onCancel={() => cancelChapterMemory(chapter.id)} />}
         </div>
       </div>
       {stale && <p className="rounded-xl bg-amber-50 p-2 text-xs text-amber-800">{t('assistant.memoryStale')}</p>}

@@ -45,7 +45,6 @@ export const assistantText = {
       `Adopted ${added} new items${merged !== 0 ? ` and filled ${merged} character card(s)` : ''}.`,
     ) + (overLimit !== 0 ? ` ${outlineLimitNotice(overLimit)}` : ''),
   send: () => pickText('发送', 'Send'),
-  cancel: () => pickText('取消', 'Cancel'),
   cancelRequest: (label: string) => pickText(`取消“${label}”`, `Cancel “${label}”`),
   cloudMemoryTiming: () => pickText('只在你点击生成时整理本章脉络', 'Made only when you ask for it'),
   cloudStartHint: () =>

@@ -99,4 +99,24 @@ describe('the title ideas dialog', () => {
     expect(dialog().querySelector('[role="alert"]')).toBeNull();
     expect(byName(dialog(), '生成 6 个书名 · 消耗 1 次')?.hasAttribute('disabled')).toBe(false);
   });
+
+  it('the titles on their way can be cancelled in the open dialog; the late answer shows nowhere, a new request does', async () => {
+    rendered = render(<TitleIdeasDialog open novelId="n" onClose={() => {}} />);
+    reply = null;
+    click(byName(dialog(), '生成 6 个书名 · 消耗 1 次'));
+    await settle();
+    click(dialog().querySelector('[data-cancel-naming]'));
+    expect(dialog().querySelector('[data-cancel-naming]')).toBeNull();
+    expect(byName(dialog(), '生成 6 个书名 · 消耗 1 次')?.hasAttribute('disabled')).toBe(false);
+    answerLate?.('["甲","乙","丙","丁","戊","己"]');
+    await settle();
+    await settle();
+    expect(dialog().querySelector('[data-title-ideas]')).toBeNull();
+    expect(dialog().querySelector('[role="alert"]')).toBeNull();
+    reply = { ok: true, value: '["子","丑"]' };
+    click(byName(dialog(), '生成 6 个书名 · 消耗 1 次'));
+    await settle();
+    await settle();
+    expect([...dialog().querySelectorAll('[data-title-ideas] button')].map((chip) => chip.textContent)).toEqual(['子', '丑']);
+  });
 });

@@ -4,6 +4,7 @@ import { LoaderCircle, Sparkles } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
 import { pickText } from '../../i18n/language';
 import { useLibraryStore } from '../../store';
+import { CancelRequestButton } from '../../ui/CancelRequestButton';
 import { DialogHeader } from '../../ui/DialogHeader';
 import { ModalDialog } from '../../ui/ModalDialog';
 import { fieldClass, primaryButtonClass, secondaryButtonClass } from '../../ui/SmallDialog';
@@ -86,6 +87,12 @@ function Dialog({ open, novelId, onClose }: TitleIdeasDialogProps) {
     }
   }
 
+  function cancelGeneration() {
+    generation.current?.abort();
+    generation.current = null;
+    setGenerating(false);
+  }
+
   async function apply() {
     if (busy || !novel) return;
     const title = draft.trim();
@@ -147,6 +154,7 @@ function Dialog({ open, novelId, onClose }: TitleIdeasDialogProps) {
           {generating ? <LoaderCircle aria-hidden="true" className="h-4 w-4 animate-spin" /> : <Sparkles aria-hidden="true" className="h-4 w-4" />}
           {generating ? titleIdeasText.generating() : titleIdeasText.generate()}
         </button>
+        {generating && <CancelRequestButton className="ml-2 rounded-xl border border-stone-200 px-3 py-1.5 text-xs text-stone-600 hover:bg-stone-50" data-cancel-naming="" onCancel={cancelGeneration} />}
       </div>
       {ideas.length > 0 && (
         <div className="flex flex-col gap-2">

@@ -2,6 +2,7 @@
 // toolbar button.
 import { ArrowRight, BookMarked, LoaderCircle, Plus, SpellCheck, Sparkles, X } from 'lucide-react';
 import { useRef } from 'react';
+import { CancelRequestButton } from '../../ui/CancelRequestButton';
 import { CloseButton } from '../../ui/DialogControls';
 import { useKeptClear } from '../../ui/keptClear';
 import type { LocatedIssue } from './proofreadingIssue';
@@ -70,6 +71,13 @@ export function ProofreadingPanel({ proofreading, terms, onRemoveTerm }: Proofre
           {aiRunning ? <LoaderCircle aria-hidden="true" className="h-3.5 w-3.5 animate-spin" /> : <Sparkles aria-hidden="true" className="h-3.5 w-3.5" />}
           {aiRunning ? proofreadingText.checking() : proofreadingText.aiCheck()}
         </button>
+        {aiRunning && (
+          <CancelRequestButton
+            className="rounded-xl border border-stone-200 px-3 py-1.5 text-xs text-stone-600 hover:bg-stone-50"
+            data-cancel-proofreading=""
+            onCancel={proofreading.cancelAiCheck}
+          />
+        )}
         <button
           type="button"
           className="inline-flex items-center rounded-xl bg-rose-700 px-3 py-1.5 text-xs font-medium text-white hover:bg-rose-800 disabled:opacity-40"

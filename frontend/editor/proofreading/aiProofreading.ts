@@ -3,11 +3,15 @@
 import { pickText, type InterfaceLanguage } from '../../i18n/language';
 import type { ProofreadingIssue } from './proofreadingIssue';
 
-/** Paragraph texts in order, the protected words and the language → at most 80 findings without positions. */
+/**
+ * Paragraph texts in order, the protected words and the language → at most 80 findings without positions.
+ * When `signal` aborts, the request is abandoned and the promise rejects.
+ */
 export type RunAiProofreading = (
   paragraphs: readonly string[],
   protectedWords: readonly string[],
   language: InterfaceLanguage,
+  signal?: AbortSignal,
 ) => Promise<ProofreadingIssue[]>;
 
 export const aiProofreadingUnavailable: RunAiProofreading = async () => {

@@ -32,7 +32,7 @@ function Harness(settings: Settings) {
     addTerm: async (term) => {
       addedTerms.push(term);
     },
-    runAiProofreading: (paragraphs, words, language) => askAi(paragraphs, words, language),
+    runAiProofreading: (paragraphs, words, language, signal) => askAi(paragraphs, words, language, signal),
   });
   return null;
 }
@@ -44,6 +44,15 @@ function open(html: string, settings: Settings = {}) {
 
 const underlines = () =>
   [...editor.view.dom.querySelectorAll('[data-proofreading-id]')].map((element) => [element.textContent, element.getAttribute('title')]);
+
+/** Starts the AI check, its first updates drawn; the promise ends with the check. */
+function startAiCheck(): Promise<void> {
+  let running: Promise<void> = Promise.resolve();
+  act(() => {
+    running = proofreading.runAiCheck();
+  });
+  return running;
+}
 
 async function waitForCheck() {
   act(() => {
@@ -167,6 +176,51 @@ describe('the AI check', () => {
     await act(() => running);
     expect(proofreading.error).toBe('检查期间正文发生了变化，请重新检查。');
     expect(proofreading.visible).toEqual([]);
+  });
+
+  it('a cancelled check rests at once, drops its answer and failure, and a second check works', async () => {
+    const finding = (original: string, suggestion: string): ProofreadingIssue => ({ paragraph: 1, original, suggestion, reason: '', confidence: 'medium', source: 'ai' });
+    const pending: { signal?: AbortSignal; settle: (issues: readonly ProofreadingIssue[] | Error) => void }[] = [];
+    askAi = (_paragraphs, _words, _language, signal) =>
+      new Promise((resolve, reject) => pending.push({ signal, settle: (result) => (result instanceof Error ? reject(result) : resolve([...result])) }));
+    open('<p>一句话又一句</p>');
+    const late = [
+      ['an answer', [finding('一句', '一段')]],
+      ['a failure', new Error('AI 服务超时')],
+    ] as const;
+    for (const [, result] of late) {
+      const running = startAiCheck();
+      expect(proofreading.aiRunning).toBe(true);
+      act(() => proofreading.cancelAiCheck());
+      expect(proofreading.aiRunning).toBe(false);
+      expect(pending.at(-1)?.signal?.aborted).toBe(true);
+      pending.at(-1)!.settle(result);
+      await act(() => running);
+      expect([proofreading.visible, proofreading.error, proofreading.notice, proofreading.aiRunning]).toEqual([[], null, null, false]);
+    }
+
+    const second = startAiCheck();
+    expect(proofreading.aiRunning).toBe(true);
+    pending.at(-1)!.settle([finding('又一', '有一')]);
+    await act(() => second);
+    expect(proofreading.visible.map((issue) => issue.original)).toEqual(['又一']);
+    expect(proofreading.notice).toBe('发现 1 处需要确认');
+    expect(pending).toHaveLength(3);
+  });
+
+  it('a check cancelled while a later one runs does not end the later one', async () => {
+    const answers: ((issues: ProofreadingIssue[]) => void)[] = [];
+    askAi = () => new Promise((resolve) => answers.push(resolve));
+    open('<p>一句话</p>');
+    const first = startAiCheck();
+    act(() => proofreading.cancelAiCheck());
+    const second = startAiCheck();
+    answers[0]!([]);
+    await act(() => first);
+    expect(proofreading.aiRunning).toBe(true);
+    answers[1]!([{ paragraph: 1, original: '一句', suggestion: '一段', reason: '', confidence: 'medium', source: 'ai' }]);
+    await act(() => second);
+    expect([proofreading.aiRunning, proofreading.visible.length]).toEqual([false, 1]);
   });
 
   it('a chapter with text only in headings asks nothing and finds nothing', async () => {

@@ -8,6 +8,7 @@ import { TextSelection } from '@tiptap/pm/state';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import type { InterfaceLanguage } from '../../i18n/language';
 import { actionFailureMessage } from '../../ui/failureMessage';
+import { useCancellableRequest } from '../../ui/useCancellableRequest';
 import { textBetweenBlocks } from '../documentText';
 import type { RunAiProofreading } from './aiProofreading';
 import { collectParagraphs } from './collectParagraphs';
@@ -56,6 +57,8 @@ export interface Proofreading {
   ignore: (issue: LocatedIssue) => void;
   addTerm: (term: string) => Promise<void>;
   runAiCheck: () => Promise<void>;
+  /** Abandons the running AI check: its answer, when it comes, is dropped. */
+  cancelAiCheck: () => void;
 }
 
 interface Findings {
@@ -95,10 +98,11 @@ export function useProofreading(input: ProofreadingInput): Proofreading {
   const [ignored, setIgnored] = useState<ReadonlySet<string>>(new Set());
   const [selectedId, setSelectedId] = useState<string | null>(null);
   const [panelOpen, setPanelOpen] = useState(false);
-  const [aiRunning, setAiRunning] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const [notice, setNotice] = useState<string | null>(null);
   const [termText, setTermText] = useState('');
+  // The AI check can be abandoned while it runs; its answer is then dropped.
+  const aiCheck = useCancellableRequest();
 
   // Another chapter, or stored text loaded into the surface: nothing found so far applies.
   useEffect(() => {
@@ -283,7 +287,7 @@ export function useProofreading(input: ProofreadingInput): Proofreading {
   };
 
   const runAiCheck = async () => {
-    if (aiRunning) return;
+    if (aiCheck.busy) return;
     if (latest.current.isComposing()) {
       setError(proofreadingText.composing());
       return;
@@ -297,8 +301,9 @@ export function useProofreading(input: ProofreadingInput): Proofreading {
     const checkedChapter = latest.current.chapterId;
     const checkedHtml = editor.getHTML();
     const words = latest.current.protectedWords;
+    const check = aiCheck.start();
+    if (!check) return;
     setPanelOpen(true);
-    setAiRunning(true);
     setError(null);
     setNotice(null);
     try {
@@ -306,7 +311,9 @@ export function useProofreading(input: ProofreadingInput): Proofreading {
         paragraphs.map((paragraph) => paragraph.text),
         words,
         latest.current.language,
+        check.signal,
       );
+      if (!check.isCurrent()) return;
       if (editor.isDestroyed || latest.current.chapterId !== checkedChapter || editor.getHTML() !== checkedHtml) {
         setError(proofreadingText.changedDuringCheck());
         return;
@@ -316,9 +323,9 @@ export function useProofreading(input: ProofreadingInput): Proofreading {
       setFindings({ ...findings.current, ai: located });
       setNotice(located.length > 0 ? proofreadingText.found(located.length) : proofreadingText.nothingFound());
     } catch (failure) {
-      setError(actionFailureMessage(failure, latest.current.language, proofreadingText.failed()));
+      if (check.isCurrent()) setError(actionFailureMessage(failure, latest.current.language, proofreadingText.failed()));
     } finally {
-      setAiRunning(false);
+      check.finish();
     }
   };
 
@@ -326,7 +333,7 @@ export function useProofreading(input: ProofreadingInput): Proofreading {
     visible,
     selectedId,
     panelOpen,
-    aiRunning,
+    aiRunning: aiCheck.busy,
     error,
     notice,
     termText,
@@ -343,5 +350,6 @@ export function useProofreading(input: ProofreadingInput): Proofreading {
     ignore,
     addTerm,
     runAiCheck,
+    cancelAiCheck: aiCheck.cancel,
   };
 }

@@ -6,6 +6,8 @@ import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
 import type { StoryCharacter } from '../../model/records';
 import { alertDialog } from '../../ui/appDialogs';
+import { CancelRequestButton } from '../../ui/CancelRequestButton';
+import { useCancellableRequest } from '../../ui/useCancellableRequest';
 import { ItemActions, SendToAiButton } from '../ItemActions';
 import { moveItem, removeItem, replaceItem, titleOrDefault } from '../items';
 import { areaClass, EmptyState, IconButton, inputClass } from '../ui';
@@ -28,22 +30,27 @@ export function CharactersTab({ characterFieldsEnabled, onAdd, onSendToAi }: Cha
   const { language } = useI18n();
   const characters = useCreativeData().characters;
   const novelName = useOpenNovelName();
+  // One card is named at a time; the naming can be cancelled from that card.
+  const naming = useCancellableRequest();
   const [namingId, setNamingId] = useState<string | null>(null);
   const [suggestions, setSuggestions] = useState<Suggestions | null>(null);
   const write = (next: StoryCharacter[]) => writeCreativeData({ characters: next });
 
   const suggestNames = async (character: StoryCharacter) => {
+    const request = naming.start();
+    if (!request) return;
     setNamingId(character.id);
     setSuggestions(null);
     try {
       const others = characters.filter((other) => other.id !== character.id && other.name.trim() !== '').map((other) => other.name);
-      const names = await suggestCharacterNames(character, novelName, others);
-      setSuggestions({ characterId: character.id, names });
+      const names = await suggestCharacterNames(character, novelName, others, request.signal);
+      if (request.isCurrent()) setSuggestions({ characterId: character.id, names });
     } catch (error) {
+      if (!request.isCurrent()) return;
       const message = error instanceof Error && error.message.trim() !== '' ? error.message : pickText('AI 取名失败，请稍后重试。', 'AI naming failed. Please try again later.', language);
       await alertDialog(message);
     } finally {
-      setNamingId(null);
+      request.finish();
     }
   };
 
@@ -91,15 +98,16 @@ export function CharactersTab({ characterFieldsEnabled, onAdd, onSendToAi }: Cha
               </div>
               <IconButton
                 label={pickText('根据人物卡 AI 取名', 'Name from character card with AI', language)}
-                disabled={namingId !== null}
+                disabled={naming.busy}
                 onClick={() => void suggestNames(character)}
               >
-                {namingId === character.id ? (
+                {naming.busy && namingId === character.id ? (
                   <LoaderCircle className="h-4 w-4 animate-spin" aria-hidden="true" />
                 ) : (
                   <WandSparkles className="h-4 w-4" aria-hidden="true" />
                 )}
               </IconButton>
+              {naming.busy && namingId === character.id && <CancelRequestButton className="h-7 shrink-0 rounded-lg border border-stone-200 bg-white px-2 text-xs text-stone-600 hover:bg-stone-100" data-cancel-naming="" onCancel={naming.cancel} />}
               {onSendToAi && <SendToAiButton onClick={() => onSendToAi(character)} />}
               <IconButton label={pickText('删除人物', 'Delete character', language)} className="hover:text-red-600" onClick={() => write(removeItem(characters, character.id))}>
                 <Trash2 className="h-4 w-4" aria-hidden="true" />
