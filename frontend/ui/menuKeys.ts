@@ -100,7 +100,7 @@ export function useMenuKeys({ open, onOpen, onClose }: MenuKeysOptions) {
     if (event.target instanceof Element && event.target.closest(ENTRY)) buttonRef.current?.focus();
   };
 
-  // Tab, or a click elsewhere that takes the focus, leaves the menu: it closes. Its button toggles it itself.
+  // A click elsewhere that takes the focus, or any other way the focus leaves the menu, closes it. Its button toggles it itself.
   const onMenuBlur = (event: FocusEvent<HTMLElement>) => {
     const next = event.relatedTarget;
     if (next instanceof Node && !menuRef.current?.contains(next) && !buttonRef.current?.contains(next)) onClose();
