@@ -138,6 +138,65 @@ test('the chapter, volume and work menus open, move and close from the keyboard,
   await shelf.waitForExist({ reverse: true, timeout: 5000 });
 }, { timeoutMs: 90_000 });
 
+/** The entries of the open menu: each one's name, whether it is disabled, its opacity and its box. */
+const menuEntries = () =>
+  b.execute(() =>
+    [...document.querySelectorAll('[role="menu"] [role^="menuitem"]')].map((entry) => ({
+      name: entry.textContent.trim(),
+      disabled: entry.disabled,
+      opacity: Number(getComputedStyle(entry).opacity),
+      box: entry.getBoundingClientRect().toJSON(),
+    })));
+const openMenuFrom = async (what, buttonSelector, key = 'Enter') => {
+  await focusOn(buttonSelector);
+  await b.keys(key);
+  await waitFor(`${what} to open`, async () => (await openMenus()) === 1);
+};
+const closeMenu = async (what) => {
+  await b.keys('Escape');
+  await waitFor(`${what} to close`, async () => (await openMenus()) === 0);
+};
+
+test("the toolbar's more menu walks past its disabled entries, dims them readably in both themes, and Tab leaves it after its button", async () => {
+  // At the desk's default size the row hides its least needed tools, redo among them, with nothing undone yet.
+  const more = '#writing-editor-format-toolbar [data-toolbar-more]';
+  await waitFor('the more button', () => b.execute((css) => document.querySelector(css)?.getBoundingClientRect().width > 0, more));
+  await openMenuFrom('the more menu', more);
+  const entries = await menuEntries();
+  await closeMenu('the more menu');
+  assert.ok(entries.some((entry) => entry.disabled), `a disabled entry among ${JSON.stringify(entries.map((entry) => entry.name))}`);
+  const enabled = entries.filter((entry) => !entry.disabled).map((entry) => entry.name);
+  await walkMenu('the more menu', more, enabled);
+  await walkMenu('the more menu', more, enabled, { openWith: 'ArrowUp' });
+
+  for (const theme of ['saffel', 'night']) {
+    await b.execute((id) => document.documentElement.setAttribute('data-theme', id), theme);
+    await openMenuFrom('the more menu', more);
+    await transitionsDone();
+    const entry = (await menuEntries()).find((shown) => shown.disabled);
+    const measured = textContrast(readPng(await pagePicture(app, `keyboard-more-menu-${theme}`)), entry.box);
+    assert.ok(entry.opacity < 1, `${theme}: the disabled entry ${entry.name} is dimmed, its opacity ${entry.opacity}`);
+    assert.ok(measured && measured.ratio >= 3, `${theme}: the disabled entry ${entry.name} still reads 3:1: ${JSON.stringify(measured)}`);
+    await closeMenu('the more menu');
+  }
+  await b.execute(() => document.documentElement.setAttribute('data-theme', 'saffel'));
+
+  // The menu is drawn at the end of the page, yet Tab goes on from its button and Shift+Tab stops on it.
+  await openMenuFrom('the more menu', more);
+  await b.keys('Tab');
+  await waitFor('the more menu to close on Tab', async () => (await openMenus()) === 0);
+  const next = await b.execute((css) => {
+    const [button, now] = [document.querySelector(css), document.activeElement];
+    const follows = Boolean(now && now !== document.body && button.compareDocumentPosition(now) & Node.DOCUMENT_POSITION_FOLLOWING);
+    return { name: now?.getAttribute('aria-label') || now?.textContent.trim() || now?.tagName, follows };
+  }, more);
+  assert.ok(next.follows, `Tab from the more menu goes on after its button, not to ${next.name}`);
+  await openMenuFrom('the more menu', more);
+  await b.keys(['Shift', 'Tab']);
+  await waitFor('the more menu to close on Shift+Tab', async () => (await openMenus()) === 0);
+  assert.ok(await b.execute((css) => document.activeElement === document.querySelector(css), more), 'Shift+Tab from the more menu stops on its button');
+}, { timeoutMs: 90_000 });
+
 /** The proofreading panel's box, and the boxes of the text's lines and of the flagged word where they show. */
 const textAndPanel = () =>
   b.execute(() => {

@@ -1,6 +1,6 @@
 import { act, useState } from 'react';
 import { afterEach, describe, expect, it } from 'vitest';
-import { byName, click, press, render, type Rendered } from '../testing/domTesting';
+import { byName, click, fire, press, render, type Rendered } from '../testing/domTesting';
 import { menuEntry, useMenuKeys } from './menuKeys';
 
 let rendered: Rendered | null = null;
@@ -93,6 +93,19 @@ describe('a menu at the keyboard', () => {
     expect(chosen).toEqual(['删除']);
     expect(menuShown()).toBe(false);
     expect(focusedName()).toBe('更多');
+  });
+
+  it.each([
+    ['Tab goes on from its button', false],
+    ['Shift+Tab stops on its button', true],
+  ])('closes with Tab: %s', (_name, shiftKey) => {
+    rendered = render(<Menu />);
+    click(byName(document.body, '更多'));
+    press('End');
+    const tab = fire(document.activeElement, 'keydown', { key: 'Tab', shiftKey });
+    expect(menuShown()).toBe(false);
+    expect(focusedName()).toBe('更多');
+    expect(tab.defaultPrevented).toBe(shiftKey);
   });
 
   it('closes when the focus moves out of it, and not when it moves to its own button', () => {

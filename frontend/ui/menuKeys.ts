@@ -1,14 +1,15 @@
 // A menu opened from a button, at the keyboard: the menu's first entry takes the focus when it
-// opens, the arrow keys, Home and End move between its entries, Escape closes it, Tab leaves it,
-// and the focus goes back to the button when the menu closes from inside (an entry chosen, Escape).
-// The owner keeps whether the menu is open; the entries are the menu's `menuEntry` elements and its
-// selects, the ones that are not disabled.
+// opens, the arrow keys, Home and End move between its entries, Escape closes it, Tab closes it and
+// goes on from its button, and the focus goes back to the button when the menu closes from inside
+// (an entry chosen, Escape). The owner keeps whether the menu is open; the entries are the menu's
+// items (`menuEntry`, or a checkbox or radio item) and its selects, the ones that are not disabled.
 import { useLayoutEffect, useRef, type FocusEvent, type KeyboardEvent, type MouseEvent } from 'react';
 
 /** The attributes of a menu's entry: reached with the arrow keys, not with Tab. */
 export const menuEntry = { role: 'menuitem', tabIndex: -1 } as const;
 
-const ENTRIES = '[role="menuitem"]:not(:disabled), select:not(:disabled)';
+const ENTRY = '[role^="menuitem"]';
+const ENTRIES = `${ENTRY}:not(:disabled), select:not(:disabled)`;
 
 export interface MenuKeysOptions {
   open: boolean;
@@ -22,6 +23,8 @@ type Where = 'first' | 'last';
 function entriesOf(menu: HTMLElement | null): HTMLElement[] {
   return menu ? [...menu.querySelectorAll<HTMLElement>(ENTRIES)] : [];
 }
+
+export type MenuKeys = ReturnType<typeof useMenuKeys>;
 
 export function useMenuKeys({ open, onOpen, onClose }: MenuKeysOptions) {
   const buttonRef = useRef<HTMLButtonElement>(null);
@@ -82,15 +85,22 @@ export function useMenuKeys({ open, onOpen, onClose }: MenuKeysOptions) {
         onClose();
         buttonRef.current?.focus();
         break;
+      case 'Tab':
+        // The menu stands for its button in the Tab order, wherever it is drawn: Tab goes on to the
+        // control after the button, Shift+Tab stops on the button itself.
+        buttonRef.current?.focus();
+        if (event.shiftKey) event.preventDefault();
+        onClose();
+        break;
     }
   };
 
   // A chosen entry's action may open a dialog, which gives the focus back to the element that had it.
   const onMenuClickCapture = (event: MouseEvent<HTMLElement>) => {
-    if (event.target instanceof Element && event.target.closest('[role="menuitem"]')) buttonRef.current?.focus();
+    if (event.target instanceof Element && event.target.closest(ENTRY)) buttonRef.current?.focus();
   };
 
-  // Tab, or a click elsewhere that takes the focus, leaves the menu: it closes. Its button toggles it itself.
+  // A click elsewhere that takes the focus, or any other way the focus leaves the menu, closes it. Its button toggles it itself.
   const onMenuBlur = (event: FocusEvent<HTMLElement>) => {
     const next = event.relatedTarget;
     if (next instanceof Node && !menuRef.current?.contains(next) && !buttonRef.current?.contains(next)) onClose();

@@ -1,12 +1,12 @@
 // The row's "more" button and its menu of the hidden controls. A plain menu: it opens on the
-// button (click, Enter, Space or ArrowDown), arrow keys, Home and End move through its entries,
-// Enter and Space choose, and Escape, Tab or a click elsewhere close it; Escape and a choice that
-// leaves the focus nowhere return it to the button.
+// button (click, Enter, Space, ArrowDown or ArrowUp), and moves, chooses and closes at the keyboard
+// as the other menus do (ui/menuKeys); a press elsewhere closes it too.
 import { Check, MoreHorizontal } from 'lucide-react';
-import { useLayoutEffect, useRef, useState, type KeyboardEvent, type RefObject } from 'react';
+import { useLayoutEffect, useState, type RefObject } from 'react';
 import { createPortal } from 'react-dom';
 import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
+import { useMenuKeys, type MenuKeys } from '../../ui/menuKeys';
 import { menuSide } from '../../ui/menuSide';
 import { activate, menuEntriesOf, type MenuEntry } from './menuEntries';
 import { MORE_ATTRIBUTE, rowItems } from './rowFit';
@@ -22,45 +22,35 @@ interface MoreMenuProps {
 export function MoreMenu({ row }: MoreMenuProps) {
   const { language } = useI18n();
   const [entries, setEntries] = useState<MenuEntry[] | null>(null);
-  const button = useRef<HTMLButtonElement | null>(null);
   const label = pickText('更多工具', 'More tools', language);
 
   const open = () => {
     const hidden = rowItems(row.current ?? document.createElement('div')).filter((item) => item.hidden);
     setEntries(menuEntriesOf(hidden));
   };
-  const close = (returnFocus: boolean) => {
-    setEntries(null);
-    if (returnFocus) button.current?.focus();
-  };
+  const close = () => setEntries(null);
+  const { buttonProps, menuProps } = useMenuKeys({ open: entries !== null, onOpen: open, onClose: close });
 
   return (
     <>
       <button
-        ref={button}
         type="button"
         aria-label={label}
         title={label}
-        aria-haspopup="menu"
-        aria-expanded={entries !== null}
+        {...buttonProps}
         aria-controls={entries ? MENU_ID : undefined}
         {...{ [MORE_ATTRIBUTE]: '' }}
         // Keeps the selection in the surface while the button is pressed, as the other tools do.
         onMouseDown={(event) => event.preventDefault()}
-        onClick={() => (entries ? close(false) : open())}
-        onKeyDown={(event) => {
-          if (event.key !== 'ArrowDown' || entries) return;
-          event.preventDefault();
-          open();
-        }}
+        onClick={() => (entries ? close() : open())}
         className={`flex h-8 w-8 shrink-0 items-center justify-center rounded-lg [&>svg]:h-4 [&>svg]:w-4 ${
           entries ? 'bg-saffel-200 text-saffel-900' : 'text-stone-600 hover:bg-saffel-50'
         }`}
       >
         <MoreHorizontal aria-hidden="true" />
       </button>
-      {entries && button.current && (
-        <MenuPopup label={label} anchor={button.current} entries={entries} onClose={close} />
+      {entries && (
+        <MenuPopup label={label} anchor={buttonProps.ref} entries={entries} menuProps={menuProps} onClose={close} />
       )}
     </>
   );
@@ -68,20 +58,22 @@ export function MoreMenu({ row }: MoreMenuProps) {
 
 interface MenuPopupProps {
   label: string;
-  anchor: HTMLElement;
+  anchor: RefObject<HTMLButtonElement | null>;
   entries: MenuEntry[];
-  onClose: (returnFocus: boolean) => void;
+  menuProps: MenuKeys['menuProps'];
+  onClose: () => void;
 }
 
-function MenuPopup({ label, anchor, entries, onClose }: MenuPopupProps) {
-  const menu = useRef<HTMLDivElement>(null);
+function MenuPopup({ label, anchor, entries, menuProps, onClose }: MenuPopupProps) {
+  const menu = menuProps.ref;
   const [place, setPlace] = useState<{ top: number; right: number; maxHeight: number } | null>(null);
 
-  // Placed below its button, or above where the window has more room there; the first entry takes the focus.
+  // Placed below its button, or above where the window has more room there.
   useLayoutEffect(() => {
     const element = menu.current;
-    if (!element) return;
-    const rect = anchor.getBoundingClientRect();
+    const button = anchor.current;
+    if (!element || !button) return;
+    const rect = button.getBoundingClientRect();
     const height = element.scrollHeight;
     const side = menuSide(rect, height, { top: EDGE, bottom: window.innerHeight - EDGE });
     const room = side === 'below' ? window.innerHeight - EDGE - rect.bottom - 4 : rect.top - 4 - EDGE;
@@ -91,65 +83,32 @@ function MenuPopup({ label, anchor, entries, onClose }: MenuPopupProps) {
       right: window.innerWidth - rect.right,
       maxHeight: room,
     });
-    menuItems(element)[0]?.focus();
-  }, [anchor]);
+  }, [anchor, menu]);
 
   // A press anywhere else closes the menu; the button's own press toggles it there.
   useLayoutEffect(() => {
     const onPointerDown = (event: PointerEvent) => {
       const target = event.target as Node;
-      if (!menu.current?.contains(target) && !anchor.contains(target)) onClose(false);
+      if (!menu.current?.contains(target) && !anchor.current?.contains(target)) onClose();
     };
     document.addEventListener('pointerdown', onPointerDown, true);
     return () => document.removeEventListener('pointerdown', onPointerDown, true);
-  }, [anchor, onClose]);
+  }, [anchor, menu, onClose]);
 
+  // The control's own work may put the focus somewhere (the editor); otherwise it stays on the button.
   const choose = (entry: MenuEntry, value?: string) => {
     activate(entry, value);
-    // The control's own work may have put the focus somewhere (the editor); otherwise it goes back to the button.
-    const focused = document.activeElement;
-    onClose(!focused || focused === document.body || Boolean(menu.current?.contains(focused)));
-  };
-
-  const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
-    const items = menuItems(event.currentTarget);
-    const at = items.indexOf(document.activeElement as HTMLElement);
-    const moveTo = (index: number) => items[(index + items.length) % items.length]?.focus();
-    switch (event.key) {
-      case 'ArrowDown':
-        moveTo(at + 1);
-        break;
-      case 'ArrowUp':
-        moveTo(at - 1);
-        break;
-      case 'Home':
-        moveTo(0);
-        break;
-      case 'End':
-        moveTo(items.length - 1);
-        break;
-      case 'Escape':
-        onClose(true);
-        break;
-      case 'Tab':
-        onClose(false);
-        return;
-      default:
-        return;
-    }
-    event.preventDefault();
-    event.stopPropagation();
+    onClose();
   };
 
   return createPortal(
     <div
-      ref={menu}
+      {...menuProps}
       id={MENU_ID}
-      role="menu"
       aria-label={label}
       className="fixed z-[70] min-w-44 overflow-y-auto rounded-2xl border border-stone-200 bg-white p-1.5 text-sm text-ink shadow-float"
-      style={place ? { top: place.top, right: place.right, maxHeight: place.maxHeight } : { visibility: 'hidden', top: 0, right: 0 }}
-      onKeyDown={onKeyDown}
+      // Unplaced for the moment before it is measured; transparent, not hidden, so its first entry can take the focus.
+      style={place ? { top: place.top, right: place.right, maxHeight: place.maxHeight } : { opacity: 0, top: 0, right: 0 }}
     >
       {entries.map((entry, index) =>
         entry.kind === 'action' ? (
@@ -184,10 +143,6 @@ function MenuPopup({ label, anchor, entries, onClose }: MenuPopupProps) {
   );
 }
 
-function menuItems(menu: HTMLElement): HTMLElement[] {
-  return [...menu.querySelectorAll<HTMLElement>('[role^="menuitem"]')];
-}
-
 interface MenuItemProps {
   role: 'menuitem' | 'menuitemcheckbox' | 'menuitemradio';
   checked: boolean | null;
@@ -203,8 +158,8 @@ function MenuItem({ role, checked, disabled, label, onChoose }: MenuItemProps) {
       role={role}
       tabIndex={-1}
       aria-checked={checked === null ? undefined : checked}
-      aria-disabled={disabled || undefined}
-      className="flex w-full items-center gap-2 rounded-lg px-2.5 py-1.5 text-left hover:bg-saffel-50 focus:bg-saffel-50 aria-disabled:opacity-40"
+      disabled={disabled}
+      className="flex w-full items-center gap-2 rounded-lg px-2.5 py-1.5 text-left hover:bg-saffel-50 focus:bg-saffel-50 disabled:opacity-40 disabled:hover:bg-transparent"
       onMouseDown={(event) => event.preventDefault()}
       onClick={onChoose}
     >

@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
-import { useRef, useState } from 'react';
-import { click, fire, render } from '../../testing/domTesting';
+import { act, useRef, useState } from 'react';
+import { click, fire, press, render } from '../../testing/domTesting';
 import { activate, menuEntriesOf } from './menuEntries';
 import { MoreMenu } from './MoreMenu';
 import { hidingOrder } from './rowFit';
@@ -58,46 +58,88 @@ describe('the more menu', () => {
     view.unmount();
   });
 
-  it('opens on its button, moves with the arrow keys, and Escape closes it and returns the focus to the button', () => {
+  /** The row of hidden tools with its more button; `onBold` counts the presses on the hidden 粗体. */
+  function Row({ onBold }: { onBold: () => void }) {
+    const row = useRef<HTMLDivElement>(null);
+    return (
+      <div ref={row}>
+        <HiddenTools onBold={onBold} />
+        <MoreMenu row={row} />
+      </div>
+    );
+  }
+  const moreButton = () => document.querySelector<HTMLButtonElement>('[data-toolbar-more]')!;
+  const menuEntries = () => [...document.querySelectorAll<HTMLButtonElement>('[role="menu"] [role^="menuitem"]')];
+  const menuShown = () => document.querySelector('[role="menu"]') !== null;
+
+  it('opens on its button, moves with the arrow keys past a disabled entry, and Escape closes it and returns the focus to the button', () => {
     const onBold = vi.fn();
-    function Row() {
-      const row = useRef<HTMLDivElement>(null);
-      return (
-        <div ref={row}>
-          <HiddenTools onBold={onBold} />
-          <MoreMenu row={row} />
-        </div>
-      );
-    }
-    const view = render(<Row />);
-    const button = document.querySelector<HTMLButtonElement>('[data-toolbar-more]')!;
+    const view = render(<Row onBold={onBold} />);
+    const button = moreButton();
     expect(button.getAttribute('aria-haspopup')).toBe('menu');
     click(button);
     const menu = document.querySelector<HTMLElement>('[role="menu"]')!;
     expect(button.getAttribute('aria-expanded')).toBe('true');
-    const entries = [...menu.querySelectorAll<HTMLElement>('[role^="menuitem"]')];
-    expect(entries.map((entry) => [entry.getAttribute('role'), entry.textContent, entry.getAttribute('aria-checked')])).toEqual([
-      ['menuitemcheckbox', '粗体', 'true'],
-      ['menuitem', '清除格式', null],
-      ['menuitemradio', '字号', 'true'],
-      ['menuitemradio', '19', 'false'],
+    const entries = menuEntries();
+    expect(entries.map((entry) => [entry.getAttribute('role'), entry.textContent, entry.getAttribute('aria-checked'), entry.disabled])).toEqual([
+      ['menuitemcheckbox', '粗体', 'true', false],
+      ['menuitem', '清除格式', null, true],
+      ['menuitemradio', '字号', 'true', false],
+      ['menuitemradio', '19', 'false', false],
     ]);
     expect(document.activeElement).toBe(entries[0]);
-    const key = (name: string) => fire(menu, 'keydown', { key: name });
-    key('ArrowUp');
-    expect(document.activeElement).toBe(entries[3]);
-    key('ArrowDown');
-    expect(document.activeElement).toBe(entries[0]);
-    key('End');
-    expect(document.activeElement).toBe(entries[3]);
-    key('Escape');
-    expect(document.querySelector('[role="menu"]')).toBeNull();
+    const walked = ['ArrowUp', 'ArrowDown', 'ArrowDown', 'ArrowUp', 'End', 'Home'].map((key) => {
+      fire(menu, 'keydown', { key });
+      return entries.indexOf(document.activeElement as HTMLButtonElement);
+    });
+    expect(walked).toEqual([3, 0, 2, 0, 3, 0]);
+    fire(menu, 'keydown', { key: 'Escape' });
+    expect(menuShown()).toBe(false);
     expect(document.activeElement).toBe(button);
 
+    // A disabled entry does nothing; a chosen one works its control, closes the menu and gives the focus back.
     click(button);
-    click(document.querySelectorAll<HTMLElement>('[role="menu"] [role^="menuitem"]')[0]);
+    click(menuEntries()[1]);
+    expect(menuShown()).toBe(true);
+    click(menuEntries()[0]);
     expect(onBold).toHaveBeenCalledTimes(1);
-    expect(document.querySelector('[role="menu"]')).toBeNull();
+    expect(menuShown()).toBe(false);
+    expect(document.activeElement).toBe(button);
+    view.unmount();
+  });
+
+  it.each([
+    ['ArrowDown', '粗体'],
+    ['ArrowUp', '19'],
+  ])('opens from its closed button with %s on the entry at that end', (key, entry) => {
+    const view = render(<Row onBold={() => {}} />);
+    act(() => moreButton().focus());
+    press(key);
+    expect(menuShown()).toBe(true);
+    expect(document.activeElement?.textContent).toBe(entry);
+    view.unmount();
+  });
+
+  it.each([
+    ['Tab goes on from its button', false],
+    ['Shift+Tab stops on its button', true],
+  ])('closes with Tab: %s', (_name, shiftKey) => {
+    const view = render(<Row onBold={() => {}} />);
+    click(moreButton());
+    const tab = fire(document.activeElement, 'keydown', { key: 'Tab', shiftKey });
+    expect(menuShown()).toBe(false);
+    expect(document.activeElement).toBe(moreButton());
+    expect(tab.defaultPrevented).toBe(shiftKey);
+    view.unmount();
+  });
+
+  it('closes on a press elsewhere, and not on a press inside it', () => {
+    const view = render(<Row onBold={() => {}} />);
+    click(moreButton());
+    fire(menuEntries()[2], 'pointerdown');
+    expect(menuShown()).toBe(true);
+    fire(document.querySelector('output'), 'pointerdown');
+    expect(menuShown()).toBe(false);
     view.unmount();
   });
 });
