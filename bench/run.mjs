@@ -52,7 +52,7 @@ const { mindMapFigures } = await import('./figures/mindMap.mjs');
 
 // The typing group's rows: CPU while idle; for each chapter size the page's own keystroke, then key to
 // screen; each reference after its figure.
-const TYPING_ROWS = [IDLE_APP, IDLE_BARE, `${IDLE_BARE}_no_compositing`, ...['100k', '2k'].flatMap((size) => {
+const TYPING_ROWS = [IDLE_APP, IDLE_BARE, `${IDLE_BARE}_no_compositing`, ...['100k', '180k', '2k'].flatMap((size) => {
   const names = typingRowNames(size);
   return [names.keystroke, names.bareKeystroke(''), names.bareKeystroke('_no_compositing'),
     names.screen, names.bareScreen(''), names.bareScreen('_no_compositing'), names.textView];

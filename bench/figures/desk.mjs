@@ -1,6 +1,6 @@
 // Working in the long novel: opening it through the repository, switching
 // chapters from the directory and the autosave of its open 10,000-character
-// chapter; typing in a 100,000-character chapter; moving one chapter of the
+// chapter; typing in a 100,000-, a 180,000- and a 2,000-character chapter; moving one chapter of the
 // 3,000-chapter novel.
 import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
@@ -144,7 +144,8 @@ export async function typingFigures(ctx, figures, deadline = Infinity) {
   const manifest = ctx.manifest('long');
   const long = manifest.chapters.find((chapter) => chapter.id === manifest.openChapterId);
   const short = manifest.chapters[0];
-  const rows = [{ size: '100k', chapter: long }, { size: '2k', chapter: short }]
+  const longest = manifest.chapters.at(-1);
+  const rows = [{ size: '100k', chapter: long }, { size: '180k', chapter: longest }, { size: '2k', chapter: short }]
     .map((row) => ({ ...row, names: typingRowNames(row.size) }));
   const chars = (chapter) => `${chapter.chars.toLocaleString('en-US')} characters`;
   const typeInto = async (page, name, chapter, note) => {

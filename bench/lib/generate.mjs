@@ -23,8 +23,9 @@ export const DATASETS = {
   huge: { seed: 23, name: '万里山河', chapters: 3000, volumes: 12, totalChars: 5_000_000 },
   // A novel of 1 million characters in 400 chapters and 4 volumes, for exports.
   million: { seed: 53, name: '百万字', chapters: 400, volumes: 4, totalChars: 1_000_000 },
-  // A short novel whose open chapter holds 100,000 characters, for typing.
-  long: { seed: 37, name: '一章十万字', chapters: 3, volumes: 0, totalChars: 104_000, openChapter: 1, chapterChars: [2_000, 100_000, 2_000] },
+  // A short novel whose open chapter holds 100,000 characters, for typing; its last chapter is as
+  // long as the import lets a chapter be (180,000 characters), typed into as well.
+  long: { seed: 37, name: '一章十万字', chapters: 4, volumes: 0, totalChars: 284_000, openChapter: 1, chapterChars: [2_000, 100_000, 2_000, 180_000] },
 };
 
 const BASE_TIME = Date.UTC(2024, 0, 1, 8, 0, 0);
