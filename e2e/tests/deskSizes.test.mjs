@@ -71,6 +71,9 @@ test('at 980 × 680 the side panes fold away and come back over the editor one a
       const over = await desk();
       assert.deepEqual(over.panes, ['over'], `${language}: only the ${side} pane is over the editor`);
       assert.equal(over.line, small.line, `${language}: the text keeps its line under the ${side} pane`);
+      // The pane brings the desk's ground with it: the text does not show through it.
+      const ground = await b.execute((side) => getComputedStyle(document.querySelector(`.desk-pane-wrapper-over.desk-pane-wrapper-${side} > *`)).backgroundColor, side);
+      assert.match(ground, /^rgb\(/, `${language}: the ${side} pane over the editor is drawn on ${ground}`);
       if (side === 'right') await pagePicture(app, `desk-sizes-980-${language}-assistant-over`);
     }
     // Back in the text, it folds away.

@@ -332,6 +332,8 @@ test('the music panel\'s controls, the volume among them, are reachable beside t
     for (const name of ['收起歌单', '关闭音乐舱（音乐继续播放）', '开启单曲循环', '从歌单移除', '音乐音量']) assert.ok(names.includes(name), `${name} ${where}: ${names}`);
     assert.deepEqual(await coveredControls(musicPanel), [], `the music panel ${where}`);
     assert.deepEqual(await coveredControls('[data-floating-companion]'), [], `the companion ${where}`);
+    // Over a roomy desk it takes the editor's column: the docked panes' controls stay in reach.
+    assert.deepEqual(await coveredControls('.desk-pane-wrapper:not([hidden]):not(.desk-pane-wrapper-over)'), [], `the docked panes ${where}`);
     const sliders = await app.browser.execute((selector) => ['音乐进度', '音乐音量'].map((name) => document.querySelector(`${selector} input[aria-label="${name}"]`).getBoundingClientRect().width), musicPanel);
     assert.ok(sliders[0] > 200 && sliders[1] > 40, `the progress and volume sliders are ${sliders} px wide ${where}`);
     assert.deepEqual(await overlappingParts(musicPanel), [], `the music panel's parts overlap ${where}`);

@@ -31,7 +31,7 @@ import { SettingsDialog } from '../settings';
 import { StoryReferenceDock, StoryWorkspaceDialog } from '../workspace';
 import { LoadingScreen } from './LoadingScreen';
 import { createNoticeController } from './notice';
-import { COLUMN_GAP, DESK_INSET, gridTemplateColumns, isFocusMode, isPaneShown, type PaneSide } from './paneLayout';
+import { COLUMN_GAP, DESK_INSET, gridTemplateColumns, isFocusMode, isPaneShown, musicPanelInset, type PaneSide } from './paneLayout';
 import { DeskPane } from './DeskPane';
 import { openBookshelfOnEntry, forgetBookshelfEntry } from './bookshelfEntry';
 import { rowHeightRef } from './gridRowHeight';
@@ -92,8 +92,7 @@ function WritingDesk({ services }: { services: DeskServices }) {
   const companionColumn = companionDock && !companionDock.inPane ? { side: companionDock.side, width: companionDock.width } : null;
   /** The pane at `side` ends above the companion when the companion stands at its foot. */
   const makesRoom = (side: PaneSide) => Boolean(companionDock?.inPane && companionDock.side === side);
-  // The room a side leaves the music panel: the companion's width where it stands.
-  const musicInset = (side: PaneSide) => DESK_INSET + (companionDock?.side === side ? companionDock.width + COLUMN_GAP : 0);
+  const musicInset = (side: PaneSide) => musicPanelInset(side, layout, panes, companionDock);
   const deskStyle = {
     '--companion-room': `${companion.size.height + COLUMN_GAP}px`,
     '--desk-music-left': `${musicInset('left')}px`,

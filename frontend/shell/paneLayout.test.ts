@@ -10,6 +10,7 @@ import {
   gridTemplateColumns,
   isCrowdedViewport,
   isNarrowViewport,
+  musicPanelInset,
   shownPanes,
   PANE_LAYOUT_KEY,
   readPaneLayout,
@@ -145,6 +146,18 @@ describe('opening, closing and resizing', () => {
     expect(columns({ ...defaultPaneLayout, rightOpen: false }, { side: 'right', width: 276 })).toBe('260px minmax(360px, 1fr) 276px');
     // A pane brought over the editor of a crowded desk takes no column.
     expect(columns(defaultPaneLayout, { side: 'left', width: 276 }, true, 'right')).toBe('276px minmax(360px, 1fr)');
+  });
+
+  it.each([
+    // layout, crowded, the companion where it stands, the insets [left, right]
+    ['both panes docked', defaultPaneLayout, false, null, [296, 322]],
+    ['the companion at the right pane\'s foot', defaultPaneLayout, false, { side: 'right', width: 276 }, [296, 322]],
+    ['the companion in a column where no pane is', { ...defaultPaneLayout, rightOpen: false }, false, { side: 'right', width: 276 }, [296, 312]],
+    ['no pane', { ...defaultPaneLayout, leftOpen: false, rightOpen: false }, false, null, [20, 20]],
+    ['a crowded desk, a pane over the editor', defaultPaneLayout, true, null, [20, 20]],
+  ] as const)('the music panel keeps clear of the desk beside the editor: %s', (_case, layout, crowded, companion, insets) => {
+    const panes = shownPanes(layout, crowded, crowded ? 'left' : null);
+    expect((['left', 'right'] as const).map((side) => musicPanelInset(side, layout, panes, companion))).toEqual(insets);
   });
 });
 

@@ -198,3 +198,13 @@ export function gridTemplateColumns(layout: PaneLayout, panes: DeskPanes, extra:
   };
   return [width('left'), 'minmax(360px, 1fr)', width('right')].filter(Boolean).join(' ');
 }
+
+/**
+ * How far the music panel keeps from the window's edge at `side`: clear of a docked pane and of the
+ * companion's column there, so that over a roomy desk it covers only the editor's column.
+ */
+export function musicPanelInset(side: PaneSide, layout: PaneLayout, panes: DeskPanes, companion: ExtraColumn | null): number {
+  const pane = panes[side] === 'docked' ? (side === 'left' ? layout.leftWidth : layout.rightWidth) : 0;
+  const room = Math.max(pane, companion?.side === side ? companion.width : 0);
+  return DESK_INSET + (room > 0 ? room + COLUMN_GAP : 0);
+}
