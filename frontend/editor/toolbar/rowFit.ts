@@ -33,8 +33,9 @@ function overflows(row: HTMLElement): boolean {
 /**
  * Shows every item, then hides items in `hidingOrder` until the row's content fits its width
  * (reading the layout after each one); the more button shows while any item is hidden. Room a
- * wide item left behind is then given back to the smaller hidden ones that fit in it, the
- * higher ranked first.
+ * wide item left behind is then given back to the hidden ones in rank order, as far as they fit:
+ * never a lower-ranked tool in the row while one the writer needs more sits in the menu (a tool
+ * whose label grew, 错别字 with its count, would otherwise swap the preview for redo).
  */
 export function fitRow(row: HTMLElement): void {
   const items = rowItems(row);
@@ -51,6 +52,9 @@ export function fitRow(row: HTMLElement): void {
   }
   for (const item of hidden.reverse()) {
     item.hidden = false;
-    if (overflows(row)) item.hidden = true;
+    if (overflows(row)) {
+      item.hidden = true;
+      break;
+    }
   }
 }

@@ -3,7 +3,7 @@ import { act, useRef, useState } from 'react';
 import { click, fire, press, render } from '../../testing/domTesting';
 import { activate, menuEntriesOf } from './menuEntries';
 import { MoreMenu } from './MoreMenu';
-import { hidingOrder } from './rowFit';
+import { fitRow, hidingOrder, ITEM_ATTRIBUTE, MORE_ATTRIBUTE } from './rowFit';
 
 describe('the order tools leave a crowded row in', () => {
   it.each([
@@ -12,6 +12,49 @@ describe('the order tools leave a crowded row in', () => {
     ['an item without a rank never leaves', [Number.POSITIVE_INFINITY, 10, Number.POSITIVE_INFINITY], [1]],
   ])('%s', (_name, ranks, order) => {
     expect(hidingOrder(ranks)).toEqual(order);
+  });
+});
+
+/** A row of items `widths` px wide ranked `ranks`, in a box `room` px wide, laid out as a flex row would. */
+function rowOf(room: number, items: readonly (readonly [name: string, width: number, rank: number])[]) {
+  const row = document.createElement('div');
+  const more = document.createElement('button');
+  more.setAttribute(MORE_ATTRIBUTE, '');
+  const widths = new Map<Element, number>([[more, 20]]);
+  for (const [name, width, rank] of items) {
+    const item = document.createElement('div');
+    item.setAttribute(ITEM_ATTRIBUTE, '');
+    item.setAttribute('data-keep', String(rank));
+    item.textContent = name;
+    widths.set(item, width);
+    row.append(item);
+  }
+  row.append(more);
+  Object.defineProperty(row, 'clientWidth', { value: room });
+  Object.defineProperty(row, 'scrollWidth', {
+    get: () => [...row.children].reduce((sum, child) => sum + ((child as HTMLElement).hidden ? 0 : widths.get(child)!), 0),
+  });
+  const shown = () => [...row.children].filter((child) => !(child as HTMLElement).hidden).map((child) => child.textContent || 'more');
+  return { row, shown };
+}
+
+describe('a row that fits its tools', () => {
+  const tools = [
+    ['undo', 30, 100],
+    ['redo', 30, 10],
+    ['clear', 30, 20],
+    ['preview', 90, 80],
+    ['proofread', 90, 90],
+  ] as const;
+  it.each([
+    ['room for all', 300, ['undo', 'redo', 'clear', 'preview', 'proofread']],
+    ['the least needed leave first', 260, ['undo', 'clear', 'preview', 'proofread', 'more']],
+    // Hiding the preview leaves room for redo and clear, but they stay out while it does.
+    ['never a lower rank in the row while a higher one is in the menu', 200, ['undo', 'proofread', 'more']],
+  ] as const)('%s', (_name, room, expected) => {
+    const { row, shown } = rowOf(room, tools);
+    fitRow(row);
+    expect(shown()).toEqual(expected);
   });
 });
 
