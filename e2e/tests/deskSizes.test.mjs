@@ -90,6 +90,15 @@ test('at 980 × 680 the side panes fold away and come back over the editor one a
       // Beside both panes of the default window the tools the writer reaches for most stay in the row.
       if (language === 'zh-CN' && width === 1200) assert.deepEqual(roomy.missing, [], 'undo, the preview, proofreading and the review in the row');
       await pagePicture(app, `desk-sizes-${width}-${language}`);
+      if (language === 'en') {
+        // The companion's actions keep their words whole, on a second line where a third of the card is too narrow.
+        const [expand, collapse] = ['Expand writing companion', 'Collapse writing companion'];
+        await (await b.$(`[data-floating-companion] button[aria-label="${expand}"]`)).click();
+        await waitFor('the companion expanded', () => b.execute((label) => Boolean(document.querySelector(`[data-floating-companion] button[aria-label="${label}"]`)), collapse));
+        const cut = await b.execute(() => [...document.querySelectorAll('[data-floating-companion] button')].filter((button) => button.scrollWidth > button.clientWidth + 1).map((button) => button.textContent.trim()));
+        assert.deepEqual(cut, [], `at ${width}: the companion's buttons cut`);
+        await (await b.$(`[data-floating-companion] button[aria-label="${collapse}"]`)).click();
+      }
     }
   }
   // Without the first-use card the smallest window holds ten lines of text.

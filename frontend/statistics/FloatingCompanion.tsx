@@ -212,11 +212,12 @@ function CompanionButton(props: { label: string; hint?: string; pressed?: boolea
   );
 }
 
+/** A label too long for its third of the card (English) takes a second line rather than being cut. */
 function ActionButton({ onClick, children }: { onClick: () => void; children: ReactNode }) {
   return (
     <button
       type="button"
-      className="truncate rounded-xl border border-stone-200 bg-white px-1.5 py-1.5 text-xs text-stone-700 hover:border-saffel-300 hover:bg-saffel-50"
+      className="break-words rounded-xl border border-stone-200 bg-white px-1.5 py-1.5 text-xs leading-tight text-stone-700 hover:border-saffel-300 hover:bg-saffel-50"
       onClick={onClick}
     >
       {children}
