@@ -1,5 +1,5 @@
 // What the canvas draws for a list of nodes: the visible nodes at their places, the work's root
-// at the left, and one connector per visible node.
+// at the left, level with its top-level nodes, and one connector per visible node.
 import type { Edge, Node } from '@xyflow/react';
 import type { Chapter, MindMapNode, MindMapNodeKind } from '../../model/records';
 import { hiddenNodeIds } from './edits';
@@ -74,7 +74,10 @@ export function flowElements(
       selectable: false,
     };
   });
-  const meanY = storyNodes.length === 0 ? 0 : storyNodes.reduce((sum, node) => sum + node.position.y, 0) / storyNodes.length;
+  // Like any parent, the root sits at the mean of its children: the top-level nodes.
+  const topLevelIds = new Set(edges.filter((edge) => edge.source === ROOT_ID).map((edge) => edge.target));
+  const topLevel = storyNodes.filter((node) => topLevelIds.has(node.id));
+  const meanY = topLevel.length === 0 ? 0 : topLevel.reduce((sum, node) => sum + node.position.y, 0) / topLevel.length;
   const root: RootFlowNode = {
     id: ROOT_ID,
     type: 'root',
