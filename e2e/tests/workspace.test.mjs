@@ -467,3 +467,88 @@ test('a map of 1,500 nodes is shown as its text outline with a notice, and still
   assert.equal(text, shown.outline);
   assert.equal(text.split('\n').filter((line) => line.startsWith('# ')).length, 30);
 }, { timeoutMs: 120_000 });
+
+/** A work's outline as text: volumes, their chapters and the chapters' cards, cut to `count` nodes. */
+function workOutlineText(count, chapters, cards) {
+  const lines = [];
+  for (let volume = 1; lines.length < count; volume += 1) {
+    lines.push(`# 第${volume}卷 风起`);
+    for (let chapter = 1; chapter <= chapters; chapter += 1) {
+      lines.push(`## 第${chapter}章 雨夜重逢`);
+      for (let card = 1; card <= cards; card += 1) lines.push(`- 线索${card}`);
+    }
+  }
+  return lines.slice(0, count).join('\n');
+}
+
+/** The map's view once it has come to rest: its zoom, the text sizes on screen, and which nodes show whole. */
+async function restingView() {
+  const read = () =>
+    app.browser.execute(() => {
+      const canvas = document.querySelector('.mind-map-canvas').getBoundingClientRect();
+      const toolbar = document.querySelector('.mind-map-toolbar').getBoundingClientRect();
+      const zoom = Number(/scale\(([\d.]+)\)/.exec(document.querySelector('.react-flow__viewport').style.transform)?.[1]);
+      const px = (selector) => parseFloat(getComputedStyle(document.querySelector(selector)).fontSize) * zoom;
+      const inView = (node) => {
+        const rect = node.getBoundingClientRect();
+        return rect.left >= canvas.left && rect.right <= canvas.right && rect.top >= toolbar.bottom && rect.bottom <= canvas.bottom;
+      };
+      const nodes = [...document.querySelectorAll('.react-flow__node-story')];
+      return {
+        zoom,
+        title: px('.react-flow__node-story [data-node-title]'),
+        kind: px('.react-flow__node-story [data-node-kind]'),
+        canvas: [Math.round(canvas.width), Math.round(canvas.height)],
+        rootInView: inView(document.querySelector('.react-flow__node-root')),
+        storyInView: nodes.filter(inView).length,
+      };
+    });
+  let last = await read();
+  return waitFor('the view to rest', async () => {
+    const now = await read();
+    const resting = now.zoom === last.zoom && JSON.stringify(now) === JSON.stringify(last);
+    last = now;
+    return resting && now;
+  });
+}
+
+/** Pairs of drawn nodes whose boxes cover each other. */
+const overlappingNodes = () =>
+  app.browser.execute(() => {
+    const rects = [...document.querySelectorAll('.react-flow__node-story')].map((node) => node.getBoundingClientRect());
+    let pairs = 0;
+    for (const [index, a] of rects.entries()) {
+      for (const b of rects.slice(index + 1)) if (a.left < b.right - 0.5 && b.left < a.right - 0.5 && a.top < b.bottom - 0.5 && b.top < a.bottom - 0.5) pairs += 1;
+    }
+    return pairs;
+  });
+
+for (const [count, chapters, cards] of [[15, 4, 0], [61, 4, 4], [300, 10, 5]]) {
+  test(`a work's outline of ${count} nodes opens with its text readable and the root in view; arranged, no node covers another; the fit button shows every node`, async () => {
+    await clickButton('文字大纲');
+    await outlineTextWhenShown();
+    await fillTextArea('textarea[aria-label="总体文字大纲"]', workOutlineText(count, chapters, cards));
+    await clickButton('生成思维导图');
+    await acceptConfirm('当前思维导图已有内容');
+    await waitFor(`the map with ${count} nodes`, async () => (await storyNodeCount()) === count);
+    await waitFor('its connectors', () => app.browser.execute((count) => document.querySelectorAll('.react-flow__edge').length === count, count));
+
+    const opened = await restingView();
+    console.log(`# ${count} nodes, first view: ${JSON.stringify(opened)}`);
+    assert.ok(opened.title >= 9 && opened.kind >= 8.99, `the text on screen: ${JSON.stringify(opened)}`);
+    assert.ok(opened.rootInView, 'the root shows whole');
+    await picture(`workspace-mind-map-opened-${count}`);
+    await app.browser.execute(() => document.documentElement.setAttribute('data-theme', 'night'));
+    await picture(`workspace-mind-map-opened-${count}-night`);
+    await app.browser.execute(() => document.documentElement.setAttribute('data-theme', 'saffel'));
+
+    await arrangeMap();
+    assert.equal(await overlappingNodes(), 0, 'arranged, no node covers another');
+    const arranged = await restingView();
+    assert.ok(arranged.kind >= 8.99 && arranged.rootInView, `after arranging: ${JSON.stringify(arranged)}`);
+
+    await app.browser.execute(() => document.querySelector('.react-flow__controls-fitview').click());
+    await waitFor('the whole map in view', async () => (await nodesOutsideCanvas()) === 0);
+    console.log(`# ${count} nodes, fit button: ${JSON.stringify(await restingView())}`);
+  }, { timeoutMs: 120_000 });
+}

@@ -5,6 +5,7 @@ import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
 import type { RootFlowNode, StoryFlowNode } from './flowElements';
 import { nodeKindColours, nodeKindLabel } from './nodeKinds';
+import { ROOT_NODE_WIDTH, STORY_NODE_WIDTH } from './nodeSize';
 
 // A ring that still shows when the map is zoomed far out.
 const SELECTED_RING = '0 0 0 2px var(--map-fill), 0 0 0 4px rgb(var(--saffel-500))';
@@ -26,7 +27,7 @@ export const StoryNode = memo(function StoryNode({ data, selected }: NodeProps<S
     <div
       className="mind-map-node rounded-xl border px-3 py-2 text-left shadow-sm"
       style={{
-        width: 176,
+        width: STORY_NODE_WIDTH,
         background: style.fill,
         borderColor: style.border,
         boxShadow: selected ? SELECTED_RING : undefined,
@@ -50,7 +51,7 @@ export const RootNode = memo(function RootNode({ data, selected }: NodeProps<Roo
   return (
     <div
       className="rounded-xl border px-3 py-2 shadow-sm"
-      style={{ width: 144, background: 'var(--map-root-fill)', borderColor: 'var(--map-root-border)', boxShadow: selected ? SELECTED_RING : undefined }}
+      style={{ width: ROOT_NODE_WIDTH, background: 'var(--map-root-fill)', borderColor: 'var(--map-root-border)', boxShadow: selected ? SELECTED_RING : undefined }}
     >
       <Handles />
       <div className="text-xs text-(--map-root-label)">{pickText('当前作品', 'Current work', language)}</div>

@@ -33,7 +33,7 @@ import { mapAriaLabels } from './mapLabels';
 import { renderMapImage } from './mapImage';
 import { mapNodeTypes } from './MapNodes';
 import { MindMapInspector } from './MindMapInspector';
-import { wholeMapViewport } from './wholeView';
+import { openingViewport, wholeMapViewport, type WholeMapFit } from './wholeView';
 import './mindMap.css';
 
 export interface MindMapEditorProps {
@@ -62,7 +62,7 @@ export function MindMapEditor(props: MindMapEditorProps) {
 
 function MindMapCanvas({ novelName, items, chapters, onChange, onAdd, onGenerateText }: MindMapEditorProps) {
   const { language, locale } = useI18n();
-  const flow = useReactFlow();
+  const flow = useReactFlow<MapFlowNode>();
   const labels = mapAriaLabels(language);
   const reportSaved = useReportSavedFile();
   const canvasRef = useRef<HTMLDivElement>(null);
@@ -97,35 +97,54 @@ function MindMapCanvas({ novelName, items, chapters, onChange, onAdd, onGenerate
   // The smallest zoom: the canvas's own, or lower where the whole of a large tree needs it.
   const [minZoom, setMinZoom] = useState(MIN_ZOOM);
 
+  /** What a view of the map is fitted into: the canvas less the toolbar and the overview. */
+  const fitFrame = (canvas: HTMLElement, drawnNodes: MapFlowNode[], padding: number): WholeMapFit => ({
+    bounds: flow.getNodesBounds(drawnNodes),
+    canvas: { width: canvas.clientWidth, height: canvas.clientHeight },
+    coveredTop: toolbarRef.current ? toolbarRef.current.offsetTop + toolbarRef.current.offsetHeight : 0,
+    coveredCorner: overviewCorner(canvas),
+    padding,
+    maxZoom: MAX_ZOOM,
+  });
+
   /** Shows every drawn node where the toolbar and the overview leave the canvas free (wholeView.ts). */
   const fitWhole = (padding: number, duration?: number) => {
     const canvas = canvasRef.current;
     const drawnNodes = flow.getNodes();
     if (!canvas || drawnNodes.length === 0) return;
-    const view = wholeMapViewport({
-      bounds: flow.getNodesBounds(drawnNodes),
-      canvas: { width: canvas.clientWidth, height: canvas.clientHeight },
-      coveredTop: toolbarRef.current ? toolbarRef.current.offsetTop + toolbarRef.current.offsetHeight : 0,
-      coveredCorner: overviewCorner(canvas),
-      padding,
-      maxZoom: MAX_ZOOM,
-    });
+    const view = wholeMapViewport(fitFrame(canvas, drawnNodes, padding));
     setMinZoom(Math.min(MIN_ZOOM, view.zoom));
     void flow.setViewport(view, duration === undefined ? undefined : { duration });
   };
 
-  // The first fit, once the nodes have their sizes, before that frame is painted.
+  /** The whole map while it can be read, else the root and the levels nearest it, readable (wholeView.ts). */
+  const showOpening = (padding: number, duration?: number) => {
+    const canvas = canvasRef.current;
+    const drawnNodes = flow.getNodes();
+    if (!canvas || drawnNodes.length === 0) return;
+    const frame = fitFrame(canvas, drawnNodes, padding);
+    const root = drawnNodes.filter((node) => node.type === 'root');
+    const depthOf = (node: MapFlowNode) => (node.type === 'story' ? node.data.depth : -1);
+    const deepest = Math.max(...drawnNodes.map(depthOf));
+    const levels = Array.from({ length: deepest + 1 }, (_, depth) => flow.getNodesBounds(drawnNodes.filter((node) => depthOf(node) <= depth)));
+    // The writer can still zoom out by hand as far as the whole map needs.
+    setMinZoom(Math.min(MIN_ZOOM, wholeMapViewport(frame).zoom));
+    const view = openingViewport({ ...frame, levels, root: flow.getNodesBounds(root.length > 0 ? root : drawnNodes) });
+    void flow.setViewport(view, duration === undefined ? undefined : { duration });
+  };
+
+  // The first view, once the nodes have their sizes, before that frame is painted.
   const measured = useNodesInitialized();
   const firstFitDone = useRef(false);
   useLayoutEffect(() => {
     if (!measured || firstFitDone.current) return;
     firstFitDone.current = true;
-    fitWhole(0.2);
+    showOpening(0.2);
   });
 
   const arrange = () => {
     onChange(autoArrange(items));
-    setTimeout(() => fitWhole(0.18, 350), 40);
+    setTimeout(() => showOpening(0.18, 350), 40);
   };
 
   const search = () => {

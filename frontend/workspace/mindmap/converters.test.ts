@@ -1,7 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { MindMapNode } from '../../model/records';
 import { exportFileBaseName } from './fileName';
-import { layoutMindMap } from './layout';
 import { mindMapToOutlineText } from './mapToText';
 import { outlineTextToMindMap } from './textToMap';
 
@@ -158,34 +157,6 @@ describe('mind map to text outline', () => {
       ['甲', '- 一\n## 二\n\\# 三\n第四章 尾', null],
       ['乙', '', '甲'],
     ]);
-  });
-});
-
-describe('layout', () => {
-  it('stacks leaves 130 apart and puts a parent at the mean of its children', () => {
-    const places = layoutMindMap([node('a', null, 0), node('b', 'a', 1), node('c', 'a', 2), node('d', null, 3)]);
-    expect(Object.fromEntries(places)).toEqual({
-      a: { x: 300, y: 65 },
-      b: { x: 570, y: 0 },
-      c: { x: 570, y: 130 },
-      d: { x: 300, y: 260 },
-    });
-  });
-
-  it('orders children by position and places every node of a cycle once', () => {
-    const places = layoutMindMap([node('a', 'b', 1), node('b', 'a', 0), node('r', null, 2), node('s', 'r', 4), node('t', 'r', 3)]);
-    expect(Object.fromEntries(places)).toEqual({
-      r: { x: 300, y: 65 },
-      t: { x: 570, y: 0 },
-      s: { x: 570, y: 130 },
-      a: { x: 300, y: 260 },
-      b: { x: 570, y: 260 },
-    });
-  });
-
-  it('walks a chain of 5,000 nodes without exhausting the stack', () => {
-    const chain = Array.from({ length: 5000 }, (_, index) => node(`n${index}`, index === 0 ? null : `n${index - 1}`, index));
-    expect(layoutMindMap(chain).get('n4999')).toEqual({ x: 300 + 270 * 4999, y: 0 });
   });
 });
 

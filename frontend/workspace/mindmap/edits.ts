@@ -3,10 +3,10 @@ import { pickText, type InterfaceLanguage } from '../../i18n/language';
 import type { MindMapNode, MindMapNodeKind } from '../../model/records';
 import { renumber } from '../items';
 import { makeItemId } from './ids';
-import { layoutMindMap } from './layout';
+import { LAYOUT_DEPTH_STEP, layoutMindMap } from './layout';
 import { descendantIds, descendantsOf, effectiveParentIds } from './tree';
 
-export const CHILD_OFFSET = { x: 270, y: 110 };
+export const CHILD_OFFSET = { x: LAYOUT_DEPTH_STEP, y: 110 };
 
 /** The node a writer adds: under `parentId` (or at top level), the kind following its parent. */
 export function newMindMapNode(

@@ -1,14 +1,14 @@
 // What the canvas draws for a list of nodes: the visible nodes at their places, the work's root
-// at the left, and one connector per visible node.
+// at the left, level with its top-level nodes, and one connector per visible node.
 import type { Edge, Node } from '@xyflow/react';
 import type { Chapter, MindMapNode, MindMapNodeKind } from '../../model/records';
 import { hiddenNodeIds } from './edits';
-import { layoutMindMap } from './layout';
+import { LAYOUT_X0, layoutMindMap } from './layout';
+import { ROOT_X } from './nodeSize';
 import { shownKind } from './nodeKinds';
-import { effectiveParentIds } from './tree';
+import { effectiveParentIds, mindMapForest, preorder } from './tree';
 
 export const ROOT_ID = 'tamsel-outline-root';
-export const ROOT_X = 20;
 /** From the map's palette of the theme (mindMap.css). */
 export const EDGE_COLOUR = 'var(--map-edge)';
 
@@ -17,6 +17,8 @@ export type StoryNodeData = {
   kind: MindMapNodeKind;
   collapsed: boolean;
   chapterTitle: string | null;
+  /** 0 for a top-level node. */
+  depth: number;
 };
 
 export type RootNodeData = { novelName: string };
@@ -34,6 +36,7 @@ export function flowElements(
   const hidden = hiddenNodeIds(items);
   const visible = items.filter((node) => !hidden.has(node.id));
   const layout = layoutMindMap(visible);
+  const depths = new Map(preorder(mindMapForest(visible)).map((entry) => [entry.node.id, entry.depth]));
   const parents = effectiveParentIds(items);
   const chapterTitles = new Map(chapters.map((chapter) => [chapter.id, chapter.title]));
   const drawnIds = new Set<string>();
@@ -48,13 +51,14 @@ export function flowElements(
     storyNodes.push({
       id: node.id,
       type: 'story',
-      position: node.mapPosition ?? layout.get(node.id) ?? { x: 300, y: 0 },
+      position: node.mapPosition ?? layout.get(node.id) ?? { x: LAYOUT_X0, y: 0 },
       selected: node.id === selectedId,
       data: {
         title: node.title,
         kind: shownKind(node.nodeKind),
         collapsed: node.collapsed,
         chapterTitle: node.chapterId ? (chapterTitles.get(node.chapterId) ?? null) : null,
+        depth: depths.get(node.id) ?? 0,
       },
     });
   }
@@ -70,7 +74,10 @@ export function flowElements(
       selectable: false,
     };
   });
-  const meanY = storyNodes.length === 0 ? 0 : storyNodes.reduce((sum, node) => sum + node.position.y, 0) / storyNodes.length;
+  // Like any parent, the root sits at the mean of its children: the top-level nodes.
+  const topLevelIds = new Set(edges.filter((edge) => edge.source === ROOT_ID).map((edge) => edge.target));
+  const topLevel = storyNodes.filter((node) => topLevelIds.has(node.id));
+  const meanY = topLevel.length === 0 ? 0 : topLevel.reduce((sum, node) => sum + node.position.y, 0) / topLevel.length;
   const root: RootFlowNode = {
     id: ROOT_ID,
     type: 'root',

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { wholeMapViewport } from './wholeView';
+import type { Rect } from '@xyflow/react';
+import { openingViewport, READABLE_ZOOM, wholeMapViewport } from './wholeView';
 
 const canvas = { width: 500, height: 550 };
 const coveredTop = 90;
@@ -46,5 +47,45 @@ describe('the view a fit shows', () => {
   it('magnifies a small map no further than the largest zoom, and goes below 0.25 for a tree that needs it', () => {
     expect(wholeMapViewport({ bounds: { x: 20, y: 0, width: 50, height: 30 }, canvas, coveredTop, padding: 0.2, maxZoom }).zoom).toBe(maxZoom);
     expect(wholeMapViewport({ bounds: { x: 20, y: 0, width: 1536, height: 65000 }, canvas, coveredTop, padding: 0.2, maxZoom }).zoom).toBeLessThan(0.01);
+  });
+});
+
+describe('the view the map opens at', () => {
+  const root = { x: 20, y: 900, width: 144, height: 60 };
+  const opening = (bounds: Rect, levels: Rect[]) => openingViewport({ bounds, canvas, coveredTop, padding: 0.2, maxZoom, levels, root });
+
+  it('is the fit of the whole map while its text can be read', () => {
+    const bounds = { x: 20, y: 0, width: 420, height: 300 };
+    const view = opening(bounds, [{ x: 20, y: 0, width: 300, height: 200 }, bounds]);
+    expect(view).toEqual(wholeMapViewport({ bounds, canvas, coveredTop, padding: 0.2, maxZoom }));
+    expect(view.zoom).toBeGreaterThanOrEqual(READABLE_ZOOM);
+  });
+
+  it.each([
+    ['the root and the two levels nearest it, of three', [{ x: 20, y: 700, width: 360, height: 300 }, { x: 20, y: 600, width: 576, height: 500 }, { x: 20, y: 0, width: 792, height: 3200 }], 1],
+    ['the root and its top-level nodes, of two', [{ x: 20, y: 700, width: 360, height: 300 }, { x: 20, y: 0, width: 576, height: 3200 }], 0],
+  ])('of a large tree: readable, with %s inside the canvas below the toolbar', (_name, levels, framed) => {
+    const view = opening(levels.at(-1)!, levels);
+    expect(view.zoom).toBe(READABLE_ZOOM);
+    const [left, top, right, bottom] = onCanvas(levels[framed]!, view);
+    expect(left).toBeGreaterThanOrEqual(0);
+    expect(top).toBeGreaterThanOrEqual(coveredTop);
+    expect(right).toBeLessThanOrEqual(canvas.width);
+    expect(bottom).toBeLessThanOrEqual(canvas.height);
+    if (framed + 1 < levels.length) {
+      // The next level, the first not framed, reaches beyond the canvas.
+      const [, nextTop, nextRight, nextBottom] = onCanvas(levels[framed + 1]!, view);
+      expect(nextTop < coveredTop || nextBottom > canvas.height || nextRight > canvas.width).toBe(true);
+    }
+  });
+
+  it('of a tree whose top-level nodes alone are taller than the canvas: readable, the root at the left and level with the middle of the canvas', () => {
+    const levels = [{ x: 20, y: 0, width: 360, height: 1800 }, { x: 20, y: 0, width: 792, height: 17500 }];
+    const view = opening(levels[1]!, levels);
+    expect(view.zoom).toBe(READABLE_ZOOM);
+    const [left, top, right, bottom] = onCanvas(root, view);
+    expect(left).toBeGreaterThan(0);
+    expect(right).toBeLessThan(canvas.width);
+    expect((top + bottom) / 2).toBeCloseTo(coveredTop + (canvas.height - coveredTop) / 2);
   });
 });
