@@ -552,3 +552,26 @@ for (const [count, chapters, cards] of [[15, 4, 0], [61, 4, 4], [300, 10, 5]]) {
     console.log(`# ${count} nodes, fit button: ${JSON.stringify(await restingView())}`);
   }, { timeoutMs: 120_000 });
 }
+
+test('at 980 × 680 the map, its zoom buttons and its overview lie inside the workspace dialog, with nothing to scroll', async () => {
+  const b = app.browser;
+  await b.setWindowRect(null, null, 980, 680);
+  try {
+    const fits = () =>
+      b.execute(() => {
+        const dialog = document.querySelector('.story-workspace')?.getBoundingClientRect();
+        const content = document.querySelector('.story-workspace-content');
+        const parts = ['.react-flow__controls', '.react-flow__minimap'].map((selector) => document.querySelector(selector)?.getBoundingClientRect());
+        return {
+          inside: Boolean(dialog) && parts.every((box) => box && box.bottom <= dialog.bottom && box.right <= dialog.right),
+          scrolls: content.scrollHeight > content.clientHeight + 1,
+        };
+      });
+    await waitFor('the window size', () => b.execute(() => window.innerWidth <= 980));
+    await waitFor('the map laid out in the smaller dialog', async () => (await fits()).inside);
+    assert.deepEqual(await fits(), { inside: true, scrolls: false });
+    await picture('workspace-mind-map-980');
+  } finally {
+    await b.setWindowRect(null, null, 1200, 800);
+  }
+}, { timeoutMs: 60_000 });

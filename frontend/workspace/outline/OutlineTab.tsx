@@ -107,7 +107,7 @@ export function OutlineBody({ view, novelName, chapters, aiBridgeEnabled, onView
     });
   if (tooLargeToDraw(nodes)) return <LargeMapOutline novelName={novelName} items={nodes} onGenerateText={generateText} />;
   return (
-    <div className="h-full min-h-[520px]">
+    <div className="h-full min-h-[400px]">
       <MindMapEditor
         novelName={novelName}
         items={nodes}
