@@ -21,7 +21,10 @@ export function ProofreadingButton({ count, open, onToggle }: { count: number; o
       onClick={onToggle}
     >
       <SpellCheck aria-hidden="true" className="h-4 w-4" />
-      {found ? `${proofreadingText.button()} ${count}` : proofreadingText.button()}
+      {proofreadingText.button()}
+      {/* Room for a one-digit count is kept while there is none, so that the count's coming does not
+          refit the toolbar's row a moment after the chapter opens. */}
+      <span className="min-w-[1ch] tabular-nums">{found ? count : ''}</span>
     </button>
   );
 }
