@@ -189,9 +189,10 @@ function PlayerBar({ state, player, importDisabled, onImport, onClose }: PlayerB
   const pulse = usePulse(state.playing);
   return (
     // The buttons, the name and the times with both sliders need more than the panel's 780 px, so
-    // the position, progress and volume take a row of their own below the buttons.
+    // the position, progress and volume take a row of their own below the buttons. The buttons keep
+    // to one row down to the editor column of a roomy desk (about 560 px), English labels included.
     <div className="px-4 py-3">
-      <div className="flex flex-wrap items-center gap-x-3 gap-y-2">
+      <div className="flex flex-wrap items-center gap-x-2 gap-y-2">
         <span
           aria-hidden="true"
           ref={pulse}
@@ -199,7 +200,7 @@ function PlayerBar({ state, player, importDisabled, onImport, onClose }: PlayerB
         >
           {TRACK_SYMBOL}
         </span>
-        <div className="min-w-[8rem] flex-1">
+        <div className="min-w-[6rem] flex-1">
           <p className="truncate text-sm font-medium" data-music-current="">
             {current ? trackTitle(current.name) : t('music.writingMusic')}
           </p>
