@@ -23,8 +23,8 @@ export const editorFontChangedEvent = 'tamsel-editor-font-changed';
 /** The family under which the bundled KaiTi-style screen font is declared. */
 export const WENKAI_FONT_FAMILY = 'LXGW WenKai Screen';
 /** The bundled serif and sans-serif fonts (styles/fonts.css). */
-export const BUNDLED_SERIF_FAMILY = 'Noto Serif SC';
-export const BUNDLED_SANS_FAMILY = 'Noto Sans SC';
+const BUNDLED_SERIF_FAMILY = 'Noto Serif SC';
+const BUNDLED_SANS_FAMILY = 'Noto Sans SC';
 
 /** A CSS font-family list: the named families quoted, the generic family last. */
 const familyList = (families: readonly string[], generic: string) => [...families.map((family) => `'${family}'`), generic].join(', ');

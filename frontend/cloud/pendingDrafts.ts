@@ -220,7 +220,7 @@ export function takePendingDraftSummary(): DraftRestoreCounts | null {
 }
 
 /** The owner's draft of the chapter holds exactly this text. */
-export function pendingDraftHolds(chapterId: string, content: string): boolean {
+function pendingDraftHolds(chapterId: string, content: string): boolean {
   const owner = draftOwner;
   return owner !== null && readEntries().some((entry) => entry.userId === owner && entry.chapterId === chapterId && entry.content === content);
 }

@@ -7,7 +7,7 @@ import { useEffect } from 'react';
 import { useI18n } from '../i18n/LanguageProvider';
 import { pickText } from '../i18n/language';
 
-export const GO_TO_TEXT_KEY = 'F6';
+const GO_TO_TEXT_KEY = 'F6';
 
 // The surface of the pane on the desk; there is one.
 let focusSurface: (() => void) | null = null;

@@ -18,7 +18,7 @@ import * as edits from './previewEdits';
 import { PreviewChapterRow, type ChapterRowActions } from './PreviewChapterRow';
 import { useRowsInView } from './useRowsInView';
 
-export const MANUSCRIPT_ACCEPT =
+const MANUSCRIPT_ACCEPT =
   '.txt,.md,.markdown,.docx,text/plain,text/markdown,application/vnd.openxmlformats-officedocument.wordprocessingml.document';
 
 export interface NovelImportDialogProps {

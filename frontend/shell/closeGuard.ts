@@ -8,7 +8,7 @@ import { pickText, type InterfaceLanguage } from '../i18n/language';
 export const CLOSE_GUARD_NAME = '__tamselBeforeClose';
 
 /** How long the save before closing may take before the writer is asked; the host waits 3 s. */
-export const CLOSE_SAVE_WAIT_MS = 2_000;
+const CLOSE_SAVE_WAIT_MS = 2_000;
 
 export interface CloseQuestion {
   title: string;
@@ -35,7 +35,7 @@ type CloseHook = (options?: { untilSaved?: boolean }) => Promise<CloseQuestion |
 type CloseGuardWindow = Window & { [CLOSE_GUARD_NAME]?: CloseHook };
 
 /** What the window asks while `unsaved` chapter texts are not in the library (or the service). */
-export function closeQuestion(unsaved: UnsavedText, cloud: boolean, language: InterfaceLanguage): CloseQuestion {
+function closeQuestion(unsaved: UnsavedText, cloud: boolean, language: InterfaceLanguage): CloseQuestion {
   const n = unsaved.count;
   const english = `${n} ${n === 1 ? 'chapter' : 'chapters'}`;
   const where = unsaved.copy?.folder;

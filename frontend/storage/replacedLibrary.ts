@@ -10,7 +10,7 @@ export interface ReplacedLibrary {
   keptCopy: string | null;
 }
 
-export const LIBRARY_REPLACED_CODE = 'LIBRARY_FILE_REPLACED';
+const LIBRARY_REPLACED_CODE = 'LIBRARY_FILE_REPLACED';
 
 /** The refusal as an error, which keeps what the refusal named when it passes on. */
 export class LibraryReplacedError extends Error {

@@ -3,7 +3,7 @@
 // minute, without the page knocking every moment at a storage that keeps refusing. A write that
 // succeeds elsewhere meanwhile says the storage is back: the texts go at once.
 
-export const RETRY_DELAYS_MS = [2_000, 4_000, 8_000, 15_000, 30_000] as const;
+const RETRY_DELAYS_MS = [2_000, 4_000, 8_000, 15_000, 30_000] as const;
 
 /** Two retries asked for by successful writes are at least this far apart. */
 export const RETRY_NOW_GAP_MS = 1_000;

@@ -150,7 +150,7 @@ type StructureActions = Pick<
 >;
 
 /** How long a chapter switch waits for the chapter's save before a text held on the device lets it go on. */
-export const SWITCH_SAVE_WAIT_MS = 1_000;
+const SWITCH_SAVE_WAIT_MS = 1_000;
 
 /**
  * Saves the chapter being left; answers whether the switch may go on. A save that failed, or one

@@ -32,7 +32,7 @@ export function hostMigrations(): Migration[] {
   return migrations;
 }
 
-export function migratedDatabase(): DatabaseSync {
+function migratedDatabase(): DatabaseSync {
   const db = new DatabaseSync(':memory:');
   for (const migration of hostMigrations()) {
     db.exec('BEGIN');

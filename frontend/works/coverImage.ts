@@ -11,7 +11,7 @@ export const COVER_SOURCE_LIMIT = 12 * 1024 * 1024;
  * megapixels packs into 819 KB and took 2.1 GB. 50 megapixels (a full-frame camera's photo) stay near
  * 400 MB.
  */
-export const COVER_SOURCE_PIXELS = 50_000_000;
+const COVER_SOURCE_PIXELS = 50_000_000;
 export const COVER_DATA_URL_LIMIT = 430000;
 export const COVER_BACKGROUND = '#FFF8E7';
 export const COVER_QUALITIES: readonly number[] = [0.84, 0.76, 0.68, 0.58];

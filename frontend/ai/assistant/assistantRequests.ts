@@ -82,7 +82,7 @@ export interface SelectionEdit {
 }
 
 /** Trimmed, without a leading ```text / ```markdown fence or a trailing one. */
-export function cleanEditReply(reply: string): string {
+function cleanEditReply(reply: string): string {
   return reply
     .trim()
     .replace(/^```(?:text|markdown)?\s*/i, '')

@@ -30,7 +30,7 @@ export function dispatchReply(action: ReplyAction): void {
   useAssistantSession.setState((session) => ({ reply: replyReducer(session.reply, action) }));
 }
 
-export function isRequestRunning(chapterId: string | null, key: string): boolean {
+function isRequestRunning(chapterId: string | null, key: string): boolean {
   return useAssistantSession.getState().running.some((request) => request.chapterId === chapterId && request.key === key);
 }
 

@@ -26,7 +26,7 @@ function cutPoint(text: string, limit: number): number {
 }
 
 /** A paragraph longer than `limit` as paragraphs of at most `limit`, cut at sentence ends. */
-export function cutParagraph(line: Line, limit: number): Line[] {
+function cutParagraph(line: Line, limit: number): Line[] {
   if (line.text.length <= limit) return [line];
   // The paragraph is cut by its text: what marks it held inside (a Word paragraph's bold) goes.
   let rest = trimLine(line.block.text);

@@ -16,7 +16,7 @@ const TEXT_NODE = 3;
 const ELEMENT_NODE = 1;
 
 /** The reader's ids are given this prefix, so a note's links are told from the document's own. */
-export const NOTE_ID_PREFIX = 'tamsel-';
+const NOTE_ID_PREFIX = 'tamsel-';
 const NOTE_ID = new RegExp(`^${NOTE_ID_PREFIX}(?:footnote|endnote)-\\d+$`);
 /** Where a note was referred to, until its chapter numbers it. */
 export const NOTE_MARK = '\u0000';

@@ -26,7 +26,7 @@ function indexOf(bytes: Uint8Array, pattern: readonly number[], from = 0): numbe
 /** A stream name as a compound file's directory writes it (UTF-16 little-endian). */
 const streamName = (name: string) => [...name].flatMap((character) => [character.charCodeAt(0), 0]);
 
-export function isZip(bytes: Uint8Array): boolean {
+function isZip(bytes: Uint8Array): boolean {
   return startsWith(bytes, ZIP_START) || startsWith(bytes, ZIP_EMPTY);
 }
 

@@ -6,7 +6,7 @@ import { makeItemId } from './ids';
 import { LAYOUT_DEPTH_STEP, layoutMindMap } from './layout';
 import { descendantIds, descendantsOf, effectiveParentIds } from './tree';
 
-export const CHILD_OFFSET = { x: LAYOUT_DEPTH_STEP, y: 110 };
+const CHILD_OFFSET = { x: LAYOUT_DEPTH_STEP, y: 110 };
 
 /** The node a writer adds: under `parentId` (or at top level), the kind following its parent. */
 export function newMindMapNode(

@@ -6,7 +6,7 @@ import { ROOT_NODE_WIDTH, ROOT_X, STORY_NODE_WIDTH, storyNodeHeight } from './no
 import { mindMapForest, preorder, type TreeEntry } from './tree';
 
 /** Room between a node and the next one, across for the connector and down. */
-export const LAYOUT_COLUMN_GAP = 40;
+const LAYOUT_COLUMN_GAP = 40;
 export const LAYOUT_ROW_GAP = 16;
 export const LAYOUT_X0 = ROOT_X + ROOT_NODE_WIDTH + LAYOUT_COLUMN_GAP;
 export const LAYOUT_DEPTH_STEP = STORY_NODE_WIDTH + LAYOUT_COLUMN_GAP;
