@@ -1,6 +1,6 @@
 import 'fake-indexeddb/auto';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { act } from 'react';
+import { act, waitFor } from '@testing-library/react';
 
 vi.mock('../config/build', async (original) => ({ ...(await original<typeof import('../config/build')>()), isCloudMode: true }));
 
@@ -10,7 +10,7 @@ const { FLUSH_SAVE_EVENT } = await import('../store/flushEvent');
 const { page } = await import('./page');
 const { stagePendingDraft, setPendingDraftUser } = await import('./pendingDrafts');
 const { installCloudHost, removeCloudHost, servicePath } = await import('../testing/cloudHost');
-const { render, settle, byText, byName, click, typeInto } = await import('../testing/domTesting');
+const { render, byText, byName, click, typeInto } = await import('../testing/domTesting');
 type CloudCall = import('../testing/cloudHost').CloudCall;
 
 const writer = { id: 'u1', email: 'writer@example.cn', nickname: '青山' };
@@ -72,8 +72,7 @@ describe('feature flags', () => {
 describe('AccountGate in cloud mode', () => {
   it('opens the desk for a signed-in writer with the session’s flags', async () => {
     const view = start();
-    await settle();
-    expect(view.container.textContent).toBe('desk:u1:true');
+    await waitFor(() => expect(view.container.textContent).toBe('desk:u1:true'));
     view.unmount();
   });
 
@@ -81,24 +80,22 @@ describe('AccountGate in cloud mode', () => {
     stagePendingDraft({ userId: 'someone', novelId: 'n', chapterId: 'c', content: 'x', baseUpdatedAt: '2026-01-01T00:00:00.000Z' });
     sessionAnswer = () => ({ user: null });
     const view = start();
-    await settle();
-    expect(byText(view.container, EXPIRED_NOTICE)).toBeDefined();
+    await waitFor(() => expect(byText(view.container, EXPIRED_NOTICE)).toBeDefined());
     typeInto(view.container.querySelector('input[type="email"]'), 'writer@example.cn');
     typeInto(view.container.querySelector('input[type="password"]'), 'quiet2026');
     click(byName(view.container, '登录塔姆塞'));
-    await settle();
-    expect(reloads).toBe(1);
+    await waitFor(() => expect(reloads).toBe(1));
     expect(view.container.querySelector('[data-desk]')).toBeNull();
     view.unmount();
   });
 
   it('five expiry events cause one flush and one switch to the sign-in screen', async () => {
     const view = start();
-    await settle();
+    await waitFor(() => expect(view.container.querySelector('[data-desk]')).not.toBeNull());
     act(() => {
       for (let count = 0; count < 5; count += 1) window.dispatchEvent(new Event('tamsel-auth-expired'));
     });
-    await settle();
+    await waitFor(() => expect(byText(view.container, EXPIRED_NOTICE)).toBeDefined());
     expect(flushes).toBe(1);
     expect(view.container.querySelector('[data-desk]')).toBeNull();
     expect(byText(view.container, EXPIRED_NOTICE)).toBeDefined();
@@ -107,7 +104,7 @@ describe('AccountGate in cloud mode', () => {
 
   it('focus and a visibility change during a re-check send one GET; another user reloads', async () => {
     const view = start();
-    await settle();
+    await waitFor(() => expect(view.container.querySelector('[data-desk]')).not.toBeNull());
     let answer: (value: unknown) => void = () => undefined;
     sessionAnswer = () => new Promise((resolve) => (answer = resolve));
     const before = sessionGets();
@@ -115,24 +112,22 @@ describe('AccountGate in cloud mode', () => {
       window.dispatchEvent(new Event('focus'));
       document.dispatchEvent(new Event('visibilitychange'));
     });
-    await settle();
-    expect(sessionGets()).toBe(before + 1);
+    await waitFor(() => expect(sessionGets()).toBe(before + 1));
     answer({ user: { ...writer, id: 'u9' } });
-    await settle();
-    expect(reloads).toBe(1);
+    await waitFor(() => expect(reloads).toBe(1));
     view.unmount();
   });
 
   it('a re-check for the same writer changes nothing; one without a user expires the session', async () => {
     const view = start();
-    await settle();
+    await waitFor(() => expect(view.container.querySelector('[data-desk]')).not.toBeNull());
     sessionAnswer = () => ({ user: { ...writer, nickname: '新名' }, features: {} });
     act(() => void window.dispatchEvent(new Event('focus')));
-    await settle();
+    await waitFor(() => expect(sessionGets()).toBe(2));
     expect(view.container.textContent).toBe('desk:u1:true');
     sessionAnswer = () => ({ user: null });
     act(() => void window.dispatchEvent(new Event('focus')));
-    await settle();
+    await waitFor(() => expect(byText(view.container, EXPIRED_NOTICE)).toBeDefined());
     expect(flushes).toBe(0);
     expect(byText(view.container, EXPIRED_NOTICE)).toBeDefined();
     view.unmount();
@@ -140,10 +135,10 @@ describe('AccountGate in cloud mode', () => {
 
   it('a verification link in the fragment is handled before any session request', async () => {
     const view = start('#verify_email=key.id.token');
-    await settle();
+    await waitFor(() => expect(host.calls.map(servicePath)).toContain('/auth/verify-email'));
     expect(sessionGets()).toBe(0);
     expect(host.calls.map(servicePath)).toContain('/auth/verify-email');
-    await settle();
+    await waitFor(() => expect(window.location.hash).toBe(''));
     // The verification answered with a session (the stand-in answers { ok: true }: no user), so the gate asks again only after a sign-in.
     view.unmount();
   });
@@ -156,12 +151,13 @@ describe('AccountGate in cloud mode', () => {
     }
     window.history.replaceState(null, '', '/');
     host = installCloudHost(async () => ({ status: 200, body: { user: writer } }));
+    const beforeDesk = logout;
     const view = render(
       <AccountGate>
         <Grab />
       </AccountGate>,
     );
-    await settle();
+    await waitFor(() => expect(logout).not.toBe(beforeDesk));
     await act(() => logout());
     expect(flushes).toBe(1);
     expect(host.calls.map(servicePath).filter((path) => path.startsWith('/auth/') && path !== '/auth/capabilities')).toEqual(['/auth/session', '/auth/logout']);

@@ -2,7 +2,8 @@ import 'fake-indexeddb/auto';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { DeskAccountContext, localAccount, type DeskAccount, type DeskUser } from '../shell/account';
 import { installCloudHost, removeCloudHost, servicePath } from '../testing/cloudHost';
-import { byName, byText, click, render, settle, typeInto } from '../testing/domTesting';
+import { waitFor } from '@testing-library/react';
+import { byName, byText, click, render, typeInto } from '../testing/domTesting';
 import { AccountSection, cleanNickname, deletionConfirmed } from './AccountSection';
 import { page } from './page';
 
@@ -73,7 +74,7 @@ describe('AccountSection', () => {
     expect(save().disabled).toBe(true);
     typeInto(field, ' 远山   \t近水 ');
     click(save());
-    await settle();
+    await waitFor(() => expect(byText(view.container, '昵称／笔名已保存。')).toBeDefined());
     expect(updateNickname).toHaveBeenCalledWith('远山 近水');
     expect(byText(view.container, '昵称／笔名已保存。')).toBeDefined();
     view.unmount();
@@ -86,13 +87,12 @@ describe('AccountSection', () => {
     typeInto(next, 'quiet2026');
     typeInto(confirm, 'quiet2026');
     click(byName(view.container, '修改登录密码'));
-    await settle();
-    expect(byText(view.container, '新密码不能与当前密码相同。')).toBeDefined();
+    await waitFor(() => expect(byText(view.container, '新密码不能与当前密码相同。')).toBeDefined());
     expect(host.calls).toEqual([]);
     typeInto(next, 'louder2027');
     typeInto(confirm, 'louder2027');
     click(byName(view.container, '修改登录密码'));
-    await settle();
+    await waitFor(() => expect(byText(view.container, '密码修改成功，其他设备的登录状态已失效。')).toBeDefined());
     expect(host.calls.map((call) => [servicePath(call), call.method, call.body])).toEqual([
       ['/auth/password', 'POST', { currentPassword: 'quiet2026', newPassword: 'louder2027' }],
     ]);
@@ -110,8 +110,7 @@ describe('AccountSection', () => {
     click(view.container.querySelector('input[type="checkbox"]'));
     expect(final().disabled).toBe(false);
     click(final());
-    await settle();
-    await settle();
+    await waitFor(() => expect(page.reload).toHaveBeenCalledTimes(1));
     expect(host.calls[0]?.body).toEqual({ currentPassword: 'quiet2026', confirmIdentity: '138 1234 5678' });
     expect(busy).toContain(true);
     expect(page.reload).toHaveBeenCalledTimes(1);

@@ -1,7 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { setCurrentLanguage } from '../i18n/language';
 import { installCloudHost, removeCloudHost, servicePath, type CloudCall, type CloudHostReply } from '../testing/cloudHost';
-import { byName, byText, click, render, settle } from '../testing/domTesting';
+import { waitFor } from '@testing-library/react';
+import { byName, byText, click, render } from '../testing/domTesting';
 import { MessagesDialog } from './MessagesDialog';
 
 const messages = [
@@ -31,13 +32,12 @@ describe('MessagesDialog', () => {
 
   it('shows the list, opens a message as text and marks it read once', async () => {
     const view = show();
-    await settle();
-    expect(unread).toEqual([1]);
+    await waitFor(() => expect(unread).toEqual([1]));
     click(view.container.querySelector('[data-message-id="m2"] button'));
-    await settle();
+    await waitFor(() => expect(view.container.querySelector('[data-message-id="m2"] p')).not.toBeNull());
     expect(posts()).toEqual([]);
     click(view.container.querySelector('[data-message-id="m/1"] button'));
-    await settle();
+    await waitFor(() => expect(unread).toEqual([1, 0]));
     expect(posts()).toEqual(['/messages/m%2F1/read']);
     const body = view.container.querySelector('[data-message-id="m/1"] p');
     expect(body?.textContent).toBe('第一行\n<b>第二行</b>');
@@ -48,9 +48,9 @@ describe('MessagesDialog', () => {
 
   it('mark all read marks every message and sends the count 0', async () => {
     const view = show();
-    await settle();
+    await waitFor(() => expect(byName(view.container, '全部已读')).toBeDefined());
     click(byName(view.container, '全部已读'));
-    await settle();
+    await waitFor(() => expect(unread.at(-1)).toBe(0));
     expect(posts()).toEqual(['/messages/read-all']);
     expect(view.container.querySelectorAll('[data-unread]')).toHaveLength(0);
     expect(unread.at(-1)).toBe(0);
@@ -62,14 +62,12 @@ describe('MessagesDialog', () => {
     setCurrentLanguage('en');
     localStorage.setItem('tamsel-language', 'en');
     const view = show();
-    await settle();
-    expect(byText(view.container, '版本更新')).toBeDefined();
+    await waitFor(() => expect(byText(view.container, '版本更新')).toBeDefined());
     expect(byText(view.container, 'Maintenance notice')).toBeDefined();
     view.unmount();
     route = () => ({ error: { code: 'CLOUD_CONNECTION_FAILED', message: '' } });
     const failed = show();
-    await settle();
-    expect(failed.container.querySelector('[role="alert"]')?.textContent).toBe('云端连接失败，请稍后再试。');
+    await waitFor(() => expect(failed.container.querySelector('[role="alert"]')?.textContent).toBe('云端连接失败，请稍后再试。'));
     failed.unmount();
     setCurrentLanguage('zh-CN');
   });

@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installCloudHost, removeCloudHost, servicePath, type CloudCall, type CloudHostReply } from '../testing/cloudHost';
-import { byName, byText, click, render, settle, typeInto } from '../testing/domTesting';
+import { waitFor } from '@testing-library/react';
+import { byName, byText, click, render, typeInto } from '../testing/domTesting';
 import { detectAuthLink } from './authLinks';
 import { SignInScreen } from './SignInScreen';
 import { digitsOnly, isMainlandPhone, maskEmail, validityMinutes } from './signInRules';
@@ -57,9 +58,9 @@ describe('SignInScreen', () => {
     window.history.replaceState(null, '', '/?utm_source=x#verify_email=k.v.t');
     route = (call) => ({ status: 200, body: servicePath(call) === '/auth/verify-email' ? { user: { id: 'u1' } } : {} });
     const view = show();
-    await settle();
+    await waitFor(() => expect(onAuthenticated).toHaveBeenCalledWith({ user: { id: 'u1' } }));
     window.dispatchEvent(new HashChangeEvent('hashchange'));
-    await settle();
+    await waitFor(() => expect(window.location.hash).toBe(''));
     expect(sent('/auth/verify-email').map((call) => call.body)).toEqual([{ emailKey: 'k', verificationId: 'v', token: 't' }]);
     expect(window.location.hash).toBe('');
     expect(window.location.search).toBe('?utm_source=x');
@@ -75,12 +76,11 @@ describe('SignInScreen', () => {
           ? { status: 200, body: { verificationRequired: true, email: 'new@example.cn' } }
           : { status: 200, body: {} };
     const view = show();
-    await settle();
+    await waitFor(() => expect(sent('/auth/capabilities')).toHaveLength(1));
     typeInto(view.container.querySelector('input[autocomplete="username"]'), 'writer@qq.com');
     typeInto(view.container.querySelector('input[type="password"]'), 'quiet2026');
     click(byName(view.container, '登录塔姆塞'));
-    await settle();
-    expect(byText(view.container, '只差最后一步啦 ✉️')).toBeDefined();
+    await waitFor(() => expect(byText(view.container, '只差最后一步啦 ✉️')).toBeDefined());
     expect((byName(view.container, '重新发送验证邮件') as HTMLButtonElement).disabled).toBe(false);
     expect(byName(view.container, '打开 QQ 邮箱')).toBeDefined();
 
@@ -89,8 +89,7 @@ describe('SignInScreen', () => {
     typeInto(view.container.querySelector('input[type="password"]'), 'quiet2026');
     click(view.container.querySelector('.signin-consent input'));
     click(byName(view.container, '创建我的账号'));
-    await settle();
-    expect((byName(view.container, '60 秒后可重新发送') as HTMLButtonElement).disabled).toBe(true);
+    await waitFor(() => expect((byName(view.container, '60 秒后可重新发送') as HTMLButtonElement).disabled).toBe(true));
     expect(sent('/auth/register')[0]?.body).toMatchObject({
       email: 'new@example.cn',
       legalConsent: { accepted: true, termsVersion: '2026-07-24', privacyVersion: '2026-08-01' },
@@ -105,8 +104,8 @@ describe('SignInScreen', () => {
         ? { status: 200, body: { phoneMasked: '138****5678', expiresInSeconds: 90 } }
         : { status: 200, body: { phoneRegistrationEnabled: true } };
     const view = show();
-    await settle();
     click(byName(view.container, '创建账号'));
+    await waitFor(() => expect(byName(view.container, '手机号注册')).toBeDefined());
     click(byName(view.container, '手机号注册'));
     const phone = view.container.querySelector<HTMLInputElement>('input[placeholder="11位手机号"]');
     typeInto(phone, '128-1234-5678x9');
@@ -114,8 +113,7 @@ describe('SignInScreen', () => {
     expect((byName(view.container, '获取验证码') as HTMLButtonElement).disabled).toBe(true);
     typeInto(phone, '13812345678');
     click(byName(view.container, '获取验证码'));
-    await settle();
-    expect(byText(view.container, '验证码已发送至 138****5678，2 分钟内有效。')).toBeDefined();
+    await waitFor(() => expect(byText(view.container, '验证码已发送至 138****5678，2 分钟内有效。')).toBeDefined());
     expect(byName(view.container, '60秒后重发')).toBeDefined();
     view.unmount();
   });
@@ -124,17 +122,16 @@ describe('SignInScreen', () => {
     window.history.replaceState(null, '', '/#reset_password=k.r.t');
     route = () => ({ status: 200, body: {} });
     const view = show();
-    await settle();
+    await waitFor(() => expect(sent('/auth/capabilities')).toHaveLength(1));
     const [password, confirm] = view.container.querySelectorAll<HTMLInputElement>('input[type="password"]');
     typeInto(password, 'quiet2026');
     typeInto(confirm, 'quiet2027');
     click(byName(view.container, '设置新密码'));
-    await settle();
-    expect(byText(view.container, '两次输入的新密码不一致。')).toBeDefined();
+    await waitFor(() => expect(byText(view.container, '两次输入的新密码不一致。')).toBeDefined());
     expect(sent('/auth/password/reset/confirm')).toEqual([]);
     typeInto(confirm, 'quiet2026');
     click(byName(view.container, '设置新密码'));
-    await settle();
+    await waitFor(() => expect(byText(view.container, '新密码已设置，请使用新密码登录。')).toBeDefined());
     expect(sent('/auth/password/reset/confirm')[0]?.body).toEqual({ emailKey: 'k', resetId: 'r', token: 't', password: 'quiet2026' });
     expect(window.location.hash).toBe('');
     expect(byText(view.container, '新密码已设置，请使用新密码登录。')).toBeDefined();

@@ -1,10 +1,13 @@
-// Small helpers for component tests in jsdom.
-import { act, type ReactNode } from 'react';
-import { createRoot } from 'react-dom/client';
+// Component tests in jsdom: testing-library's render inside the app's own providers, and the few
+// helpers testing-library has no equal for (the app's dialogs, events with extra properties).
+import { act, configure, fireEvent, render as renderWithLibrary } from '@testing-library/react';
+import type { ReactNode } from 'react';
 import { LanguageProvider } from '../i18n/LanguageProvider';
 import { AppDialogs } from '../ui/appDialogs';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+// The default second is too tight when the machine is busy; a state that never comes still fails.
+configure({ asyncUtilTimeout: 10_000 });
 
 export interface Rendered {
   container: HTMLElement;
@@ -12,28 +15,28 @@ export interface Rendered {
   unmount(): void;
 }
 
-export function render(node: ReactNode): Rendered {
-  const container = document.createElement('div');
-  document.body.appendChild(container);
-  const root = createRoot(container);
-  // The app's own confirmations and messages show in the same root, as they do in the app.
-  const withProviders = (inner: ReactNode) => (
+/** The app's own confirmations and messages show in the same root, as they do in the app. */
+function AppProviders({ children }: { children: ReactNode }) {
+  return (
     <LanguageProvider>
-      {inner}
+      {children}
       <AppDialogs />
     </LanguageProvider>
   );
-  act(() => root.render(withProviders(node)));
+}
+
+export function render(node: ReactNode): Rendered {
+  const rendered = renderWithLibrary(node, { wrapper: AppProviders });
   return {
-    container,
-    rerender: (next) => act(() => root.render(withProviders(next))),
+    container: rendered.container,
+    rerender: (next) => rendered.rerender(next),
     unmount: () => {
       // A question left open would otherwise greet the next test.
       for (let left = 100; left > 0 && document.querySelector('[data-app-dialog]'); left -= 1) {
         click(document.querySelector('[data-app-dialog] button'));
       }
-      act(() => root.unmount());
-      container.remove();
+      rendered.unmount();
+      rendered.container.remove();
     },
   };
 }
@@ -43,7 +46,10 @@ export function appDialogMessage(): string | null {
   return document.querySelector('[data-app-dialog] p')?.textContent ?? null;
 }
 
-/** Answers the app's confirmation or message on screen: agree (OK) or not (Cancel). */
+/**
+ * Answers the app's confirmation or message on screen: agree (OK) or not (Cancel). What the answer
+ * leads to comes later; the test waits for it.
+ */
 export async function answerAppDialog(agree: boolean): Promise<void> {
   const box = document.querySelector('[data-app-dialog]');
   if (!box) throw new Error('no app dialog is shown');
@@ -59,11 +65,10 @@ export async function settle(): Promise<void> {
   });
 }
 
+/** A click on an element that must be there (queries here answer undefined when it is not). */
 export function click(element: Element | null | undefined): void {
   if (!element) throw new Error('nothing to click');
-  act(() => {
-    (element as HTMLElement).click();
-  });
+  fireEvent.click(element);
 }
 
 /** A pointer, drag or other event with extra properties, as the browser would send it. */
@@ -78,17 +83,13 @@ export function fire(element: Element | Document | null | undefined, type: strin
   for (const [name, value] of Object.entries(extra)) {
     if (name !== 'clientX' && name !== 'clientY') Object.defineProperty(event, name, { value });
   }
-  act(() => {
-    element.dispatchEvent(event);
-  });
+  fireEvent(element, event);
   return event;
 }
 
 /** A key press, sent where the keyboard would send it: to the focused element unless told. */
 export function press(key: string, target: Element | Window = document.activeElement ?? document.body): void {
-  act(() => {
-    target.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }));
-  });
+  fireEvent.keyDown(target, { key });
 }
 
 /** Types into a controlled input or select the way React notices. */
@@ -96,12 +97,8 @@ export function typeInto(element: Element | null | undefined, value: string): vo
   if (!(element instanceof HTMLInputElement || element instanceof HTMLSelectElement || element instanceof HTMLTextAreaElement)) {
     throw new Error('not a form field');
   }
-  const prototype = Object.getPrototypeOf(element) as object;
-  const setter = Object.getOwnPropertyDescriptor(prototype, 'value')?.set;
-  act(() => {
-    setter?.call(element, value);
-    element.dispatchEvent(new Event(element instanceof HTMLSelectElement ? 'change' : 'input', { bubbles: true }));
-  });
+  if (element instanceof HTMLSelectElement) fireEvent.change(element, { target: { value } });
+  else fireEvent.input(element, { target: { value } });
 }
 
 /** The button (or other element) whose accessible name or text is exactly `name`. */

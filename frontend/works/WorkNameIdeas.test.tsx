@@ -4,7 +4,8 @@ import { applyAiConfiguration } from '../ai/aiRequest';
 import { setCurrentLanguage } from '../i18n/language';
 import { AiProviderPresets } from '../model/aiConfiguration';
 import { useLibraryStore } from '../store';
-import { byName, click, render, settle, type Rendered } from '../testing/domTesting';
+import { waitFor } from '@testing-library/react';
+import { byName, click, render, type Rendered } from '../testing/domTesting';
 import { installBridge, removeBridge } from '../testing/fakeBridge';
 import { WorkNameIdeas } from './WorkNameIdeas';
 
@@ -15,10 +16,8 @@ const box = () => document.querySelector<HTMLElement>('[data-work-name-ideas]')!
 const ask = () => byName(box(), 'AI 帮我取名');
 const chips = () => [...box().querySelectorAll('.flex-wrap button')].map((chip) => chip.textContent);
 
-async function answer(names: string) {
+function answer(names: string) {
   answers.shift()?.(names);
-  await settle();
-  await settle();
 }
 
 beforeEach(() => {
@@ -40,18 +39,18 @@ describe('the title ideas of the work dialog', () => {
     const onPick = vi.fn();
     rendered = render(<WorkNameIdeas request={{ kind: 'new', projectType: 'novel' }} name="雪夜" onPick={onPick} />);
     click(ask());
-    await settle();
+    await waitFor(() => expect(answers).toHaveLength(1));
     expect(ask()?.hasAttribute('disabled')).toBe(true);
     click(box().querySelector('[data-cancel-naming]'));
     expect(box().querySelector('[data-cancel-naming]')).toBeNull();
     expect(ask()?.hasAttribute('disabled')).toBe(false);
-    await answer('["甲","乙"]');
-    expect(chips()).toEqual([]);
+    answer('["甲","乙"]');
+    await waitFor(() => expect(chips()).toEqual([]));
     expect(box().querySelector('[role="alert"]')).toBeNull();
 
     click(ask());
-    await settle();
-    await answer('["丙","丁"]');
-    expect(chips()).toEqual(['丙', '丁']);
+    await waitFor(() => expect(answers).toHaveLength(1));
+    answer('["丙","丁"]');
+    await waitFor(() => expect(chips()).toEqual(['丙', '丁']));
   });
 });
