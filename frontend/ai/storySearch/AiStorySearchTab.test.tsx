@@ -4,7 +4,8 @@ import { AiProviderPresets } from '../../model/aiConfiguration';
 import { createChapterRecord } from '../../model/constructors';
 import type { Chapter } from '../../model/records';
 import { useStorySearchState } from '../../search/storySearchState';
-import { byName, click, press, render, settle, typeInto, type Rendered } from '../../testing/domTesting';
+import { waitFor } from '@testing-library/react';
+import { byName, click, press, render, typeInto, type Rendered } from '../../testing/domTesting';
 import { applyAiConfiguration } from '../aiRequest';
 import { AiStorySearchTab } from './AiStorySearchTab';
 import { installBridge, removeBridge } from '../../testing/fakeBridge';
@@ -45,11 +46,9 @@ describe('the AI story search tab', () => {
     typeInto(box, ' 钥匙在哪？ ');
     reply = { ok: true, value: '在<b>第二章 渡口</b>里。' };
     press('Enter', box);
-    await settle();
-    expect(prompts).toHaveLength(0);
+    await waitFor(() => expect(prompts).toHaveLength(0));
     (box as HTMLElement).dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', ctrlKey: true, bubbles: true }));
-    await settle();
-    await settle();
+    await waitFor(() => expect(rendered?.container.querySelector('[data-story-answer]')).not.toBeNull());
     expect(prompts[0]).toContain('【2. 第二章 渡口】\n摘要：第二章 渡口的摘要');
     expect(prompts[0]).toContain('【作者要查的问题】\n钥匙在哪？\n');
     const answer = rendered.container.querySelector('[data-story-answer]')!;
@@ -66,9 +65,7 @@ describe('the AI story search tab', () => {
     typeInto(rendered.container.querySelector('[data-story-question]'), '问');
     reply = { ok: false, error: '当前模型服务需要 API Key，请点击右上角“设置”。' };
     click(byName(rendered.container, '搜索剧情'));
-    await settle();
-    await settle();
-    expect(rendered.container.querySelector('[role="alert"]')?.textContent).toContain('当前模型服务需要 API Key');
+    await waitFor(() => expect(rendered?.container.querySelector('[role="alert"]')?.textContent).toContain('当前模型服务需要 API Key'));
     expect(byName(rendered.container, '打开 AI 设置')).toBeDefined();
   });
 
@@ -77,9 +74,9 @@ describe('the AI story search tab', () => {
     typeInto(rendered.container.querySelector('[data-story-question]'), '问');
     reply = { ok: false, error: { code: 'AI_HTTP_STATUS', status: 429, message: 'Rate limit reached for requests' } };
     click(byName(rendered.container, '搜索剧情'));
-    await settle();
-    await settle();
-    expect(rendered.container.querySelector('[data-ai-error-text]')?.textContent).toBe('AI 服务暂时不接受请求（HTTP 429）：请求太频繁或额度已用完，请稍后再试。');
+    await waitFor(() =>
+      expect(rendered?.container.querySelector('[data-ai-error-text]')?.textContent).toBe('AI 服务暂时不接受请求（HTTP 429）：请求太频繁或额度已用完，请稍后再试。'),
+    );
     const detail = rendered.container.querySelector<HTMLDetailsElement>('[data-ai-error-detail]')!;
     expect(detail.open).toBe(false);
     expect(detail.textContent).toContain('Rate limit reached for requests');
@@ -90,16 +87,13 @@ describe('the AI story search tab', () => {
     typeInto(rendered.container.querySelector('[data-story-question]'), '钥匙在哪？');
     reply = null;
     click(byName(rendered.container, '搜索剧情'));
-    await settle();
+    await waitFor(() => expect(answerLate).not.toBeNull());
     click(rendered.container.querySelector('[data-cancel-search]'));
-    await settle();
-    expect(useStorySearchState.getState().ai.busy).toBe(false);
+    await waitFor(() => expect(useStorySearchState.getState().ai.busy).toBe(false));
     expect(rendered.container.querySelector('[data-cancel-search]')).toBeNull();
     expect(rendered.container.querySelector('[role="alert"]')).toBeNull();
     answerLate?.('在第二章。');
-    await settle();
-    await settle();
-    expect(rendered.container.querySelector('[data-story-answer]')).toBeNull();
+    await waitFor(() => expect(rendered?.container.querySelector('[data-story-answer]')).toBeNull());
     expect(useStorySearchState.getState().ai.answer).toBe('');
   });
 });
