@@ -1,7 +1,8 @@
 import { act } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setCurrentLanguage } from '../i18n/language';
-import { answerAppDialog, appDialogMessage, byName, click, press, render, settle, typeInto, type Rendered } from '../testing/domTesting';
+import { waitFor } from '@testing-library/react';
+import { answerAppDialog, appDialogMessage, byName, click, press, render, typeInto, type Rendered } from '../testing/domTesting';
 import type { InspirationCard } from '../model/records';
 import { useLibraryStore } from '../store';
 import { InspirationCardDialog } from './InspirationCardDialog';
@@ -50,17 +51,14 @@ describe('the inspiration card dialog', () => {
     saveKey();
     saveKey();
     press('Escape', note()!);
-    await settle();
-    expect(saveInspirationCard).toHaveBeenCalledTimes(1);
+    await waitFor(() => expect(saveInspirationCard).toHaveBeenCalledTimes(1));
     expect(saveInspirationCard).toHaveBeenCalledWith({ id: undefined, title: '', content: '雨夜里的旧车站' });
     expect(onClose).not.toHaveBeenCalled();
     finish({ ...stored, id: 'inspiration-2', title: '雨夜里的旧车站', content: '雨夜里的旧车站' });
-    await settle();
-    expect(onClose).toHaveBeenCalledTimes(1);
+    await waitFor(() => expect(onClose).toHaveBeenCalledTimes(1));
     // A press that arrives after the save but before the dialog has gone stores nothing more.
     saveKey();
-    await settle();
-    expect(saveInspirationCard).toHaveBeenCalledTimes(1);
+    await waitFor(() => expect(saveInspirationCard).toHaveBeenCalledTimes(1));
   });
 
   it('refuses a card whose title and note are both blank', async () => {
@@ -68,8 +66,7 @@ describe('the inspiration card dialog', () => {
     typeInto(note(), '   ');
     expect((byName(dialog()!, '保存灵感') as HTMLButtonElement).disabled).toBe(true);
     saveKey('metaKey');
-    await settle();
-    expect(dialog()?.textContent).toContain('先写下一点灵感吧。');
+    await waitFor(() => expect(dialog()?.textContent).toContain('先写下一点灵感吧。'));
     expect(saveInspirationCard).not.toHaveBeenCalled();
   });
 
@@ -86,25 +83,22 @@ describe('the inspiration card dialog', () => {
     typeInto(note(), '夜里的灯，还亮着');
     saveInspirationCard.mockRejectedValueOnce(new Error('灵感卡已达到 1000 张的上限，请先删除不再需要的灵感卡。'));
     click(byName(dialog()!, '保存灵感'));
-    await settle();
-    expect(dialog()?.textContent).toContain('灵感卡已达到 1000 张的上限');
+    await waitFor(() => expect(dialog()?.textContent).toContain('灵感卡已达到 1000 张的上限'));
     saveInspirationCard.mockRejectedValueOnce(new Error(''));
     click(byName(dialog()!, '保存灵感'));
-    await settle();
-    expect(dialog()?.textContent).toContain('灵感卡保存失败，请重试。');
+    await waitFor(() => expect(dialog()?.textContent).toContain('灵感卡保存失败，请重试。'));
     expect(note()?.value).toBe('夜里的灯，还亮着');
   });
 
   it('asks before closing a changed card and stays open when the writer declines', async () => {
     const onClose = show(stored.id);
     click(byName(dialog()!, '取消'));
-    await settle();
-    expect([appDialogMessage(), onClose.mock.calls.length]).toEqual([null, 1]);
+    await waitFor(() => expect([appDialogMessage(), onClose.mock.calls.length]).toEqual([null, 1]));
     typeInto(title(), '灯塔');
     click(byName(dialog()!, '关闭'));
-    await settle();
-    expect(appDialogMessage()).toBe('这张灵感卡还没有保存，确定关闭吗？');
+    await waitFor(() => expect(appDialogMessage()).toBe('这张灵感卡还没有保存，确定关闭吗？'));
     await answerAppDialog(false);
+    await waitFor(() => expect(appDialogMessage()).toBeNull());
     expect(onClose).toHaveBeenCalledTimes(1);
     expect(dialog()).not.toBeNull();
   });

@@ -2,7 +2,8 @@
 import type { Editor } from '@tiptap/core';
 import { act } from 'react';
 import { afterEach, beforeAll, describe, expect, it } from 'vitest';
-import { click, render, settle, type Rendered } from '../testing/domTesting';
+import { waitFor } from '@testing-library/react';
+import { click, render, type Rendered } from '../testing/domTesting';
 import { useLibraryStore } from '../store';
 import { chapter, novel } from '../testing/testStore';
 import { emptyLibraryState, LIBRARY_STORAGE_KEY, writeLibraryDocument } from '../storage/libraryDocument';
@@ -44,8 +45,9 @@ describe('the chapter editor pane', () => {
   it('offers to clean a manual indent while the indent setting is on, in one step', async () => {
     view = render(<ChapterEditor />);
     expect(view.container.textContent).toContain('检测到本章有 1 段使用了手动段首空格，可能出现双重缩进。');
+    // The cleaning is done within the click; a wait would let the desk's first focus run, which
+    // measures the caret jsdom cannot lay out.
     click(byText('整理本章'));
-    await settle();
     expect(view.container.querySelector('.tamsel-editor')?.textContent).toBe('她推开门。雨停了。');
     expect(view.container.textContent).not.toContain('检测到本章');
   });
@@ -79,7 +81,7 @@ describe('the chapter editor pane', () => {
     };
     window.addEventListener('tamsel-open-review', onOpen);
     click(review);
-    await settle();
+    await waitFor(() => expect(opened).toBe(1));
     window.removeEventListener('tamsel-open-review', onOpen);
     expect(opened).toBe(1);
   });

@@ -1,6 +1,7 @@
 import { act } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { click, render, settle, type Rendered } from '../testing/domTesting';
+import { waitFor } from '@testing-library/react';
+import { click, render, type Rendered } from '../testing/domTesting';
 import { ChapterTitle, TITLE_MAX_LENGTH } from './ChapterTitle';
 
 let view: Rendered;
@@ -65,11 +66,10 @@ describe('renaming the title in place', () => {
     const { input } = open(onRename);
     type(input, '坏名字');
     key(input, 'Enter');
-    await settle();
-    expect(view.container.textContent).toContain('名字重复了');
+    await waitFor(() => expect(view.container.textContent).toContain('名字重复了'));
     type(input, '  第二章 雨夜  ');
     key(input, 'Enter');
-    await settle();
+    await waitFor(() => expect(view.container.querySelector('input')).toBeNull());
     expect(onRename).toHaveBeenLastCalledWith('第二章 雨夜');
     expect(view.container.querySelector('input')).toBeNull();
   });
@@ -87,7 +87,6 @@ describe('renaming the title in place', () => {
     act(() => {
       input.dispatchEvent(new CompositionEvent('compositionend', { bubbles: true }));
     });
-    await settle();
-    expect(onRename).toHaveBeenCalledWith('雨夜');
+    await waitFor(() => expect(onRename).toHaveBeenCalledWith('雨夜'));
   });
 });

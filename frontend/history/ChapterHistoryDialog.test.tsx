@@ -1,7 +1,8 @@
 // The chapter history dialog over the page's library store (local-storage repository in jsdom).
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { emptyLibraryState, LIBRARY_STORAGE_KEY, writeLibraryDocument } from '../storage/libraryDocument';
-import { answerAppDialog, appDialogMessage, byName, click, render, settle, type Rendered } from '../testing/domTesting';
+import { waitFor } from '@testing-library/react';
+import { answerAppDialog, appDialogMessage, byName, click, render, type Rendered } from '../testing/domTesting';
 import { FakeStorage } from '../testing/testStorage';
 import { chapter, novel } from '../testing/testStore';
 import { useLibraryStore } from '../store';
@@ -42,8 +43,7 @@ const dialog = () => document.querySelector('[role="dialog"][aria-label="章节�
 describe('the chapter history dialog', () => {
   it('lists the open chapter\'s versions and the deleted chapters, each tab with its count, and previews the first', async () => {
     view = render(<ChapterHistoryDialog open onClose={onClose} chapterId="a" novelId="n1" history={history} />);
-    await settle();
-    expect(byName(dialog(), '当前章节 1')).toBeDefined();
+    await waitFor(() => expect(byName(dialog(), '当前章节 1')).toBeDefined());
     expect(byName(dialog(), '最近删除 1')).toBeDefined();
     expect(dialog().querySelector('[data-history-preview]')?.textContent).toBe('昨天的正文。');
     click(byName(dialog(), '最近删除 1'));
@@ -53,28 +53,27 @@ describe('the chapter history dialog', () => {
 
   it('saves a version now and selects it', async () => {
     view = render(<ChapterHistoryDialog open onClose={onClose} chapterId="a" novelId="n1" history={history} />);
-    await settle();
+    await waitFor(() => expect(byName(dialog(), '当前章节 1')).toBeDefined());
     click(byName(dialog(), '立即保存版本'));
-    await settle();
-    expect(byName(dialog(), '当前章节 2')).toBeDefined();
+    await waitFor(() => expect(byName(dialog(), '当前章节 2')).toBeDefined());
     expect(dialog().querySelector('[data-history-preview]')?.textContent).toBe('今天的正文。');
     expect(dialog().querySelector('[aria-current="true"]')?.textContent).toContain('手动保存');
   });
 
   it('restores a version only after the writer agrees, then closes', async () => {
     view = render(<ChapterHistoryDialog open onClose={onClose} chapterId="a" novelId="n1" history={history} />);
-    await settle();
+    await waitFor(() => expect(dialog().querySelectorAll('[data-history-list] button').length).toBeGreaterThan(0));
     const older = [...dialog().querySelectorAll('[data-history-list] button')].at(-1) as HTMLElement;
     click(older);
     click(byName(dialog(), '恢复此版本'));
-    await settle();
-    expect(appDialogMessage()).toBe('恢复后会替换当前章节的标题和正文，当前内容会先自动备份。继续吗？');
+    await waitFor(() => expect(appDialogMessage()).toBe('恢复后会替换当前章节的标题和正文，当前内容会先自动备份。继续吗？'));
     await answerAppDialog(false);
+    await waitFor(() => expect(appDialogMessage()).toBeNull());
     expect(onClose).not.toHaveBeenCalled();
     click(byName(dialog(), '恢复此版本'));
-    await settle();
+    await waitFor(() => expect(appDialogMessage()).not.toBeNull());
     await answerAppDialog(true);
-    await settle();
+    await waitFor(() => expect(onClose).toHaveBeenCalled());
     expect(useLibraryStore.getState().chapters[0]?.content).toBe('<p>昨天的正文。</p>');
     expect(onClose).toHaveBeenCalled();
   });
@@ -85,11 +84,10 @@ describe('the chapter history dialog', () => {
     const chapterB = useLibraryStore.getState().chapters[1]!;
     await history.saveManualVersion({ ...chapterB, content: '<h2>楔子：雨</h2><p>那年深秋，</p><p>弟弟指着<br>天边。</p>' });
     view = render(<ChapterHistoryDialog open onClose={onClose} chapterId="b" novelId="n1" history={history} />);
-    await settle();
     const written = '楔子：雨\n\n那年深秋，\n\n弟弟指着\n天边。';
-    expect(dialog().querySelector('[data-history-preview]')?.textContent).toBe(written);
+    await waitFor(() => expect(dialog().querySelector('[data-history-preview]')?.textContent).toBe(written));
     click(byName(dialog(), '复制全文'));
-    await settle();
+    await waitFor(() => expect(byName(dialog(), '已复制')).toBeDefined());
     expect(writeText).toHaveBeenCalledWith(written);
     expect(byName(dialog(), '已复制')).toBeDefined();
   });
