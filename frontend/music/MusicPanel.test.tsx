@@ -1,7 +1,8 @@
 import { act } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setCurrentLanguage } from '../i18n/language';
-import { byName, click, fire, render, settle, type Rendered } from '../testing/domTesting';
+import { waitFor } from '@testing-library/react';
+import { byName, click, fire, render, type Rendered } from '../testing/domTesting';
 import type { MusicImportResult, MusicTrackRecord } from './musicLibrary';
 import { MusicPanel } from './MusicPanel';
 import { MUSIC_REPEAT_KEY, MUSIC_VOLUME_KEY } from './musicSettings';
@@ -59,9 +60,10 @@ afterEach(() => {
   vi.unstubAllGlobals();
 });
 
-async function show(open = true) {
-  rendered = render(<MusicPanel open={open} onClose={() => {}} />);
-  await settle();
+async function show() {
+  rendered = render(<MusicPanel open onClose={() => {}} />);
+  // The stored tracks are read after the panel shows.
+  await waitFor(() => expect(document.querySelectorAll('[data-music-panel] [data-music-track]')).toHaveLength(library.tracks.length));
 }
 
 const panel = () => document.querySelector<HTMLElement>('[data-music-panel]');
@@ -84,14 +86,12 @@ describe('the music panel', () => {
     library.tracks = [track(1)];
     await show();
     click(byName(panel()!, '播放'));
-    await settle();
-    expect(play).toHaveBeenCalledTimes(1);
+    await waitFor(() => expect(play).toHaveBeenCalledTimes(1));
     audio().currentTime = 42;
     act(() => {
       audio().dispatchEvent(new Event('ended'));
     });
-    await settle();
-    expect(play).toHaveBeenCalledTimes(2);
+    await waitFor(() => expect(play).toHaveBeenCalledTimes(2));
     expect(audio().currentTime).toBe(0);
     expect(byName(panel()!, '暂停')).toBeDefined();
   });
@@ -100,11 +100,11 @@ describe('the music panel', () => {
     library.tracks = [1, 2, 3, 4, 5].map(track);
     await show();
     click(panel()!.querySelectorAll('[data-music-track] button')[4]);
-    await settle();
+    await waitFor(() => expect(byName(panel()!, '暂停')).toBeDefined());
     expect(currentName()).toBe('曲3');
     expect(byName(panel()!, '暂停')).toBeDefined();
     click(panel()!.querySelector('[data-music-track="track-3"] button[aria-label="从歌单移除"]'));
-    await settle();
+    await waitFor(() => expect(message()).toBe('已从本地歌单移除，原音乐文件不受影响'));
     expect(currentName()).toBe('曲4');
     expect(byName(panel()!, '播放')).toBeDefined();
     expect(audio().paused).toBe(true);
@@ -117,7 +117,7 @@ describe('the music panel', () => {
     library.tracks = [track(1), track(2)];
     await show();
     click(byName(panel()!, '下一首'));
-    await settle();
+    await waitFor(() => expect(audio().paused).toBe(false));
     rendered!.rerender(<MusicPanel open={false} onClose={() => {}} />);
     expect(panel()).toBeNull();
     expect(audio().paused).toBe(false);
@@ -134,8 +134,7 @@ describe('the music panel', () => {
     const input = document.querySelector<HTMLInputElement>('[data-music-input]')!;
     Object.defineProperty(input, 'files', { value: [new File(['x'], '曲1.mp3')], configurable: true });
     fire(input, 'change');
-    await settle();
-    expect(message()).toBe('已加入 2 首本地音乐；忽略 1 个非音频文件；歌单已满，跳过 3 首');
+    await waitFor(() => expect(message()).toBe('已加入 2 首本地音乐；忽略 1 个非音频文件；歌单已满，跳过 3 首'));
     expect(currentName()).toBe('曲1');
     expect(play).not.toHaveBeenCalled();
   });
@@ -146,8 +145,7 @@ describe('the music panel', () => {
     play.mockRejectedValueOnce(new Error('NotSupportedError'));
     await show();
     click(byName(panel()!, '播放'));
-    await settle();
-    expect(message()).toBe('暂时无法播放这首音乐，请检查文件格式');
+    await waitFor(() => expect(message()).toBe('暂时无法播放这首音乐，请检查文件格式'));
     expect(byName(panel()!, '播放')).toBeDefined();
     expect(error).toHaveBeenCalledWith('Music playback failed', expect.any(Error));
   });

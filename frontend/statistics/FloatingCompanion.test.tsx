@@ -1,7 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { rescueRequest } from '../ai/rescueRequest';
 import { setCurrentLanguage } from '../i18n/language';
-import { byName, click, fire, render, settle, type Rendered } from '../testing/domTesting';
+import { waitFor } from '@testing-library/react';
+import { byName, click, fire, render, type Rendered } from '../testing/domTesting';
 import { localDateKey } from '../model/ids';
 import { useLibraryStore } from '../store';
 import { POSITION_STORAGE_KEY } from './companionPosition';
@@ -123,24 +124,22 @@ describe('the floating companion', () => {
     vi.spyOn(console, 'warn').mockImplementation(() => {});
     const { panel } = show();
     click(byName(panel, '窗口置顶'));
-    await settle();
+    await waitFor(() => expect(byName(panel, '取消窗口置顶')).toBeDefined());
     expect(post).toHaveBeenLastCalledWith({ op: 'plugin:window|set_always_on_top', args: { value: true } });
     expect(byName(panel, '取消窗口置顶')).toBeDefined();
     refuse = true;
     click(byName(panel, '取消窗口置顶'));
-    await settle();
-    expect(byName(panel, '窗口置顶')).toBeDefined();
+    await waitFor(() => expect(byName(panel, '窗口置顶')).toBeDefined());
   });
 
   it('lets the window go when the panel closes while pinned', async () => {
     const post = installHost(() => ({ ok: true, value: null }));
     const { panel } = show();
     click(byName(panel, '窗口置顶'));
-    await settle();
+    await waitFor(() => expect(byName(panel, '取消窗口置顶')).toBeDefined());
     rendered!.unmount();
     rendered = null;
-    await settle();
-    expect(post.mock.calls.map(([message]) => message.args)).toEqual([{ value: true }, { value: false }]);
+    await waitFor(() => expect(post.mock.calls.map(([message]) => message.args)).toEqual([{ value: true }, { value: false }]));
   });
 
   it('only changes its own state outside the desktop shell', () => {
