@@ -1,7 +1,8 @@
 import { act } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setCurrentLanguage } from '../i18n/language';
-import { byName, click, fire, press, render, settle, typeInto, type Rendered } from '../testing/domTesting';
+import { waitFor } from '@testing-library/react';
+import { byName, click, fire, press, render, typeInto, type Rendered } from '../testing/domTesting';
 import { useLibraryStore, type ImportPreviewInput } from '../store';
 import { NovelImportDialog } from './NovelImportDialog';
 import { ROWS_PER_PAGE } from './useRowsInView';
@@ -36,7 +37,9 @@ async function choose(file: File) {
   act(() => {
     input().dispatchEvent(new Event('change', { bubbles: true }));
   });
-  for (let round = 0; round < 5; round += 1) await settle();
+  // The file is read; then its preview, or why it cannot be read, shows.
+  const shown = () => document.querySelector<HTMLElement>('[role="dialog"]')!;
+  await waitFor(() => expect(shown().querySelector('[role="alert"]') ?? shown().querySelector('[data-import-facts]')?.textContent?.startsWith(file.name)).toBeTruthy());
 }
 
 const manuscript = ['长夜', '', '第一章 雨夜', '雨下了一整夜。', '第二章 回家', '她回家了。', '第三章 出城', '辰时出城。'].join('\n');
@@ -68,7 +71,7 @@ describe('the import dialog', () => {
     click(byName(rows()[2]!, '合并到上一章'));
     expect(rows()).toHaveLength(2);
     click(byName(dialog()!, '确认导入'));
-    await settle();
+    await waitFor(() => expect(onImported).toHaveBeenCalledTimes(1));
     const handed = importNovel.mock.calls[0]![0];
     expect(handed.name).toBe('雨夜');
     expect(handed.chapters.map((chapter) => [chapter.title, chapter.included, chapter.content])).toEqual([
@@ -115,8 +118,8 @@ describe('the import dialog', () => {
     const panel = () => document.querySelector<HTMLElement>('[role="dialog"]')!;
     await choose(textFile(manuscript));
     click(byName(panel(), language === 'en' ? 'Import' : '确认导入'));
-    await settle();
     const progress = () => panel().querySelector('[data-import-progress]');
+    await waitFor(() => expect(progress()).not.toBeNull());
     const bar = () => progress()?.querySelector('[role="progressbar"]');
     const seen = [progress()?.textContent];
     expect(bar()?.getAttribute('aria-label')).toBe(label);
@@ -135,11 +138,9 @@ describe('the import dialog', () => {
     importNovel.mockRejectedValueOnce(new Error('')).mockRejectedValueOnce(new Error('第九章写入失败'));
     await choose(textFile(manuscript));
     click(byName(dialog()!, '确认导入'));
-    await settle();
-    expect(dialog()!.querySelector('[role="alert"]')?.textContent).toBe('导入失败，原有作品没有受到影响。');
+    await waitFor(() => expect(dialog()!.querySelector('[role="alert"]')?.textContent).toBe('导入失败，原有作品没有受到影响。'));
     click(byName(dialog()!, '确认导入'));
-    await settle();
-    expect(dialog()!.querySelector('[role="alert"]')?.textContent).toBe('第九章写入失败');
+    await waitFor(() => expect(dialog()!.querySelector('[role="alert"]')?.textContent).toBe('第九章写入失败'));
     expect(rows()).toHaveLength(3);
   });
 
@@ -180,15 +181,13 @@ describe('the import dialog', () => {
     fire(area, 'dragover', { dataTransfer: { files: [] } });
     expect(area.className).toContain('border-saffel-400');
     fire(area, 'drop', { dataTransfer: { files: [slow] } });
-    await settle();
-    expect(dialog()!.textContent).toContain('正在识别书名、分卷和章节…');
+    await waitFor(() => expect(dialog()!.textContent).toContain('正在识别书名、分卷和章节…'));
     press('Escape');
     fire(dialog()!.parentElement, 'pointerdown');
     expect((byName(dialog()!, '取消') as HTMLButtonElement).disabled).toBe(true);
     expect(onClose).not.toHaveBeenCalled();
     release(bytes);
-    for (let round = 0; round < 5; round += 1) await settle();
-    expect(rows()).toHaveLength(3);
+    await waitFor(() => expect(rows()).toHaveLength(3));
     press('Escape');
     expect(onClose).toHaveBeenCalledTimes(1);
   });
