@@ -11,7 +11,8 @@ import type { CreativeData, StoryCharacter } from '../model/records';
 import { useLibraryStore } from '../store';
 import { CREATIVE_AI_REFERENCE_EVENT, deskRequestFor, type CreativeAiReference, type WorkspaceTab } from '../shell/deskEvents';
 import { installBridge, removeBridge } from '../testing/fakeBridge';
-import { answerAppDialog, appDialogMessage, byName, click, render, settle, type Rendered } from '../testing/domTesting';
+import { waitFor } from '@testing-library/react';
+import { answerAppDialog, appDialogMessage, byName, click, render, type Rendered } from '../testing/domTesting';
 import { emptyCharacterFields } from './characterFields';
 import { StoryWorkspaceDialog } from './StoryWorkspaceDialog';
 
@@ -64,10 +65,8 @@ afterEach(() => {
   applyAiConfiguration(AiProviderPresets.deepseek);
 });
 
-async function answer(value: string) {
+function answer(value: string) {
   answers.shift()?.(value);
-  await settle();
-  await settle();
 }
 
 const cards = () => [...document.querySelectorAll<HTMLElement>('[data-workspace-item="character"]')];
@@ -104,14 +103,14 @@ describe('naming a character from its card', () => {
   it('offers the names as chips under that card; a chip names the character and the chips go', async () => {
     rendered = render(<Desk />);
     click(byName(cards()[0]!, '根据人物卡 AI 取名'));
-    await settle();
+    await waitFor(() => expect(answers).toHaveLength(1));
     expect(prompts[0]).toContain('作品：雪夜\n角色定位：主角');
     expect(prompts[0]).toContain('性格与特征：怕黑');
     expect(prompts[0]).toMatch(/已有名字：周川$/);
     // Every naming button waits while one naming runs.
     expect(byName(cards()[1]!, '根据人物卡 AI 取名')?.hasAttribute('disabled')).toBe(true);
-    await answer('```json\n["谢朝露", "江暮雪", "谢朝露", "1. 沈"]\n```');
-    expect(chips(cards()[0]!)).toEqual(['谢朝露', '江暮雪', '沈']);
+    answer('```json\n["谢朝露", "江暮雪", "谢朝露", "1. 沈"]\n```');
+    await waitFor(() => expect(chips(cards()[0]!)).toEqual(['谢朝露', '江暮雪', '沈']));
     expect(chips(cards()[1]!)).toEqual([]);
     expect(cards()[0]!.textContent).toContain('点击采用名字 · 本次已消耗 1 次 AI');
     click([...cards()[0]!.querySelectorAll('[data-name-ideas] button')][1]);
@@ -125,10 +124,11 @@ describe('naming a character from its card', () => {
   ])('%s is shown in a message, and nothing changes', async (_name, reply, message) => {
     rendered = render(<Desk />);
     click(byName(cards()[1]!, '根据人物卡 AI 取名'));
-    await settle();
-    await answer(reply);
-    expect(appDialogMessage()).toBe(message);
+    await waitFor(() => expect(answers).toHaveLength(1));
+    answer(reply);
+    await waitFor(() => expect(appDialogMessage()).toBe(message));
     await answerAppDialog(true);
+    await waitFor(() => expect(byName(cards()[0]!, '根据人物卡 AI 取名')?.hasAttribute('disabled')).toBe(false));
     expect([nameOf(0), nameOf(1)]).toEqual(['林晚', '周川']);
     expect(document.querySelector('[data-name-ideas]')).toBeNull();
     expect(byName(cards()[0]!, '根据人物卡 AI 取名')?.hasAttribute('disabled')).toBe(false);
@@ -137,19 +137,19 @@ describe('naming a character from its card', () => {
   it('a naming is cancelled from its card: the buttons are usable at once, its late answer shows nothing', async () => {
     rendered = render(<Desk />);
     click(byName(cards()[0]!, '根据人物卡 AI 取名'));
-    await settle();
+    await waitFor(() => expect(answers).toHaveLength(1));
     expect(cards()[1]!.querySelector('[data-cancel-naming]')).toBeNull();
     click(cards()[0]!.querySelector('[data-cancel-naming]'));
     expect(cards()[0]!.querySelector('[data-cancel-naming]')).toBeNull();
     expect(byName(cards()[1]!, '根据人物卡 AI 取名')?.hasAttribute('disabled')).toBe(false);
-    await answer('["谢朝露", "江暮雪"]');
-    expect(document.querySelector('[data-name-ideas]')).toBeNull();
+    answer('["谢朝露", "江暮雪"]');
+    await waitFor(() => expect(document.querySelector('[data-name-ideas]')).toBeNull());
     expect(appDialogMessage()).toBeNull();
 
     click(byName(cards()[1]!, '根据人物卡 AI 取名'));
-    await settle();
-    await answer('["沈"]');
-    expect(chips(cards()[1]!)).toEqual(['沈']);
+    await waitFor(() => expect(answers).toHaveLength(1));
+    answer('["沈"]');
+    await waitFor(() => expect(chips(cards()[1]!)).toEqual(['沈']));
   });
 });
 
@@ -157,7 +157,7 @@ describe('sending a workspace item to the AI', () => {
   it('puts the request into the question box and the item into the context, saves and closes the workspace', async () => {
     rendered = render(<Desk />);
     click(byName(cards()[0]!, '交给 AI'));
-    await settle();
+    await waitFor(() => expect(document.querySelector('[aria-label="创作资料"]')).toBeNull());
     expect(flushCreativeData).toHaveBeenCalled();
     expect(document.querySelector('[aria-label="创作资料"]')).toBeNull();
     const box = document.querySelector<HTMLTextAreaElement>('[data-question]')!;
@@ -166,7 +166,7 @@ describe('sending a workspace item to the AI', () => {
     // Nothing is sent until the writer sends it; then the character goes along as context.
     expect(prompts).toHaveLength(0);
     click(byName(document.querySelector('[data-assistant-panel]')!, '发送'));
-    await settle();
+    await waitFor(() => expect(prompts).toHaveLength(1));
     expect(prompts[0]).toContain('【人物设定】\n- 林晚: 主角；怕黑');
     expect(prompts[0]).toContain('【用户请求】\n请结合当前故事，帮我检查并完善人物“林晚”的设定。');
   });
