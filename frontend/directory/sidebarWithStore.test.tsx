@@ -3,7 +3,8 @@ import { act } from 'react';
 import { beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setCurrentLanguage } from '../i18n/language';
 import { readLibraryDocument } from '../storage/libraryDocument';
-import { answerAppDialog, appDialogMessage, byName, click, fire, press, render, settle, typeInto } from '../testing/domTesting';
+import { waitFor } from '@testing-library/react';
+import { answerAppDialog, appDialogMessage, byName, click, fire, press, render, typeInto } from '../testing/domTesting';
 import { useLibraryStore } from '../store';
 import { UNFILED_KEY } from './buckets';
 import { DirectorySidebar } from './DirectorySidebar';
@@ -27,7 +28,10 @@ async function renameInBookshelf(from: string, to: string): Promise<string> {
   const field = document.querySelector<HTMLInputElement>('[aria-label="重命名作品"] input');
   typeInto(field, to);
   press('Enter', field!);
-  await settle();
+  // The work takes the new name, or the dialog says why it cannot.
+  await waitFor(() =>
+    expect(Boolean(document.querySelector('[aria-label="重命名作品"] [role="alert"]')) || !state().novels.some((novel) => novel.name === from)).toBe(true),
+  );
   const error = document.querySelector('[aria-label="重命名作品"] [role="alert"]')?.textContent ?? '';
   press('Escape');
   press('Escape');
@@ -48,14 +52,12 @@ describe('the sidebar over the real store', () => {
     const field = document.querySelector<HTMLInputElement>('input[aria-label="新建小说"]');
     typeInto(field, 'ABC');
     press('Enter', field!);
-    await settle();
-    expect(state().novels.map((novel) => novel.name)).toEqual(['我的小说', 'ABC']);
+    await waitFor(() => expect(state().novels.map((novel) => novel.name)).toEqual(['我的小说', 'ABC']));
 
     click(byName(document.body, '新建小说'));
     typeInto(document.querySelector('input[aria-label="新建小说"]'), 'abc');
     press('Enter', document.querySelector('input[aria-label="新建小说"]')!);
-    await settle();
-    expect(document.querySelector('[role="alert"]')?.textContent).toBe('已经有一本同名小说了。');
+    await waitFor(() => expect(document.querySelector('[role="alert"]')?.textContent).toBe('已经有一本同名小说了。'));
     click(byName(document.body, '取消'));
 
     expect(await renameInBookshelf('ABC', '我的小说')).toBe('已经有一本同名小说了。');
@@ -67,14 +69,14 @@ describe('the sidebar over the real store', () => {
   it('adds a volume, drops a chapter into it, and the stored order follows', async () => {
     const view = render(<DirectorySidebar />);
     click(byName(document.body, '新建一章'));
-    await settle();
+    await waitFor(() => expect(document.querySelectorAll('[data-chapter-row]')).toHaveLength(2));
     click(byName(document.body, '新建一章'));
-    await settle();
+    await waitFor(() => expect(document.querySelectorAll('[data-chapter-row]')).toHaveLength(3));
     click(byName(document.body, '新建分卷'));
     const field = document.querySelector<HTMLInputElement>('input[placeholder="例如：第一卷 初见"]');
     typeInto(field, '第一卷');
     press('Enter', field!);
-    await settle();
+    await waitFor(() => expect(state().volumes).toHaveLength(1));
     expect(order()).toEqual([
       ['第一章：未命名', null, 0],
       ['第二章：未命名', null, 1],
@@ -88,12 +90,13 @@ describe('the sidebar over the real store', () => {
     const zone = document.querySelector(`[data-drop-volume="${volumeId}"][data-drop-index="0"]`);
     fire(zone, 'dragover', { dataTransfer: transfer });
     fire(zone, 'drop', { dataTransfer: transfer });
-    await settle();
-    expect(order()).toEqual([
-      ['第一章：未命名', null, 0],
-      ['第三章：未命名', null, 1],
-      ['第二章：未命名', 'volume', 2],
-    ]);
+    await waitFor(() =>
+      expect(order()).toEqual([
+        ['第一章：未命名', null, 0],
+        ['第三章：未命名', null, 1],
+        ['第二章：未命名', 'volume', 2],
+      ]),
+    );
     expect(document.body.textContent).toContain('目录已保存');
 
     // Downward inside the unfiled bucket: the first chapter onto the zone after the last one.
@@ -101,8 +104,7 @@ describe('the sidebar over the real store', () => {
     const last = document.querySelector(`[data-drop-volume="${UNFILED_KEY}"][data-drop-index="2"]`);
     fire(last, 'dragover', { dataTransfer: transfer });
     fire(last, 'drop', { dataTransfer: transfer });
-    await settle();
-    expect(order().map(([title]) => title)).toEqual(['第三章：未命名', '第一章：未命名', '第二章：未命名']);
+    await waitFor(() => expect(order().map(([title]) => title)).toEqual(['第三章：未命名', '第一章：未命名', '第二章：未命名']));
 
     const stored = readLibraryDocument();
     const storedOrder = stored.chapters
@@ -121,10 +123,9 @@ describe('the sidebar over the real store', () => {
     const view = render(<DirectorySidebar />);
     click(byName(document.body, '“第一卷”分卷菜单'));
     click(byName(document.querySelector('[role="menu"]')!, '删除分卷'));
-    await settle();
-    expect(appDialogMessage()).toBe('删除分卷“第一卷”？其中 1 个章节会保留，并自动移到“未分卷”。');
+    await waitFor(() => expect(appDialogMessage()).toBe('删除分卷“第一卷”？其中 1 个章节会保留，并自动移到“未分卷”。'));
     await answerAppDialog(true);
-    expect(state().volumes).toEqual([]);
+    await waitFor(() => expect(state().volumes).toEqual([]));
     expect(order().map(([, volume]) => volume)).toEqual([null, null, null]);
     view.unmount();
   });
@@ -138,8 +139,7 @@ describe('the sidebar over the real store', () => {
       const field = document.querySelector<HTMLInputElement>(`[aria-label="删除“${name}”"] input`);
       typeInto(field, name);
       press('Enter', field!);
-      await settle();
-      await settle();
+      await waitFor(() => expect(document.querySelector(`[aria-label="删除“${name}”"]`)).toBeNull());
       press('Escape');
     }
     expect(state().novels.map((novel) => novel.name)).toEqual(['我的小说']);
