@@ -2,7 +2,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setCurrentLanguage } from '../i18n/language';
 import type { LibrarySummary } from '../model/records';
 import { BookshelfDialog } from './BookshelfDialog';
-import { answerAppDialog, appDialogMessage, byName, click, fire, press, render, settle, typeInto, type Rendered } from '../testing/domTesting';
+import { waitFor } from '@testing-library/react';
+import { answerAppDialog, appDialogMessage, byName, click, fire, press, render, typeInto, type Rendered } from '../testing/domTesting';
 import { useLibraryStore } from '../store';
 import { testNovel } from '../testing/testRecords';
 
@@ -63,8 +64,7 @@ describe('opening and closing', () => {
   it('refreshes the summaries on opening and ignores a failure', async () => {
     actions.refreshLibrarySummaries.mockRejectedValue(new Error('offline'));
     show();
-    await settle();
-    expect(actions.refreshLibrarySummaries).toHaveBeenCalled();
+    await waitFor(() => expect(actions.refreshLibrarySummaries).toHaveBeenCalled());
     expect(appDialogMessage()).toBeNull();
     expect(dialog()).not.toBeNull();
   });
@@ -86,7 +86,7 @@ describe('opening and closing', () => {
     expect(dialog()?.textContent).toContain('欢迎回来，今天想写哪一本？');
     expect(byName(document.body, '关闭书架')).toBeUndefined();
     click(byName(document.body, '打开小说“雪中”'));
-    await settle();
+    await waitFor(() => expect(onClose).toHaveBeenCalledTimes(1));
     expect(actions.selectNovel).toHaveBeenCalledWith('novel-b');
     expect(onClose).toHaveBeenCalledTimes(1);
   });
@@ -94,13 +94,12 @@ describe('opening and closing', () => {
   it('opening the open work does not switch, and a failed switch leaves the bookshelf open with a message', async () => {
     const onClose = show();
     click(byName(document.body, '继续写作'));
-    await settle();
+    await waitFor(() => expect(onClose).toHaveBeenCalledTimes(1));
     expect(actions.selectNovel).not.toHaveBeenCalled();
     expect(onClose).toHaveBeenCalledTimes(1);
     actions.selectNovel.mockRejectedValue(new Error(''));
     click(byName(document.body, '打开小说“雪中”'));
-    await settle();
-    expect(appDialogMessage()).toBe('操作失败，请稍后重试。');
+    await waitFor(() => expect(appDialogMessage()).toBe('操作失败，请稍后重试。'));
     expect(onClose).toHaveBeenCalledTimes(1);
   });
 
@@ -141,15 +140,14 @@ describe('work cards', () => {
     useLibraryStore.setState({ bookshelfPreferences: { pinnedNovelIds: ['novel-a'], sortMode: 'name' } });
     show();
     click(byName(document.body, '置顶小说'));
-    await settle();
-    expect(actions.updateBookshelfPreferences).toHaveBeenCalledWith({ pinnedNovelIds: ['novel-b', 'novel-a'], sortMode: 'name' });
+    await waitFor(() => expect(actions.updateBookshelfPreferences).toHaveBeenCalledWith({ pinnedNovelIds: ['novel-b', 'novel-a'], sortMode: 'name' }));
   });
 
   it('a failed sort choice shows its message', async () => {
     actions.updateBookshelfPreferences.mockRejectedValue({});
     show();
     typeInto(document.querySelector('select'), 'created');
-    await settle();
+    await waitFor(() => expect(appDialogMessage()).toBe('排序设置保存失败。'));
     expect(actions.updateBookshelfPreferences).toHaveBeenCalledWith({ pinnedNovelIds: [], sortMode: 'created' });
     expect(appDialogMessage()).toBe('排序设置保存失败。');
   });
@@ -171,8 +169,7 @@ describe('work cards', () => {
     const big = new File([new Uint8Array(12 * 1024 * 1024 + 1)], 'big.png', { type: 'image/png' });
     Object.defineProperty(input, 'files', { value: [big], configurable: true });
     fire(input, 'change');
-    await settle();
-    expect(appDialogMessage()).toBe('原图不能超过 12MB。');
+    await waitFor(() => expect(appDialogMessage()).toBe('原图不能超过 12MB。'));
     expect(actions.setNovelCover).not.toHaveBeenCalled();
     expect(document.querySelectorAll('[role="menu"]')).toHaveLength(1);
   });
@@ -200,15 +197,13 @@ describe('work cards', () => {
     const input = document.querySelector<HTMLInputElement>('[data-cover-input]');
     Object.defineProperty(input, 'files', { value: [new File(['x'], 'a.txt', { type: 'text/plain' })], configurable: true });
     fire(input, 'change');
-    await settle();
-    expect(appDialogMessage()).toBe('封面处理失败，请换一张 JPG、PNG 或 WebP 图片。');
+    await waitFor(() => expect(appDialogMessage()).toBe('封面处理失败，请换一张 JPG、PNG 或 WebP 图片。'));
     // The chooser is reset after each choice, so the same file can be chosen again.
     expect(input?.value).toBe('');
     await answerAppDialog(true);
     expect(appDialogMessage()).toBeNull();
     fire(input, 'change');
-    await settle();
-    expect(appDialogMessage()).toBe('封面处理失败，请换一张 JPG、PNG 或 WebP 图片。');
+    await waitFor(() => expect(appDialogMessage()).toBe('封面处理失败，请换一张 JPG、PNG 或 WebP 图片。'));
   });
 });
 
@@ -227,7 +222,7 @@ describe('name dialog', () => {
     actions.renameNovel.mockRejectedValue(new Error('已经有一本同名小说了。'));
     typeInto(field, ' 雪中 ');
     click(byName(document.body, '确认'));
-    await settle();
+    await waitFor(() => expect(document.querySelector('[aria-label="重命名作品"] [role="alert"]')?.textContent).toBe('已经有一本同名小说了。'));
     expect(actions.renameNovel).toHaveBeenCalledWith('novel-a', '雪中');
     expect(document.querySelector('[aria-label="重命名作品"] [role="alert"]')?.textContent).toBe('已经有一本同名小说了。');
   });
@@ -239,7 +234,7 @@ describe('name dialog', () => {
     expect(field?.value).toBe('未命名小说');
     typeInto(field, '  长夜 ');
     click(byName(document.body, '确认'));
-    await settle();
+    await waitFor(() => expect(onClose).toHaveBeenCalledTimes(1));
     expect(actions.addNovel).toHaveBeenCalledWith('长夜', 'novel');
     expect(document.querySelector('[aria-label="新建小说"]')).toBeNull();
     expect(onClose).toHaveBeenCalledTimes(1);
@@ -274,7 +269,7 @@ describe('deleting a work', () => {
     typeInto(field, '  ABC ');
     expect(button.disabled).toBe(false);
     press('Enter', field!);
-    await settle();
+    await waitFor(() => expect(actions.refreshLibrarySummaries).toHaveBeenCalledTimes(2));
     expect(actions.deleteNovel).toHaveBeenCalledWith('novel-a');
     expect(document.querySelector('[aria-label="删除“ABC”"]')).toBeNull();
     expect(actions.refreshLibrarySummaries).toHaveBeenCalledTimes(2);
@@ -322,10 +317,12 @@ describe('tabs and inspiration cards', () => {
     click(byName(document.body, '删除灵感卡'));
     expect(appDialogMessage()).toBe('确定删除灵感卡“灯”吗？');
     await answerAppDialog(false);
+    await waitFor(() => expect(appDialogMessage()).toBeNull());
     expect(actions.deleteInspirationCard).not.toHaveBeenCalled();
     click(byName(document.body, '删除灵感卡'));
+    await waitFor(() => expect(appDialogMessage()).not.toBeNull());
     await answerAppDialog(true);
-    expect(actions.deleteInspirationCard).toHaveBeenCalledWith('inspiration-1');
+    await waitFor(() => expect(actions.deleteInspirationCard).toHaveBeenCalledWith('inspiration-1'));
   });
 
   it('an empty search result has no create button', () => {
