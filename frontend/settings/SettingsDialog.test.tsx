@@ -2,7 +2,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { settingsExports, type SaveOutcome } from '../export/settingsExports';
 import { setCurrentLanguage } from '../i18n/language';
 import { useLibraryStore } from '../store';
-import { byName, click, fire, press, render, settle, typeInto, type Rendered } from '../testing/domTesting';
+import { waitFor } from '@testing-library/react';
+import { byName, click, fire, press, render, typeInto, type Rendered } from '../testing/domTesting';
 import { testNovel } from '../testing/testRecords';
 import { renderSettingsDialog, setSettingsDialogOpen, settingsDialog as dialog } from '../testing/settingsDialog';
 import { ExportBlock } from './ExportBlock';
@@ -122,8 +123,7 @@ describe('the writing goals', () => {
       typeInto(field('daily-word-goal'), daily!);
       typeInto(field('monthly-word-goal'), monthly!);
       click(byName(dialog(), '保存写作目标'));
-      await settle();
-      expect(message('error')).toBe(error);
+      await waitFor(() => expect(message('error')).toBe(error));
     }
     expect(updateWritingGoals).not.toHaveBeenCalled();
   });
@@ -134,8 +134,7 @@ describe('the writing goals', () => {
     typeInto(field('daily-word-goal'), '50000');
     typeInto(field('monthly-word-goal'), '1000');
     click(byName(dialog(), '保存写作目标'));
-    await settle();
-    expect(message('success')).toBe('写作目标已保存，悬浮助手会立即同步。');
+    await waitFor(() => expect(message('success')).toBe('写作目标已保存，悬浮助手会立即同步。'));
     expect([useLibraryStore.getState().dailyWordGoal, useLibraryStore.getState().monthlyWordGoal]).toEqual([50000, 1000]);
     expect([field('daily-word-goal').value, field('monthly-word-goal').value]).toEqual(['50000', '1000']);
   });
@@ -144,8 +143,7 @@ describe('the writing goals', () => {
     useLibraryStore.setState({ updateWritingGoals: vi.fn(async () => Promise.reject(new Error('磁盘已满'))) });
     show();
     click(byName(dialog(), '保存写作目标'));
-    await settle();
-    expect(message('error')).toBe('写作目标保存失败，请再试一次。');
+    await waitFor(() => expect(message('error')).toBe('写作目标保存失败，请再试一次。'));
   });
 
   it('shows today and the month written, and drops unsaved text when the language changes', () => {
@@ -175,19 +173,16 @@ describe('the paragraph display of the current novel', () => {
     expect(toggle.getAttribute('aria-checked')).toBe('false');
     expect(dialog().textContent).toContain('当前小说：雪夜');
     click(toggle);
-    await settle();
-    expect(updateParagraphIndent).toHaveBeenCalledWith('novel-a', true);
+    await waitFor(() => expect(updateParagraphIndent).toHaveBeenCalledWith('novel-a', true));
 
     updateParagraphIndent.mockRejectedValueOnce('');
     click(toggle);
-    await settle();
-    expect(message('error')).toBe('首行缩进设置保存失败，请再试一次。');
+    await waitFor(() => expect(message('error')).toBe('首行缩进设置保存失败，请再试一次。'));
     updateParagraphIndent.mockRejectedValueOnce(new Error('数据库已锁定'));
     click(toggle);
-    await settle();
-    expect(message('error')).toBe('数据库已锁定');
+    await waitFor(() => expect(message('error')).toBe('数据库已锁定'));
     click(toggle);
-    await settle();
+    await waitFor(() => expect(updateParagraphIndent).toHaveBeenCalledTimes(4));
     expect(message('error')).toBeNull();
   });
 
@@ -199,8 +194,7 @@ describe('the paragraph display of the current novel', () => {
     const manuscript = byName(dialog(), 'Book / ManuscriptUses a 0.5-inch first-line indent with no inserted spaces.')!;
     expect(manuscript.getAttribute('aria-pressed')).toBe('true');
     click(manuscript);
-    await settle();
-    expect(updateParagraphIndent).toHaveBeenCalledWith('novel-a', true);
+    await waitFor(() => expect(updateParagraphIndent).toHaveBeenCalledWith('novel-a', true));
   });
 });
 
@@ -215,7 +209,7 @@ describe('the export block', () => {
     const exported = vi.spyOn(settingsExports, kind).mockResolvedValue(answer);
     show();
     click(byName(dialog(), label));
-    await settle();
+    await waitFor(() => expect(message('success')).toBe(text));
     expect(exported).toHaveBeenCalledTimes(1);
     expect(message('success')).toBe(text);
   });
@@ -225,11 +219,9 @@ describe('the export block', () => {
     vi.spyOn(settingsExports, 'backup').mockImplementation(() => new Promise((_, reject) => (fail = reject)));
     show();
     click(byName(dialog(), '完整备份 JSON'));
-    await settle();
-    expect(exportButtons().every((button) => button.disabled)).toBe(true);
+    await waitFor(() => expect(exportButtons().every((button) => button.disabled)).toBe(true));
     fail(new Error(''));
-    await settle();
-    expect(message('error')).toBe('导出失败，请稍后再试。');
+    await waitFor(() => expect(message('error')).toBe('导出失败，请稍后再试。'));
     expect(exportButtons().every((button) => !button.disabled)).toBe(true);
   });
 
