@@ -1,7 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setCurrentLanguage } from '../i18n/language';
 import { FLUSH_SAVE_EVENT, useLibraryStore, type FlushSaveDetail } from '../store';
-import { answerAppDialog, appDialogMessage, byName, click, fire, press, settle, type Rendered } from '../testing/domTesting';
+import { waitFor } from '@testing-library/react';
+import { answerAppDialog, appDialogMessage, byName, click, fire, press, type Rendered } from '../testing/domTesting';
 import { testNovel } from '../testing/testRecords';
 import { renderSettingsDialog, settingsDialog as dialog } from '../testing/settingsDialog';
 import { installBridge, removeBridge } from '../testing/fakeBridge';
@@ -46,14 +47,17 @@ function show(onClose = vi.fn()) {
   return onClose;
 }
 
+/** The block has read where the database is. */
+const locationRead = () => waitFor(() => expect(badge()).not.toBe('正在读取…'));
+
 /** Picks the folder the host's picker answers, then asks to move there. */
 async function pickAndAskToMove() {
-  await settle();
+  await locationRead();
   click(byName(block(), '选择文件夹'));
-  await settle();
+  await waitFor(() => expect(byName(block(), '迁移并使用')).toBeDefined());
   steps.length = 0;
   click(byName(block(), '迁移并使用'));
-  await settle();
+  await waitFor(() => expect(appDialogMessage()).not.toBeNull());
 }
 
 beforeEach(() => {
@@ -82,25 +86,23 @@ describe('the database location block', () => {
     expect([badge(), pathLine()]).toEqual(['正在读取…', '正在读取保存位置…']);
     expect(byName(block(), '选择文件夹')?.hasAttribute('disabled')).toBe(true);
     answer({ ok: true, value: custom });
-    await settle();
-    expect([badge(), pathLine()]).toEqual(['自定义位置', custom.path]);
+    await waitFor(() => expect([badge(), pathLine()]).toEqual(['自定义位置', custom.path]));
     expect(byName(block(), '恢复默认位置')).toBeDefined();
   });
 
   it('shows the host\'s message when the location cannot be read', async () => {
     host.get_storage_location = () => ({ ok: false, error: '无法读取本地数据库位置：权限不足' });
     show();
-    await settle();
-    expect([badge(), pathLine(), errorLine()]).toEqual(['应用默认位置', '暂时无法读取路径', '无法读取本地数据库位置：权限不足']);
+    await waitFor(() => expect([badge(), pathLine(), errorLine()]).toEqual(['应用默认位置', '暂时无法读取路径', '无法读取本地数据库位置：权限不足']));
   });
 
   it('opens the folder picker at the database\'s folder, and shows the new place', async () => {
     const post = installHost();
     show();
-    await settle();
+    await locationRead();
     expect(byName(block(), '恢复默认位置')).toBeUndefined();
     click(byName(block(), '选择文件夹'));
-    await settle();
+    await waitFor(() => expect(block().querySelector('[data-new-location]')?.textContent).toBe('/mnt/备份盘/塔姆塞数据/tamsel.db'));
     expect(post.mock.calls.find(([message]) => message.op === 'plugin:dialog|open')?.[0].args).toEqual({
       title: '选择塔姆塞本地数据保存文件夹',
       defaultPath: '/home/w/.local/share/com.tamsel.writer.cn',
@@ -114,23 +116,21 @@ describe('the database location block', () => {
   it('changes nothing when the picker is cancelled, and says so when it fails', async () => {
     host['plugin:dialog|open'] = () => ({ ok: true, value: null });
     show();
-    await settle();
+    await locationRead();
     click(byName(block(), '选择文件夹'));
-    await settle();
+    await waitFor(() => expect(steps).toContain('plugin:dialog|open'));
     expect([block().querySelector('[data-new-location]'), errorLine(), byName(block(), '迁移并使用')]).toEqual([null, null, undefined]);
     host['plugin:dialog|open'] = () => ({ ok: false, error: '' });
     click(byName(block(), '选择文件夹'));
-    await settle();
-    expect(errorLine()).toBe('无法打开文件夹选择器。');
+    await waitFor(() => expect(errorLine()).toBe('无法打开文件夹选择器。'));
   });
 
   it('refuses a folder inside the current novels folder', async () => {
     host['plugin:dialog|open'] = () => ({ ok: true, value: '/home/w/.local/share/com.tamsel.writer.cn/小说/雪夜' });
     show();
-    await settle();
+    await locationRead();
     click(byName(block(), '选择文件夹'));
-    await settle();
-    expect(errorLine()).toBe('不能把数据迁移到当前的“小说”文件夹里面，请选择它以外的文件夹。');
+    await waitFor(() => expect(errorLine()).toBe('不能把数据迁移到当前的“小说”文件夹里面，请选择它以外的文件夹。'));
     expect(byName(block(), '迁移并使用')).toBeUndefined();
   });
 
@@ -139,6 +139,7 @@ describe('the database location block', () => {
     await pickAndAskToMove();
     expect(appDialogMessage()).toBe('确定把本地数据库迁移到这里吗？\n\n/mnt/备份盘/塔姆塞数据/tamsel.db\n\n迁移完成后应用会自动重新载入。');
     await answerAppDialog(false);
+    await waitFor(() => expect(appDialogMessage()).toBeNull());
     expect(steps).toEqual([]);
     expect(byName(dialog(), '关闭设置')?.hasAttribute('disabled')).toBe(false);
   });
@@ -158,7 +159,7 @@ describe('the database location block', () => {
     const onClose = show();
     await pickAndAskToMove();
     await answerAppDialog(true);
-    expect(steps).toEqual(['flush editor', 'close database', 'relocate_database']);
+    await waitFor(() => expect(steps).toEqual(['flush editor', 'close database', 'relocate_database']));
     expect(flushes).toEqual(['saved']);
 
     press('Escape');
@@ -168,8 +169,7 @@ describe('the database location block', () => {
     expect(byName(block(), '选择文件夹')?.hasAttribute('disabled')).toBe(true);
 
     finish({ ok: true, value: custom });
-    await settle();
-    expect(steps.at(-1)).toBe('reload');
+    await waitFor(() => expect(steps.at(-1)).toBe('reload'));
     expect(appDialogMessage()).toBeNull();
     window.removeEventListener(FLUSH_SAVE_EVENT, onFlush);
   });
@@ -181,14 +181,13 @@ describe('the database location block', () => {
       return { ok: false, error: '恢复默认保存位置失败：设备忙' };
     };
     show();
-    await settle();
+    await waitFor(() => expect(byName(block(), '恢复默认位置')).toBeDefined());
     click(byName(block(), '恢复默认位置'));
-    await settle();
-    expect(appDialogMessage()).toBe('确定恢复应用默认保存位置吗？当前自定义位置中的数据库副本会保留。');
+    await waitFor(() => expect(appDialogMessage()).toBe('确定恢复应用默认保存位置吗？当前自定义位置中的数据库副本会保留。'));
     await answerAppDialog(true);
-    expect(appDialogMessage()).toBe('保存位置修改失败：恢复默认保存位置失败：设备忙\n\n应用将重新载入，原数据不会丢失。');
+    await waitFor(() => expect(appDialogMessage()).toBe('保存位置修改失败：恢复默认保存位置失败：设备忙\n\n应用将重新载入，原数据不会丢失。'));
     expect(steps.at(-1)).not.toBe('reload');
     await answerAppDialog(true);
-    expect(steps.at(-1)).toBe('reload');
+    await waitFor(() => expect(steps.at(-1)).toBe('reload'));
   });
 });
