@@ -3,7 +3,8 @@ import { applyAiConfiguration, applyAiModelMode } from '../ai/aiRequest';
 import { setCurrentLanguage } from '../i18n/language';
 import { AiProviderPresets, normalizeAiConfiguration, type AiConfiguration, type AiModelMode } from '../model/aiConfiguration';
 import { useLibraryStore } from '../store';
-import { answerAppDialog, appDialogMessage, byName, click, press, settle, typeInto, type Rendered } from '../testing/domTesting';
+import { waitFor } from '@testing-library/react';
+import { answerAppDialog, appDialogMessage, byName, click, press, typeInto, type Rendered } from '../testing/domTesting';
 import { renderSettingsDialog, settingsDialog as dialog } from '../testing/settingsDialog';
 import { installBridge, removeBridge } from '../testing/fakeBridge';
 
@@ -43,9 +44,11 @@ function installHost() {
   installBridge(postMessage);
 }
 
-async function show() {
+/** Opens the dialog; the key status is asked for at once, and read unless the test holds the answer. */
+async function show({ holdKeyStatus = false } = {}) {
   rendered = renderSettingsDialog().rendered;
-  await settle();
+  await waitFor(() => expect(hostCalls('ai_api_key_status')).toHaveLength(1));
+  if (!holdKeyStatus) await waitFor(() => expect(keyStatus()).not.toBe('reading'));
 }
 
 beforeEach(() => {
@@ -82,15 +85,14 @@ describe('the AI section of the settings dialog', () => {
     let answer: (value: Answer) => void = () => {};
     host.ai_api_key_status = () => new Promise((resolve) => (answer = resolve));
     useLibraryStore.setState({ aiConfiguration: { provider: 'custom', baseUrl: 'https://llm.example/v1/chat/completions', automaticModel: 'a', qualityModel: 'b' } });
-    await show();
+    await show({ holdKeyStatus: true });
     expect(provider('custom')?.getAttribute('aria-pressed')).toBe('true');
     expect(fields()).toEqual(['https://llm.example/v1/chat/completions', 'a', 'b']);
     expect(keyStatus()).toBe('reading');
     expect(section().textContent).toContain('正在读取…');
     expect(button('测试当前连接')?.disabled).toBe(true);
     answer({ ok: true, value: { configured: true, source: 'keychain' } });
-    await settle();
-    expect(keyStatus()).toBe('keychain');
+    await waitFor(() => expect(keyStatus()).toBe('keychain'));
     expect(section().textContent).toContain('已保存到系统凭据库');
     expect(button('测试当前连接')?.disabled).toBe(false);
   });
@@ -120,8 +122,7 @@ describe('the AI section of the settings dialog', () => {
     typeInto(field('ai-base-url'), url);
     typeInto(field('ai-automatic-model'), model);
     click(button('保存模型设置'));
-    await settle();
-    expect(resultLine()).toEqual(['error', message]);
+    await waitFor(() => expect(resultLine()).toEqual(['error', message]));
     expect(updateAiConfiguration).not.toHaveBeenCalled();
   });
 
@@ -131,7 +132,8 @@ describe('the AI section of the settings dialog', () => {
     typeInto(field('ai-base-url'), '   ');
     typeInto(field('ai-quality-model'), ' deep-2 ');
     click(button('保存模型设置'));
-    await settle();
+    await waitFor(() => expect(hostCalls('ai_api_key_status')).toHaveLength(2));
+    await waitFor(() => expect(keyStatus()).toBe('none'));
     expect(updateAiConfiguration).toHaveBeenCalledWith({ ...AiProviderPresets.custom, qualityModel: 'deep-2' });
     expect(fields()).toEqual([AiProviderPresets.custom.baseUrl, 'your-fast-model', 'deep-2']);
     expect(resultLine()).toEqual(['success', 'AI 服务与模型设置已保存。']);
@@ -142,18 +144,16 @@ describe('the AI section of the settings dialog', () => {
     await show();
     updateAiConfiguration.mockRejectedValueOnce('disk full');
     click(button('保存模型设置'));
-    await settle();
-    expect(resultLine()).toEqual(['error', 'AI 服务设置保存失败，请再试一次。']);
+    await waitFor(() => expect(resultLine()).toEqual(['error', 'AI 服务设置保存失败，请再试一次。']));
     click(section().querySelector('[data-ai-mode="balanced"]'));
     expect(updateAiModelMode).not.toHaveBeenCalled();
     click(section().querySelector('[data-ai-mode="pro"]'));
-    await settle();
+    await waitFor(() => expect(resultLine()).toEqual(['success', '已设置为所有 AI 功能都使用重点创作模型。']));
     expect(updateAiModelMode).toHaveBeenCalledWith('pro');
     expect(resultLine()).toEqual(['success', '已设置为所有 AI 功能都使用重点创作模型。']);
     updateAiModelMode.mockRejectedValueOnce('locked');
     click(section().querySelector('[data-ai-mode="balanced"]'));
-    await settle();
-    expect(resultLine()).toEqual(['error', 'AI 模型设置保存失败，请再试一次。']);
+    await waitFor(() => expect(resultLine()).toEqual(['error', 'AI 模型设置保存失败，请再试一次。']));
   });
 
   it('saves a key with Enter, shows it as in the keychain without reading again, and empties the field', async () => {
@@ -166,7 +166,7 @@ describe('the AI section of the settings dialog', () => {
     typeInto(key, '  sk-live-1  ');
     key.focus();
     press('Enter');
-    await settle();
+    await waitFor(() => expect(resultLine()).toEqual(['success', '已安全保存到系统凭据库。']));
     expect(hostCalls('save_ai_api_key')).toEqual([{ op: 'save_ai_api_key', args: { apiKey: 'sk-live-1' } }]);
     expect(hostCalls('ai_api_key_status')).toHaveLength(1);
     expect(keyStatus()).toBe('keychain');
@@ -182,24 +182,23 @@ describe('the AI section of the settings dialog', () => {
     host.save_ai_api_key = () => ({ ok: false, error: '保存到系统安全存储失败：locked' });
     typeInto(field('ai-api-key'), 'sk-x');
     click(button('保存密钥'));
-    await settle();
-    expect(resultLine()).toEqual(['error', '保存失败，请再试一次']);
+    await waitFor(() => expect(resultLine()).toEqual(['error', '保存失败，请再试一次']));
   });
 
   it('clears the key only after the confirmation, and says so when an environment key stays', async () => {
     host.ai_api_key_status = () => ({ ok: true, value: { configured: true, source: 'keychain' } });
     await show();
     click(button('清除密钥'));
-    await settle();
-    expect(appDialogMessage()).toBe('确定清除已经绑定的 AI API Key 吗？');
+    await waitFor(() => expect(appDialogMessage()).toBe('确定清除已经绑定的 AI API Key 吗？'));
     await answerAppDialog(false);
+    await waitFor(() => expect(appDialogMessage()).toBeNull());
     expect(hostCalls('delete_ai_api_key')).toHaveLength(0);
 
     host.ai_api_key_status = () => ({ ok: true, value: { configured: true, source: 'environment' } });
     click(button('清除密钥'));
-    await settle();
+    await waitFor(() => expect(appDialogMessage()).not.toBeNull());
     await answerAppDialog(true);
-    await settle();
+    await waitFor(() => expect(resultLine()).toEqual(['success', '钥匙串密钥已清除，目前仍在使用环境变量。']));
     expect(hostCalls('delete_ai_api_key')).toHaveLength(1);
     expect(resultLine()).toEqual(['success', '钥匙串密钥已清除，目前仍在使用环境变量。']);
     expect(keyStatus()).toBe('environment');
@@ -211,8 +210,7 @@ describe('the AI section of the settings dialog', () => {
     await show();
     typeInto(field('ai-base-url'), 'http://127.0.0.1:4000/v1/chat/completions');
     click(button('测试当前连接'));
-    await settle();
-    await settle();
+    await waitFor(() => expect(resultLine()).toEqual(['success', '连接成功，塔姆塞已经可以使用 AI 了。']));
     expect(updateAiConfiguration).toHaveBeenCalledTimes(1);
     expect(hostCalls('call_ai')).toEqual([
       {
@@ -230,15 +228,13 @@ describe('the AI section of the settings dialog', () => {
 
     host.call_ai = () => ({ ok: false, error: 'Incorrect API key provided' });
     click(button('测试当前连接'));
-    await settle();
-    await settle();
-    expect(resultLine()).toEqual(['error', '连接失败，请检查 API Key']);
+    await waitFor(() => expect(resultLine()).toEqual(['error', '连接失败，请检查 API Key']));
 
     host.call_ai = () => ({ ok: false, error: { code: 'AI_HTTP_STATUS', status: 401, message: 'Incorrect API key provided' } });
     click(button('测试当前连接'));
-    await settle();
-    await settle();
-    expect(resultLine()).toEqual(['error', 'AI 服务拒绝了这次请求（HTTP 401），多半是 API Key 不对或已失效。服务返回：Incorrect API key provided']);
+    await waitFor(() =>
+      expect(resultLine()).toEqual(['error', 'AI 服务拒绝了这次请求（HTTP 401），多半是 API Key 不对或已失效。服务返回：Incorrect API key provided']),
+    );
   });
 
   it('a connection test that gets no answer is cancelled: the button is usable at once, the late answer says nothing of the connection', async () => {
@@ -247,8 +243,7 @@ describe('the AI section of the settings dialog', () => {
     host.call_ai = () => new Promise<Answer>((resolve) => (answerLate = resolve));
     await show();
     click(button('测试当前连接'));
-    await settle();
-    await settle();
+    await waitFor(() => expect(hostCalls('call_ai')).toHaveLength(1));
     expect(button('测试当前连接')?.disabled).toBe(true);
     // The models were saved before the call; that line stays, and no verdict on the connection joins it.
     expect(resultLine()).toEqual(['success', 'AI 服务与模型设置已保存。']);
@@ -256,13 +251,10 @@ describe('the AI section of the settings dialog', () => {
     expect(section().querySelector('[data-cancel-connection-test]')).toBeNull();
     expect(button('测试当前连接')?.disabled).toBe(false);
     answerLate({ ok: false, error: 'Incorrect API key provided' });
-    await settle();
-    expect(resultLine()).toEqual(['success', 'AI 服务与模型设置已保存。']);
+    await waitFor(() => expect(resultLine()).toEqual(['success', 'AI 服务与模型设置已保存。']));
 
     host.call_ai = () => ({ ok: true, value: '连接成功。' });
     click(button('测试当前连接'));
-    await settle();
-    await settle();
-    expect(resultLine()).toEqual(['success', '连接成功，塔姆塞已经可以使用 AI 了。']);
+    await waitFor(() => expect(resultLine()).toEqual(['success', '连接成功，塔姆塞已经可以使用 AI 了。']));
   });
 });
