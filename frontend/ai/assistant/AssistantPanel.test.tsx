@@ -7,7 +7,8 @@ import { createChapterRecord, emptyCreativeData } from '../../model/constructors
 import type { Chapter, CreativeData } from '../../model/records';
 import { useLibraryStore } from '../../store';
 import { OPEN_SETTINGS_EVENT } from '../../shell/deskEvents';
-import { byName, click, press, render, settle, typeInto, type Rendered } from '../../testing/domTesting';
+import { waitFor } from '@testing-library/react';
+import { byName, click, press, render, typeInto, type Rendered } from '../../testing/domTesting';
 import { applyAiConfiguration } from '../aiRequest';
 import { requestAiAction } from '../rescueRequest';
 import { AssistantPanel } from './AssistantPanel';
@@ -34,15 +35,16 @@ function installHost() {
 }
 
 /** Answers the oldest waiting request: a text, or with "!" before it the command's error text. */
-async function answer(value: string) {
-  await reply(value.startsWith('!') ? { ok: false, error: value.slice(1) } : { ok: true, value });
+function answer(value: string) {
+  reply(value.startsWith('!') ? { ok: false, error: value.slice(1) } : { ok: true, value });
 }
 
-async function reply(hostReply: unknown, index = 0) {
+function reply(hostReply: unknown, index = 0) {
   answers.splice(index, 1)[0]?.(hostReply);
-  await settle();
-  await settle();
 }
+
+/** The panel's requests have reached the host, `count` in all. */
+const asked = (count: number) => waitFor(() => expect(prompts).toHaveLength(count));
 
 const panel = () => document.querySelector<HTMLElement>('[data-assistant-panel]')!;
 const action = (id: string) => panel().querySelector(`[data-quick-action="${id}"]`);
@@ -85,16 +87,16 @@ describe('the assistant panel', () => {
     show();
     typeInto(panel().querySelector('[data-question]'), '  她为什么回来？ ');
     press('Enter', panel().querySelector('[data-question]')!);
-    await settle();
+    await asked(1);
     expect(prompts[0]).toContain('【用户请求】\n她为什么回来？');
     expect(prompts[0]).toContain('【当前章节内容（最多2000字）】\n雪夜里她推开门。');
     act(() => useLibraryStore.setState({ currentChapterId: 'b' }));
-    await answer('<b>因为</b>她放不下。');
+    answer('<b>因为</b>她放不下。');
+    await waitFor(() => expect(appendAiHistory).toHaveBeenCalledTimes(1));
     expect(replyArea()).toBeNull();
     expect(appendAiHistory).toHaveBeenCalledWith('a', expect.objectContaining({ kind: 'question', label: '我的问题', content: '<b>因为</b>她放不下。' }));
     act(() => useLibraryStore.setState({ currentChapterId: 'a' }));
-    await settle();
-    expect(replyArea()).toContain('她为什么回来？');
+    await waitFor(() => expect(replyArea()).toContain('她为什么回来？'));
     // Model output is text, never markup.
     expect(panel().querySelector('[data-conversation] b')).toBeNull();
     expect(replyArea()).toContain('<b>因为</b>她放不下。');
@@ -103,18 +105,18 @@ describe('the assistant panel', () => {
   it('a chapter action asks for its draft kinds and offers the draft; a malformed reply still shows its text', async () => {
     show();
     click(action('next'));
-    await settle();
+    await asked(1);
     expect(prompts[0]).toContain('"draft":{"outline":[{"title":"Short beat title"');
     // The running action rests; the others stay usable.
     expect(action('next')?.hasAttribute('disabled')).toBe(true);
     expect(action('plot')?.hasAttribute('disabled')).toBe(false);
-    await answer('{"answer":"下一章让雪停。","draft":{"outline":[{"title":"雪停","detail":"清晨"}],"plotCards":[]}}');
-    expect(replyArea()).toContain('下一章让雪停。');
+    answer('{"answer":"下一章让雪停。","draft":{"outline":[{"title":"雪停","detail":"清晨"}],"plotCards":[]}}');
+    await waitFor(() => expect(replyArea()).toContain('下一章让雪停。'));
     expect(panel().querySelector('[data-turn="assistant"]')?.textContent).toContain('下一章让雪停。');
     click(action('twist'));
-    await settle();
-    await answer('{"answer": 断掉的');
-    expect(replyArea()).toContain('{"answer": 断掉的');
+    await asked(2);
+    answer('{"answer": 断掉的');
+    await waitFor(() => expect(replyArea()).toContain('{"answer": 断掉的'));
     expect([...panel().querySelectorAll('button')].some((button) => button.textContent?.startsWith('预览并采用'))).toBe(false);
   });
 
@@ -128,8 +130,8 @@ describe('the assistant panel', () => {
     });
     show();
     click(action('next'));
-    await settle();
-    await answer(
+    await asked(1);
+    answer(
       JSON.stringify({
         answer: '下一章让雪停。',
         draft: {
@@ -139,6 +141,7 @@ describe('the assistant panel', () => {
         },
       }),
     );
+    await waitFor(() => expect(byName(panel(), '预览并采用 · 3 项')).toBeDefined());
     click(byName(panel(), '预览并采用 · 3 项'));
     const dialog = document.querySelector('[role="dialog"][aria-label="采用到创作资料"]');
     expect(dialog?.textContent).toContain('雪停');
@@ -159,14 +162,15 @@ describe('the assistant panel', () => {
     window.addEventListener(OPEN_SETTINGS_EVENT, opened);
     show();
     click(action('feedback'));
-    await settle();
-    await answer('!当前模型服务需要 API Key，请点击右上角“设置”。');
-    expect(panel().querySelector('[data-ai-error]')?.textContent).toContain('AI 请求不会修改正文');
+    await asked(1);
+    answer('!当前模型服务需要 API Key，请点击右上角“设置”。');
+    await waitFor(() => expect(panel().querySelector('[data-ai-error]')?.textContent).toContain('AI 请求不会修改正文'));
     click(byName(panel(), '打开 AI 设置'));
     expect(opened).toHaveBeenCalledTimes(1);
     click(action('feedback'));
-    await settle();
-    await answer('!无法连接 AI 服务（ollama）：Connection refused');
+    await asked(2);
+    answer('!无法连接 AI 服务（ollama）：Connection refused');
+    await waitFor(() => expect(action('feedback')?.hasAttribute('disabled')).toBe(false));
     expect(byName(panel(), '打开 AI 设置')).toBeUndefined();
     window.removeEventListener(OPEN_SETTINGS_EVENT, opened);
   });
@@ -180,9 +184,10 @@ describe('the assistant panel', () => {
       window.dispatchEvent(new CustomEvent(EDITOR_SELECTION_EVENT, { detail: { chapterId: 'a', from: 1, to: 9, text: '雪夜里她推开门。' } }));
     });
     click(action('polish'));
-    await settle();
+    await asked(1);
     expect(prompts[0]).toContain('【选中文本】\n雪夜里她推开门。');
-    await answer('```text\n雪夜里，她轻轻推开门。\n```');
+    answer('```text\n雪夜里，她轻轻推开门。\n```');
+    await waitFor(() => expect(appendAiHistory).toHaveBeenCalledTimes(1));
     expect(appendAiHistory).toHaveBeenCalledWith('a', expect.objectContaining({ kind: 'polish', content: '雪夜里，她轻轻推开门。' }));
 
     click(byName(panel(), '替换选中文字'));
@@ -196,8 +201,9 @@ describe('the assistant panel', () => {
     window.addEventListener(AI_EDIT_EVENT, onEdit);
     // The error hides the pending edit; the saved edit comes back once it is cleared by a new selection edit.
     click(action('optimize'));
-    await settle();
-    await answer('雪夜，她推门。');
+    await asked(2);
+    answer('雪夜，她推门。');
+    await waitFor(() => expect(action('optimize')?.hasAttribute('disabled')).toBe(false));
     click(byName(panel(), '替换选中文字'));
     window.removeEventListener(AI_EDIT_EVENT, onEdit);
     expect(edits).toEqual([expect.objectContaining({ chapterId: 'a', from: 1, to: 9, text: '雪夜里她推开门。', replacement: '雪夜，她推门。' })]);
@@ -207,27 +213,27 @@ describe('the assistant panel', () => {
   it('the companion\'s request runs as a fresh rescue conversation', async () => {
     show();
     act(() => requestAiAction('我卡住了，帮帮我'));
-    await settle();
+    await asked(1);
     expect(prompts[0]).toContain('【用户请求】\n我卡住了，帮帮我');
-    await answer('先让她说一句谎话。');
-    expect(panel().querySelector('[data-reply-label]')?.textContent).toBe('卡文急救');
+    answer('先让她说一句谎话。');
+    await waitFor(() => expect(panel().querySelector('[data-reply-label]')?.textContent).toBe('卡文急救'));
     expect(appendAiHistory).toHaveBeenCalledWith('a', expect.objectContaining({ kind: 'rescue' }));
   });
 
   it('a running request can be cancelled: its answer never lands, and the other actions stay usable meanwhile', async () => {
     show();
     click(action('feedback'));
-    await settle();
+    await asked(1);
     click(action('continue'));
-    await settle();
+    await asked(2);
     expect(prompts).toHaveLength(2);
     expect([...panel().querySelectorAll('[data-thinking]')].map((row) => row.getAttribute('data-thinking'))).toEqual(['feedback', 'continue']);
     click(panel().querySelector('[data-thinking="feedback"] [data-cancel-request]'));
-    await settle();
-    expect(panel().querySelector('[data-thinking="feedback"]')).toBeNull();
+    await waitFor(() => expect(panel().querySelector('[data-thinking="feedback"]')).toBeNull());
     expect(action('feedback')?.hasAttribute('disabled')).toBe(false);
-    await answer('迟到的点评。');
-    await answer('她继续往前走。');
+    answer('迟到的点评。');
+    answer('她继续往前走。');
+    await waitFor(() => expect(replyArea()).toContain('她继续往前走。'));
     expect(replyArea()).not.toContain('迟到的点评');
     expect(replyArea()).toContain('她继续往前走。');
     expect(panel().querySelector('[data-thinking]')).toBeNull();
@@ -237,28 +243,28 @@ describe('the assistant panel', () => {
   it('requests of two chapters run side by side, and each answer and failure lands in its own chapter', async () => {
     show();
     click(action('plot'));
-    await settle();
+    await asked(1);
     act(() => useLibraryStore.setState({ currentChapterId: 'b' }));
-    await settle();
-    expect(panel().querySelector('[data-thinking]')).toBeNull();
+    await waitFor(() => expect(panel().querySelector('[data-thinking]')).toBeNull());
     expect(action('plot')?.hasAttribute('disabled')).toBe(false);
     click(action('plot'));
     click(action('feedback'));
-    await settle();
+    await asked(3);
     expect(prompts[1]).toContain('第二章的开头。');
-    await answer('甲章的情节。');
+    answer('甲章的情节。');
+    await waitFor(() => expect(appendAiHistory).toHaveBeenCalledTimes(1));
     expect(replyArea()).not.toContain('甲章的情节。');
-    await answer('乙章的情节。');
-    expect(replyArea()).toContain('乙章的情节。');
+    answer('乙章的情节。');
+    await waitFor(() => expect(replyArea()).toContain('乙章的情节。'));
     // The host's time-out, while the writer is back in the first chapter: it shows in the second.
     act(() => useLibraryStore.setState({ currentChapterId: 'a' }));
-    await settle();
-    await reply({ ok: false, error: { code: 'AI_TIMEOUT', message: '无法连接 AI 服务（ollama）：Operation timed out after 600000 milliseconds' } });
+    await waitFor(() => expect(replyArea()).toContain('甲章的情节。'));
+    reply({ ok: false, error: { code: 'AI_TIMEOUT', message: '无法连接 AI 服务（ollama）：Operation timed out after 600000 milliseconds' } });
+    await waitFor(() => expect(panel().querySelector('[data-ai-error]')).toBeNull());
     expect(replyArea()).toContain('甲章的情节。');
     expect(panel().querySelector('[data-ai-error]')).toBeNull();
     act(() => useLibraryStore.setState({ currentChapterId: 'b' }));
-    await settle();
-    expect(panel().querySelector('[data-ai-error-text]')?.textContent).toBe('AI 服务没有在限定时间内回复（超时），这次请求没有自动重发。');
+    await waitFor(() => expect(panel().querySelector('[data-ai-error-text]')?.textContent).toBe('AI 服务没有在限定时间内回复（超时），这次请求没有自动重发。'));
     expect(panel().querySelector('[data-ai-error-detail]')?.textContent).toContain('Operation timed out');
     expect(appendAiHistory.mock.calls.map((call) => [call[0], (call[1] as { content: string }).content])).toEqual([
       ['a', '甲章的情节。'],
@@ -269,15 +275,16 @@ describe('the assistant panel', () => {
   it('a provider\'s failure is named by its status, with the provider\'s own words folded under it; a later answer clears it', async () => {
     show();
     click(action('feedback'));
-    await settle();
-    await reply({ ok: false, error: { code: 'AI_HTTP_STATUS', message: 'The server had an error while processing your request.', status: 500 } });
-    expect(panel().querySelector('[data-ai-error-text]')?.textContent).toBe('AI 服务出了故障（HTTP 500），请稍后再试。');
+    await asked(1);
+    reply({ ok: false, error: { code: 'AI_HTTP_STATUS', message: 'The server had an error while processing your request.', status: 500 } });
+    await waitFor(() => expect(panel().querySelector('[data-ai-error-text]')?.textContent).toBe('AI 服务出了故障（HTTP 500），请稍后再试。'));
     const detail = panel().querySelector('details[data-ai-error-detail]');
     expect(detail?.hasAttribute('open')).toBe(false);
     expect(detail?.textContent).toContain('The server had an error while processing your request.');
     click(action('plot'));
-    await settle();
-    await answer('换个情节。');
+    await asked(2);
+    answer('换个情节。');
+    await waitFor(() => expect(action('plot')?.hasAttribute('disabled')).toBe(false));
     expect(panel().querySelector('[data-ai-error]')).toBeNull();
   });
 
@@ -304,15 +311,13 @@ describe('the assistant panel', () => {
     show();
     click(panel().querySelector('[data-assistant-tab="story"]'));
     click(panel().querySelector('[data-refresh-memory]'));
-    await settle();
-    expect(panel().querySelector('[data-ai-error-text]')?.textContent).toBe('当前模型服务需要 API Key，请点击右上角“设置”。');
+    await waitFor(() => expect(panel().querySelector('[data-ai-error-text]')?.textContent).toBe('当前模型服务需要 API Key，请点击右上角“设置”。'));
     expect(byName(panel(), '打开 AI 设置')).toBeDefined();
     act(() =>
       useLibraryStore.setState({
         chapters: [{ ...chapter('a', long), outline: [{ title: '开门', detail: '风很大' }], analysisUpdatedAt: '2026-05-01T00:00:00.000Z' }],
       }),
     );
-    await settle();
-    expect(panel().querySelector('[data-ai-error]')).toBeNull();
+    await waitFor(() => expect(panel().querySelector('[data-ai-error]')).toBeNull());
   });
 });
