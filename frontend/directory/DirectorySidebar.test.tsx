@@ -1,7 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act } from 'react';
 import { setCurrentLanguage } from '../i18n/language';
-import { answerAppDialog, appDialogMessage, byName, click, fire, press, render, settle, typeInto, type Rendered } from '../testing/domTesting';
+import { waitFor } from '@testing-library/react';
+import { answerAppDialog, appDialogMessage, byName, click, fire, press, render, typeInto, type Rendered } from '../testing/domTesting';
 import { useLibraryStore } from '../store';
 import { testChapter, testNovel } from '../testing/testRecords';
 import type { Volume } from '../model/records';
@@ -73,7 +74,7 @@ describe('novel box', () => {
     show();
     actions.selectNovel.mockRejectedValue({});
     typeInto(document.querySelector('select[aria-label="当前小说"]'), 'novel-b');
-    await settle();
+    await waitFor(() => expect(appDialogMessage()).toBe('打开小说失败，请再试一次。'));
     expect(actions.selectNovel).toHaveBeenCalledWith('novel-b');
     expect(appDialogMessage()).toBe('打开小说失败，请再试一次。');
   });
@@ -89,7 +90,7 @@ describe('novel box', () => {
     actions.addNovel.mockRejectedValue(new Error('已经有一本同名小说了。'));
     typeInto(field, ' abc ');
     press('Enter', field!);
-    await settle();
+    await waitFor(() => expect(document.querySelector('[role="alert"]')?.textContent).toBe('已经有一本同名小说了。'));
     expect(actions.addNovel).toHaveBeenCalledWith('abc', 'novel');
     expect(document.querySelector('[role="alert"]')?.textContent).toBe('已经有一本同名小说了。');
   });
@@ -105,8 +106,7 @@ describe('novel box', () => {
     expect(button.disabled).toBe(true);
     typeInto(field, ' ABC ');
     click(button);
-    await settle();
-    expect(actions.deleteNovel).toHaveBeenCalledWith('novel-a');
+    await waitFor(() => expect(actions.deleteNovel).toHaveBeenCalledWith('novel-a'));
   });
 });
 
@@ -125,8 +125,7 @@ describe('short-story layout', () => {
     expect(document.querySelector('[data-directory-section]')).toBeNull();
     expect((document.querySelector('select[aria-label="当前小说"]') as HTMLSelectElement).selectedOptions[0]?.textContent).toBe('短篇 · 短章');
     click(byName(document.body, '正在编辑正文'));
-    await settle();
-    expect(actions.selectChapter).toHaveBeenCalledWith('A');
+    await waitFor(() => expect(actions.selectChapter).toHaveBeenCalledWith('A'));
     click(byName(document.body, '新建或切换短篇'));
     expect(document.querySelector('[role="dialog"][aria-label="我的书架"]')).not.toBeNull();
   });
@@ -222,7 +221,7 @@ describe('directory', () => {
     expect(document.querySelector('input[placeholder="例如：第一卷 初见"]')).not.toBeNull();
     typeInto(field, ' 卷三 ');
     press('Enter', field!);
-    await settle();
+    await waitFor(() => expect(document.querySelector('input[placeholder="例如：第一卷 初见"]')).toBeNull());
     expect(actions.addVolume).toHaveBeenCalledWith('卷三');
     expect(document.querySelector('input[placeholder="例如：第一卷 初见"]')).toBeNull();
   });
@@ -246,13 +245,14 @@ describe('directory', () => {
     for (const agree of [false, true]) {
       click(byName(document.body, `“${title}”分卷菜单`));
       click(byName(document.querySelector('[role="menu"]')!, '删除分卷'));
-      await settle();
+      await waitFor(() => expect(appDialogMessage()).toBe(question));
       // The menu has closed before the question shows.
       expect(document.querySelector('[role="menu"]')).toBeNull();
       expect(appDialogMessage()).toBe(question);
       await answerAppDialog(agree);
+      await waitFor(() => expect(appDialogMessage()).toBeNull());
     }
-    expect(actions.deleteVolume).toHaveBeenCalledTimes(1);
+    await waitFor(() => expect(actions.deleteVolume).toHaveBeenCalledTimes(1));
   });
 
   it('the volume menu moves volumes; its first entry cannot move up', async () => {
@@ -261,7 +261,7 @@ describe('directory', () => {
     expect(document.getElementById('volume-actions-v1')).not.toBeNull();
     expect((byName(document.getElementById('volume-actions-v1')!, '上移') as HTMLButtonElement).disabled).toBe(true);
     click(byName(document.getElementById('volume-actions-v1')!, '下移'));
-    await settle();
+    await waitFor(() => expect(actions.moveVolume).toHaveBeenCalledWith('v1', 1));
     expect(actions.moveVolume).toHaveBeenCalledWith('v1', 1);
     expect(document.getElementById('volume-actions-v1')).toBeNull();
   });
@@ -274,8 +274,7 @@ describe('directory', () => {
     typeInto(list, UNFILED_KEY);
     expect(actions.moveChapter).not.toHaveBeenCalled();
     typeInto(list, 'v1');
-    await settle();
-    expect(actions.moveChapter).toHaveBeenCalledWith('A', 'v1', 1);
+    await waitFor(() => expect(actions.moveChapter).toHaveBeenCalledWith('A', 'v1', 1));
   });
 
   it('a failed move shows the store message; Escape and a press outside close menus', async () => {
@@ -283,7 +282,7 @@ describe('directory', () => {
     show();
     click(byName(document.body, '“章B”的更多操作'));
     click(byName(document.querySelector('[role="menu"]')!, '下移'));
-    await settle();
+    await waitFor(() => expect(appDialogMessage()).toBe('目录保存失败，请重试。'));
     expect(actions.moveChapter).toHaveBeenCalledWith('B', null, 2);
     expect(appDialogMessage()).toBe('目录保存失败，请重试。');
     await answerAppDialog(true);
@@ -308,8 +307,7 @@ describe('directory', () => {
     if (!button) return;
     expect(button.getAttribute('title')).toBe('小说目录已在另一台设备更新，请刷新后重试。');
     click(button);
-    await settle();
-    expect(actions.reloadCurrentNovelStructure).toHaveBeenCalledTimes(1);
+    await waitFor(() => expect(actions.reloadCurrentNovelStructure).toHaveBeenCalledTimes(1));
   });
 });
 
@@ -325,7 +323,7 @@ describe('drag and drop', () => {
     expect(zone(UNFILED_KEY, 2)?.className).toContain('bg-saffel-400');
     fire(zone(UNFILED_KEY, 2), 'drop', { dataTransfer: transfer });
     fire(handle('A'), 'dragend', { dataTransfer: transfer });
-    await settle();
+    await waitFor(() => expect(actions.moveChapter).toHaveBeenCalledTimes(1));
     // Before C: the zone counts A, moveChapter does not.
     expect(actions.moveChapter).toHaveBeenCalledWith('A', null, 1);
   });
@@ -352,8 +350,7 @@ describe('drag and drop', () => {
     expect([...marked]).toEqual([shown()]);
     fire(target(), 'drop', { dataTransfer: transfer, clientY });
     fire(handle(dragged), 'dragend', { dataTransfer: transfer });
-    await settle();
-    expect(actions.moveChapter.mock.calls).toEqual([moved]);
+    await waitFor(() => expect(actions.moveChapter.mock.calls).toEqual([moved]));
   });
 
   it('mouse: over no row, gap or header the line goes away and nothing takes the drop', async () => {
@@ -366,7 +363,7 @@ describe('drag and drop', () => {
     expect(over.defaultPrevented).toBe(false);
     expect(document.querySelectorAll('.bg-saffel-400, .ring-saffel-400')).toHaveLength(0);
     fire(handle('A'), 'dragend', { dataTransfer: transfer });
-    await settle();
+    await waitFor(() => expect(document.querySelector('[data-chapter-row="A"]')?.className ?? '').not.toContain('opacity-50'));
     expect(actions.moveChapter).not.toHaveBeenCalled();
   });
 
@@ -408,13 +405,12 @@ describe('drag and drop', () => {
     const transfer = dataTransfer();
     fire(handle('D'), 'dragstart', { dataTransfer: transfer });
     fire(handle('D'), 'dragend', { dataTransfer: transfer });
-    await settle();
+    await waitFor(() => expect(document.querySelector('[data-chapter-row="D"]')?.className ?? '').not.toContain('opacity-50'));
     expect(actions.moveChapter).not.toHaveBeenCalled();
     fire(handle('D'), 'dragstart', { dataTransfer: transfer });
     fire(zone('v2', 0), 'dragover', { dataTransfer: transfer });
     fire(zone('v2', 0), 'drop', { dataTransfer: transfer });
-    await settle();
-    expect(actions.moveChapter).toHaveBeenCalledWith('D', 'v2', 0);
+    await waitFor(() => expect(actions.moveChapter).toHaveBeenCalledWith('D', 'v2', 0));
   });
 
   it('touch: a press released after 100 ms starts nothing; 220 ms starts a drag and vibrates once', async () => {
@@ -439,8 +435,7 @@ describe('drag and drop', () => {
     expect(move.defaultPrevented).toBe(true);
     fire(handle('C'), 'pointerup', { pointerType: 'touch', pointerId: 2 });
     vi.useRealTimers();
-    await settle();
-    expect(actions.moveChapter).toHaveBeenCalledTimes(1);
+    await waitFor(() => expect(actions.moveChapter).toHaveBeenCalledTimes(1));
     expect(actions.moveChapter).toHaveBeenCalledWith('C', null, 0);
   });
 
@@ -462,11 +457,9 @@ describe('chapter manager', () => {
     expect(manager.textContent).toContain('这个分卷还没有章节');
     const rowB = manager.querySelector('[data-manager-row="B"]')!;
     click(byName(rowB, '下移'));
-    await settle();
-    expect(actions.moveChapter).toHaveBeenCalledWith('B', null, 2);
+    await waitFor(() => expect(actions.moveChapter).toHaveBeenCalledWith('B', null, 2));
     typeInto(rowB.querySelector('select'), 'v2');
-    await settle();
-    expect(actions.moveChapter).toHaveBeenLastCalledWith('B', 'v2', 0);
+    await waitFor(() => expect(actions.moveChapter).toHaveBeenLastCalledWith('B', 'v2', 0));
     click(byName(rowB, '重命名'));
     const field = rowB.querySelector('input');
     press('Enter', field!);
@@ -474,20 +467,18 @@ describe('chapter manager', () => {
     click(byName(rowB, '重命名'));
     typeInto(rowB.querySelector('input'), ' 新名 ');
     press('Enter', rowB.querySelector('input')!);
-    await settle();
-    expect(actions.renameChapter).toHaveBeenCalledWith('B', '新名');
+    await waitFor(() => expect(actions.renameChapter).toHaveBeenCalledWith('B', '新名'));
     click(byName(rowB, '删除章节'));
-    await settle();
-    expect(appDialogMessage()).toBe('删除章节“章B”？此操作无法撤销。');
+    await waitFor(() => expect(appDialogMessage()).toBe('删除章节“章B”？此操作无法撤销。'));
     await answerAppDialog(true);
-    expect(actions.deleteChapter).toHaveBeenCalledWith('B');
+    await waitFor(() => expect(actions.deleteChapter).toHaveBeenCalledWith('B'));
   });
 
   it('opening a chapter closes the manager; a press outside the panel closes it too', async () => {
     show();
     click(byName(document.body, '管理 · 4 章'));
     click(byName(document.querySelector('[data-manager-row="D"]')!, '章D'));
-    await settle();
+    await waitFor(() => expect(document.querySelector('[aria-label="章节管理"]')).toBeNull());
     expect(actions.selectChapter).toHaveBeenCalledWith('D');
     expect(document.querySelector('[aria-label="章节管理"]')).toBeNull();
     click(byName(document.body, '管理 · 4 章'));
@@ -505,8 +496,7 @@ describe('chapter manager', () => {
     expect(other.disabled).toBe(true);
     expect(byName(document.querySelector('[data-manager-row="A"]')!, '下移')).toBeUndefined();
     finish();
-    await settle();
-    expect((byName(document.querySelector('[data-manager-row="B"]')!, '下移') as HTMLButtonElement).disabled).toBe(false);
+    await waitFor(() => expect((byName(document.querySelector('[data-manager-row="B"]')!, '下移') as HTMLButtonElement).disabled).toBe(false));
   });
 });
 
@@ -567,7 +557,6 @@ describe('a long directory', () => {
     show();
     click(byName(document.querySelector('[data-chapter-row="L399"]')!, '“章L399”的更多操作'));
     click(byName(document.querySelector('[data-chapter-row="L399"]')!, '上移'));
-    await settle();
-    expect(actions.moveChapter).toHaveBeenCalledWith('L399', 'v1', 198);
+    await waitFor(() => expect(actions.moveChapter).toHaveBeenCalledWith('L399', 'v1', 198));
   });
 });
