@@ -200,7 +200,7 @@ describe('work cards', () => {
     await waitFor(() => expect(appDialogMessage()).toBe('封面处理失败，请换一张 JPG、PNG 或 WebP 图片。'));
     // The chooser is reset after each choice, so the same file can be chosen again.
     expect(input?.value).toBe('');
-    await answerAppDialog(true);
+    answerAppDialog(true);
     expect(appDialogMessage()).toBeNull();
     fire(input, 'change');
     await waitFor(() => expect(appDialogMessage()).toBe('封面处理失败，请换一张 JPG、PNG 或 WebP 图片。'));
@@ -316,12 +316,12 @@ describe('tabs and inspiration cards', () => {
     click(byName(document.body, '灵感卡 1'));
     click(byName(document.body, '删除灵感卡'));
     expect(appDialogMessage()).toBe('确定删除灵感卡“灯”吗？');
-    await answerAppDialog(false);
+    answerAppDialog(false);
     await waitFor(() => expect(appDialogMessage()).toBeNull());
     expect(actions.deleteInspirationCard).not.toHaveBeenCalled();
     click(byName(document.body, '删除灵感卡'));
     await waitFor(() => expect(appDialogMessage()).not.toBeNull());
-    await answerAppDialog(true);
+    answerAppDialog(true);
     await waitFor(() => expect(actions.deleteInspirationCard).toHaveBeenCalledWith('inspiration-1'));
   });
 

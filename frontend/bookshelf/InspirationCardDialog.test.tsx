@@ -97,7 +97,7 @@ describe('the inspiration card dialog', () => {
     typeInto(title(), '灯塔');
     click(byName(dialog()!, '关闭'));
     await waitFor(() => expect(appDialogMessage()).toBe('这张灵感卡还没有保存，确定关闭吗？'));
-    await answerAppDialog(false);
+    answerAppDialog(false);
     await waitFor(() => expect(appDialogMessage()).toBeNull());
     expect(onClose).toHaveBeenCalledTimes(1);
     expect(dialog()).not.toBeNull();

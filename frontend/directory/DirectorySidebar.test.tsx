@@ -249,7 +249,7 @@ describe('directory', () => {
       // The menu has closed before the question shows.
       expect(document.querySelector('[role="menu"]')).toBeNull();
       expect(appDialogMessage()).toBe(question);
-      await answerAppDialog(agree);
+      answerAppDialog(agree);
       await waitFor(() => expect(appDialogMessage()).toBeNull());
     }
     await waitFor(() => expect(actions.deleteVolume).toHaveBeenCalledTimes(1));
@@ -285,7 +285,7 @@ describe('directory', () => {
     await waitFor(() => expect(appDialogMessage()).toBe('目录保存失败，请重试。'));
     expect(actions.moveChapter).toHaveBeenCalledWith('B', null, 2);
     expect(appDialogMessage()).toBe('目录保存失败，请重试。');
-    await answerAppDialog(true);
+    answerAppDialog(true);
     click(byName(document.body, '“章B”的更多操作'));
     press('Escape');
     expect(document.querySelector('[role="menu"]')).toBeNull();
@@ -470,7 +470,7 @@ describe('chapter manager', () => {
     await waitFor(() => expect(actions.renameChapter).toHaveBeenCalledWith('B', '新名'));
     click(byName(rowB, '删除章节'));
     await waitFor(() => expect(appDialogMessage()).toBe('删除章节“章B”？此操作无法撤销。'));
-    await answerAppDialog(true);
+    answerAppDialog(true);
     await waitFor(() => expect(actions.deleteChapter).toHaveBeenCalledWith('B'));
   });
 

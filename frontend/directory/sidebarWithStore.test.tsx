@@ -124,7 +124,7 @@ describe('the sidebar over the real store', () => {
     click(byName(document.body, '“第一卷”分卷菜单'));
     click(byName(document.querySelector('[role="menu"]')!, '删除分卷'));
     await waitFor(() => expect(appDialogMessage()).toBe('删除分卷“第一卷”？其中 1 个章节会保留，并自动移到“未分卷”。'));
-    await answerAppDialog(true);
+    answerAppDialog(true);
     await waitFor(() => expect(state().volumes).toEqual([]));
     expect(order().map(([, volume]) => volume)).toEqual([null, null, null]);
     view.unmount();

@@ -67,12 +67,12 @@ describe('the chapter history dialog', () => {
     click(older);
     click(byName(dialog(), '恢复此版本'));
     await waitFor(() => expect(appDialogMessage()).toBe('恢复后会替换当前章节的标题和正文，当前内容会先自动备份。继续吗？'));
-    await answerAppDialog(false);
+    answerAppDialog(false);
     await waitFor(() => expect(appDialogMessage()).toBeNull());
     expect(onClose).not.toHaveBeenCalled();
     click(byName(dialog(), '恢复此版本'));
     await waitFor(() => expect(appDialogMessage()).not.toBeNull());
-    await answerAppDialog(true);
+    answerAppDialog(true);
     await waitFor(() => expect(onClose).toHaveBeenCalled());
     expect(useLibraryStore.getState().chapters[0]?.content).toBe('<p>昨天的正文。</p>');
     expect(onClose).toHaveBeenCalled();

@@ -190,14 +190,14 @@ describe('the AI section of the settings dialog', () => {
     await show();
     click(button('清除密钥'));
     await waitFor(() => expect(appDialogMessage()).toBe('确定清除已经绑定的 AI API Key 吗？'));
-    await answerAppDialog(false);
+    answerAppDialog(false);
     await waitFor(() => expect(appDialogMessage()).toBeNull());
     expect(hostCalls('delete_ai_api_key')).toHaveLength(0);
 
     host.ai_api_key_status = () => ({ ok: true, value: { configured: true, source: 'environment' } });
     click(button('清除密钥'));
     await waitFor(() => expect(appDialogMessage()).not.toBeNull());
-    await answerAppDialog(true);
+    answerAppDialog(true);
     await waitFor(() => expect(resultLine()).toEqual(['success', '钥匙串密钥已清除，目前仍在使用环境变量。']));
     expect(hostCalls('delete_ai_api_key')).toHaveLength(1);
     expect(resultLine()).toEqual(['success', '钥匙串密钥已清除，目前仍在使用环境变量。']);

@@ -138,7 +138,7 @@ describe('the database location block', () => {
     show();
     await pickAndAskToMove();
     expect(appDialogMessage()).toBe('确定把本地数据库迁移到这里吗？\n\n/mnt/备份盘/塔姆塞数据/tamsel.db\n\n迁移完成后应用会自动重新载入。');
-    await answerAppDialog(false);
+    answerAppDialog(false);
     await waitFor(() => expect(appDialogMessage()).toBeNull());
     expect(steps).toEqual([]);
     expect(byName(dialog(), '关闭设置')?.hasAttribute('disabled')).toBe(false);
@@ -158,7 +158,7 @@ describe('the database location block', () => {
     };
     const onClose = show();
     await pickAndAskToMove();
-    await answerAppDialog(true);
+    answerAppDialog(true);
     await waitFor(() => expect(steps).toEqual(['flush editor', 'close database', 'relocate_database']));
     expect(flushes).toEqual(['saved']);
 
@@ -184,10 +184,10 @@ describe('the database location block', () => {
     await waitFor(() => expect(byName(block(), '恢复默认位置')).toBeDefined());
     click(byName(block(), '恢复默认位置'));
     await waitFor(() => expect(appDialogMessage()).toBe('确定恢复应用默认保存位置吗？当前自定义位置中的数据库副本会保留。'));
-    await answerAppDialog(true);
+    answerAppDialog(true);
     await waitFor(() => expect(appDialogMessage()).toBe('保存位置修改失败：恢复默认保存位置失败：设备忙\n\n应用将重新载入，原数据不会丢失。'));
     expect(steps.at(-1)).not.toBe('reload');
-    await answerAppDialog(true);
+    answerAppDialog(true);
     await waitFor(() => expect(steps.at(-1)).toBe('reload'));
   });
 });

@@ -50,12 +50,11 @@ export function appDialogMessage(): string | null {
  * Answers the app's confirmation or message on screen: agree (OK) or not (Cancel). What the answer
  * leads to comes later; the test waits for it.
  */
-export async function answerAppDialog(agree: boolean): Promise<void> {
+export function answerAppDialog(agree: boolean): void {
   const box = document.querySelector('[data-app-dialog]');
   if (!box) throw new Error('no app dialog is shown');
   const buttons = box.querySelectorAll('button');
   click(agree ? buttons[buttons.length - 1] : buttons[0]);
-  await settle();
 }
 
 /** Lets pending promises and the updates they cause settle. */

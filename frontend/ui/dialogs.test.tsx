@@ -146,11 +146,11 @@ describe('the app dialogs', () => {
     expect(appDialogMessage()).toBe('删除这一章？');
     // The agreeing button has the focus, as in the system's own box.
     expect(document.activeElement?.textContent).toBe('确定');
-    await answerAppDialog(false);
+    answerAppDialog(false);
     await expect(first).resolves.toBe(false);
     expect(appDialogMessage()).toBe('已完成。');
     expect(dialogNamed('塔姆塞')?.querySelectorAll('button')).toHaveLength(1);
-    await answerAppDialog(true);
+    answerAppDialog(true);
     await expect(second).resolves.toBeUndefined();
     expect(appDialogMessage()).toBe('再问一次？');
     press('Escape');

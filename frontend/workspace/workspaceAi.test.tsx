@@ -127,7 +127,7 @@ describe('naming a character from its card', () => {
     await waitFor(() => expect(answers).toHaveLength(1));
     answer(reply);
     await waitFor(() => expect(appDialogMessage()).toBe(message));
-    await answerAppDialog(true);
+    answerAppDialog(true);
     await waitFor(() => expect(byName(cards()[0]!, '根据人物卡 AI 取名')?.hasAttribute('disabled')).toBe(false));
     expect([nameOf(0), nameOf(1)]).toEqual(['林晚', '周川']);
     expect(document.querySelector('[data-name-ideas]')).toBeNull();

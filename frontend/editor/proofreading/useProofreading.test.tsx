@@ -3,7 +3,7 @@ import type { Editor } from '@tiptap/core';
 import { undo } from '@tiptap/pm/history';
 import { act } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { render, settle, type Rendered } from '../../testing/domTesting';
+import { render, type Rendered } from '../../testing/domTesting';
 import { createTestEditor, typeAtEnd } from '../../testing/fakeEditorLibrary';
 import { aiProofreadingUnavailable, type RunAiProofreading } from './aiProofreading';
 import type { ProofreadingIssue } from './proofreadingIssue';
@@ -54,11 +54,11 @@ function startAiCheck(): Promise<void> {
   return running;
 }
 
-async function waitForCheck() {
+/** The pause after the last change passes; the local check runs and draws within it. */
+function runLocalCheck() {
   act(() => {
     vi.advanceTimersByTime(LOCAL_CHECK_DELAY_MS);
   });
-  await settle();
 }
 
 beforeEach(() => {
@@ -84,7 +84,7 @@ describe('the local check', () => {
       vi.advanceTimersByTime(LOCAL_CHECK_DELAY_MS - 1);
     });
     expect(proofreading.visible).toEqual([]);
-    await waitForCheck();
+    runLocalCheck();
     expect(proofreading.visible.map((issue) => issue.original)).toEqual(['按装', '，，']);
     expect(underlines()).toEqual([
       ['按装', '按装 → 安装'],
@@ -95,7 +95,7 @@ describe('the local check', () => {
 
   it('underlines follow the text; the preview hides them and leaving it draws them again', async () => {
     open('<p>他按装了</p>');
-    await waitForCheck();
+    runLocalCheck();
     act(() => {
       editor.view.dispatch(editor.state.tr.insertText('今天', 1));
     });
@@ -108,11 +108,11 @@ describe('the local check', () => {
 
   it('a new chapter clears the findings and the ignored ones', async () => {
     open('<p>按装</p>');
-    await waitForCheck();
+    runLocalCheck();
     act(() => proofreading.ignore(proofreading.visible[0]!));
     expect(proofreading.visible).toEqual([]);
     view.rerender(<Harness chapterId="b" />);
-    await waitForCheck();
+    runLocalCheck();
     expect(proofreading.visible.map((issue) => issue.original)).toEqual(['按装']);
   });
 });
@@ -120,7 +120,7 @@ describe('the local check', () => {
 describe('replacing', () => {
   it('replaces one finding in one undoable step, after the text before it moved', async () => {
     open('<p>他按装了，，</p>');
-    await waitForCheck();
+    runLocalCheck();
     act(() => {
       editor.view.dispatch(editor.state.tr.insertText('昨天', 1));
     });
@@ -133,7 +133,7 @@ describe('replacing', () => {
 
   it('refuses when the text under the finding changed, or while a composition is open', async () => {
     open('<p>按装</p>');
-    await waitForCheck();
+    runLocalCheck();
     const [finding] = proofreading.visible;
     composing = true;
     act(() => proofreading.replace(finding!));
@@ -154,7 +154,7 @@ describe('replacing', () => {
     ];
     askAi = async () => aiFindings;
     open('<p>按装，，好天</p>');
-    await waitForCheck();
+    runLocalCheck();
     await act(() => proofreading.runAiCheck());
     expect(proofreading.notice).toBe('发现 2 处需要确认');
     act(() => proofreading.replaceAll());
@@ -236,7 +236,7 @@ describe('the AI check', () => {
 describe('book terms', () => {
   it('adding a term from a card hides every finding of that text at once; a blank term does nothing', async () => {
     open('<p>按装，按装</p>');
-    await waitForCheck();
+    runLocalCheck();
     expect(proofreading.visible).toHaveLength(2);
     await act(() => proofreading.addTerm('   '));
     expect(addedTerms).toEqual([]);
