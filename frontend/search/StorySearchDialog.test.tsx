@@ -3,7 +3,7 @@ import { act } from 'react';
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { REVEAL_SEARCH_MATCH_EVENT } from '../editor/editorEvents';
 import { emptyLibraryState, LIBRARY_STORAGE_KEY, writeLibraryDocument } from '../storage/libraryDocument';
-import { byName, click, render, settle, typeInto, type Rendered } from '../testing/domTesting';
+import { byName, click, render, typeInto, type Rendered } from '../testing/domTesting';
 import { chapter, novel } from '../testing/testStore';
 import { useLibraryStore } from '../store';
 import { StorySearchDialog } from './StorySearchDialog';
@@ -63,10 +63,13 @@ describe('the story search dialog', () => {
     const revealed: unknown[] = [];
     const listener = (event: Event) => revealed.push((event as CustomEvent).detail);
     window.addEventListener(REVEAL_SEARCH_MATCH_EVENT, listener);
+    const selecting = vi.spyOn(useLibraryStore.getState(), 'selectChapter');
     view = render(<StorySearchDialog open onClose={onClose} />);
     typeInto(field(), ' 苏晴 ');
     click(byName(view.container, '打开这一章'));
-    await settle();
+    // The dialog goes on once the chapter is open: after the store's selection, not after a time.
+    await act(() => selecting.mock.results[0]?.value);
+    selecting.mockRestore();
     expect(useLibraryStore.getState().currentChapterId).toBe('b');
     expect(onClose).toHaveBeenCalled();
     vi.advanceTimersByTime(99);

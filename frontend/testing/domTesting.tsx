@@ -1,6 +1,6 @@
 // Component tests in jsdom: testing-library's render inside the app's own providers, and the few
 // helpers testing-library has no equal for (the app's dialogs, events with extra properties).
-import { act, configure, fireEvent, render as renderWithLibrary } from '@testing-library/react';
+import { configure, fireEvent, render as renderWithLibrary } from '@testing-library/react';
 import type { ReactNode } from 'react';
 import { LanguageProvider } from '../i18n/LanguageProvider';
 import { AppDialogs } from '../ui/appDialogs';
@@ -55,13 +55,6 @@ export function answerAppDialog(agree: boolean): void {
   if (!box) throw new Error('no app dialog is shown');
   const buttons = box.querySelectorAll('button');
   click(agree ? buttons[buttons.length - 1] : buttons[0]);
-}
-
-/** Lets pending promises and the updates they cause settle. */
-export async function settle(): Promise<void> {
-  await act(async () => {
-    for (let round = 0; round < 5; round += 1) await Promise.resolve();
-  });
 }
 
 /** A click on an element that must be there (queries here answer undefined when it is not). */
