@@ -1,5 +1,6 @@
 // Bridge to the desktop host's own commands. The host answers every message with JSON text:
 // {"ok":true,"value":…} or {"ok":false,"error":…}.
+// The whole save path: docs/save-path.md.
 
 interface TamselMessageHandler {
   postMessage(message: unknown): Promise<unknown>;

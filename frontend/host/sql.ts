@@ -1,5 +1,6 @@
 // The host's SQL service for the library database. Statements take numbered
 // parameters $1…$n; the n-th value binds to $n.
+// The whole save path: docs/save-path.md.
 import { invoke, invokeForText } from './invoke';
 import { readRowsReply } from './rowsReply';
 

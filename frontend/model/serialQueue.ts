@@ -2,6 +2,7 @@
 // handed in before it has settled, whether it succeeded or failed, and answers its own outcome.
 // It imports nothing, so every layer may use it: the storage's locks, the store's save queue and
 // the cloud cache's flushes all order their work with it.
+// The whole save path: docs/save-path.md.
 
 /**
  * When a task handed to an idle queue starts. `next step` (a microtask later) lets the caller

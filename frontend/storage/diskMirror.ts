@@ -1,6 +1,7 @@
 // The host commands that mirror the library as folders of Markdown chapter files. Each waits
 // for the host's answer and lets a failure reach the caller unchanged: the repository decides
 // whether it stops the change or only warns.
+// The whole save path: docs/save-path.md.
 import { invoke } from '../host/invoke';
 import type { FollowUpCommand } from '../host/sql';
 import { chapterParagraphText } from '../model/chapterHtml/chapterParagraphs';

@@ -2,6 +2,7 @@
 // and the syncs after a chapter save, a chapter deletion and a structure save. The mirror is
 // never read back, so a failed sync after a committed change only warns; the repository marks
 // the steps whose failure must stop a change with `required`.
+// The whole save path: docs/save-path.md.
 import { normalizeNovel } from '../model/normalize';
 import type { Chapter, Novel } from '../model/records';
 import type { FollowUpAnswer, FollowUpCommand } from '../host/sql';

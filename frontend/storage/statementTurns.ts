@@ -5,6 +5,7 @@
 // statements (a transaction, or reads that must see nothing else in between) starts only once
 // everything handed in before it has been answered, and nothing handed in after it starts before
 // it has ended.
+// The whole save path: docs/save-path.md.
 import { startNow } from '../model/serialQueue';
 
 interface Turn {

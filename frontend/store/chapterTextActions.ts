@@ -1,4 +1,5 @@
 // Chapter text from the editor, AI results on chapters and writing minutes.
+// The whole save path: docs/save-path.md.
 import { createAiHistoryEntry, normalizeAiHistory, prependAiHistory } from '../model/aiHistory';
 import type { ChapterReview } from '../model/aiRecords';
 import { getInterfaceLanguage } from '../i18n/language';

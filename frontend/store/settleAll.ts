@@ -1,4 +1,5 @@
 // Waiting for several writes together.
+// The whole save path: docs/save-path.md.
 
 /**
  * Waits for every promise, then rejects with the first failure. Unlike Promise.all it never reports

@@ -1,5 +1,6 @@
 // The autosave: unsaved text is saved once it has rested, and during a long burst of typing once the
 // maximum wait runs out. The device draft's staging follows the same unsaved text.
+// The whole save path: docs/save-path.md.
 import type { DraftStaging } from './draftStaging';
 import { QuietTimer, type PendingText } from './quietTimer';
 import type { SavingParts } from './savingParts';

@@ -1,4 +1,5 @@
 // The delay before an autosave or a draft staging: it runs once the unsaved text has rested.
+// The whole save path: docs/save-path.md.
 import type { Chapter } from '../../model/records';
 import type { EditorBuffer } from '../editorBuffer';
 
