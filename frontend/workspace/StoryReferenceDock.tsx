@@ -4,7 +4,7 @@ import { useCallback, useEffect, useLayoutEffect, useRef, useState, type Pointer
 import { useI18n } from '../i18n/LanguageProvider';
 import { pickText } from '../i18n/language';
 import { useLibraryStore } from '../store';
-import type { WorkspaceTab } from '../shell';
+import type { WorkspaceTab } from '../deskContract';
 import { boxOf, controlBoxes } from '../ui/controlBoxes';
 import { CloseButton } from '../ui/DialogControls';
 import type { Box } from '../ui/clearSpot';

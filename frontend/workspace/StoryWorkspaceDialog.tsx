@@ -7,7 +7,7 @@ import { getInterfaceLanguage, pickText } from '../i18n/language';
 import { useLibraryStore } from '../store';
 import { DialogHeader } from '../ui/DialogHeader';
 import { ModalDialog } from '../ui/ModalDialog';
-import type { WorkspaceTab } from '../shell';
+import type { WorkspaceTab } from '../deskContract';
 import { applyDraftAdoption, draftFromChapterMemory, type CreativeDraft } from './adoption/draftAdoption';
 import { DraftAdoptionDialog } from './adoption/DraftAdoptionDialog';
 import { alertDialog } from '../ui/appDialogs';

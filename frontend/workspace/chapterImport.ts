@@ -4,7 +4,7 @@ import type { Chapter, CreativeData } from '../model/records';
 import { eventCardNames, plotCardFromEvent } from './adoption/draftAdoption';
 import { emptyCharacterFields } from './characterFields';
 import { makeItemId } from './mindmap/ids';
-import type { WorkspaceTab } from '../shell';
+import type { WorkspaceTab } from '../deskContract';
 
 export type ImportOutcome = { data: CreativeData } | { message: string };
 

@@ -1,6 +1,6 @@
 // Hands one item of the story workspace to the AI assistant through a window event.
 import { promptTexts } from '../ai';
-import { CREATIVE_AI_REFERENCE_EVENT } from '../shell';
+import { CREATIVE_AI_REFERENCE_EVENT } from '../deskContract';
 import { randomTail } from './mindmap/ids';
 
 export type CreativeReferenceKind = 'outline' | 'character' | 'plotCard';

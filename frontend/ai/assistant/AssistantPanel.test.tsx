@@ -6,7 +6,7 @@ import { AiProviderPresets } from '../../model/aiConfiguration';
 import { createChapterRecord, emptyCreativeData } from '../../model/constructors';
 import type { Chapter, CreativeData } from '../../model/records';
 import { useLibraryStore } from '../../store';
-import { OPEN_SETTINGS_EVENT } from '../../shell/deskEvents';
+import { OPEN_SETTINGS_EVENT } from '../../deskContract/deskEvents';
 import { byName, click, press, render, settle, typeInto, type Rendered } from '../../testing/domTesting';
 import { applyAiConfiguration } from '../aiRequest';
 import { requestAiAction } from '../rescueRequest';
