@@ -11,7 +11,7 @@ import type { Box } from '../ui/clearSpot';
 import { keptClearPanels, subscribeKeptClear } from '../ui/keptClear';
 import { clampDockPosition, dockClearOf, readDockPosition, storeDockPosition, type DockPoint } from './dockPosition';
 import { replaceItem } from './items';
-import { IconButton } from './ui';
+import { IconButton } from '../ui/workspaceControls';
 import { useCreativeData, writeCreativeData } from './workspaceData';
 
 export interface StoryReferenceDockProps {

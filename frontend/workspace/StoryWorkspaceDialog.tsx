@@ -8,8 +8,7 @@ import { useLibraryStore } from '../store';
 import { DialogHeader } from '../ui/DialogHeader';
 import { ModalDialog } from '../ui/ModalDialog';
 import type { WorkspaceTab } from '../deskContract';
-import { applyDraftAdoption, draftFromChapterMemory, type CreativeDraft } from './adoption/draftAdoption';
-import { DraftAdoptionDialog } from './adoption/DraftAdoptionDialog';
+import { applyDraftAdoption, DraftAdoptionDialog, draftFromChapterMemory, type CreativeDraft } from '../draftAdoption';
 import { alertDialog } from '../ui/appDialogs';
 import { CharactersTab } from './characters/CharactersTab';
 import { importChapterDirectly, noMemoryMessage } from './chapterImport';
@@ -19,7 +18,7 @@ import { OutlineBody, OutlineToolbar } from './outline/OutlineTab';
 import type { OutlineView } from './outline/outlineActions';
 import { PlotCardsTab } from './PlotCardsTab';
 import { SavedFileReport, useSavedFileNotice } from './savedFileNotice';
-import { IconButton, ToolButton } from './ui';
+import { IconButton, ToolButton } from '../ui/workspaceControls';
 import { useCreativeData, useOpenNovelName, writeCreativeData } from './workspaceData';
 import './workspace.css';
 

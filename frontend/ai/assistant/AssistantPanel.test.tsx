@@ -14,7 +14,7 @@ import { AssistantPanel } from './AssistantPanel';
 import { resetAssistantSession } from './assistantSession';
 import { setConversation } from './conversations';
 import { installBridge, removeBridge } from '../../testing/fakeBridge';
-import { emptyCharacterFields } from '../../workspace/characterFields';
+import { emptyCharacterFields } from '../../model/characterFields';
 
 const chapter = (id: string, content: string): Chapter => ({ ...createChapterRecord(`章${id}`, 'n'), id, content });
 const initial = useLibraryStore.getState();
