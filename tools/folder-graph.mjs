@@ -143,7 +143,7 @@ for (const key of mutual) {
   for (const line of new Set([...edges.get(`${a} -> ${b}`), ...edges.get(`${b} -> ${a}`)])) console.error(`  ${line}`);
 }
 const folders = new Set(keys.flatMap((key) => key.split(' -> ')));
-const summary = `${folders.size} folders, ${keys.length} folder imports, ${mutual.length} mutual pairs.`;
+const summary = `${folders.size} folders, ${keys.length} folder imports, ${mutual.length} mutual pair${mutual.length === 1 ? '' : 's'}.`;
 if (mutual.length === 0) console.log(summary);
 else console.error(`\n${summary}`);
 process.exit(mutual.length === 0 ? 0 : 1);
