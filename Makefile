@@ -94,7 +94,10 @@ deb: build
 test-host:
 	ctest --test-dir $(BUILD_DIR) --output-on-failure --no-tests=error -j $(JOBS)
 
+# The front end's folder graph first (no two folders may import each other), then its type check,
+# lint and unit tests.
 test-frontend:
+	@node tools/folder-graph.mjs --quiet
 	@cd frontend && npm run --silent test
 
 # The loopback cloud service and AI provider that the other tests run against.

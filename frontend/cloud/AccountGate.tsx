@@ -5,7 +5,8 @@
 import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { isCloudMode } from '../config/build';
 import { flushEditorSave } from '../store';
-import { DeskAccountContext, localAccount, localFeatures, type DeskAccount, type DeskFeatures, type DeskUser, LoadingScreen } from '../shell';
+import { DeskAccountContext, localAccount, localFeatures, type DeskAccount, type DeskFeatures, type DeskUser } from '../deskContract';
+import { LoadingScreen } from '../ui/LoadingScreen';
 import { setCloudCacheUser } from '../storage/selectRepository';
 import { loadAcquisition, type AcquisitionRecord } from './acquisition';
 import { detectAuthLink } from './authLinks';

@@ -4,7 +4,7 @@
 import { UserRound } from 'lucide-react';
 import { useI18n } from '../i18n/LanguageProvider';
 import { SettingsSection, type SettingsSectionProps } from '../settings';
-import { displayIdentity, useDeskAccount } from '../shell';
+import { displayIdentity, useDeskAccount } from '../deskContract';
 import { DeletionForm } from './account/DeletionForm';
 import { NicknameForm } from './account/NicknameForm';
 import { PasswordForm } from './account/PasswordForm';

@@ -1,6 +1,6 @@
 // The first-touch record: how the writer arrived (utm_source, utm_campaign, the landing path), made from
 // the opening address whenever the device holds no valid one, valid for 7 days, sent with a registration.
-import type { AcquisitionRecord, AcquisitionSource } from '../shell';
+import type { AcquisitionRecord, AcquisitionSource } from '../deskContract';
 import { deviceStorage } from '../storage/deviceStorage';
 
 export const ACQUISITION_KEY = 'tamsel-acquisition-v1';

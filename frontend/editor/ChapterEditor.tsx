@@ -12,7 +12,7 @@ import { createChapterFinder } from '../model/chapterLookup';
 import { getTodayRecord, stagePendingDraft, useLibraryStore, type LibraryStoreState } from '../store';
 import { countWords } from '../model/text';
 import { BrandMark } from '../ui/BrandMark';
-import { OPEN_REVIEW_EVENT, useDeskAccount } from '../shell';
+import { OPEN_REVIEW_EVENT, useDeskAccount } from '../deskContract';
 import { ChapterEditorSession, STORED_TEXT_PARSE_OPTIONS, type SessionSnapshot, type StagedDraft } from './chapterEditorSession';
 import { ChapterTitle } from './ChapterTitle';
 import { countManualIndents } from './documentText';

@@ -17,20 +17,20 @@ import {
   type ReplacedLibrary,
 } from '../store';
 import { alertDialog } from '../ui/appDialogs';
-import { useDeskAccount } from './account';
+import { useDeskAccount } from '../deskContract';
 import { installCloseGuard } from './closeGuard';
 import { DeskHeader } from './DeskHeader';
-import { deskEventTypes, deskRequestFor, requestNewInspirationCard, type CreativeAiReference, type WorkspaceTab } from './deskEvents';
+import { deskEventTypes, deskRequestFor, requestNewInspirationCard, type CreativeAiReference, type WorkspaceTab } from '../deskContract';
 import { BookshelfDialog, InspirationCardDialog } from '../bookshelf';
 import { DirectorySidebar } from '../directory';
-import type { DeskServices } from './deskServices';
+import type { DeskServices } from '../deskContract';
 import { MusicPanel } from '../music';
 import { FloatingCompanion, useCompanionDock, useWritingTimer, WithTimerStatus, WritingCalendar } from '../statistics';
 import { ReplacedLibraryDialog } from '../replacedLibrary';
 import { SettingsDialog } from '../settings';
 import { StoryReferenceDock, StoryWorkspaceDialog } from '../workspace';
-import { LoadingScreen } from './LoadingScreen';
-import { createNoticeController } from './notice';
+import { LoadingScreen } from '../ui/LoadingScreen';
+import { createNoticeController } from '../deskContract';
 import { COLUMN_GAP, DESK_INSET, gridTemplateColumns, isFocusMode, isPaneShown, musicPanelInset, type PaneSide } from './paneLayout';
 import { DeskPane } from './DeskPane';
 import { openBookshelfOnEntry, forgetBookshelfEntry } from './bookshelfEntry';

@@ -5,7 +5,7 @@ import { reportStorageNotice } from '../storage/storageNotices';
 import { appDialogMessage, render, settle, type Rendered } from '../testing/domTesting';
 import { installBridge, removeBridge } from '../testing/fakeBridge';
 import { AppShell } from './AppShell';
-import { bareDeskServices } from './deskServices';
+import { bareDeskServices } from '../deskContract/deskServices';
 
 let view: Rendered | null = null;
 afterEach(() => {

@@ -9,10 +9,10 @@ import { AiProviderPresets } from '../model/aiConfiguration';
 import { createChapterRecord, createNovelRecord, emptyCreativeData } from '../model/constructors';
 import type { CreativeData, StoryCharacter } from '../model/records';
 import { useLibraryStore } from '../store';
-import { CREATIVE_AI_REFERENCE_EVENT, deskRequestFor, type CreativeAiReference, type WorkspaceTab } from '../shell/deskEvents';
+import { CREATIVE_AI_REFERENCE_EVENT, deskRequestFor, type CreativeAiReference, type WorkspaceTab } from '../deskContract/deskEvents';
 import { installBridge, removeBridge } from '../testing/fakeBridge';
 import { answerAppDialog, appDialogMessage, byName, click, render, settle, type Rendered } from '../testing/domTesting';
-import { emptyCharacterFields } from './characterFields';
+import { emptyCharacterFields } from '../model/characterFields';
 import { StoryWorkspaceDialog } from './StoryWorkspaceDialog';
 
 const initial = useLibraryStore.getState();

@@ -1,7 +1,7 @@
 import type { CSSProperties } from 'react';
 import { useI18n } from '../i18n/LanguageProvider';
 import { pickText } from '../i18n/language';
-import { BrandMark } from '../ui/BrandMark';
+import { BrandMark } from './BrandMark';
 
 /** How far a blurred edge spreads (the blur's standard deviation), in px. */
 const EDGE_SPREAD = 64;

@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest';
-import { emptyCreativeData } from '../../model/constructors';
-import type { CreativeData, StoryCharacter } from '../../model/records';
-import { emptyCharacterFields } from '../characterFields';
-import { OUTLINE_TEXT_LENGTH } from '../../model/normalize';
+import { emptyCreativeData } from '../model/constructors';
+import type { CreativeData, StoryCharacter } from '../model/records';
+import { emptyCharacterFields } from '../model/characterFields';
+import { OUTLINE_TEXT_LENGTH } from '../model/normalize';
 import { applyDraftAdoption, draftFromChapterMemory, mergeDraft, planDraftAdoption, previewDraft, type CreativeDraft } from './draftAdoption';
 
 function character(name: string, fields: Partial<StoryCharacter> = {}): StoryCharacter {

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { render, type Rendered } from '../testing/domTesting';
-import { startAfterBrandMark } from '../ui/brandMarkReady';
+import { startAfterBrandMark } from './brandMarkReady';
 import { LoadingScreen } from './LoadingScreen';
 
 let view: Rendered | null = null;

@@ -1,10 +1,10 @@
 // Structured suggestions adopted item by item: nothing existing is overwritten, a namesake only
 // receives values in its blank fields, and adopted text is never cut to fit the text outline.
-import { pickText, type InterfaceLanguage } from '../../i18n/language';
-import { OUTLINE_TEXT_LENGTH } from '../../model/normalize';
-import type { Chapter, CreativeData, OutlineBeat, PlotCard, StoryCharacter } from '../../model/records';
-import { characterFieldNames, emptyCharacterFields, type CharacterFields } from '../characterFields';
-import { makeItemId } from '../mindmap/ids';
+import { pickText, type InterfaceLanguage } from '../i18n/language';
+import { OUTLINE_TEXT_LENGTH } from '../model/normalize';
+import type { Chapter, CreativeData, OutlineBeat, PlotCard, StoryCharacter } from '../model/records';
+import { characterFieldNames, emptyCharacterFields, type CharacterFields } from '../model/characterFields';
+import { makeItemId } from '../model/itemIds';
 
 export interface CreativeDraft {
   outline: { title: string; detail: string }[];

@@ -1,11 +1,11 @@
 // Adopting a draft item by item: the writer ticks what to append; duplicates cannot be ticked.
 import { useMemo, useState } from 'react';
-import { DialogHeader } from '../../ui/DialogHeader';
-import { ModalPanel } from '../../ui/ModalPanel';
-import { useI18n } from '../../i18n/LanguageProvider';
-import { pickText } from '../../i18n/language';
-import type { CreativeData } from '../../model/records';
-import { ToolButton } from '../ui';
+import { DialogHeader } from '../ui/DialogHeader';
+import { ModalPanel } from '../ui/ModalPanel';
+import { useI18n } from '../i18n/LanguageProvider';
+import { pickText } from '../i18n/language';
+import type { CreativeData } from '../model/records';
+import { ToolButton } from '../ui/workspaceControls';
 import {
   applyDraftAdoption,
   outlineLimitWarning,

@@ -1,8 +1,8 @@
-// Small pieces shared by the workspace's tabs.
+// Small controls shared by the story workspace's tabs and the draft adoption dialog.
 import type { ButtonHTMLAttributes, ComponentType, ReactNode } from 'react';
 import { useI18n } from '../i18n/LanguageProvider';
 import { pickText } from '../i18n/language';
-import { SelectBox } from '../ui/SelectBox';
+import { SelectBox } from './SelectBox';
 import type { Chapter } from '../model/records';
 
 export const inputClass =

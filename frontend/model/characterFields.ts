@@ -1,4 +1,4 @@
-import type { StoryCharacter } from '../model/records';
+import type { StoryCharacter } from './records';
 
 /** The nine character fields, in the order they are listed, compared and merged everywhere. */
 export const characterFieldNames = [

@@ -1,11 +1,11 @@
 import { useLayoutEffect } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { setCurrentLanguage } from '../../i18n/language';
-import { emptyCreativeData } from '../../model/constructors';
-import { OUTLINE_TEXT_LENGTH } from '../../model/normalize';
-import type { CreativeData } from '../../model/records';
-import { click, render, type Rendered } from '../../testing/domTesting';
-import { emptyCharacterFields } from '../characterFields';
+import { setCurrentLanguage } from '../i18n/language';
+import { emptyCreativeData } from '../model/constructors';
+import { OUTLINE_TEXT_LENGTH } from '../model/normalize';
+import type { CreativeData } from '../model/records';
+import { click, render, type Rendered } from '../testing/domTesting';
+import { emptyCharacterFields } from '../model/characterFields';
 import { DraftAdoptionDialog } from './DraftAdoptionDialog';
 import type { CreativeDraft } from './draftAdoption';
 
