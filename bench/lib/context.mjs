@@ -22,6 +22,8 @@ export class BenchContext {
     this.textViewBinary = textViewBinary;
     this.log = log;
     this.manifests = {};
+    /** The big library's HOME, seeded once by the first group that needs it. @type {string | undefined} */
+    this.bigHome = undefined;
   }
 
   manifest(key) {

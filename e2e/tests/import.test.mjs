@@ -38,7 +38,7 @@ function mirrorFiles(novelName) {
 
 const screenshot = (name) => pagePicture(app, name);
 
-const openNovelName = () => b.execute(() => document.querySelector('select[aria-label="当前小说"]')?.selectedOptions[0]?.textContent ?? null);
+const openNovelName = () => b.execute(() => /** @type {HTMLSelectElement | null} */ (document.querySelector('select[aria-label="当前小说"]'))?.selectedOptions[0]?.textContent ?? null);
 
 async function openImportDialog() {
   await waitFor('the writing desk', () => b.execute(() => Boolean(document.querySelector('[data-directory-row], [data-chapter-row]'))), 30_000);
@@ -56,7 +56,7 @@ async function chooseManuscript(file) {
 const previewRows = () =>
   b.execute((selector) =>
     [...document.querySelectorAll(`${selector} [data-import-chapter]`)].map((row) => ({
-      title: row.querySelector('input[type="text"]').value,
+      title: /** @type {HTMLInputElement} */ (row.querySelector('input[type="text"]')).value,
       excerpt: row.querySelector('p').textContent,
     })),
   importDialog);
