@@ -5,7 +5,7 @@
 import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import path from 'node:path';
-import { sleep } from '../lib/context.mjs';
+import { sleep } from '../../e2e/lib/waiting.mjs';
 import { openDesk } from '../lib/desk.mjs';
 import { median } from '../lib/figures.mjs';
 import { IMPORT_FILES } from '../lib/generate.mjs';

@@ -7,8 +7,6 @@ import { readManifest } from './generate.mjs';
 import { launchTime } from './processes.mjs';
 import { installPageProbes } from './page.mjs';
 
-export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
 export class BenchContext {
   constructor({ harness, library, runDir, repoRoot, cloudBinary, bareBinary, bareEditorDir, keyToScreenBinary, textViewBinary, log }) {
     this.harness = harness;

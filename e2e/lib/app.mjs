@@ -16,6 +16,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { remote } from 'webdriverio';
+import { sleep } from './waiting.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const repoRoot = path.resolve(here, '..', '..');
@@ -25,7 +26,6 @@ export const appDataDirName = 'com.tamsel.writer.cn';
 // The application id the app registers on the session bus: one app per desktop session.
 export const applicationId = 'com.tamsel.writer.cn';
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 function freePort() {
   return new Promise((resolve, reject) => {

@@ -3,8 +3,8 @@
 // motions that come faster and starts a drag only after the pointer has moved for a while.
 import { execFileSync } from 'node:child_process';
 import { findWindows } from './app.mjs';
+import { sleep } from './waiting.mjs';
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const xdotool = (...args) => execFileSync('xdotool', args.map(String));
 
 /**
