@@ -113,11 +113,6 @@ export async function callCloudApi(path: string, options: CloudApiOptions = {}):
   return answer.body;
 }
 
-/** The JSON text of a request payload. */
-export function jsonBody(payload: unknown): CloudApiOptions['body'] {
-  return JSON.stringify(payload);
-}
-
 /** The text to show for a caught failure; the fallback when it has none. */
 export function errorMessageOf(error: unknown, fallback: string): string {
   if (error instanceof Error && error.message.trim() !== '') return error.message;
