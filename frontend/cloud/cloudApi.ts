@@ -1,10 +1,7 @@
 // The one road of every cloud request: a service path becomes a call of the host's cloud_api_request,
 // and every failure becomes a NativeApiError (the host command failed) or a BetaApiError (the service
 // answered outside 200 to 299). No time-out, retry or cache of its own: the host's time-outs apply.
-import { isCloudMode } from '../config/build';
 import { invoke } from '../host/invoke';
-
-export { isCloudMode };
 
 /** Put in front of every service path. */
 export const API_BASE = '/api';

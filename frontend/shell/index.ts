@@ -4,5 +4,5 @@
 export * from './account';
 export * from './deskEvents';
 export * from './deskServices';
-export { NOTICE_DURATION_MS, noticeMessage, createNoticeController, type NoticeController } from './notice';
+export { createNoticeController } from './notice';
 export { LoadingScreen } from './LoadingScreen';
