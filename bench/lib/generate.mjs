@@ -162,6 +162,9 @@ export function libraryKey() {
 /**
  * The cached library folder: <key>.db and <key>.json per dataset, and the import files.
  * `makeTemplate(file)` writes a freshly migrated, empty tamsel.db to `file` (the app does that).
+ * @param {string} cacheRoot
+ * @param {(file: string) => unknown} makeTemplate
+ * @param {(line: string) => void} [log]
  */
 export async function ensureLibrary(cacheRoot, makeTemplate, log = () => {}) {
   const folder = path.join(cacheRoot, libraryKey());

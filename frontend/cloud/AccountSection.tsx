@@ -9,7 +9,7 @@ import { DeletionForm } from './account/DeletionForm';
 import { NicknameForm } from './account/NicknameForm';
 import { PasswordForm } from './account/PasswordForm';
 
-export { NEW_PASSWORD_PATTERN, cleanNickname, deletionConfirmed } from './account/accountRules';
+export { cleanNickname, deletionConfirmed } from './account/accountRules';
 
 export function AccountSection({ resetKey, onBusyChange }: SettingsSectionProps) {
   const { t } = useI18n();

@@ -1,10 +1,7 @@
 // The one road of every cloud request: a service path becomes a call of the host's cloud_api_request,
 // and every failure becomes a NativeApiError (the host command failed) or a BetaApiError (the service
 // answered outside 200 to 299). No time-out, retry or cache of its own: the host's time-outs apply.
-import { isCloudMode } from '../config/build';
 import { invoke } from '../host/invoke';
-
-export { isCloudMode };
 
 /** Put in front of every service path. */
 export const API_BASE = '/api';
@@ -111,11 +108,6 @@ export async function callCloudApi(path: string, options: CloudApiOptions = {}):
   // After the caller has taken the answer: a chapter's own save is settled first.
   for (const listener of answeredListeners) setTimeout(() => listener(startedAt), 0);
   return answer.body;
-}
-
-/** The JSON text of a request payload. */
-export function jsonBody(payload: unknown): CloudApiOptions['body'] {
-  return JSON.stringify(payload);
 }
 
 /** The text to show for a caught failure; the fallback when it has none. */

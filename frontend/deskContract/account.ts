@@ -49,8 +49,6 @@ export interface DeskAccount {
   logout: () => Promise<void>;
 }
 
-export type CloudUser = DeskUser;
-export type AccountContextValue = DeskAccount;
 
 export const localFeatures: DeskFeatures = {
   novelStructureV2: true,
@@ -83,7 +81,6 @@ export function displayIdentity(user: DeskUser): string {
 }
 
 export const DeskAccountContext = createContext<DeskAccount>(localAccount);
-export const AccountContext = DeskAccountContext;
 
 export function useDeskAccount(): DeskAccount {
   return useContext(DeskAccountContext);

@@ -4,4 +4,4 @@
 export * from './account';
 export * from './deskEvents';
 export * from './deskServices';
-export { NOTICE_DURATION_MS, noticeMessage, createNoticeController, type NoticeController } from './notice';
+export { createNoticeController } from './notice';

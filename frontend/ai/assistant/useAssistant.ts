@@ -19,7 +19,6 @@ import { cancelRequest, dispatchReply, showPanel, takeKeptError, useAssistantSes
 import { getConversation, setConversation } from './conversations';
 import { useContextReferences } from './useContextReferences';
 
-export type { PendingEdit } from './assistantReply';
 
 export type AssistantTab = 'assistant' | 'story';
 
