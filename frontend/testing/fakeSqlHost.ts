@@ -2,7 +2,7 @@
 // the SQL service's four operations over a real SQLite database (migrated with the host's own
 // twelve scripts) and the mirror commands, which it records. Used by tests only. SQLite is the one
 // built into Node.js, so installing the test tools compiles nothing.
-import { readFileSync } from 'node:fs';
+import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { DatabaseSync, type SQLInputValue, type StatementSync } from 'node:sqlite';
 import { installBridge, removeBridge } from './fakeBridge';
@@ -16,18 +16,14 @@ export interface Migration {
   script: string;
 }
 
-/** The migration list of the host, read from its source so both run the very same scripts. */
+/** The host's migrations, read from the very files it embeds, so both run the same scripts. */
 export function hostMigrations(): Migration[] {
-  const source = readFileSync(path.resolve(__dirname, '../../src/lib/migrations.cpp'), 'utf8');
-  const scripts = new Map<string, string>();
-  for (const match of source.matchAll(/const char\* const (\w+) = R"sql\(([\s\S]*?)\)sql";/g)) {
-    scripts.set(match[1]!, match[2]!);
-  }
+  const folder = path.resolve(__dirname, '../../src/lib/migrations');
   const migrations: Migration[] = [];
-  for (const match of source.matchAll(/\{(\d+), "(\w+)", (\w+)\}/g)) {
-    const script = scripts.get(match[3]!);
-    if (script === undefined) throw new Error(`migration script ${match[3]} not found`);
-    migrations.push({ version: Number(match[1]), description: match[2]!, script });
+  for (const name of readdirSync(folder).sort()) {
+    const match = /^(\d{4})_(\w+)\.sql$/.exec(name);
+    if (!match) continue;
+    migrations.push({ version: Number(match[1]), description: match[2]!, script: readFileSync(path.join(folder, name), 'utf8') });
   }
   return migrations;
 }
