@@ -1,7 +1,8 @@
 // The schema of tamsel.db: the scripts of migrations/, one file per version
 // named <version>_<description>.sql, embedded at build time byte for byte
 // (tools/embed_migrations.cmake). They are checksummed when applied: never
-// edit a released one (not even its whitespace); add a new file instead.
+// edit a released one (not even its whitespace, such as the empty line each
+// one begins with); add a new file instead.
 #include <cstddef>
 #include <cstdint>
 
