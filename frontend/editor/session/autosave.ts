@@ -2,7 +2,7 @@
 // maximum wait runs out. The device draft's staging follows the same unsaved text.
 // The whole save path: docs/save-path.md.
 import type { DraftStaging } from './draftStaging';
-import { QuietTimer, type PendingText } from './quietTimer';
+import { QuietTimer, type PendingText } from '../../model/async/quietTimer';
 import type { SavingParts } from './savingParts';
 import { AUTOSAVE_DELAY_MS, AUTOSAVE_MAX_WAIT_MS } from './sessionTypes';
 

@@ -4,7 +4,7 @@ import type { Editor } from '@tiptap/core';
 import type { Chapter } from '../../model/records';
 import type { EditorBuffer } from '../editorBuffer';
 import type { KnownTexts } from './knownTexts';
-import { QuietTimer, type PendingText } from './quietTimer';
+import { QuietTimer, type PendingText } from '../../model/async/quietTimer';
 import { DRAFT_STAGING_DELAY_MS, type EditorLibrary, type StagedDraft } from './sessionTypes';
 
 export class DraftStaging {

@@ -1,7 +1,7 @@
 // The delay before an autosave or a draft staging: it runs once the unsaved text has rested.
 // The whole save path: docs/save-path.md.
-import type { Chapter } from '../../model/records';
-import type { EditorBuffer } from '../editorBuffer';
+import type { Chapter } from '../records';
+import type { EditorBuffer } from '../../editor/editorBuffer';
 
 /** The open chapter's record and the unsaved text of it. */
 export interface PendingText {
