@@ -16,7 +16,7 @@ import {
 } from './diskMirror';
 import { asError, type LibraryDatabase, type SqlStatements } from './libraryDatabase';
 import { SerialQueue, sendInOrder } from '../model/async';
-import { inBatches, SMALL_BATCH, type BatchLimits } from '../model/async/sendInOrder';
+import { inBatches, SMALL_BATCH, type BatchLimits } from './bridgeBatches';
 import { SQL } from './sqlStatements';
 import { reportStorageNotice } from './storageNotices';
 import { pickText } from '../i18n/language';

@@ -25,7 +25,7 @@ import {
   type NovelStructureUpdate,
 } from './repository';
 import { sendInOrder } from '../model/async';
-import { inBatches, SMALL_BATCH } from '../model/async/sendInOrder';
+import { inBatches, SMALL_BATCH } from './bridgeBatches';
 import { insertChapters, novelSettingKey, SQL, upsertFixedSetting } from './sqlStatements';
 import { aiConfigurationText, bookshelfPreferencesText, chapterValues, creativeDataValues } from './sqliteRows';
 

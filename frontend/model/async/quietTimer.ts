@@ -1,26 +1,23 @@
-// The delay before an autosave or a draft staging: it runs once the unsaved text has rested.
+// A delay that runs once what it follows has rested: the autosave and the draft staging wait so
+// for the unsaved text to stop changing.
 // The whole save path: docs/save-path.md.
-import type { Chapter } from '../records';
-import type { EditorBuffer } from '../../editor/editorBuffer';
 
-/** The open chapter's record and the unsaved text of it. */
-export interface PendingText {
-  record: Chapter;
-  text: EditorBuffer;
-}
-
-/** Runs once the pending text has stayed the same (same text, same stored record) for its delay. */
-export class QuietTimer {
+/** Runs once the followed value has stayed the same (by `same`) for its delay. */
+export class QuietTimer<T> {
   private timer: ReturnType<typeof setTimeout> | null = null;
-  private pending: PendingText | null = null;
+  private pending: T | null = null;
 
-  constructor(private readonly delayMs: number) {}
+  constructor(
+    private readonly delayMs: number,
+    private readonly same: (next: T, current: T) => boolean,
+  ) {}
 
-  follow(pending: PendingText | null, run: (pending: PendingText) => void): void {
+  /** Follows `pending`: the same value keeps the delay running, another restarts it, null stops it. */
+  follow(pending: T | null, run: (pending: T) => void): void {
     const current = this.pending;
-    if (pending && current && pending.record === current.record && pending.text.sameText(current.text)) return;
+    if (pending !== null && current !== null && this.same(pending, current)) return;
     this.clear();
-    if (!pending) return;
+    if (pending === null) return;
     this.pending = pending;
     this.timer = setTimeout(() => {
       this.timer = null;
@@ -29,7 +26,8 @@ export class QuietTimer {
     }, this.delayMs);
   }
 
-  waiting(): PendingText | null {
+  /** What the running delay will run for, or null. */
+  waiting(): T | null {
     return this.pending;
   }
 
