@@ -13,9 +13,7 @@ import type { Chapter } from '../model/records';
 import { trimWhitespace } from '../model/text';
 import { directoryBuckets, UNFILED_KEY, type DirectoryBucket } from './buckets';
 import { deleteChapterConfirmationInManager } from './directoryTexts';
-import { ESTIMATED_HEIGHT, WINDOW_FROM_CHAPTERS, wholeSections, windowSections, type WindowSection } from './directoryWindow';
-import { useDirectoryWindow } from './useDirectoryWindow';
-import { windowedItems } from './windowedItems';
+import { ESTIMATED_HEIGHT, useDirectoryWindow, wholeSections, WINDOW_FROM_CHAPTERS, windowedItems, windowSections, type WindowSection } from '../ui/listWindow';
 import { cachedWordCount, totalWordCount } from '../store/wordCountCache';
 
 interface ChapterManagerDialogProps {

@@ -5,8 +5,7 @@ import { InlineRename } from './InlineRename';
 import { pickText } from '../i18n/language';
 import { menuEntry, useMenuKeys } from '../ui/menuKeys';
 import type { DirectoryBucket } from './buckets';
-import type { Segment } from './directoryWindow';
-import { windowedItems } from './windowedItems';
+import { windowedItems, type Segment } from '../ui/listWindow';
 import type { ChapterDrag } from './useChapterDrag';
 
 interface DirectorySectionProps {

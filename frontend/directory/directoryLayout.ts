@@ -2,7 +2,7 @@
 // (zone k is item 2k, row k item 2k + 1); without, one list of rows.
 import type { Chapter } from '../model/records';
 import type { DirectoryBucket } from './buckets';
-import { ESTIMATED_HEIGHT, type WindowSection } from './directoryWindow';
+import { ESTIMATED_HEIGHT, type WindowSection } from '../ui/listWindow';
 
 export interface DirectoryLayout {
   /** The measured height of a built item, else the estimate. */

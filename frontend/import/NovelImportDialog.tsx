@@ -16,7 +16,7 @@ import { readManuscriptFile } from './parseManuscriptFile';
 import { recognizeManuscript } from './recognition/recognize';
 import * as edits from './previewEdits';
 import { PreviewChapterRow, type ChapterRowActions } from './PreviewChapterRow';
-import { useRowsInView } from './useRowsInView';
+import { useRowsInView } from '../ui/listWindow';
 
 const MANUSCRIPT_ACCEPT =
   '.txt,.md,.markdown,.docx,text/plain,text/markdown,application/vnd.openxmlformats-officedocument.wordprocessingml.document';

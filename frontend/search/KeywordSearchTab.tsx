@@ -5,7 +5,7 @@ import { useEffect, useMemo } from 'react';
 import { useI18n } from '../i18n/LanguageProvider';
 import { pickText } from '../i18n/language';
 import { BrandMark } from '../ui/BrandMark';
-import { windowSections, useDirectoryWindow } from '../directory';
+import { useDirectoryWindow, windowSections } from '../ui/listWindow';
 import type { Chapter } from '../model/records';
 import { HighlightedText } from './HighlightedText';
 import { prepareChaptersSoon, searchChapters, type SearchResult } from './searchChapters';

@@ -1,7 +1,7 @@
 // The part of a long directory the writer can see, and the measured heights of what has been built.
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
-import { afterNextPaint } from '../ui/afterNextPaint';
-import { OVERSCAN_PX, type Viewport } from './directoryWindow';
+import { afterNextPaint } from '../afterNextPaint';
+import { OVERSCAN_PX, type Viewport } from './listWindow';
 
 /** The viewport moves in steps of this many pixels, so scrolling rebuilds the rows only now and then. */
 const VIEWPORT_STEP_PX = 200;

@@ -1,5 +1,5 @@
 import type { ReactNode } from 'react';
-import type { Segment } from './directoryWindow';
+import type { Segment } from './listWindow';
 
 /** The built items of a section's segments, with an empty list item standing in for each gap. */
 export function windowedItems(segments: readonly Segment[], renderItem: (index: number) => ReactNode): ReactNode[] {
