@@ -12,8 +12,8 @@ import { ChapterManagerDialog } from './ChapterManagerDialog';
 import { ChapterRow, type ChapterRowActions } from './ChapterRow';
 import { deleteVolumeConfirmation } from './directoryTexts';
 import { DirectorySection } from './DirectorySection';
-import { bucketSections, flatSection, sectionHeadKey, type DirectoryLayout } from './directoryLayout';
-import { useDirectoryWindow, wholeSections, WINDOW_FROM_CHAPTERS, windowedItems, windowSections } from '../ui/listWindow';
+import { bucketSections, DIRECTORY_GAP_MARK, flatSection, sectionHeadKey, WINDOW_FROM_CHAPTERS, type DirectoryLayout } from './directoryLayout';
+import { useListWindow, wholeSections, windowedItems, windowSections } from '../ui/listWindow';
 import { moveIndexForDrop, type DropTarget } from './dropIndex';
 import { NovelBox, type NovelFormMode } from './NovelBox';
 import { useChapterDrag } from './useChapterDrag';
@@ -128,7 +128,7 @@ export function DirectorySidebar({
 
   // A long directory builds only the rows near what is on screen (and the rows in use wherever they are).
   const windowed = !shortStoryLayout && chapters.length >= WINDOW_FROM_CHAPTERS;
-  const directoryWindow = useDirectoryWindow(windowed);
+  const directoryWindow = useListWindow(windowed);
   const scroller = useRef<HTMLElement | null>(null);
   const { scrollRef } = directoryWindow;
   const setScroller = useCallback(
@@ -412,7 +412,7 @@ export function DirectorySidebar({
             </div>
           ) : (
             <ul ref={directoryWindow.listRef} className="mt-1 flex flex-col">
-              {windowedItems(segments[0] ?? [], (index) => renderRow({ volume: null, key: bucketKey(null), chapters }, index, true))}
+              {windowedItems(segments[0] ?? [], (index) => renderRow({ volume: null, key: bucketKey(null), chapters }, index, true), DIRECTORY_GAP_MARK)}
             </ul>
           )}
 
