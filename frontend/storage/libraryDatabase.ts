@@ -6,7 +6,7 @@
 // The whole save path: docs/save-path.md.
 import type { FollowUpAnswer, FollowUpCommand, QueryResult, SqlValue } from '../host/sql';
 import { LibraryReplacedError, replacedLibraryOf, reportReplacedLibrary } from './replacedLibrary';
-import { sendInOrder } from './sendInOrder';
+import { sendInOrder } from '../model/async';
 import { StatementTurns } from './statementTurns';
 
 export type { FollowUpAnswer, FollowUpCommand, QueryResult, SqlValue };

@@ -15,8 +15,8 @@ import {
   syncChapterFiles,
 } from './diskMirror';
 import { asError, type LibraryDatabase, type SqlStatements } from './libraryDatabase';
-import { inBatches, sendInOrder, SMALL_BATCH, type BatchLimits } from './sendInOrder';
-import { SerialQueue } from '../model/serialQueue';
+import { SerialQueue, sendInOrder } from '../model/async';
+import { inBatches, SMALL_BATCH, type BatchLimits } from './bridgeBatches';
 import { SQL } from './sqlStatements';
 import { reportStorageNotice } from './storageNotices';
 import { pickText } from '../i18n/language';

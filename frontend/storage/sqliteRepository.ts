@@ -24,7 +24,8 @@ import {
   type NovelStructureSaved,
   type NovelStructureUpdate,
 } from './repository';
-import { inBatches, sendInOrder, SMALL_BATCH } from './sendInOrder';
+import { sendInOrder } from '../model/async';
+import { inBatches, SMALL_BATCH } from './bridgeBatches';
 import { insertChapters, novelSettingKey, SQL, upsertFixedSetting } from './sqlStatements';
 import { aiConfigurationText, bookshelfPreferencesText, chapterValues, creativeDataValues } from './sqliteRows';
 

@@ -6,7 +6,7 @@
 // everything handed in before it has been answered, and nothing handed in after it starts before
 // it has ended.
 // The whole save path: docs/save-path.md.
-import { startNow } from '../model/serialQueue';
+import { startNow } from '../model/async';
 
 interface Turn {
   group: boolean;

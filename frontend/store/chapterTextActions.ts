@@ -8,7 +8,7 @@ import type { Chapter, WritingRecord } from '../model/records';
 import { countWords, isBlank, summarizeChapterText } from '../model/text';
 import type { StoreContext } from './context';
 import { messageOf, storeText } from './messages';
-import { settleAll } from './settleAll';
+import { settleAll } from '../model/async';
 import type { LibraryStoreActions } from './state';
 import { getTodayRecord, noteBookedDay, replaceWritingRecord } from './writingRecords';
 

@@ -5,7 +5,7 @@
 import type { NovelRepository } from '../storage/repository';
 import { nowIso } from '../model/ids';
 import type { Chapter, WritingRecord } from '../model/records';
-import type { SerialQueue } from '../model/serialQueue';
+import type { SerialQueue } from '../model/async';
 import type { LibraryStore, LibraryStoreState } from './state';
 
 interface UnwrittenChapter {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { windowSections, wholeSections, type Segment, type WindowSection } from './directoryWindow';
+import { windowSections, wholeSections, type Segment, type WindowSection } from './listWindow';
 
 const items = (count: number, height = 10) => Array.from({ length: count }, () => height);
 const builtIndexes = (segments: Segment[]) =>

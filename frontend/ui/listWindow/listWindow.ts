@@ -1,26 +1,15 @@
-// Which directory rows to build. A long novel has thousands of chapters; building a row, its drop
-// zone and their icons for every one of them made the desk take seconds to appear and every change
-// of the directory slow. Only the rows near the visible part of the sidebar are built; the rest
-// are stood in for by empty gaps of the same height, so the scroll bar and positions stay true.
+// Which items of a long list to build. A long novel has thousands of chapters; building a row, its
+// drop zone and their icons for every one of them made the desk take seconds to appear and every
+// change of the directory slow. Only the items near the visible part of the list are built; the
+// rest are stood in for by empty gaps of the same height, so the scroll bar and positions stay true.
 
-/** Sidebars with fewer chapters than this build every row. */
-export const WINDOW_FROM_CHAPTERS = 150;
-/** How far beyond the visible part rows are still built, in pixels. */
+/** How far beyond the visible part items are still built, in pixels. */
 export const OVERSCAN_PX = 800;
-
-export const ESTIMATED_HEIGHT = {
-  zone: 8,
-  row: 50,
-  rowWithSummary: 68,
-  sectionHead: 40,
-  managerRow: 44,
-  managerSectionHead: 60,
-} as const;
 
 export interface WindowSection {
   /** The section's heading block (with its margin), always built. */
   headHeight: number;
-  /** Height of each of its zones and rows, in order. */
+  /** Height of each of its items (a directory's zones and rows), in order. */
   itemHeights: readonly number[];
   /** What the section takes below its items (padding, border, margin), 0 when left out. */
   tailHeight?: number;
@@ -74,7 +63,7 @@ export function windowSections(sections: readonly WindowSection[], viewport: Vie
   });
 }
 
-/** Every item of every section, for a short directory. */
+/** Every item of every section, for a short list. */
 export function wholeSections(sections: readonly WindowSection[]): Segment[][] {
   return sections.map((section) =>
     section.itemHeights.length === 0 ? [] : [{ kind: 'items', from: 0, to: section.itemHeights.length }],

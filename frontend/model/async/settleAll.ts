@@ -1,4 +1,4 @@
-// Waiting for several writes together.
+// Waiting for several writes together: what follows starts only once every one of them has landed.
 // The whole save path: docs/save-path.md.
 
 /**

@@ -1,14 +1,14 @@
-// The part of a long directory the writer can see, and the measured heights of what has been built.
+// The part of a long list the writer can see, and the measured heights of what has been built.
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
-import { afterNextPaint } from '../ui/afterNextPaint';
-import { OVERSCAN_PX, type Viewport } from './directoryWindow';
+import { afterNextPaint } from '../afterNextPaint';
+import { OVERSCAN_PX, type Viewport } from './listWindow';
 
 /** The viewport moves in steps of this many pixels, so scrolling rebuilds the rows only now and then. */
 const VIEWPORT_STEP_PX = 200;
 /** Before anything is measured: the first screenful. */
 const FIRST_VIEWPORT: Viewport = { top: 0, bottom: 800 };
 
-export interface DirectoryWindow {
+export interface ListWindow {
   /** The scrolling element that holds the list. */
   scrollRef: (element: HTMLElement | null) => void;
   /** The element whose top the list's pixels count from. */
@@ -35,7 +35,7 @@ function covers(built: Viewport, next: Viewport): boolean {
   return next.bottom <= built.bottom && Math.max(next.top, 0) >= Math.max(built.top, 0);
 }
 
-export function useDirectoryWindow(enabled: boolean): DirectoryWindow {
+export function useListWindow(enabled: boolean): ListWindow {
   const [scroller, setScroller] = useState<HTMLElement | null>(null);
   const [list, setList] = useState<HTMLElement | null>(null);
   const [viewport, setViewport] = useState<Viewport>(FIRST_VIEWPORT);

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { settleAll } from './settleAll';
-import { settle } from '../testing/testRepository';
+import { settle } from '../../testing/testRepository';
 
 describe('settleAll', () => {
   it('rejects with the first failure only after every promise has settled', async () => {
