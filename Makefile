@@ -43,7 +43,7 @@ endif
 # The scratch install that make test checks and whose executable the end-to-end suite starts.
 INSTALL_CHECK_DIR := $(BUILD_DIR)/install-check
 
-.PHONY: setup build frontend host run install uninstall deb test test-host test-frontend test-fakes test-install test-e2e bench clean cloud-test-build run-test-cloud
+.PHONY: setup build frontend host run install uninstall deb test test-host test-frontend test-fakes lint-scripts test-install test-e2e bench clean cloud-test-build run-test-cloud
 
 setup:
 ifneq ($(SETUP),done)
@@ -94,8 +94,19 @@ deb: build
 test-host:
 	ctest --test-dir $(BUILD_DIR) --output-on-failure --no-tests=error -j $(JOBS)
 
+# The front end's folder graph first (no two folders may import each other), then its type check,
+# lint and unit tests.
 test-frontend:
+	@node tools/folder-graph.mjs --quiet
 	@cd frontend && npm run --silent test
+
+# The end-to-end tests', benchmarks' and test fakes' scripts: ESLint and the type check of their
+# JSDoc types (eslint.config.mjs, tsconfig.json), with the front end's ESLint and TypeScript;
+# the type check reads webdriverio's types from e2e's packages.
+lint-scripts:
+	@bash e2e/install.sh
+	@frontend/node_modules/.bin/eslint --max-warnings 0 --config eslint.config.mjs e2e bench tests/fakes tests/install
+	@frontend/node_modules/.bin/tsc -p tsconfig.json
 
 # The loopback cloud service and AI provider that the other tests run against.
 test-fakes:
@@ -123,7 +134,7 @@ run-test-cloud: cloud-test-build
 	bash scripts/run-test-cloud.sh $(BUILD_DIR)/tamsel-cloud-test
 
 test: build cloud-test-build
-	@$(MAKE) --no-print-directory test-fakes test-host test-frontend test-install test-e2e
+	@$(MAKE) --no-print-directory lint-scripts test-fakes test-host test-frontend test-install test-e2e
 
 bench: build cloud-test-build
 	@TAMSEL_BINARY=$(BUILD_DIR)/tamsel bash bench/run.sh

@@ -20,10 +20,7 @@ export TAMSEL_BENCH_CACHE=${TAMSEL_BENCH_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/
 mkdir -p "$TAMSEL_BENCH_CACHE"
 
 # The harness's webdriverio, installed as the end-to-end tests install it.
-stamp=../e2e/node_modules/.tamsel-lock
-if [[ ! -f $stamp ]] || ! cmp -s ../e2e/package-lock.json "$stamp"; then
-  (cd ../e2e && npm ci --no-audit --no-fund --loglevel=error >/dev/null && cp package-lock.json node_modules/.tamsel-lock)
-fi
+bash ../e2e/install.sh
 
 # The bare WebKitGTK window the app's start is compared with.
 bare=$TAMSEL_BENCH_CACHE/bare-webview

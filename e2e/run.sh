@@ -29,12 +29,8 @@ if [[ ! -x $binary ]]; then
 fi
 export TAMSEL_BINARY=$binary
 
-# Installs webdriverio when the lock file changed since the last install.
-stamp=node_modules/.tamsel-lock
-if [[ ! -f $stamp ]] || ! cmp -s package-lock.json "$stamp"; then
-  npm ci --no-audit --no-fund --loglevel=error >/dev/null
-  cp package-lock.json "$stamp"
-fi
+# webdriverio, installed when the lock file changed since the last install.
+bash install.sh
 
 rm -rf out && mkdir -p out
 # A bound on the whole suite (it takes about 15 minutes on a busy machine), so that a hang ends

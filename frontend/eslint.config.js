@@ -27,12 +27,21 @@ const features = [
   'works',
   'workspace',
 ];
-/** The desk that lays the features out; features reach its events and account through shell/index.ts. */
+/** The desk that lays the features out; only the composition root (composition/, App.tsx) draws it. */
 const shell = 'shell';
+/** The composition root's own folder: it picks the edition and hands every part what it uses. */
+const composition = 'composition';
+/**
+ * Below the features and the desk, above the foundations: what the features share with the desk
+ * (its events, account, notices and panel contract) and with one another (the adoption of drafts).
+ * Reached through their index.ts, like a feature.
+ */
+const contracts = ['deskContract', 'draftAdoption'];
 /** Below the features: shared by all of them, and importing none of them. */
 const foundations = ['model', 'i18n', 'config', 'host', 'storage', 'store', 'ui', 'appearance'];
 const folder = (name) => `./${name}`;
-const allBut = (...names) => [...features, shell, ...foundations, 'testing', 'bench'].filter((name) => !names.includes(name)).map(folder);
+const allBut = (...names) =>
+  [...features, shell, composition, ...contracts, ...foundations, 'testing', 'bench'].filter((name) => !names.includes(name)).map(folder);
 
 const layerZones = [
   {
@@ -43,16 +52,31 @@ const layerZones = [
   },
   ...['i18n', 'config', 'host', 'storage', 'store', 'ui', 'appearance'].map((name) => ({
     target: folder(name),
-    from: [...features, shell].map(folder),
-    message: `${name}/ lies below the features and the desk, and imports none of them.`,
+    from: [...features, shell, composition, ...contracts].map(folder),
+    message: `${name}/ lies below the features, the desk and its contract, and imports none of them.`,
   })),
   ...['i18n', 'config', 'host', 'storage'].map((name) => ({
     target: folder(name),
     from: folder('store'),
     message: `${name}/ lies below the store.`,
   })),
-  ...[...features, shell].map((name) => ({
-    target: allBut(name),
+  ...contracts.map((name) => ({
+    target: folder(name),
+    from: [...features, shell, composition, ...contracts.filter((other) => other !== name)].map(folder),
+    message: `${name}/ lies below the features and the desk, and imports none of them (nor the other contract folders).`,
+  })),
+  {
+    target: allBut(shell, composition),
+    from: folder(shell),
+    message: 'Only the composition root (composition/, App.tsx) imports the desk; features reach its contract through deskContract/.',
+  },
+  {
+    target: allBut(composition),
+    from: folder(composition),
+    message: 'Only main.tsx and App.tsx import the composition root.',
+  },
+  ...[...features, ...contracts].map((name) => ({
+    target: allBut(name, composition),
     from: folder(name),
     except: ['./index.ts'],
     message: `Other folders reach ${name}/ through its index.ts.`,

@@ -8,7 +8,7 @@ import path from 'node:path';
 import { performance } from 'node:perf_hooks';
 import { startCloud } from '../../tests/fakes/client.mjs';
 import { errorText } from '../lib/figures.mjs';
-import { sleep } from '../lib/context.mjs';
+import { sleep } from '../../e2e/lib/waiting.mjs';
 import { caretToEnd } from '../lib/desk.mjs';
 import { typedMarker } from '../lib/markers.mjs';
 

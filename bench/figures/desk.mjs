@@ -5,7 +5,7 @@
 import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
-import { sleep } from '../lib/context.mjs';
+import { sleep } from '../../e2e/lib/waiting.mjs';
 import { autosaveRoundTrip, caretToEnd, directoryShown, keystroke, moveOnePlace, openDesk, switchTo } from '../lib/desk.mjs';
 import { errorText } from '../lib/figures.mjs';
 import { repositoryLoadFigure, sqliteCliFigure } from './open.mjs';

@@ -6,7 +6,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { answerSaveDialog } from '../../e2e/lib/nativeDialogs.mjs';
-import { sleep } from '../lib/context.mjs';
+import { sleep } from '../../e2e/lib/waiting.mjs';
 import { openDesk } from '../lib/desk.mjs';
 import { errorText } from '../lib/figures.mjs';
 import { repeat, withApp } from './desk.mjs';

@@ -5,7 +5,7 @@
 import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import path from 'node:path';
-import { sleep } from '../lib/context.mjs';
+import { sleep } from '../../e2e/lib/waiting.mjs';
 import { openDesk } from '../lib/desk.mjs';
 import { median } from '../lib/figures.mjs';
 import { IMPORT_FILES } from '../lib/generate.mjs';
@@ -132,7 +132,7 @@ export async function importFigures(ctx, figures, deadline = Infinity) {
       figures.runs('import_iconv_20mib_gb18030', iconv, 'ms', 'iconv decoding the same file (reference)');
     });
     await measure(figures, 'import_20mib_to_saved', async () => {
-      const novelName = await app.browser.execute((selector) => document.querySelector(`${selector} input[type="text"]`).value, DIALOG);
+      const novelName = await app.browser.execute((selector) => /** @type {HTMLInputElement} */ (document.querySelector(`${selector} input[type="text"]`)).value, DIALOG);
       figures.runs('import_20mib_to_saved', [await timeSave(app)], 'ms', 'the confirmation pressed, to 1,200 chapters saved and the new work open');
       const scratch = mkdtempSync(path.join(ctx.runDir, 'import-reference-'));
       try {

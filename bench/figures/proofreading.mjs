@@ -1,6 +1,6 @@
 // The local proofreading check of a 100,000-character chapter: the whole pass (paragraphs read from
 // the document, the rules, the findings placed), as the editor itself times it 3 s after typing stops.
-import { sleep } from '../lib/context.mjs';
+import { sleep } from '../../e2e/lib/waiting.mjs';
 import { caretToEnd, openDesk } from '../lib/desk.mjs';
 import { measure, withApp } from './desk.mjs';
 

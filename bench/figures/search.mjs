@@ -4,7 +4,7 @@
 import { spawnSync } from 'node:child_process';
 import { existsSync, readdirSync } from 'node:fs';
 import path from 'node:path';
-import { sleep } from '../lib/context.mjs';
+import { sleep } from '../../e2e/lib/waiting.mjs';
 import { openDesk } from '../lib/desk.mjs';
 import { errorText } from '../lib/figures.mjs';
 import { arm, clearLog, readLog, settle } from '../lib/page.mjs';

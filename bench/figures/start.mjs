@@ -6,7 +6,7 @@ import { spawn } from 'node:child_process';
 import { mkdtempSync } from 'node:fs';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
-import { sleep } from '../lib/context.mjs';
+import { sleep } from '../../e2e/lib/waiting.mjs';
 import { probeOf } from '../lib/desk.mjs';
 import { errorText } from '../lib/figures.mjs';
 import { awaitDesk, pageClock } from '../lib/page.mjs';

@@ -7,8 +7,6 @@ import { readManifest } from './generate.mjs';
 import { launchTime } from './processes.mjs';
 import { installPageProbes } from './page.mjs';
 
-export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
 export class BenchContext {
   constructor({ harness, library, runDir, repoRoot, cloudBinary, bareBinary, bareEditorDir, keyToScreenBinary, textViewBinary, log }) {
     this.harness = harness;
@@ -22,6 +20,8 @@ export class BenchContext {
     this.textViewBinary = textViewBinary;
     this.log = log;
     this.manifests = {};
+    /** The big library's HOME, seeded once by the first group that needs it. @type {string | undefined} */
+    this.bigHome = undefined;
   }
 
   manifest(key) {

@@ -1,7 +1,7 @@
 // Driving the writing desk like a writer: real clicks and keys through the
 // driver, with the times taken in the page from the input events themselves.
 import { arm, awaitDesk, clearLog, EDITOR, readLog, settle } from './page.mjs';
-import { sleep } from './context.mjs';
+import { sleep } from '../../e2e/lib/waiting.mjs';
 import { errorText } from './figures.mjs';
 
 export const probeOf = (chapter) => chapter.firstParagraph.slice(0, 24);

@@ -4,7 +4,7 @@
 // by this generator and the migrations.
 import { createHash } from 'node:crypto';
 import { execFileSync } from 'node:child_process';
-import { copyFileSync, existsSync, mkdirSync, readFileSync, renameSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, readdirSync, readFileSync, renameSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chapterParagraphs, chapterTitle, paragraph, randomSource, volumeTitle } from './prose.mjs';
@@ -154,7 +154,9 @@ export const IMPORT_FILES = {
 
 export function libraryKey() {
   const hash = createHash('sha256');
-  for (const file of [path.join(here, 'generate.mjs'), path.join(here, 'prose.mjs'), path.join(repoRoot, 'src', 'lib', 'migrations.cpp')])
+  const migrations = path.join(repoRoot, 'src', 'lib', 'migrations');
+  const scripts = readdirSync(migrations).filter((name) => name.endsWith('.sql')).sort();
+  for (const file of [path.join(here, 'generate.mjs'), path.join(here, 'prose.mjs'), ...scripts.map((name) => path.join(migrations, name))])
     hash.update(readFileSync(file));
   return hash.digest('hex').slice(0, 16);
 }
@@ -162,6 +164,9 @@ export function libraryKey() {
 /**
  * The cached library folder: <key>.db and <key>.json per dataset, and the import files.
  * `makeTemplate(file)` writes a freshly migrated, empty tamsel.db to `file` (the app does that).
+ * @param {string} cacheRoot
+ * @param {(file: string) => unknown} makeTemplate
+ * @param {(line: string) => void} [log]
  */
 export async function ensureLibrary(cacheRoot, makeTemplate, log = () => {}) {
   const folder = path.join(cacheRoot, libraryKey());

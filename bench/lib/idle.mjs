@@ -1,6 +1,6 @@
 // What a window costs while nothing moves: the CPU time its processes use in a stretch of idle
 // time, taken at the same time after each one's start (a periodic redraw there shows as a burst).
-import { sleep } from './context.mjs';
+import { sleep } from '../../e2e/lib/waiting.mjs';
 import { treeCpuMs } from './processes.mjs';
 
 export const IDLE_FROM_MS = 20_000; // after the start: the page's own start-up work is over

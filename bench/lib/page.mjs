@@ -34,12 +34,12 @@ function installProbes() {
 
   // When each 2-second timer fires (the editor's autosave delay).
   const setTimer = window.setTimeout.bind(window);
-  window.setTimeout = (callback, delay, ...rest) => {
+  window.setTimeout = /** @type {typeof setTimeout} */ ((callback, delay, ...rest) => {
     if (delay !== 2000 || typeof callback !== 'function') return setTimer(callback, delay, ...rest);
     const entry = { created: performance.now(), fired: null };
     log.timers.push(entry);
     return setTimer((...args) => { entry.fired = performance.now(); return callback(...args); }, delay, ...rest);
-  };
+  });
 
   for (const type of ['pointerdown', 'mousedown', 'keydown', 'beforeinput', 'input']) {
     window.addEventListener(type, (event) => log.events.push({ type, at: eventTime(event) }), { capture: true });
@@ -144,7 +144,11 @@ export async function arm(browser, kind, args = [], timeoutMs = 60_000) {
   await browser.execute((k, a, t) => window.__bench.arm(k, a, t), kind, args, timeoutMs);
 }
 
-/** The armed wait's outcome and page times: {outcome, seen, painted, already}. */
+/**
+ * The armed wait's outcome and page times: {outcome, seen, painted, already}.
+ * @param {WebdriverIO.Browser} browser
+ * @param {(round: number) => Promise<void>} [onPending]
+ */
 export async function settle(browser, onPending = async () => {}) {
   // Asked in short rounds: one long request would meet the driver connection's own time-out.
   for (let round = 1; ; round += 1) {
@@ -161,7 +165,13 @@ export async function settle(browser, onPending = async () => {}) {
   }
 }
 
-/** Waits for the desk to show `probe` in the editor: {outcome: desk | no-editor | other-text, ...times}. */
+/**
+ * Waits for the desk to show `probe` in the editor: {outcome: desk | no-editor | other-text, ...times}.
+ * @param {WebdriverIO.Browser} browser
+ * @param {string} probe
+ * @param {number} [timeoutMs]
+ * @param {(line: string) => void} [log]
+ */
 export async function awaitDesk(browser, probe, timeoutMs = 120_000, log = () => {}) {
   await arm(browser, 'desk', [probe, 3000], timeoutMs);
   // Every 20 s of waiting, a note of what the page is doing.
@@ -188,7 +198,7 @@ export async function bridgeActivity(browser) {
 /** The page's clock: its navigation start as wall-clock ms, and its timings. */
 export async function pageClock(browser) {
   return browser.execute(() => {
-    const navigation = performance.getEntriesByType('navigation')[0];
+    const navigation = /** @type {PerformanceNavigationTiming} */ (performance.getEntriesByType('navigation')[0]);
     const paint = performance.getEntriesByType('paint').find((entry) => entry.name === 'first-contentful-paint');
     return {
       origin: performance.timeOrigin,

@@ -4,7 +4,7 @@ import { spawn } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
-import { sleep } from './context.mjs';
+import { sleep } from '../../e2e/lib/waiting.mjs';
 
 export const TEXT_VIEW_TITLE = 'bare-text-view';
 

@@ -16,6 +16,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { remote } from 'webdriverio';
+import { sleep } from './waiting.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const repoRoot = path.resolve(here, '..', '..');
@@ -25,7 +26,6 @@ export const appDataDirName = 'com.tamsel.writer.cn';
 // The application id the app registers on the session bus: one app per desktop session.
 export const applicationId = 'com.tamsel.writer.cn';
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 function freePort() {
   return new Promise((resolve, reject) => {
@@ -33,7 +33,7 @@ function freePort() {
     server.unref();
     server.on('error', reject);
     server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
+      const { port } = /** @type {net.AddressInfo} */ (server.address());
       server.close(() => resolve(port));
     });
   });
@@ -177,7 +177,7 @@ class App {
     const session = remote({
       hostname: '127.0.0.1', port: this.port, path: '/', logLevel: 'error',
       connectionRetryCount: 0,
-      capabilities: { 'webkitgtk:browserOptions': { binary: this.binary, args: this.args } },
+      capabilities: /** @type {WebdriverIO.Capabilities} */ ({ 'webkitgtk:browserOptions': { binary: this.binary, args: this.args } }),
     });
     let settled = false;
     session.then(() => { settled = true; }, () => { settled = true; });
@@ -299,6 +299,7 @@ class App {
 }
 
 // `binary`, `args` and `bridge: false` start another WebKitGTK program instead (the benchmarks' bare window).
+/** @param {{ home?: string, binary?: string, args?: string[], bridge?: boolean, env?: Record<string, string> }} [options] */
 export async function startApp({ home, ...program } = {}) {
   const app = new App(home ?? mkdtempSync(path.join(os.tmpdir(), 'tamsel-e2e-')), program);
   await app.startDriver();

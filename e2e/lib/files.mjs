@@ -44,7 +44,7 @@ export function waitForRows(what, database, sql, timeoutMs) {
  * a kill -9 of the app leaves of it. The file keeps each value as UTF-16.
  */
 export function storedLocalStorageItem(home, key) {
-  const file = readdirSync(home, { recursive: true }).find((name) => /(^|\/)localstorage\/[^/]+\.localstorage$/.test(name));
+  const file = readdirSync(home, { recursive: true, encoding: 'utf8' }).find((name) => /(^|\/)localstorage\/[^/]+\.localstorage$/.test(name));
   if (!file) return null;
   try {
     const [row] = storedRows(path.join(home, file), `SELECT hex(value) AS value FROM ItemTable WHERE key = ${sqlText(key)}`);

@@ -4,8 +4,8 @@ import { execFileSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { findWindows, outDir } from './app.mjs';
+import { sleep } from './waiting.mjs';
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // The window once it is mapped and has taken its first layout.
 export async function waitForWindow(title, timeoutMs = 10_000) {

@@ -3,11 +3,14 @@
 // motions that come faster and starts a drag only after the pointer has moved for a while.
 import { execFileSync } from 'node:child_process';
 import { findWindows } from './app.mjs';
+import { sleep } from './waiting.mjs';
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const xdotool = (...args) => execFileSync('xdotool', args.map(String));
 
-/** The screen point at the centre of an element of the app's window. */
+/**
+ * The screen point at the centre of an element of the app's window.
+ * @returns {Promise<[number, number]>}
+ */
 async function centreOf(browser, win, element) {
   const rect = await browser.getElementRect(element.elementId);
   return [Math.round(win.x + rect.x + rect.width / 2), Math.round(win.y + rect.y + rect.height / 2)];
@@ -35,7 +38,7 @@ async function pressAndMove([fx, fy], [tx, ty], steps) {
  */
 export async function dragAndHold(browser, from, x, y, holdMs) {
   const [win] = findWindows('塔姆塞');
-  const target = [Math.round(win.x + x), Math.round(win.y + y)];
+  const target = /** @type {[number, number]} */ ([Math.round(win.x + x), Math.round(win.y + y)]);
   await pressAndMove(await centreOf(browser, win, from), target, 10);
   // Small moves on the spot keep the web view telling the page where the pointer is.
   for (let held = 0; held < holdMs; held += 100) {

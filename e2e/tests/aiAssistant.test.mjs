@@ -101,7 +101,7 @@ test('quick actions answer from the provider, and a selection edit is applied an
   await app.browser.execute((selector) => {
     window.selectionReported = false;
     window.addEventListener('tamsel-editor-selection', (event) => {
-      if (event.detail?.text) window.selectionReported = true;
+      if (/** @type {CustomEvent} */ (event).detail?.text) window.selectionReported = true;
     });
     const editorElement = document.querySelector(selector);
     const text = editorElement.querySelector('p').firstChild;
@@ -173,7 +173,7 @@ test('a proofreading check that gets no answer can be cancelled, and the panel i
 
 /** The sentence of the error shown, the service's own words folded under it, and whether they are unfolded. */
 const shownError = () => app.browser.execute(() => {
-  const detail = document.querySelector('[data-reply-area] [data-ai-error-detail]');
+  const detail = /** @type {HTMLDetailsElement | null} */ (document.querySelector('[data-reply-area] [data-ai-error-detail]'));
   return {
     text: document.querySelector('[data-reply-area] [data-ai-error-text]')?.textContent ?? '',
     detail: detail?.textContent ?? '',
@@ -269,7 +269,7 @@ test('a chapter review, reviewed again, keeps its earlier version to look at', a
   assert.equal(options.length, 2);
   assert.match(options[1], /^历史 · .+ · 78$/);
   await app.browser.execute(() => {
-    const select = document.querySelector('[data-review-versions]');
+    const select = /** @type {HTMLSelectElement} */ (document.querySelector('[data-review-versions]'));
     select.value = select.options[1].value;
     select.dispatchEvent(new Event('change', { bubbles: true }));
   });
@@ -348,7 +348,7 @@ test('drafts are adopted into the story workspace and are there after a restart;
   await waitForDesk(app);
 
   await openWorkspace('outline');
-  const outline = await app.browser.execute(() => document.querySelector('textarea[aria-label="总体文字大纲"]')?.value ?? '');
+  const outline = await app.browser.execute(() => /** @type {HTMLTextAreaElement | null} */ (document.querySelector('textarea[aria-label="总体文字大纲"]'))?.value ?? '');
   assert.match(outline, /## 雨夜重逢\n林晚在车站重遇多年未见的哥哥/);
   assert.match(outline, /## 另一半信\n/);
   await showTab('plotCards');

@@ -45,7 +45,7 @@ async function fill(id, value) {
   }, id, value);
 }
 
-const fieldValue = (id) => app.browser.execute((fieldId) => document.getElementById(fieldId)?.value ?? null, id);
+const fieldValue = (id) => app.browser.execute((fieldId) => /** @type {HTMLInputElement | null} */ (document.getElementById(fieldId))?.value ?? null, id);
 const keyStatus = () => app.browser.execute((selector) => document.querySelector(`${selector} [data-key-status]`)?.getAttribute('data-key-status') ?? null, SECTION);
 const resultLine = () =>
   app.browser.execute((selector) => {

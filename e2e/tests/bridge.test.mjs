@@ -199,11 +199,13 @@ async function postFromPage(name) {
     const finish = (outcome) => done(JSON.stringify(outcome));
     const build = {
       deepList: () => {
+        /** @type {unknown} */
         let v = 0;
         for (let i = 0; i < 100000; i += 1) v = [v];
         return { op: 'plugin:sql|select', args: { db: 'sqlite:tamsel.db', query: 'SELECT 1', values: v } };
       },
       deepObject: () => {
+        /** @type {unknown} */
         let v = 0;
         for (let i = 0; i < 2000; i += 1) v = { v };
         return { op: 'sync_chapter_file', args: { folderName: v } };
@@ -292,7 +294,7 @@ test('a srcdoc frame inside the app page is refused', async () => {
   });
   const frame = await app.browser.$('#e2e-srcdoc');
   await app.browser.waitUntil(() => app.browser.execute(() =>
-    document.getElementById('e2e-srcdoc')?.contentDocument?.readyState === 'complete'));
+    /** @type {HTMLIFrameElement | null} */ (document.getElementById('e2e-srcdoc'))?.contentDocument?.readyState === 'complete'));
   await app.browser.switchToFrame(frame);
   const inside = await app.browser.executeAsync((done) => {
     window.webkit.messageHandlers.tamsel.postMessage({ op: 'plugin:app|name', args: {} })

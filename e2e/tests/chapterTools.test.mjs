@@ -195,15 +195,16 @@ const shiftPageClock = (offsetMs) =>
   b.execute((offset) => {
     const SystemDate = window.e2eSystemDate ?? Date;
     window.e2eSystemDate = SystemDate;
-    window.Date = class ShiftedDate extends SystemDate {
+    window.Date = /** @type {DateConstructor} */ (class ShiftedDate extends SystemDate {
+      /** @param {any[]} args */
       constructor(...args) {
         if (args.length === 0) super(SystemDate.now() + offset);
-        else super(...args);
+        else super(.../** @type {[number]} */ (args)); // handed on as they came
       }
       static now() {
         return SystemDate.now() + offset;
       }
-    };
+    });
   }, offsetMs);
 
 const DAY = 24 * 60 * 60 * 1000;

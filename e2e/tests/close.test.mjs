@@ -6,10 +6,10 @@ import path from 'node:path';
 import { afterAll, test } from '../lib/harness.mjs';
 import { appProcesses, findWindows, repoRoot, startApp } from '../lib/app.mjs';
 import { keyboard, waitForWindow } from '../lib/nativeDialogs.mjs';
+import { sleep } from '../lib/waiting.mjs';
 
 const app = await startApp();
 afterAll(() => app.close());
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 const closer = path.join(app.home, 'wm_delete_window');
 execFileSync('cc', ['-o', closer, path.join(repoRoot, 'e2e', 'tools', 'wm_delete_window.c'), '-lX11']);

@@ -64,7 +64,7 @@ const readables = () =>
       const name = control?.getAttribute('aria-label') || control?.textContent.trim() || '';
       found.push({ kind: 'icon', what: name.slice(0, 24), box: box(rect), least: 3, brand: brand(icon), where: where(icon) });
     }
-    const placeholders = [...document.querySelectorAll('input[placeholder], textarea[placeholder]')].filter((field) => field.value === '');
+    const placeholders = [.../** @type {NodeListOf<HTMLInputElement>} */ (document.querySelectorAll('input[placeholder], textarea[placeholder]'))].filter((field) => field.value === '');
     for (const field of [...placeholders, ...document.querySelectorAll('.tamsel-editor p.is-editor-empty')]) {
       const rect = field.getBoundingClientRect();
       if (!inSight(rect, field)) continue;
@@ -81,12 +81,12 @@ const readables = () =>
 
 /** Waits until no colour is still on its way from one state to the next. */
 const transitionsDone = () =>
-  waitFor('the transitions to end', () => b.execute(() => document.getAnimations({ subtree: true }).every((a) => !(a instanceof CSSTransition) || a.playState !== 'running')));
+  waitFor('the transitions to end', () => b.execute(() => document.getAnimations().every((a) => !(a instanceof CSSTransition) || a.playState !== 'running')));
 
 /** Everything readable in sight that does not reach its least contrast in `theme`: ["theme scene: …"]. */
 async function failuresIn(theme, scene) {
   await b.execute((id) => document.documentElement.setAttribute('data-theme', id), theme);
-  await b.execute(() => document.activeElement?.blur());
+  await b.execute(() => /** @type {HTMLElement | null} */ (document.activeElement)?.blur());
   await nextFrames(b);
   await transitionsDone();
   const picture = readPng(await app.screenshot(`contrast-${theme}-${scene}`));

@@ -38,7 +38,7 @@ test('text typed into the editor is still there after a restart', async () => {
 /** The editor's scroll position, its selection, and whether it has the keyboard. */
 const place = () =>
   app.browser.execute(() => {
-    const surface = document.querySelector('.tamsel-editor');
+    const surface = /** @type {any} */ (document.querySelector('.tamsel-editor')); // carries its Tiptap editor
     const { anchor, head } = surface.editor.state.selection;
     return { scrollTop: document.querySelector('.writing-editor-scroll').scrollTop, anchor, head, focused: document.activeElement === surface };
   });
@@ -48,7 +48,7 @@ test('the caret, the selection and the scroll position come back after a restart
   await waitForDesk();
   // A chapter long enough to scroll, a selection in its middle and the view a good way down.
   const left = await app.browser.execute(() => {
-    const surface = document.querySelector('.tamsel-editor');
+    const surface = /** @type {any} */ (document.querySelector('.tamsel-editor')); // carries its Tiptap editor
     const paragraphs = Array.from({ length: 80 }, (_, n) => `<p>第${n + 1}段：雨夜里，驿道上只剩一盏孤灯，她把信折好塞进袖中。</p>`);
     surface.editor.commands.setContent(paragraphs.join(''), { emitUpdate: true });
     const scroller = document.querySelector('.writing-editor-scroll');
@@ -113,7 +113,7 @@ test("the text's scroll bar is the page's slim bar and takes its room in the lay
   await waitForDesk();
   const bar = await app.browser.execute(() => {
     const scroller = document.querySelector('.writing-editor-scroll');
-    const surface = document.querySelector('.tamsel-editor');
+    const surface = /** @type {any} */ (document.querySelector('.tamsel-editor')); // carries its Tiptap editor
     surface.style.minHeight = '5000px'; // overflows whatever the chapter holds
     const width = scroller.offsetWidth - scroller.clientWidth;
     surface.style.minHeight = '';

@@ -75,7 +75,12 @@ async function exportMessage() {
 // dialog that the press opens can keep it from doing.
 const pressExport = (kind) => app.browser.execute((selector) => document.querySelector(selector).click(), `[data-export-block] [data-export="${kind}"]`);
 
-/** Presses the export button, answers the save dialog with `target`, and answers the block's line. */
+/**
+ * Presses the export button, answers the save dialog with `target`, and answers the block's line.
+ * @param {string} kind
+ * @param {string} target
+ * @param {{ picture?: string }} [options] `picture` names a screenshot of the save dialog
+ */
 async function exportTo(kind, target, { picture } = {}) {
   await openExportBlock();
   await pressExport(kind);

@@ -39,7 +39,7 @@ const charBoxes = (browser, selector, count) =>
       if (!root) return boxes;
       const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
       const range = document.createRange();
-      for (let node = walker.nextNode(); node && boxes.length < count; node = walker.nextNode()) {
+      for (let node = /** @type {Text | null} */ (walker.nextNode()); node && boxes.length < count; node = /** @type {Text | null} */ (walker.nextNode())) {
         for (let at = 0; at < node.length && boxes.length < count; at += 1) {
           if (!/[\u4e00-\u9fff]/.test(node.textContent[at])) continue;
           range.setStart(node, at);

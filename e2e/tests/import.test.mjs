@@ -38,7 +38,7 @@ function mirrorFiles(novelName) {
 
 const screenshot = (name) => pagePicture(app, name);
 
-const openNovelName = () => b.execute(() => document.querySelector('select[aria-label="当前小说"]')?.selectedOptions[0]?.textContent ?? null);
+const openNovelName = () => b.execute(() => /** @type {HTMLSelectElement | null} */ (document.querySelector('select[aria-label="当前小说"]'))?.selectedOptions[0]?.textContent ?? null);
 
 async function openImportDialog() {
   await waitFor('the writing desk', () => b.execute(() => Boolean(document.querySelector('[data-directory-row], [data-chapter-row]'))), 30_000);
@@ -56,7 +56,7 @@ async function chooseManuscript(file) {
 const previewRows = () =>
   b.execute((selector) =>
     [...document.querySelectorAll(`${selector} [data-import-chapter]`)].map((row) => ({
-      title: row.querySelector('input[type="text"]').value,
+      title: /** @type {HTMLInputElement} */ (row.querySelector('input[type="text"]')).value,
       excerpt: row.querySelector('p').textContent,
     })),
   importDialog);
@@ -249,10 +249,14 @@ test('the preview of a web novel, in both languages and themes, at the smallest 
     zh: { settings: '设置', language: '中文', sidebar: '展开章节栏', library: '打开书架', shelf: '我的书架', import: '导入小说', dialog: '导入已有小说' },
     en: { settings: 'Settings', language: 'English', sidebar: 'Show chapter sidebar', library: 'Open library', shelf: 'My Library', import: 'Import', dialog: 'Import manuscript' },
   };
+  const openDialogs = () => b.execute(() => document.querySelectorAll('[role="dialog"]').length);
   const closeDialogs = async () => {
-    for (let tries = 0; tries < 3 && (await b.execute(() => document.querySelector('[role="dialog"]') !== null)); tries += 1) {
+    for (let tries = 0; tries < 3; tries += 1) {
+      const open = await openDialogs();
+      if (open === 0) return;
       await b.keys('Escape');
-      await b.pause(200);
+      // The topmost dialog goes; an Escape lost on a busy machine is pressed again.
+      await waitFor('a dialog to close', async () => (await openDialogs()) < open, 2000).catch(() => undefined);
     }
   };
   try {

@@ -26,13 +26,13 @@ const editorText = () => b.execute(() => document.querySelector('.tamsel-editor'
 const focusOn = (selector) => b.execute((css) => document.querySelector(css)?.focus(), selector);
 /** Waits until no colour is still on its way from one state to the next. */
 const transitionsDone = () =>
-  waitFor('the transitions to end', () => b.execute(() => document.getAnimations({ subtree: true }).every((a) => !(a instanceof CSSTransition) || a.playState !== 'running')));
+  waitFor('the transitions to end', () => b.execute(() => document.getAnimations().every((a) => !(a instanceof CSSTransition) || a.playState !== 'running')));
 const openMenus = () => b.execute(() => document.querySelectorAll('[role="menu"]').length);
 
 await waitForDesk(app);
 
 test('the first Tab stop puts the caret in the text; F6 brings it back from anywhere, Escape from a pane or panel', async () => {
-  await b.execute(() => document.activeElement?.blur());
+  await b.execute(() => /** @type {HTMLElement | null} */ (document.activeElement)?.blur());
   await b.keys('Tab');
   assert.equal((await focused()).name, '跳到正文F6');
   await pagePicture(app, 'keyboard-go-to-text-link');
@@ -108,7 +108,7 @@ test('the chapter, volume and work menus open, move and close from the keyboard,
   await focusOn(chapterMenu);
   await b.keys(['Enter', 'ArrowDown']);
   await waitFor('the volume list focused', () => b.execute(() => document.activeElement?.tagName === 'SELECT'));
-  const choice = () => b.execute(() => document.activeElement?.tagName === 'SELECT' && document.activeElement.selectedIndex);
+  const choice = () => b.execute(() => document.activeElement instanceof HTMLSelectElement && document.activeElement.selectedIndex);
   await b.keys('ArrowDown');
   assert.equal((await focused()).name, '删除');
   await b.keys('ArrowUp');
@@ -125,7 +125,7 @@ test('the chapter, volume and work menus open, move and close from the keyboard,
   await focusOn(volumeMenu);
   await b.keys('Enter');
   await b.keys('Enter');
-  await waitFor('the volume rename field', () => b.execute(() => document.activeElement?.tagName === 'INPUT' && document.activeElement.value === '第一卷'));
+  await waitFor('the volume rename field', () => b.execute(() => document.activeElement instanceof HTMLInputElement && document.activeElement.value === '第一卷'));
   await b.keys('Escape');
 
   await (await b.$('button=打开书架')).click();
@@ -141,7 +141,7 @@ test('the chapter, volume and work menus open, move and close from the keyboard,
 /** The entries of the open menu: each one's name, whether it is disabled, its opacity and its box. */
 const menuEntries = () =>
   b.execute(() =>
-    [...document.querySelectorAll('[role="menu"] [role^="menuitem"]')].map((entry) => ({
+    [.../** @type {NodeListOf<HTMLButtonElement>} */ (document.querySelectorAll('[role="menu"] [role^="menuitem"]'))].map((entry) => ({
       name: entry.textContent.trim(),
       disabled: entry.disabled,
       opacity: Number(getComputedStyle(entry).opacity),
@@ -255,7 +255,7 @@ test('every control reached with Tab shows a focus ring 3:1 or more against its 
   const failures = [];
   for (const theme of ['saffel', 'matcha', 'sakura', 'mist', 'night']) {
     await b.execute((id) => document.documentElement.setAttribute('data-theme', id), theme);
-    await b.execute(() => document.activeElement?.blur());
+    await b.execute(() => /** @type {HTMLElement | null} */ (document.activeElement)?.blur());
     for (let stop = 0; ; stop += 1) {
       await b.keys('Tab');
       await nextFrames(b);

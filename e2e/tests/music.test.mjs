@@ -30,7 +30,7 @@ const textOf = (selector) => app.browser.execute((selector) => document.querySel
 
 const playback = () =>
   app.browser.execute(() => {
-    const audio = document.querySelector('[data-music-audio]');
+    const audio = /** @type {HTMLAudioElement} */ (document.querySelector('[data-music-audio]'));
     return { time: audio.currentTime, paused: audio.paused, duration: audio.duration };
   });
 

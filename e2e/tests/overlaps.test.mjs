@@ -159,7 +159,7 @@ test("a chapter row's menu stays inside the sidebar's visible pane, opening upwa
   await app.browser.execute(() => [...document.querySelectorAll('[data-directory-sidebar] button')].find((b) => b.textContent.startsWith('管理')).click());
   const addButton = () =>
     app.browser.execute(() => {
-      const button = [...document.querySelectorAll('[role="dialog"] button')].find((b) => b.textContent.trim() === '新建未分卷章节');
+      const button = [.../** @type {NodeListOf<HTMLButtonElement>} */ (document.querySelectorAll('[role="dialog"] button'))].find((b) => b.textContent.trim() === '新建未分卷章节');
       return button ? { enabled: !button.disabled } : null;
     });
   while ((await rowCount()) < 15) {

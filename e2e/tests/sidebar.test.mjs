@@ -38,7 +38,7 @@ function directory() {
 
 const openNovelName = () =>
   app.browser.execute(() => {
-    const list = document.querySelector('select[aria-label="当前小说"]');
+    const list = /** @type {HTMLSelectElement | null} */ (document.querySelector('select[aria-label="当前小说"]'));
     return list?.selectedOptions[0]?.textContent ?? null;
   });
 
@@ -173,7 +173,7 @@ test('a cover is cut to the centre 4:5, drawn at 720 × 900 as JPEG, transparenc
   await uploadCover('第二部', file);
   const cover = await waitFor('the cover image', () =>
     b.executeAsync((done) => {
-      const img = document.querySelector('[data-work-card] [data-book-cover="image"] img');
+      const img = /** @type {HTMLImageElement | null} */ (document.querySelector('[data-work-card] [data-book-cover="image"] img'));
       if (!img) return done(null);
       img.decode().then(() => {
         const canvas = document.createElement('canvas');
@@ -220,7 +220,7 @@ async function chooseGeneratedCover(size) {
     canvas.toBlob((png) => {
       // A valid PNG padded after its end to the size asked for: decoders stop at the end chunk.
       const file = new File([png, new Uint8Array(byteCount - png.size)], 'cover.png', { type: 'image/png' });
-      const input = document.querySelector('[data-cover-input]');
+      const input = /** @type {HTMLInputElement} */ (document.querySelector('[data-cover-input]'));
       const transfer = new DataTransfer();
       transfer.items.add(file);
       input.files = transfer.files;
@@ -232,7 +232,7 @@ async function chooseGeneratedCover(size) {
 
 test('a source of exactly 12 MiB is taken, one byte more is refused before decoding', async () => {
   const limit = 12 * 1024 * 1024;
-  const coverSource = () => b.execute(() => document.querySelector('[data-work-card] [data-book-cover="image"] img')?.src ?? '');
+  const coverSource = () => b.execute(() => /** @type {HTMLImageElement | null} */ (document.querySelector('[data-work-card] [data-book-cover="image"] img'))?.src ?? '');
   const before = await coverSource();
   await (await b.$('button[aria-label="“第二部”更多操作"]')).click();
   await (await b.$('button=上传封面')).click();

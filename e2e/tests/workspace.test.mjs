@@ -70,7 +70,7 @@ async function openWorkspace(tab) {
   await waitFor('the workspace', () => app.browser.execute((selector) => Boolean(document.querySelector(selector)), workspace));
 }
 
-const outlineText = () => app.browser.execute(() => document.querySelector('textarea[aria-label="总体文字大纲"]')?.value ?? null);
+const outlineText = () => app.browser.execute(() => /** @type {HTMLTextAreaElement | null} */ (document.querySelector('textarea[aria-label="总体文字大纲"]'))?.value ?? null);
 const storyNodeCount = () => app.browser.execute(() => document.querySelectorAll('.react-flow__node-story').length);
 
 /** Sets a controlled text area the way typing would reach React. */
@@ -350,7 +350,7 @@ test('characters, plot cards and an inspiration card are in tamsel.db after a re
   assert.deepEqual(cards, [{ title: '雨夜里的旧车站，有人在等一封信。', content: '雨夜里的旧车站，有人在等一封信。' }]);
 
   await openWorkspace('characters');
-  await waitFor('the character after the restart', () => app.browser.execute(() => document.querySelector('input[aria-label="人物姓名"]')?.value === '林晚'));
+  await waitFor('the character after the restart', () => app.browser.execute(() => /** @type {HTMLInputElement | null} */ (document.querySelector('input[aria-label="人物姓名"]'))?.value === '林晚'));
 
   // Pinned, the tab floats over the editor column, inside it.
   await clickButton('固定在写作区旁边', workspace);
@@ -417,7 +417,7 @@ test("a chapter's story memory is adopted into the outline and the plot cards, a
   await showTab('characters');
   await importChapter();
   assert.deepEqual(await rows(), [['林晚已存在', false, true]]);
-  assert.equal(await app.browser.execute((selector) => [...document.querySelectorAll(`${selector} button`)].find((b) => b.textContent === '确认采用').disabled, adoption), true);
+  assert.equal(await app.browser.execute((selector) => [.../** @type {NodeListOf<HTMLButtonElement>} */ (document.querySelectorAll(`${selector} button`))].find((b) => b.textContent === '确认采用').disabled, adoption), true);
   await clickButton('取消', adoption);
 
   await clickButton('关闭', workspace);

@@ -1,14 +1,10 @@
 // The local edition's API key lives only in the system credential store, behind the host's key
 // commands; these wrap them. The key is handed to the host once and never read back.
+import type { ApiKeySource, ApiKeyStatus } from '../host/commands';
 import { invoke } from '../host/invoke';
 import { pickText } from '../i18n/language';
 
-export type ApiKeySource = 'keychain' | 'environment' | 'none';
-
-export interface ApiKeyStatus {
-  configured: boolean;
-  source: ApiKeySource;
-}
+export type { ApiKeyStatus };
 
 /** The host's answer, read defensively: anything unexpected counts as no key. */
 function statusOf(value: unknown): ApiKeyStatus {

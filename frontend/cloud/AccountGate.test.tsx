@@ -5,7 +5,7 @@ import { act, waitFor } from '@testing-library/react';
 vi.mock('../config/build', async (original) => ({ ...(await original<typeof import('../config/build')>()), isCloudMode: true }));
 
 const { AccountGate, EXPIRED_NOTICE, featuresOf } = await import('./AccountGate');
-const { useDeskAccount } = await import('../shell/account');
+const { useDeskAccount } = await import('../deskContract/account');
 const { FLUSH_SAVE_EVENT } = await import('../store/flushEvent');
 const { page } = await import('./page');
 const { stagePendingDraft, setPendingDraftUser } = await import('./pendingDrafts');

@@ -5,8 +5,9 @@
 import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { isCloudMode } from '../config/build';
 import { flushEditorSave } from '../store';
-import { DeskAccountContext, localAccount, localFeatures, type DeskAccount, type DeskFeatures, type DeskUser, LoadingScreen } from '../shell';
-import { setCloudCacheUser } from '../storage/selectRepository';
+import { DeskAccountContext, localAccount, localFeatures, type DeskAccount, type DeskFeatures, type DeskUser } from '../deskContract';
+import { LoadingScreen } from '../ui/LoadingScreen';
+import { setRepositoryUser } from '../storage/selectRepository';
 import { loadAcquisition, type AcquisitionRecord } from './acquisition';
 import { detectAuthLink } from './authLinks';
 import { AUTH_EXPIRED_EVENT, callCloudApi } from './cloudApi';
@@ -87,7 +88,7 @@ function CloudAccountGate({ children }: { children: ReactNode }) {
 
   const takeSession = useCallback((answer: CloudSession | null) => {
     const next = sessionUser(answer);
-    setCloudCacheUser(next?.id ?? null);
+    setRepositoryUser(next?.id ?? null);
     setPendingDraftUser(next?.id ?? null);
     setFeatures(featuresOf(answer));
     setAcquisition(answer?.acquisition ?? loadAcquisition());
@@ -107,7 +108,7 @@ function CloudAccountGate({ children }: { children: ReactNode }) {
       },
       () => {
         if (!mounted.current || stateRef.current !== 'checking') return;
-        setCloudCacheUser(null);
+        setRepositoryUser(null);
         setUser(null);
         setState('signedOut');
       },
@@ -130,7 +131,7 @@ function CloudAccountGate({ children }: { children: ReactNode }) {
     period.current += 1;
     setState('expired');
     setUser(null);
-    setCloudCacheUser(null);
+    setRepositoryUser(null);
     setProductEventUser(null);
   }, []);
 
@@ -192,7 +193,7 @@ function CloudAccountGate({ children }: { children: ReactNode }) {
     (session: CloudSession) => {
       const next = sessionUser(session);
       if (!next) return;
-      setCloudCacheUser(next.id);
+      setRepositoryUser(next.id);
       setPendingDraftUser(next.id);
       // After an expiry the page starts again, so that every store restores and resends for this user.
       if (stateRef.current === 'expired') {
@@ -220,7 +221,7 @@ function CloudAccountGate({ children }: { children: ReactNode }) {
     }
     period.current += 1;
     setUser(null);
-    setCloudCacheUser(null);
+    setRepositoryUser(null);
     setPendingDraftUser(null);
     setProductEventUser(null);
     page.reload();

@@ -1,6 +1,6 @@
 import 'fake-indexeddb/auto';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { DeskAccountContext, localAccount, type DeskAccount, type DeskUser } from '../shell/account';
+import { DeskAccountContext, localAccount, type DeskAccount, type DeskUser } from '../deskContract/account';
 import { installCloudHost, removeCloudHost, servicePath } from '../testing/cloudHost';
 import { waitFor } from '@testing-library/react';
 import { byName, byText, click, render, typeInto } from '../testing/domTesting';

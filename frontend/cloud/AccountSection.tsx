@@ -4,12 +4,12 @@
 import { UserRound } from 'lucide-react';
 import { useI18n } from '../i18n/LanguageProvider';
 import { SettingsSection, type SettingsSectionProps } from '../settings';
-import { displayIdentity, useDeskAccount } from '../shell';
+import { displayIdentity, useDeskAccount } from '../deskContract';
 import { DeletionForm } from './account/DeletionForm';
 import { NicknameForm } from './account/NicknameForm';
 import { PasswordForm } from './account/PasswordForm';
 
-export { NEW_PASSWORD_PATTERN, cleanNickname, deletionConfirmed } from './account/accountRules';
+export { cleanNickname, deletionConfirmed } from './account/accountRules';
 
 export function AccountSection({ resetKey, onBusyChange }: SettingsSectionProps) {
   const { t } = useI18n();

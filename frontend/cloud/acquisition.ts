@@ -1,13 +1,13 @@
 // The first-touch record: how the writer arrived (utm_source, utm_campaign, the landing path), made from
 // the opening address whenever the device holds no valid one, valid for 7 days, sent with a registration.
-import type { AcquisitionRecord, AcquisitionSource } from '../shell';
+import type { AcquisitionRecord } from '../deskContract';
 import { deviceStorage } from '../storage/deviceStorage';
 
 export const ACQUISITION_KEY = 'tamsel-acquisition-v1';
 const VALID_FOR_MS = 604_800_000;
 const FUTURE_SLACK_MS = 300_000;
 
-export type { AcquisitionRecord, AcquisitionSource };
+export type { AcquisitionRecord };
 
 const SOURCES: readonly string[] = ['rednote', 'other', 'direct'];
 

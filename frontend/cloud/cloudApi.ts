@@ -1,10 +1,8 @@
 // The one road of every cloud request: a service path becomes a call of the host's cloud_api_request,
 // and every failure becomes a NativeApiError (the host command failed) or a BetaApiError (the service
 // answered outside 200 to 299). No time-out, retry or cache of its own: the host's time-outs apply.
-import { isCloudMode } from '../config/build';
+import type { CloudApiResponse } from '../host/commands';
 import { invoke } from '../host/invoke';
-
-export { isCloudMode };
 
 /** Put in front of every service path. */
 export const API_BASE = '/api';
@@ -77,11 +75,6 @@ export interface CloudApiOptions {
   body?: string;
 }
 
-interface CloudApiResponse {
-  status: number;
-  body: unknown;
-}
-
 const answeredListeners: ((startedAt: number) => void)[] = [];
 
 /** `listener` hears of every 2xx answer, with the time its request was asked for. */
@@ -97,7 +90,7 @@ export async function callCloudApi(path: string, options: CloudApiOptions = {}):
   const body: unknown = options.body ? JSON.parse(options.body) : null;
   let answer: CloudApiResponse;
   try {
-    answer = (await invoke('cloud_api_request', { path: API_BASE + path, method, body })) as CloudApiResponse;
+    answer = await invoke('cloud_api_request', { path: API_BASE + path, method, body });
   } catch (reason) {
     throw toNativeApiError(reason);
   }
@@ -111,11 +104,6 @@ export async function callCloudApi(path: string, options: CloudApiOptions = {}):
   // After the caller has taken the answer: a chapter's own save is settled first.
   for (const listener of answeredListeners) setTimeout(() => listener(startedAt), 0);
   return answer.body;
-}
-
-/** The JSON text of a request payload. */
-export function jsonBody(payload: unknown): CloudApiOptions['body'] {
-  return JSON.stringify(payload);
 }
 
 /** The text to show for a caught failure; the fallback when it has none. */

@@ -6,7 +6,7 @@
 // user's cache key; an older build's single document under that key is moved into records once.
 import { openDB, type IDBPDatabase } from 'idb';
 import { isStoredObject } from '../model/normalize';
-import { SerialQueue } from '../model/serialQueue';
+import { SerialQueue } from '../model/async';
 import { emptyLibraryState, normalizeLibraryState } from '../storage/libraryDocument';
 import type { LibraryDocumentAccess } from '../storage/localStorageRepository';
 import type { LibraryState } from '../storage/repository';

@@ -1,6 +1,6 @@
 // What the service answers for a session: the signed-in user, the account's feature flags and its
 // first-touch record. The sign-in screen receives it and the account gate reads it.
-import type { DeskFeatures, DeskUser } from '../shell';
+import type { DeskFeatures, DeskUser } from '../deskContract';
 import type { AcquisitionRecord } from './acquisition';
 
 export interface CloudSession {

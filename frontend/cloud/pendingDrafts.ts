@@ -4,7 +4,7 @@
 // it untouched (reported as a conflict) when it did, so neither side overwrites the other.
 // Without a draft owner (local mode, or nobody signed in) staging stores nothing.
 import type { Chapter } from '../model/records';
-import { PENDING_DRAFT_NOTICE_EVENT } from '../shell';
+import { PENDING_DRAFT_NOTICE_EVENT } from '../deskContract';
 import type { UnsentChapterCopy } from './cloudCache';
 import { onCloudAnswered } from './cloudApi';
 import { deviceCopyHolds } from './unsentCopies';

@@ -3,7 +3,7 @@
 import type { ComponentType, ReactNode } from 'react';
 import type { EditorServices } from '../editor';
 import type { SettingsSections } from '../settings';
-import type { DeskServices } from '../shell';
+import type { DeskServices } from '../deskContract';
 import type { LibraryStoreServices } from '../store';
 
 export interface Edition {

@@ -2,7 +2,7 @@
 import type { ReactNode } from 'react';
 import { createPageHistory, deviceHistory } from '../history';
 import { localSettingsSections } from '../settings';
-import { DeskAccountContext, localAccount, useNoUnreadMessages } from '../shell';
+import { DeskAccountContext, localAccount, useNoUnreadMessages } from '../deskContract';
 import { createLocalChapterDrafts } from '../storage/chapterDrafts';
 import { selectRepository } from '../storage/selectRepository';
 import type { Edition } from './edition';

@@ -10,7 +10,7 @@ import { AiStorySearchTab } from '../ai/storySearch/AiStorySearchTab';
 import type { EditorServices } from '../editor';
 import { ChapterHistoryDialog, historyStoreService, type ChapterHistory } from '../history';
 import { StorySearchDialog } from '../search';
-import type { DeskPanels, DialogProps } from '../shell';
+import type { DeskPanels, DialogProps } from '../deskContract';
 import type { LibraryStoreServices } from '../store';
 
 /** The store's services around its repository, chapter history and device drafts. */

@@ -13,9 +13,8 @@ import type { Chapter } from '../model/records';
 import { trimWhitespace } from '../model/text';
 import { directoryBuckets, UNFILED_KEY, type DirectoryBucket } from './buckets';
 import { deleteChapterConfirmationInManager } from './directoryTexts';
-import { ESTIMATED_HEIGHT, WINDOW_FROM_CHAPTERS, wholeSections, windowSections, type WindowSection } from './directoryWindow';
-import { useDirectoryWindow } from './useDirectoryWindow';
-import { windowedItems } from './windowedItems';
+import { DIRECTORY_GAP_MARK, ESTIMATED_HEIGHT, WINDOW_FROM_CHAPTERS } from './directoryLayout';
+import { useListWindow, wholeSections, windowedItems, windowSections, type WindowSection } from '../ui/listWindow';
 import { cachedWordCount, totalWordCount } from '../store/wordCountCache';
 
 interface ChapterManagerDialogProps {
@@ -46,7 +45,7 @@ export function ChapterManagerDialog({ open, onClose }: ChapterManagerDialogProp
   const buckets = useMemo(() => (open ? directoryBuckets(chapters, volumes) : []), [open, chapters, volumes]);
   // A long novel builds only the rows near the visible part of the list, as the sidebar does.
   const windowed = chapters.length >= WINDOW_FROM_CHAPTERS;
-  const listWindow = useDirectoryWindow(open && windowed);
+  const listWindow = useListWindow(open && windowed);
 
   if (!open) return null;
   const novel = novels.find((entry) => entry.id === currentNovelId);
@@ -296,7 +295,7 @@ export function ChapterManagerDialog({ open, onClose }: ChapterManagerDialogProp
                 <p className="px-2 pb-3 text-xs text-stone-500">{pickText('这个分卷还没有章节', 'No chapters in this volume', language)}</p>
               ) : (
                 <ul className="flex flex-col pb-3">
-                  {windowedItems(segments[position] ?? [], (index) => renderRow(bucket, bucket.chapters[index]!, index))}
+                  {windowedItems(segments[position] ?? [], (index) => renderRow(bucket, bucket.chapters[index]!, index), DIRECTORY_GAP_MARK)}
                 </ul>
               )}
             </section>

@@ -5,8 +5,8 @@ import { InlineRename } from './InlineRename';
 import { pickText } from '../i18n/language';
 import { menuEntry, useMenuKeys } from '../ui/menuKeys';
 import type { DirectoryBucket } from './buckets';
-import type { Segment } from './directoryWindow';
-import { windowedItems } from './windowedItems';
+import { DIRECTORY_GAP_MARK } from './directoryLayout';
+import { windowedItems, type Segment } from '../ui/listWindow';
 import type { ChapterDrag } from './useChapterDrag';
 
 interface DirectorySectionProps {
@@ -69,7 +69,7 @@ export function DirectorySection(props: DirectorySectionProps) {
     );
   };
 
-  const rows = windowedItems(props.segments, (item) => (item % 2 === 0 ? zone(item / 2) : props.renderRow((item - 1) / 2)));
+  const rows = windowedItems(props.segments, (item) => (item % 2 === 0 ? zone(item / 2) : props.renderRow((item - 1) / 2)), DIRECTORY_GAP_MARK);
 
   return (
     <section data-directory-section={bucket.key} {...(volume ? { 'data-directory-menu': '' } : {})}>

@@ -12,14 +12,12 @@ import { ChapterManagerDialog } from './ChapterManagerDialog';
 import { ChapterRow, type ChapterRowActions } from './ChapterRow';
 import { deleteVolumeConfirmation } from './directoryTexts';
 import { DirectorySection } from './DirectorySection';
-import { bucketSections, flatSection, sectionHeadKey, type DirectoryLayout } from './directoryLayout';
-import { WINDOW_FROM_CHAPTERS, wholeSections, windowSections } from './directoryWindow';
+import { bucketSections, DIRECTORY_GAP_MARK, flatSection, sectionHeadKey, WINDOW_FROM_CHAPTERS, type DirectoryLayout } from './directoryLayout';
+import { useListWindow, wholeSections, windowedItems, windowSections } from '../ui/listWindow';
 import { moveIndexForDrop, type DropTarget } from './dropIndex';
 import { NovelBox, type NovelFormMode } from './NovelBox';
 import { useChapterDrag } from './useChapterDrag';
-import { useDirectoryWindow } from './useDirectoryWindow';
 import { useEdgeScroll } from './useEdgeScroll';
-import { windowedItems } from './windowedItems';
 import { useDirectoryChapters } from './directoryChapters';
 import { ChapterWordCount } from './WordCounts';
 import { DeleteWorkDialog, useWorkActions } from '../works';
@@ -130,7 +128,7 @@ export function DirectorySidebar({
 
   // A long directory builds only the rows near what is on screen (and the rows in use wherever they are).
   const windowed = !shortStoryLayout && chapters.length >= WINDOW_FROM_CHAPTERS;
-  const directoryWindow = useDirectoryWindow(windowed);
+  const directoryWindow = useListWindow(windowed);
   const scroller = useRef<HTMLElement | null>(null);
   const { scrollRef } = directoryWindow;
   const setScroller = useCallback(
@@ -414,7 +412,7 @@ export function DirectorySidebar({
             </div>
           ) : (
             <ul ref={directoryWindow.listRef} className="mt-1 flex flex-col">
-              {windowedItems(segments[0] ?? [], (index) => renderRow({ volume: null, key: bucketKey(null), chapters }, index, true))}
+              {windowedItems(segments[0] ?? [], (index) => renderRow({ volume: null, key: bucketKey(null), chapters }, index, true), DIRECTORY_GAP_MARK)}
             </ul>
           )}
 

@@ -2,7 +2,23 @@
 // (zone k is item 2k, row k item 2k + 1); without, one list of rows.
 import type { Chapter } from '../model/records';
 import type { DirectoryBucket } from './buckets';
-import { ESTIMATED_HEIGHT, type WindowSection } from './directoryWindow';
+import type { WindowSection } from '../ui/listWindow';
+
+/** Sidebars with fewer chapters than this build every row. */
+export const WINDOW_FROM_CHAPTERS = 150;
+
+/** What the directory's gaps carry, so that a look at the page tells them from rows. */
+export const DIRECTORY_GAP_MARK = 'data-directory-gap';
+
+/** The heights of what has not been built yet, until it is measured. */
+export const ESTIMATED_HEIGHT = {
+  zone: 8,
+  row: 50,
+  rowWithSummary: 68,
+  sectionHead: 40,
+  managerRow: 44,
+  managerSectionHead: 60,
+} as const;
 
 export interface DirectoryLayout {
   /** The measured height of a built item, else the estimate. */

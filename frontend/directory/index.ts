@@ -1,4 +1,2 @@
-// The directory sidebar of the open work, and its windowing of long chapter lists.
+// The directory sidebar of the open work.
 export { DirectorySidebar } from './DirectorySidebar';
-export { windowSections } from './directoryWindow';
-export { useDirectoryWindow } from './useDirectoryWindow';

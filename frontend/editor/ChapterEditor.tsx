@@ -1,7 +1,7 @@
 // The centre pane of the writing desk: the open chapter in a rich-text surface that saves itself.
-import { EditorContent, useEditor, useEditorState } from '@tiptap/react';
-import { History, WandSparkles, X } from 'lucide-react';
-import { useEffect, useLayoutEffect, useRef, useState, useSyncExternalStore, type ComponentProps, type CSSProperties } from 'react';
+import { EditorContent, useEditor } from '@tiptap/react';
+import { History, WandSparkles } from 'lucide-react';
+import { useEffect, useState, type ComponentProps, type CSSProperties } from 'react';
 import { isCloudMode } from '../config/build';
 import { getEditorFont, useEditorFontId } from '../appearance/editorFonts';
 import { useI18n } from '../i18n/LanguageProvider';
@@ -9,29 +9,26 @@ import { pickText } from '../i18n/language';
 import { paragraphClassName } from '../appearance/paragraphStyle';
 import { translate } from '../i18n/translate';
 import { createChapterFinder } from '../model/chapterLookup';
-import { getTodayRecord, stagePendingDraft, useLibraryStore, type LibraryStoreState } from '../store';
-import { countWords } from '../model/text';
-import { BrandMark } from '../ui/BrandMark';
-import { OPEN_REVIEW_EVENT, useDeskAccount } from '../shell';
-import { ChapterEditorSession, STORED_TEXT_PARSE_OPTIONS, type SessionSnapshot, type StagedDraft } from './chapterEditorSession';
+import { getTodayRecord, useLibraryStore, type LibraryStoreState } from '../store';
+import { OPEN_REVIEW_EVENT, useDeskAccount } from '../deskContract';
+import { ManualIndentBanner } from './banners/ManualIndentBanner';
+import { WritingGuideBanner } from './banners/WritingGuideBanner';
+import { STORED_TEXT_PARSE_OPTIONS } from './chapterEditorSession';
 import { ChapterTitle } from './ChapterTitle';
-import { countManualIndents } from './documentText';
 import { useEditorServices } from './editorServices';
 import { EditorMetaRow, EditorSaveStatus, ReviewButton, type TimerStatus } from './EditorStatus';
 import './editor.css';
 import { chapterExtensions } from './extensions/chapterExtensions';
-import { cleanManualIndents } from './formatting';
 import { FormattingToolbar, TOOL_KEEP } from './FormattingToolbar';
 import { useGoToText } from './goToText';
 import { ToolbarItem } from './toolbar/ToolbarItem';
 import { storeEditorLibrary } from './libraryBinding';
-import { readToolbarCollapsed, readWritingGuideDismissed, writeToolbarCollapsed, dismissWritingGuide } from './editorPreferences';
-import { manualIndentNoticeText } from './manualIndentNotice';
+import { useChapterEditorSession } from './useChapterEditorSession';
 import { useChapterTools } from './useChapterTools';
-import { countAhead, countBufferWords, QuietWordCount } from './wordCount';
-
-/** After a chapter opens: its text is on screen, and its own loading work is done. */
-const COUNT_AHEAD_DELAY_MS = 1000;
+import { useChapterWordCount } from './useChapterWordCount';
+import { useEditorDialogs } from './useEditorDialogs';
+import { useEditorPreferences } from './useEditorPreferences';
+import { useManualIndents } from './useManualIndents';
 
 export interface ChapterEditorProps {
   focusMode?: boolean;
@@ -66,14 +63,11 @@ export function ChapterEditor(props: ChapterEditorProps) {
   return <ChapterEditorPane {...props} focusMode={focusMode} style={style} />;
 }
 
-const emptySnapshot: SessionSnapshot = { composing: false, loadCount: 0 };
-const noSubscription = () => () => {};
-
 function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; style: CSSProperties }) {
   const { focusMode, style } = props;
   const richEditorEnabled = props.richEditorEnabled ?? true;
   const shortStoryMode = props.shortStoryMode ?? false;
-  const { t, language, locale } = useI18n();
+  const { language, locale } = useI18n();
   const account = useDeskAccount();
   const proofreadingOffered = !account.cloudBeta || account.features.proofreadingV1;
   const { ChapterHistoryDialog, TitleIdeasDialog } = useEditorServices();
@@ -89,9 +83,6 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
   const paragraphIndent = useLibraryStore((state) =>
     state.currentNovelId === null ? null : (state.paragraphIndentByNovel[state.currentNovelId] ?? false),
   );
-
-  const activityRef = useRef(props.onWritingActivity);
-  activityRef.current = props.onWritingActivity;
 
   // The editor is created holding the open chapter's text, so the desk's first frame lays the chapter
   // out once instead of laying out an empty surface and then setting the text into it.
@@ -110,80 +101,24 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
   const [createdFrom] = useState(() => (editor ? { html: createdHtml, doc: editor.state.doc } : undefined));
   useGoToText(editor);
 
-  // Unsynchronised text is kept on the device only for a signed-in cloud writer.
-  const userId = isCloudMode ? (account.user?.id ?? null) : null;
-  const [session, setSession] = useState<ChapterEditorSession | null>(null);
-  const scrollAreaRef = useRef<HTMLDivElement>(null);
-  useLayoutEffect(() => {
-    if (!editor) return undefined;
-    const stageDraft = userId ? (draft: StagedDraft) => void stagePendingDraft({ ...draft, userId }) : undefined;
-    const created = new ChapterEditorSession({
-      editor,
-      library: storeEditorLibrary,
-      onWritingActivity: () => activityRef.current?.(),
-      stageDraft,
-      createdFrom,
-      scrollArea: () => scrollAreaRef.current,
-    });
-    created.attach();
-    setSession(created);
-    return () => created.detach();
-  }, [editor, userId, createdFrom]);
-  // The desk opens with the caret in the text, unless a dialog or a control has the keyboard by then.
-  useEffect(() => {
-    if (!editor || !session) return undefined;
-    const frame = requestAnimationFrame(() => {
-      const active = document.activeElement;
-      const keyboardFree = active === null || active === document.body;
-      if (!editor.isDestroyed && keyboardFree && !document.querySelector('[aria-modal="true"]')) editor.view.focus();
-    });
-    return () => cancelAnimationFrame(frame);
-  }, [editor, session]);
-  const snapshot = useSyncExternalStore(session?.subscribe ?? noSubscription, session?.getSnapshot ?? (() => emptySnapshot));
+  const { session, snapshot, scrollAreaRef } = useChapterEditorSession({
+    editor,
+    // Unsynchronised text is kept on the device only for a signed-in cloud writer.
+    userId: isCloudMode ? (account.user?.id ?? null) : null,
+    createdFrom,
+    onWritingActivity: props.onWritingActivity,
+  });
 
   // The placeholder and decorations take the new language.
   useEffect(() => {
     if (editor && !editor.isDestroyed) editor.view.dispatch(editor.state.tr.setMeta('addToHistory', false));
   }, [editor, language]);
 
-  // The count follows typing once the writer pauses and is drawn by the components that show it:
-  // a keystroke never redraws the pane, and typing never waits for the count.
-  const [wordCount] = useState(() => new QuietWordCount(() => 0));
-  useEffect(() => () => wordCount.dispose(), [wordCount]);
-  // Once the session is there it holds the chapter's text (it loads every stored change); before
-  // that the stored text is counted.
-  useLayoutEffect(() => {
-    wordCount.refresh(() => {
-      const buffer = session?.getBuffer();
-      return buffer && buffer.chapterId === chapterId
-        ? countBufferWords(buffer, language)
-        : countWords(chapterId === null ? '' : (storeEditorLibrary.getChapter(chapterId)?.content ?? ''), language);
-    });
-    return session?.subscribeText(() => wordCount.changed());
-  }, [session, chapterId, language, wordCount]);
-  // While the writer reads the chapter just opened, its blocks are counted ahead in small slices.
-  useEffect(() => {
-    if (!editor || !session) return undefined;
-    return countAhead(() => (editor.isDestroyed ? null : editor.state.doc), language, COUNT_AHEAD_DELAY_MS);
-  }, [editor, session, chapterId, language]);
-
-  const [toolbarCollapsed, setToolbarCollapsed] = useState(readToolbarCollapsed);
-  useEffect(() => writeToolbarCollapsed(toolbarCollapsed), [toolbarCollapsed]);
-  const [guideDismissed, setGuideDismissed] = useState(readWritingGuideDismissed);
+  const wordCount = useChapterWordCount(editor, session, chapterId, language);
+  const { toolbarCollapsed, setToolbarCollapsed, guideDismissed, dismissGuide } = useEditorPreferences();
   const [paragraphError, setParagraphError] = useState<string | null>(null);
-  const [historyOpen, setHistoryOpen] = useState(false);
-  const [titleIdeasOpen, setTitleIdeasOpen] = useState(false);
-
-  // Manual indents: counted after every edit while the indent setting is on (a keystroke reads one paragraph).
-  const indentCount =
-    useEditorState({
-      editor,
-      selector: ({ editor: current }) => (current && paragraphIndent ? countManualIndents(current.state.doc) : 0),
-    }) ?? 0;
-  const [keepIndents, setKeepIndents] = useState(false);
-  useEffect(() => setKeepIndents(false), [chapterId, paragraphIndent]);
-  useEffect(() => setTitleIdeasOpen(false), [novel?.id]);
-  useEffect(() => setHistoryOpen(false), [chapterId]);
+  const manualIndents = useManualIndents(editor, session, chapterId, paragraphIndent);
+  const dialogs = useEditorDialogs(chapterId, novel?.id);
 
   const tools = useChapterTools({
     editor,
@@ -228,11 +163,6 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
     window.dispatchEvent(new CustomEvent(OPEN_REVIEW_EVENT));
   };
 
-  const cleanIndents = () => {
-    if (session?.isComposing()) return;
-    cleanManualIndents(editor);
-  };
-
   const composing = snapshot.composing;
   const actions = (
     <>
@@ -256,7 +186,7 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
                 className="flex h-9 w-9 shrink-0 items-center justify-center rounded-xl text-stone-500 hover:bg-saffel-50 hover:text-saffel-700"
                 aria-label={pickText('AI取名', 'AI naming', language)}
                 title={pickText('AI取名', 'AI naming', language)}
-                onClick={() => setTitleIdeasOpen(true)}
+                onClick={() => dialogs.show('titleIdeas')}
               >
                 <WandSparkles aria-hidden="true" className="h-4 w-4" />
               </button>
@@ -266,7 +196,7 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
                 type="button"
                 className="inline-flex h-9 shrink-0 items-center gap-1 rounded-xl px-2.5 text-sm text-stone-600 hover:bg-saffel-50"
                 title={pickText('历史版本与已删章节', 'Version history and deleted chapters', language)}
-                onClick={() => setHistoryOpen(true)}
+                onClick={() => dialogs.show('history')}
               >
                 <History aria-hidden="true" className="h-4 w-4" />
                 {pickText('历史', 'History', language)}
@@ -300,37 +230,9 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
           />
         )}
         {tools.findBar}
-        {!guideDismissed && !preview && (
-          <div className="flex items-start gap-3 rounded-2xl border border-saffel-200 bg-saffel-50 px-4 py-3">
-            <BrandMark className="h-9 w-9 shrink-0 rounded-xl" />
-            <div className="min-w-0 flex-1">
-              <p className="text-sm font-semibold text-ink">{t('editor.firstUseTitle')}</p>
-              <p className="mt-0.5 text-xs leading-relaxed text-stone-600">{t('editor.firstUseDescription')}</p>
-            </div>
-            <button
-              type="button"
-              className="flex h-7 w-7 shrink-0 items-center justify-center rounded-lg text-stone-500 hover:bg-white hover:text-stone-600"
-              aria-label={t('editor.dismissFirstUse')}
-              title={t('editor.dismissFirstUse')}
-              onClick={() => {
-                setGuideDismissed(true);
-                dismissWritingGuide();
-              }}
-            >
-              <X aria-hidden="true" className="h-4 w-4" />
-            </button>
-          </div>
-        )}
-        {paragraphIndent === true && indentCount > 0 && !keepIndents && (
-          <div className="flex flex-wrap items-center gap-2 rounded-2xl border border-amber-200 bg-amber-50 px-4 py-2 text-sm text-amber-800">
-            <span className="min-w-0 flex-1">{manualIndentNoticeText(indentCount, language)}</span>
-            <button type="button" className="rounded-lg bg-white px-2.5 py-1 text-xs font-medium text-amber-900 hover:bg-amber-100" onClick={cleanIndents}>
-              {pickText('整理本章', 'Clean this chapter', language)}
-            </button>
-            <button type="button" className="rounded-lg px-2.5 py-1 text-xs text-amber-800 hover:bg-amber-100" onClick={() => setKeepIndents(true)}>
-              {pickText('保留原文', 'Keep text', language)}
-            </button>
-          </div>
+        {!guideDismissed && !preview && <WritingGuideBanner onDismiss={dismissGuide} />}
+        {manualIndents.noticeShown && (
+          <ManualIndentBanner count={manualIndents.count} onClean={manualIndents.clean} onKeep={manualIndents.keep} />
         )}
         {paragraphError && <p className="px-1 text-sm text-red-700">{paragraphError}</p>}
       </div>
@@ -358,8 +260,8 @@ function ChapterEditorPane(props: ChapterEditorProps & { focusMode: boolean; sty
         </div>
       </div>
 
-      <ChapterHistoryDialog open={historyOpen} novelId={novel?.id ?? null} chapterId={chapterId} onClose={() => setHistoryOpen(false)} />
-      {novel && <TitleIdeasDialog open={titleIdeasOpen} novelId={novel.id} onClose={() => setTitleIdeasOpen(false)} />}
+      <ChapterHistoryDialog open={dialogs.open === 'history'} novelId={novel?.id ?? null} chapterId={chapterId} onClose={() => dialogs.close('history')} />
+      {novel && <TitleIdeasDialog open={dialogs.open === 'titleIdeas'} novelId={novel.id} onClose={() => dialogs.close('titleIdeas')} />}
     </main>
   );
 }

@@ -8,8 +8,6 @@ import { noUnsentChapters } from '../store';
 import { saveStatusHint, saveStatusIsAlarm, saveStatusText, type SaveStatusFacts } from './saveStatusText';
 import { useWordCount, type WordCountSource } from './wordCount';
 
-export type SaveStatus = 'idle' | 'saving' | 'saved' | 'error';
-
 export type { TimerStatus };
 
 export const FORMAT_TOOLBAR_ID = 'writing-editor-format-toolbar';

@@ -2,6 +2,7 @@
 // and the parts in session/ that load stored text, keep the writer's place in each chapter, guard the
 // input method's composition, autosave, stage device drafts, flush and answer the window. It holds no
 // React state, so it can be driven by a real editor in tests.
+// The whole save path: docs/save-path.md.
 import type { Editor } from '@tiptap/core';
 import { EditorBuffer } from './editorBuffer';
 import { markFirstChapterShown } from './firstChapterShown';

@@ -1,4 +1,5 @@
 // The chapter editor's view of a library store (the page's one store, or a test's).
+// The whole save path: docs/save-path.md.
 import { useLibraryStore, type LibraryStore } from '../store';
 import type { EditorLibrary } from './chapterEditorSession';
 

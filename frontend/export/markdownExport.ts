@@ -206,11 +206,6 @@ function write(root: Root): string {
   return toMarkdown(root, MARKDOWN_OPTIONS);
 }
 
-/** A chapter's body; its own headings move `shift` levels down. */
-export function chapterMarkdown(html: string, shift: number): string {
-  return write({ type: 'root', children: flow(readChapterHtml(html).children, shift) }).trim();
-}
-
 export function novelMarkdown(
   novel: Novel,
   chapters: readonly Chapter[],

@@ -2,14 +2,14 @@
 // (after flushing the editor) and shows the answer; the exports themselves write the files.
 import type { InterfaceLanguage } from '../i18n/language';
 import type { Chapter, CreativeData, Novel, Volume } from '../model/records';
-import { exportAllWorksBackup, exportNovelBackup, type AllWorksBackupInput, type BackupNovelEntry } from './backups';
+import { exportAllWorksBackup, exportNovelBackup, type AllWorksBackupInput } from './backups';
 import { exportNovelMarkdown, exportNovelWord } from './lazyExports';
 import { exportNovelText } from './plainTextExport';
 import type { SaveResult } from './saveExportFile';
 
 /** How a save ended: written where the writer picked, cancelled in the save dialog, or handed to the browser. */
 export type SaveOutcome = SaveResult;
-export type { AllWorksBackupInput, BackupNovelEntry };
+export type { AllWorksBackupInput };
 
 /** The current novel as the store holds it. */
 export interface NovelExportInput {

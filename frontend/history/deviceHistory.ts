@@ -3,7 +3,7 @@
 // so once the document outgrows its share (or a write is refused) the entries move, once, into
 // IndexedDB and stay there.
 import type { KeyValueStorage } from '../storage/deviceStorage';
-import { SerialQueue } from '../model/serialQueue';
+import { SerialQueue } from '../model/async';
 import { HistoryRoomError, type HistoryBackend } from './historyBackend';
 import type { HistoryDatabase } from './historyDatabase';
 import { parseHistoryDocument, placedLast, pruneHistory, type ChapterHistoryEntry } from './historyEntries';

@@ -4,5 +4,4 @@ export { saveDialog, openFolderDialog, type DialogFilter, type SaveDialogOptions
 export { writeFile, bytesToBase64 } from './fs';
 export { openUrl } from './opener';
 export { setAlwaysOnTop } from './window';
-export { getName, getVersion } from './app';
 export { Database, type QueryResult, type SqlValue } from './sql';

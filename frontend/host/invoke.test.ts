@@ -6,6 +6,9 @@ import { openFolderDialog } from './dialog';
 
 type Post = (message: unknown) => Promise<unknown>;
 
+/** invoke() as the bridge meets it: names the contract does not know reach the host too. */
+const invokeAnyName = invoke as (command: string) => Promise<unknown>;
+
 function installHost(post: Post) {
   const postMessage = vi.fn(post);
   (window as unknown as { webkit: unknown }).webkit = { messageHandlers: { tamsel: { postMessage } } };
@@ -25,21 +28,21 @@ describe('invoke', () => {
       return JSON.stringify({ ok: false, error: 'Command bad not found' });
     });
     expect(isDesktopHost()).toBe(true);
-    await expect(invoke('good')).resolves.toEqual({ n: 1 });
-    await expect(invoke('bad')).rejects.toBe('Command bad not found');
-    await expect(invoke('cloud')).rejects.toEqual({ code: 'CLOUD_REQUEST_TIMEOUT', message: '超时' });
+    await expect(invokeAnyName('good')).resolves.toEqual({ n: 1 });
+    await expect(invokeAnyName('bad')).rejects.toBe('Command bad not found');
+    await expect(invokeAnyName('cloud')).rejects.toEqual({ code: 'CLOUD_REQUEST_TIMEOUT', message: '超时' });
   });
 
   it('treats a missing or unreadable reply as a protocol error', async () => {
     for (const reply of [undefined, null, 42, 'not json', '{"value":1}']) {
       installHost(async () => reply);
-      await expect(invoke('x')).rejects.toBeInstanceOf(Error);
+      await expect(invokeAnyName('x')).rejects.toBeInstanceOf(Error);
     }
   });
 
   it('is unavailable outside the desktop host', async () => {
     expect(isDesktopHost()).toBe(false);
-    await expect(invoke('x')).rejects.toBeInstanceOf(Error);
+    await expect(invokeAnyName('x')).rejects.toBeInstanceOf(Error);
   });
 });
 

@@ -1,28 +1,11 @@
 // The host's SQL service for the library database. Statements take numbered
 // parameters $1…$n; the n-th value binds to $n.
+// The whole save path: docs/save-path.md.
+import type { FollowUpAnswer, FollowUpCommand, QueryResult, SqlValue } from './commands';
 import { invoke, invokeForText } from './invoke';
 import { readRowsReply } from './rowsReply';
 
-export type SqlValue = string | number | boolean | null;
-
-/**
- * The own command a statement takes with it, run by the host once the statement has succeeded:
- * `args` completed from the statement's first row (each key of `fromRow` takes that row's column
- * of the same name). It does not run without a first row or when one of those columns is null.
- */
-export interface FollowUpCommand {
-  op: string;
-  args: Record<string, unknown>;
-  fromRow: string[];
-}
-
-/** What the follow-up command answered, or null when it did not run. */
-export type FollowUpAnswer = { ok: true; value: unknown } | { ok: false; error: unknown } | null;
-
-export interface QueryResult {
-  rowsAffected: number;
-  lastInsertId: number;
-}
+export type { FollowUpAnswer, FollowUpCommand, QueryResult, SqlValue };
 
 function isReply(value: unknown): value is Exclude<FollowUpAnswer, null> {
   return typeof value === 'object' && value !== null && typeof (value as { ok?: unknown }).ok === 'boolean';
@@ -39,7 +22,7 @@ export class Database {
 
   /** A statement that returns no rows (DML, BEGIN IMMEDIATE, COMMIT, ROLLBACK, PRAGMA). */
   async execute(query: string, values: SqlValue[] = []): Promise<QueryResult> {
-    const result = (await invoke('plugin:sql|execute', { db: this.path, query, values })) as Partial<QueryResult> | null;
+    const result = await invoke('plugin:sql|execute', { db: this.path, query, values });
     return { rowsAffected: Number(result?.rowsAffected ?? 0), lastInsertId: Number(result?.lastInsertId ?? 0) };
   }
 
@@ -58,10 +41,12 @@ export class Database {
     then: FollowUpCommand,
   ): Promise<{ rows: Row[]; then: FollowUpAnswer }> {
     const command = 'plugin:sql|select';
-    const answer = (await invoke(command, { db: this.path, query, values, then })) as { rows?: unknown; then?: unknown } | null;
-    const followed = answer?.then;
-    if (!Array.isArray(answer?.rows) || (followed !== null && !isReply(followed))) throw new Error('宿主的回复无效：' + command);
-    return { rows: answer.rows as Row[], then: followed };
+    const answer = await invoke(command, { db: this.path, query, values, then });
+    // With `then` the host answers {rows, then}; rows alone are no such answer.
+    const both = Array.isArray(answer) ? null : answer;
+    const followed = both?.then;
+    if (!Array.isArray(both?.rows) || (followed !== null && !isReply(followed))) throw new Error('宿主的回复无效：' + command);
+    return { rows: both.rows as Row[], then: followed };
   }
 
   /** Closes the database; statements fail until it is loaded again. */

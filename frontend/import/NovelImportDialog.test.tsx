@@ -5,7 +5,7 @@ import { waitFor } from '@testing-library/react';
 import { byName, click, fire, press, render, typeInto, type Rendered } from '../testing/domTesting';
 import { useLibraryStore, type ImportPreviewInput } from '../store';
 import { NovelImportDialog } from './NovelImportDialog';
-import { ROWS_PER_PAGE } from './useRowsInView';
+import { ROWS_PER_PAGE } from '../ui/listWindow';
 
 let rendered: Rendered | null = null;
 const importNovel = vi.fn(async (_preview: ImportPreviewInput, _onProgress?: (stored: number, total: number) => void) => 'novel-new');

@@ -16,7 +16,7 @@ import { readManuscriptFile } from './parseManuscriptFile';
 import { recognizeManuscript } from './recognition/recognize';
 import * as edits from './previewEdits';
 import { PreviewChapterRow, type ChapterRowActions } from './PreviewChapterRow';
-import { useRowsInView } from './useRowsInView';
+import { useRowsInView, windowedItems } from '../ui/listWindow';
 
 const MANUSCRIPT_ACCEPT =
   '.txt,.md,.markdown,.docx,text/plain,text/markdown,application/vnd.openxmlformats-officedocument.wordprocessingml.document';
@@ -382,17 +382,20 @@ function PreviewEditor({ preview, totals, busy, language, locale, rowActions, on
           </button>
         </div>
         <ul className="mt-2 space-y-2">
-          {preview.chapters.slice(0, rows.shown).map((chapter, index) => (
-            <PreviewChapterRow
-              key={chapter.id}
-              chapter={chapter}
-              first={index === 0}
-              volumes={preview.volumes}
-              disabled={busy}
-              language={language}
-              actions={rowActions}
-            />
-          ))}
+          {windowedItems(rows.segments, (index) => {
+            const chapter = preview.chapters[index]!;
+            return (
+              <PreviewChapterRow
+                key={chapter.id}
+                chapter={chapter}
+                first={index === 0}
+                volumes={preview.volumes}
+                disabled={busy}
+                language={language}
+                actions={rowActions}
+              />
+            );
+          })}
           {rows.more && <li ref={rows.marker} aria-hidden="true" className="h-px" />}
         </ul>
       </section>

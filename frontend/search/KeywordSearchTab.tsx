@@ -5,7 +5,7 @@ import { useEffect, useMemo } from 'react';
 import { useI18n } from '../i18n/LanguageProvider';
 import { pickText } from '../i18n/language';
 import { BrandMark } from '../ui/BrandMark';
-import { windowSections, useDirectoryWindow } from '../directory';
+import { useListWindow, windowedItems, windowSections } from '../ui/listWindow';
 import type { Chapter } from '../model/records';
 import { HighlightedText } from './HighlightedText';
 import { prepareChaptersSoon, searchChapters, type SearchResult } from './searchChapters';
@@ -103,7 +103,7 @@ interface ResultListProps {
 
 function ResultList({ results, terms, currentChapterId, onOpenChapter }: ResultListProps) {
   const { t, language } = useI18n();
-  const listWindow = useDirectoryWindow(true);
+  const listWindow = useListWindow(true);
   const keyOf = (result: SearchResult) => `result:${result.chapterId}`;
   const [segments = []] = windowSections(
     [{ headHeight: 0, itemHeights: results.map((result) => listWindow.heightOf(keyOf(result), ESTIMATED_CARD_PX)) }],
@@ -113,52 +113,49 @@ function ResultList({ results, terms, currentChapterId, onOpenChapter }: ResultL
   return (
     <div ref={listWindow.scrollRef} className="min-h-0 flex-1 overflow-y-auto px-6 py-4" data-search-results="">
       <ul ref={listWindow.listRef} className="flex flex-col">
-        {segments.map((segment) =>
-          segment.kind === 'gap' ? (
-            <li key={`gap-${segment.from}`} aria-hidden="true" style={{ height: segment.height }} />
-          ) : (
-            results.slice(segment.from, segment.to).map((result) => (
-              <li key={result.chapterId} ref={listWindow.measure(keyOf(result))} className="pb-3" data-search-result={result.chapterId}>
-                <article className="rounded-2xl border border-stone-200 bg-white px-4 py-3 hover:border-saffel-200">
-                  <div className="flex flex-wrap items-start justify-between gap-2">
-                    <div className="min-w-0 flex-1">
-                      <h3 className="flex flex-wrap items-center gap-2 text-sm font-semibold text-ink">
-                        <span className="min-w-0 break-words">
-                          <HighlightedText text={result.chapterTitle} terms={terms} />
+        {windowedItems(segments, (index) => {
+          const result = results[index]!;
+          return (
+            <li key={result.chapterId} ref={listWindow.measure(keyOf(result))} className="pb-3" data-search-result={result.chapterId}>
+              <article className="rounded-2xl border border-stone-200 bg-white px-4 py-3 hover:border-saffel-200">
+                <div className="flex flex-wrap items-start justify-between gap-2">
+                  <div className="min-w-0 flex-1">
+                    <h3 className="flex flex-wrap items-center gap-2 text-sm font-semibold text-ink">
+                      <span className="min-w-0 break-words">
+                        <HighlightedText text={result.chapterTitle} terms={terms} />
+                      </span>
+                      {result.chapterId === currentChapterId && (
+                        <span className="rounded-full bg-saffel-100 px-2 py-0.5 text-[11px] font-medium text-saffel-800">
+                          {t('search.currentChapter')}
                         </span>
-                        {result.chapterId === currentChapterId && (
-                          <span className="rounded-full bg-saffel-100 px-2 py-0.5 text-[11px] font-medium text-saffel-800">
-                            {t('search.currentChapter')}
-                          </span>
-                        )}
-                      </h3>
-                      <p className="mt-0.5 text-xs text-stone-500">
-                        {t('search.matchMeta', { chapter: result.chapterIndex + 1, count: result.matchCount })}
-                      </p>
-                    </div>
-                    <button
-                      type="button"
-                      className="shrink-0 rounded-xl border border-saffel-200 bg-saffel-50 px-3 py-1.5 text-xs font-medium text-saffel-800 hover:bg-saffel-100"
-                      onClick={() => onOpenChapter(result.chapterId)}
-                    >
-                      {t('search.openChapter')}
-                    </button>
+                      )}
+                    </h3>
+                    <p className="mt-0.5 text-xs text-stone-500">
+                      {t('search.matchMeta', { chapter: result.chapterIndex + 1, count: result.matchCount })}
+                    </p>
                   </div>
-                  <ul className="mt-2 flex flex-col gap-1.5">
-                    {result.snippets.map((snippet, index) => (
-                      <li key={index} className="rounded-xl bg-stone-50 px-3 py-2 text-xs leading-relaxed text-stone-600">
-                        <span className="mr-2 rounded-md bg-white px-1.5 py-0.5 text-[11px] font-medium text-stone-500">
-                          {language === 'en' ? englishSources[snippet.source] : snippet.source}
-                        </span>
-                        <HighlightedText text={snippet.text} terms={terms} />
-                      </li>
-                    ))}
-                  </ul>
-                </article>
-              </li>
-            ))
-          ),
-        )}
+                  <button
+                    type="button"
+                    className="shrink-0 rounded-xl border border-saffel-200 bg-saffel-50 px-3 py-1.5 text-xs font-medium text-saffel-800 hover:bg-saffel-100"
+                    onClick={() => onOpenChapter(result.chapterId)}
+                  >
+                    {t('search.openChapter')}
+                  </button>
+                </div>
+                <ul className="mt-2 flex flex-col gap-1.5">
+                  {result.snippets.map((snippet, index) => (
+                    <li key={index} className="rounded-xl bg-stone-50 px-3 py-2 text-xs leading-relaxed text-stone-600">
+                      <span className="mr-2 rounded-md bg-white px-1.5 py-0.5 text-[11px] font-medium text-stone-500">
+                        {language === 'en' ? englishSources[snippet.source] : snippet.source}
+                      </span>
+                      <HighlightedText text={snippet.text} terms={terms} />
+                    </li>
+                  ))}
+                </ul>
+              </article>
+            </li>
+          );
+        })}
       </ul>
     </div>
   );

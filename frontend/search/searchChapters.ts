@@ -76,10 +76,6 @@ export function prepareChaptersSoon(chapters: readonly Chapter[]): () => void {
   return () => clearTimeout(timer);
 }
 
-/** Title, text, summary, story-memory outline and character event cards, in that order. */
-export function searchFields(chapter: Chapter): SearchField[] {
-  return prepare(chapter).fields;
-}
 
 interface NovelText {
   /** Every chapter's folded fields, chapters joined by line feeds. */

@@ -43,6 +43,25 @@ interface Messages {
 }
 const noMessages: Messages = { error: null, success: null };
 
+/**
+ * What the section is waiting for. These run side by side (the status is still being read when the
+ * models are saved, a connection test saves the models first, a key can be saved meanwhile), so each is
+ * running or not on its own. The connection test's own wait is the cancellable request's.
+ */
+type BusyTask = 'statusRead' | 'keySave' | 'modelsSave';
+type Busy = ReadonlySet<BusyTask>;
+const idle: Busy = new Set();
+
+/** The update for `task` beginning. */
+function started(task: BusyTask): (busy: Busy) => Busy {
+  return (busy) => (busy.has(task) ? busy : new Set([...busy, task]));
+}
+
+/** The update for `task` having ended. */
+function ended(task: BusyTask): (busy: Busy) => Busy {
+  return (busy) => (busy.has(task) ? new Set([...busy].filter((running) => running !== task)) : busy);
+}
+
 function fieldsFromStore(): AiModelFields {
   const { provider, baseUrl, automaticModel, qualityModel } = useLibraryStore.getState().aiConfiguration;
   return { provider, baseUrl, automaticModel, qualityModel };
@@ -70,12 +89,13 @@ export function AiSettingsSection({ resetKey }: { resetKey: number }) {
   const [keyShown, setKeyShown] = useState(false);
   const [status, setStatus] = useState<ApiKeyStatus | null>(null);
   const [messages, setMessages] = useState<Messages>(noMessages);
-  const [readingStatus, setReadingStatus] = useState(false);
-  const [savingKey, setSavingKey] = useState(false);
+  const [busy, setBusy] = useState<Busy>(idle);
+  const readingStatus = busy.has('statusRead');
+  const savingKey = busy.has('keySave');
+  const savingModels = busy.has('modelsSave');
   // The connection test can be cancelled while the provider keeps it waiting.
   const connectionTest = useCancellableRequest();
   const testing = connectionTest.busy;
-  const [savingModels, setSavingModels] = useState(false);
   // Only the newest status read may set the status.
   const statusRead = useRef(0);
   // Storing the models resets the dialog; that reset keeps the result line the save is about to show.
@@ -87,13 +107,13 @@ export function AiSettingsSection({ resetKey }: { resetKey: number }) {
 
   async function refreshStatus(): Promise<ApiKeyStatus> {
     const read = ++statusRead.current;
-    setReadingStatus(true);
+    setBusy(started('statusRead'));
     try {
       const next = await readAiKeyStatus();
       if (read === statusRead.current) setStatus(next);
       return next;
     } finally {
-      if (read === statusRead.current) setReadingStatus(false);
+      if (read === statusRead.current) setBusy(ended('statusRead'));
     }
   }
 
@@ -124,7 +144,7 @@ export function AiSettingsSection({ resetKey }: { resetKey: number }) {
       return false;
     }
     clearMessages();
-    setSavingModels(true);
+    setBusy(started('modelsSave'));
     storingModels.current = true;
     try {
       await updateAiConfiguration(checked.configuration);
@@ -135,21 +155,21 @@ export function AiSettingsSection({ resetKey }: { resetKey: number }) {
       return false;
     } finally {
       storingModels.current = false;
-      setSavingModels(false);
+      setBusy(ended('modelsSave'));
     }
   }
 
   async function chooseMode(mode: AiModelMode) {
     if (mode === modelMode) return;
     clearMessages();
-    setSavingModels(true);
+    setBusy(started('modelsSave'));
     try {
       await updateAiModelMode(mode);
       showSuccess(mode === 'pro' ? aiSettingsText.proSaved() : aiSettingsText.balancedSaved());
     } catch (error) {
       showError(sectionFailureText(error, aiSettingsText.modeSaveFailed()));
     } finally {
-      setSavingModels(false);
+      setBusy(ended('modelsSave'));
     }
   }
 
@@ -159,18 +179,18 @@ export function AiSettingsSection({ resetKey }: { resetKey: number }) {
       return;
     }
     clearMessages();
-    setSavingKey(true);
+    setBusy(started('keySave'));
     try {
       await saveAiKey(keyText);
       statusRead.current += 1;
-      setReadingStatus(false);
+      setBusy(ended('statusRead'));
       setStatus({ configured: true, source: 'keychain' });
       setKeyText('');
       showSuccess(aiSettingsText.keySaved());
     } catch (error) {
       showError(sectionFailureText(error, aiSettingsText.keySaveFailed()));
     } finally {
-      setSavingKey(false);
+      setBusy(ended('keySave'));
     }
   }
 

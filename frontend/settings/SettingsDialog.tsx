@@ -7,7 +7,7 @@ import { isCloudMode } from '../config/build';
 import { isDesktopHost } from '../host/invoke';
 import { useI18n } from '../i18n/LanguageProvider';
 import { useLibraryStore } from '../store';
-import { useDeskAccount } from '../shell';
+import { useDeskAccount } from '../deskContract';
 import { DialogHeader } from '../ui/DialogHeader';
 import { ModalDialog } from '../ui/ModalDialog';
 import { FontSection, LanguageSection, ThemeSection } from './DevicePreferenceSections';

@@ -17,27 +17,41 @@ import {
   type ReplacedLibrary,
 } from '../store';
 import { alertDialog } from '../ui/appDialogs';
-import { useDeskAccount } from './account';
+import { useDeskAccount } from '../deskContract';
 import { installCloseGuard } from './closeGuard';
 import { DeskHeader } from './DeskHeader';
-import { deskEventTypes, deskRequestFor, requestNewInspirationCard, type CreativeAiReference, type WorkspaceTab } from './deskEvents';
+import { deskEventTypes, deskRequestFor, requestNewInspirationCard, type CreativeAiReference, type WorkspaceTab } from '../deskContract';
 import { BookshelfDialog, InspirationCardDialog } from '../bookshelf';
 import { DirectorySidebar } from '../directory';
-import type { DeskServices } from './deskServices';
+import type { DeskServices } from '../deskContract';
 import { MusicPanel } from '../music';
 import { FloatingCompanion, useCompanionDock, useWritingTimer, WithTimerStatus, WritingCalendar } from '../statistics';
 import { ReplacedLibraryDialog } from '../replacedLibrary';
 import { SettingsDialog } from '../settings';
 import { StoryReferenceDock, StoryWorkspaceDialog } from '../workspace';
-import { LoadingScreen } from './LoadingScreen';
-import { createNoticeController } from './notice';
+import { LoadingScreen } from '../ui/LoadingScreen';
+import { createNoticeController } from '../deskContract';
 import { COLUMN_GAP, DESK_INSET, gridTemplateColumns, isFocusMode, isPaneShown, musicPanelInset, type PaneSide } from './paneLayout';
 import { DeskPane } from './DeskPane';
 import { openBookshelfOnEntry, forgetBookshelfEntry } from './bookshelfEntry';
 import { rowHeightRef } from './gridRowHeight';
 import { usePaneLayout } from './usePaneLayout';
 import { afterNextPaint } from '../ui/afterNextPaint';
+import { dialogOf, useOpenDialogs } from './openDialogs';
 import './shell.css';
+
+/** A dialog of the desk, with what it opens on. */
+type DeskDialog =
+  | { kind: 'settings' }
+  | { kind: 'messages' }
+  | { kind: 'search' }
+  | { kind: 'calendar' }
+  | { kind: 'review' }
+  /** A card's id, or "new". */
+  | { kind: 'inspiration'; request: string }
+  | { kind: 'workspace'; tab: WorkspaceTab }
+  /** The bookshelf a signed-in writer meets on entering the desk. */
+  | { kind: 'bookshelf' };
 
 export function AppShell({ services }: { services: DeskServices }) {
   const initialized = useLibraryStore((state) => state.initialized);
@@ -104,18 +118,14 @@ function WritingDesk({ services }: { services: DeskServices }) {
     (state) => features.creatorLabV1 && state.novels.find((novel) => novel.id === state.currentNovelId)?.projectType === 'shortStory',
   );
 
-  const [settingsOpen, setSettingsOpen] = useState(false);
-  const [messagesOpen, setMessagesOpen] = useState(false);
-  const [searchOpen, setSearchOpen] = useState(false);
-  const [calendarOpen, setCalendarOpen] = useState(false);
-  const [reviewOpen, setReviewOpen] = useState(false);
-  const [inspirationRequest, setInspirationRequest] = useState<string | null>(null);
-  const [workspaceTab, setWorkspaceTab] = useState<WorkspaceTab | null>(null);
+  const dialogs = useOpenDialogs<DeskDialog>();
+  const { show: showDialog, close: closeDialog } = dialogs;
+  const isOpen = (kind: DeskDialog['kind']) => dialogOf(dialogs.open, kind) !== undefined;
+  const openWorkspace = (tab: WorkspaceTab) => showDialog({ kind: 'workspace', tab });
   const [pinnedTab, setPinnedTab] = useState<WorkspaceTab | null>(null);
   const [aiReference, setAiReference] = useState<CreativeAiReference | null>(null);
   const [unreadCount, setUnreadCount] = services.useUnreadMessages(isCloudMode ? (cloudUser?.id ?? null) : null);
   const [notice, setNotice] = useState<string | null>(null);
-  const [bookshelfEntryOpen, setBookshelfEntryOpen] = useState(false);
   const [replacedLibrary, setReplacedLibrary] = useState<ReplacedLibrary | null>(null);
   const replacedToldRef = useRef(false);
 
@@ -136,20 +146,20 @@ function WritingDesk({ services }: { services: DeskServices }) {
           notices.show(request.message);
           break;
         case 'openSettings':
-          setSettingsOpen(true);
+          showDialog({ kind: 'settings' });
           break;
         case 'openInspirationCard':
-          setInspirationRequest(request.request);
+          showDialog({ kind: 'inspiration', request: request.request });
           break;
         case 'openStoryWorkspace':
-          setWorkspaceTab(request.tab);
+          showDialog({ kind: 'workspace', tab: request.tab });
           break;
         case 'creativeAiReference':
           paneRef.current.openPane('right');
           setAiReference(request.detail);
           break;
         case 'openReview':
-          setReviewOpen(true);
+          showDialog({ kind: 'review' });
           break;
       }
     };
@@ -169,12 +179,12 @@ function WritingDesk({ services }: { services: DeskServices }) {
       stopReplacedLibrary();
       notices.dispose();
     };
-  }, []);
+  }, [showDialog]);
 
   // The bookshelf opens once per signed-in user and session of the web view (never in local mode).
   useEffect(() => {
-    if (isChapterHistoryPlatform && cloudUser?.id && openBookshelfOnEntry(cloudUser.id)) setBookshelfEntryOpen(true);
-  }, [cloudUser?.id]);
+    if (isChapterHistoryPlatform && cloudUser?.id && openBookshelfOnEntry(cloudUser.id)) showDialog({ kind: 'bookshelf' });
+  }, [cloudUser?.id, showDialog]);
 
   const openStorySearch = async () => {
     try {
@@ -182,7 +192,7 @@ function WritingDesk({ services }: { services: DeskServices }) {
     } catch {
       return; // the editor's save status shows the failure; search reads saved text only
     }
-    setSearchOpen(true);
+    showDialog({ kind: 'search' });
   };
 
   const logout = () => {
@@ -208,15 +218,15 @@ function WritingDesk({ services }: { services: DeskServices }) {
         onToggleLeft={() => pane.togglePane('left')}
         onToggleRight={() => pane.togglePane('right')}
         onToggleFocus={pane.toggleFocus}
-        onOpenMessages={() => setMessagesOpen(true)}
+        onOpenMessages={() => showDialog({ kind: 'messages' })}
         onLogout={logout}
         onOpenAssistant={() => pane.openPane('right')}
         onShowToday={pane.showCompanion}
-        onOpenCalendar={() => setCalendarOpen(true)}
+        onOpenCalendar={() => showDialog({ kind: 'calendar' })}
         onCaptureInspiration={requestNewInspirationCard}
         onOpenStorySearch={() => void openStorySearch()}
         onToggleMusic={pane.toggleMusic}
-        onOpenSettings={() => setSettingsOpen(true)}
+        onOpenSettings={() => showDialog({ kind: 'settings' })}
       />
 
       <div
@@ -254,7 +264,7 @@ function WritingDesk({ services }: { services: DeskServices }) {
             tab={pinnedTab}
             textOutlineEnabled={features.creatorLabV1}
             onClose={() => setPinnedTab(null)}
-            onOpen={(tab) => setWorkspaceTab(tab)}
+            onOpen={openWorkspace}
           />
           <div className="min-h-0 flex-1">
             <WithTimerStatus timer={timer}>
@@ -313,32 +323,32 @@ function WritingDesk({ services }: { services: DeskServices }) {
         </WithTimerStatus>
       )}
       <MusicPanel open={layout.musicOpen} onClose={() => pane.update({ musicOpen: false })} />
-      <StorySearchDialog open={searchOpen} onClose={() => setSearchOpen(false)} />
-      <WritingCalendar open={calendarOpen} onClose={() => setCalendarOpen(false)} />
-      <SettingsDialog open={settingsOpen} onClose={() => setSettingsOpen(false)} />
+      <StorySearchDialog open={isOpen('search')} onClose={() => closeDialog('search')} />
+      <WritingCalendar open={isOpen('calendar')} onClose={() => closeDialog('calendar')} />
+      <SettingsDialog open={isOpen('settings')} onClose={() => closeDialog('settings')} />
       {replacedLibrary && <ReplacedLibraryDialog replaced={replacedLibrary} onReopen={reloadPage} onLater={() => setReplacedLibrary(null)} />}
-      <ChapterReviewDialog open={reviewOpen} onClose={() => setReviewOpen(false)} shortStoryMode={shortStoryMode} />
-      <InspirationCardDialog request={inspirationRequest} onClose={() => setInspirationRequest(null)} />
+      <ChapterReviewDialog open={isOpen('review')} onClose={() => closeDialog('review')} shortStoryMode={shortStoryMode} />
+      <InspirationCardDialog request={dialogOf(dialogs.open, 'inspiration')?.request ?? null} onClose={() => closeDialog('inspiration')} />
       {isCloudMode && cloudUser && MessagesDialog && (
-        <MessagesDialog open={messagesOpen} onClose={() => setMessagesOpen(false)} onUnreadChange={setUnreadCount} />
+        <MessagesDialog open={isOpen('messages')} onClose={() => closeDialog('messages')} onUnreadChange={setUnreadCount} />
       )}
       <StoryWorkspaceDialog
-        tab={workspaceTab}
+        tab={dialogOf(dialogs.open, 'workspace')?.tab ?? null}
         characterFieldsEnabled={features.characterFieldsV2}
         aiBridgeEnabled={features.creativeAiBridgeV1}
         textOutlineEnabled={features.creatorLabV1}
         mindMapEnabled={features.creatorLabV1}
-        onTabChange={setWorkspaceTab}
-        onClose={() => setWorkspaceTab(null)}
+        onTabChange={openWorkspace}
+        onClose={() => closeDialog('workspace')}
         onPin={(tab) => {
           setPinnedTab(tab);
-          setWorkspaceTab(null);
+          closeDialog('workspace');
         }}
       />
       {isChapterHistoryPlatform && (
         <BookshelfDialog
-          open={bookshelfEntryOpen}
-          onClose={() => setBookshelfEntryOpen(false)}
+          open={isOpen('bookshelf')}
+          onClose={() => closeDialog('bookshelf')}
           creatorLabEnabled={features.creatorLabV1}
           inspirationCardsEnabled
           entryMode

@@ -6,7 +6,7 @@ import { waitFor } from '@testing-library/react';
 import { appDialogMessage, render, type Rendered } from '../testing/domTesting';
 import { installBridge, removeBridge } from '../testing/fakeBridge';
 import { AppShell } from './AppShell';
-import { bareDeskServices } from './deskServices';
+import { bareDeskServices } from '../deskContract/deskServices';
 
 let view: Rendered | null = null;
 afterEach(() => {

@@ -1,17 +1,11 @@
 // Where the library database is, and moving it to a folder the writer picks or back to the default.
 import { openFolderDialog } from '../host/dialog';
+import type { StorageLocation } from '../host/commands';
 import { invoke } from '../host/invoke';
 import { pickText, type InterfaceLanguage } from '../i18n/language';
 import { prepareRepositoryForRelocation } from './selectRepository';
 
-export interface StorageLocation {
-  /** The database file in use. */
-  path: string;
-  /** The database file in the application-data folder. */
-  defaultPath: string;
-  /** True when the database lives in a folder the writer chose. */
-  isCustom: boolean;
-}
+export type { StorageLocation };
 
 /** The host's folder for the Markdown mirror, beside the database. */
 export const NOVELS_FOLDER_NAME = '小说';
@@ -53,7 +47,7 @@ export async function pickStorageFolder(databasePath: string | null, language?: 
 }
 
 /** Closes the database safely, then has the host move it (null: back to the default place). */
-export async function relocateDatabase(destination: string | null): Promise<unknown> {
+export async function relocateDatabase(destination: string | null): Promise<StorageLocation> {
   await prepareRepositoryForRelocation();
   return invoke('relocate_database', { destinationDirectory: destination });
 }

@@ -1,6 +1,8 @@
 // The host commands that mirror the library as folders of Markdown chapter files. Each waits
 // for the host's answer and lets a failure reach the caller unchanged: the repository decides
 // whether it stops the change or only warns.
+// The whole save path: docs/save-path.md.
+import type { ChapterFileFailure } from '../host/commands';
 import { invoke } from '../host/invoke';
 import type { FollowUpCommand } from '../host/sql';
 import { chapterParagraphText } from '../model/chapterHtml/chapterParagraphs';
@@ -49,11 +51,7 @@ export function chapterFileAfterRow(chapter: MirrorChapter): FollowUpCommand {
   };
 }
 
-/** A chapter of a batch whose file could not be synced: its place in the batch and the host's text. */
-export interface ChapterFileFailure {
-  index: number;
-  message: string;
-}
+export type { ChapterFileFailure };
 
 /**
  * The files of many chapters of one novel in one command, each with the rules of
@@ -73,8 +71,8 @@ export async function syncChapterFiles(
       position: integer(chapter.position),
     })),
   });
-  const failures = (answer as { failures?: unknown } | null)?.failures;
-  return Array.isArray(failures) ? (failures as ChapterFileFailure[]) : [];
+  const failures = answer?.failures;
+  return Array.isArray(failures) ? failures : [];
 }
 
 export async function pruneChapterFiles(novel: Pick<Novel, 'folderName'>, chapterCount: number): Promise<void> {

@@ -3,9 +3,10 @@
 // an autosave arriving mid-transaction would run inside it and be committed or rolled back
 // with it. Here a transaction keeps the connection from BEGIN IMMEDIATE to its COMMIT or
 // ROLLBACK, and statements on their own go out in order without waiting for each other.
+// The whole save path: docs/save-path.md.
 import type { FollowUpAnswer, FollowUpCommand, QueryResult, SqlValue } from '../host/sql';
 import { LibraryReplacedError, replacedLibraryOf, reportReplacedLibrary } from './replacedLibrary';
-import { sendInOrder } from './sendInOrder';
+import { sendInOrder } from '../model/async';
 import { StatementTurns } from './statementTurns';
 
 export type { FollowUpAnswer, FollowUpCommand, QueryResult, SqlValue };

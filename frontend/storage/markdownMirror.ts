@@ -2,6 +2,7 @@
 // and the syncs after a chapter save, a chapter deletion and a structure save. The mirror is
 // never read back, so a failed sync after a committed change only warns; the repository marks
 // the steps whose failure must stop a change with `required`.
+// The whole save path: docs/save-path.md.
 import { normalizeNovel } from '../model/normalize';
 import type { Chapter, Novel } from '../model/records';
 import type { FollowUpAnswer, FollowUpCommand } from '../host/sql';
@@ -14,8 +15,8 @@ import {
   syncChapterFiles,
 } from './diskMirror';
 import { asError, type LibraryDatabase, type SqlStatements } from './libraryDatabase';
-import { inBatches, sendInOrder, SMALL_BATCH, type BatchLimits } from './sendInOrder';
-import { SerialQueue } from '../model/serialQueue';
+import { SerialQueue, sendInOrder } from '../model/async';
+import { inBatches, SMALL_BATCH, type BatchLimits } from './bridgeBatches';
 import { SQL } from './sqlStatements';
 import { reportStorageNotice } from './storageNotices';
 import { pickText } from '../i18n/language';

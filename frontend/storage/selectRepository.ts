@@ -71,5 +71,3 @@ export function resetLibraryCaches(): void {
   }
   selected = null;
 }
-
-export const setCloudCacheUser = setRepositoryUser;

@@ -1,6 +1,7 @@
 // The library of local mode: the SQLite database tamsel.db, mirrored to disk as a folder of
 // Markdown chapter files per novel. All of the front end's SQL is in this module and its
 // statement list (sqlStatements.ts); how the mirror follows the rows is in markdownMirror.ts.
+// The whole save path: docs/save-path.md.
 import { Database } from '../host/sql';
 import { normalizeAiModelMode } from '../model/aiConfiguration';
 import { nowIso } from '../model/ids';
@@ -23,7 +24,8 @@ import {
   type NovelStructureSaved,
   type NovelStructureUpdate,
 } from './repository';
-import { inBatches, sendInOrder, SMALL_BATCH } from './sendInOrder';
+import { sendInOrder } from '../model/async';
+import { inBatches, SMALL_BATCH } from './bridgeBatches';
 import { insertChapters, novelSettingKey, SQL, upsertFixedSetting } from './sqlStatements';
 import { aiConfigurationText, bookshelfPreferencesText, chapterValues, creativeDataValues } from './sqliteRows';
 

@@ -5,7 +5,8 @@
 // statements (a transaction, or reads that must see nothing else in between) starts only once
 // everything handed in before it has been answered, and nothing handed in after it starts before
 // it has ended.
-import { startNow } from '../model/serialQueue';
+// The whole save path: docs/save-path.md.
+import { startNow } from '../model/async';
 
 interface Turn {
   group: boolean;

@@ -1,4 +1,5 @@
 // Chapter text from the editor, AI results on chapters and writing minutes.
+// The whole save path: docs/save-path.md.
 import { createAiHistoryEntry, normalizeAiHistory, prependAiHistory } from '../model/aiHistory';
 import type { ChapterReview } from '../model/aiRecords';
 import { getInterfaceLanguage } from '../i18n/language';
@@ -7,7 +8,7 @@ import type { Chapter, WritingRecord } from '../model/records';
 import { countWords, isBlank, summarizeChapterText } from '../model/text';
 import type { StoreContext } from './context';
 import { messageOf, storeText } from './messages';
-import { settleAll } from './settleAll';
+import { settleAll } from '../model/async';
 import type { LibraryStoreActions } from './state';
 import { getTodayRecord, noteBookedDay, replaceWritingRecord } from './writingRecords';
 

@@ -1,10 +1,11 @@
 // Chapter and writing-record writes. Each write runs on the save queue and takes the newest record
 // when it runs, not the copy it was asked with, so no write can roll back newer text, move a chapter
 // back to an old place, or re-create a chapter deleted meanwhile.
+// The whole save path: docs/save-path.md.
 import type { NovelRepository } from '../storage/repository';
 import { nowIso } from '../model/ids';
 import type { Chapter, WritingRecord } from '../model/records';
-import type { SerialQueue } from '../model/serialQueue';
+import type { SerialQueue } from '../model/async';
 import type { LibraryStore, LibraryStoreState } from './state';
 
 interface UnwrittenChapter {

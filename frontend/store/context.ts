@@ -5,7 +5,7 @@ import type { ChapterWriter } from './chapterWriter';
 import type { UnsentChapterTracker } from './unsentChapters';
 import type { FirstLoad } from './firstLoad';
 import type { LibraryStoreServices } from './services';
-import type { SerialQueue } from '../model/serialQueue';
+import type { SerialQueue } from '../model/async';
 import type { LibraryStore, LibraryStoreState } from './state';
 
 export interface SaveCounters {

@@ -13,14 +13,13 @@ import { importAction } from './importAction';
 import { initializeAction } from './initialize';
 import { preferenceActions } from './preferenceActions';
 import { restoreAction } from './restoreAction';
-import { settleAll } from './settleAll';
 import { initialLibraryState, type LibraryStore } from './state';
 import { unsavedTextOf, whenAllWritten } from './unsavedText';
 import { structureActions } from './structureActions';
 import { holdableViewNotices } from './viewNotices';
 import { workActions } from './workActions';
 import { nowIso } from '../model/ids';
-import { SerialQueue } from '../model/serialQueue';
+import { SerialQueue, settleAll } from '../model/async';
 
 export interface LibraryStoreOptions {
   /** The repository, and the features that take part in saves; a feature not given is absent. */

@@ -8,7 +8,7 @@ import type { Chapter, Novel, Volume } from '../model/records';
 import { hasText, trimWhitespace } from '../model/text';
 import type { StoreContext } from './context';
 import { messageOf, storeText } from './messages';
-import { settleAll } from './settleAll';
+import { settleAll } from '../model/async';
 import type { ImportPreviewInput, LibraryStoreActions } from './state';
 import { loadSummariesInBackground } from './summaries';
 import { leaveOpenWork, openWorkState, switchOpenWork } from './workActions';

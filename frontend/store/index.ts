@@ -9,12 +9,11 @@ export {
   useLibraryStore,
   whenAllWritten,
 } from './pageStore';
-export { createLibraryStore, type LibraryStoreInstance, type LibraryStoreOptions } from './createLibraryStore';
+export { createLibraryStore } from './createLibraryStore';
 export { FLUSH_SAVE_EVENT, type FlushSaveDetail } from './flushEvent';
-export { PENDING_DRAFT_NOTICE_EVENT } from './initialize';
 // What storage tells the writer, where the library lies and when the desk is shown reach the views
 // through the store's module, as everything else does.
-export { listenToStorageNotices, type StorageNotice } from '../storage/storageNotices';
+export { listenToStorageNotices } from '../storage/storageNotices';
 export { listenToReplacedLibrary, type ReplacedLibrary } from '../storage/replacedLibrary';
 export {
   getStorageLocation,
@@ -28,32 +27,21 @@ export {
 } from '../storage/databaseLocation';
 export { deskShown } from '../storage/deskShown';
 export {
-  featurelessServices,
-  noPendingDrafts,
-  type AiLayerService,
   type ChapterHistoryService,
   type DraftRestoreCounts,
-  type LibraryStoreFeatureOverrides,
-  type LibraryStoreServiceOverrides,
   type LibraryStoreServices,
   type PendingChapterDraftInput,
   type PendingDraftService,
   type RestoredChapterDraft,
   type StoryMemory,
   type StoryMemoryContext,
-  type StoryMemoryService,
 } from './services';
 export { getMonthWords, getTodayRecord, writingDay } from './writingRecords';
 export { noUnsentChapters } from './state';
 export type {
-  AiHistoryInput,
-  ChapterHistoryEntry,
   ImportPreviewInput,
-  InspirationCardInput,
   LibraryStore,
-  LibraryStoreActions,
   LibraryStoreState,
   SaveStatus,
-  StructureSaveStatus,
   UnsentChapters,
 } from './state';

@@ -11,7 +11,7 @@ import type { StoreContext } from './context';
 import { bringBackKeptTexts } from './keptTexts';
 import { volumesOfWork, openWorkFrom } from './loading';
 import { messageOf, storeText } from './messages';
-import { settleAll } from './settleAll';
+import { settleAll } from '../model/async';
 import type { LibraryStoreActions } from './state';
 import { loadSummariesInBackground } from './summaries';
 import { openWorkState } from './workActions';

@@ -1,5 +1,6 @@
 // The page's repository as the store uses it: the same members, and a word to the store whenever the
 // library took a write, since a storage that takes writes again can take what waits for a retry.
+// The whole save path: docs/save-path.md.
 import type { NovelRepository } from '../storage/repository';
 
 const WRITE_MEMBER = /^(save|delete|rename)/;

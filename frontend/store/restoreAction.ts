@@ -6,7 +6,7 @@ import type { Chapter } from '../model/records';
 import { summarizeChapterText } from '../model/text';
 import type { StoreContext } from './context';
 import { storeText } from './messages';
-import { settleAll } from './settleAll';
+import { settleAll } from '../model/async';
 import type { ChapterHistoryEntry, LibraryStoreActions } from './state';
 import { saveStructure } from './structureActions';
 

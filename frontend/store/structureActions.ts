@@ -18,7 +18,7 @@ import { trimWhitespace } from '../model/text';
 import type { StoreContext } from './context';
 import { chaptersOfWork, defaultChapter, openChapterId, revisionOf } from './loading';
 import { messageOf, storeText } from './messages';
-import { settleAll } from './settleAll';
+import { settleAll } from '../model/async';
 import type { LibraryStoreActions, LibraryStoreState } from './state';
 
 function isStructureConflict(error: unknown): boolean {

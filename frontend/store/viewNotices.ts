@@ -2,6 +2,7 @@
 // to the host before the views redraw holds them back until the microtasks already queued have
 // run: the state itself changes at once (every action reads it), and each view is told once, of
 // the whole change, a moment later, before anything is drawn.
+// The whole save path: docs/save-path.md.
 import type { StoreApi } from 'zustand';
 
 type Listener<T> = (state: T, previous: T) => void;

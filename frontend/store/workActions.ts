@@ -9,7 +9,7 @@ import { trimWhitespace } from '../model/text';
 import type { StoreContext } from './context';
 import { defaultChapter, openWorkFrom, revisionOf, type OpenedWork } from './loading';
 import { storeText } from './messages';
-import { settleAll } from './settleAll';
+import { settleAll } from '../model/async';
 import type { LibraryStoreActions, LibraryStoreState } from './state';
 
 export const COVER_IMAGE_LIMIT = 450000;

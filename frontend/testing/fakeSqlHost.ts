@@ -2,9 +2,10 @@
 // the SQL service's four operations over a real SQLite database (migrated with the host's own
 // twelve scripts) and the mirror commands, which it records. Used by tests only. SQLite is the one
 // built into Node.js, so installing the test tools compiles nothing.
-import { readFileSync } from 'node:fs';
+import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { DatabaseSync, type SQLInputValue, type StatementSync } from 'node:sqlite';
+import { hostCommandArguments, isHostCommand, type ArgumentKind, type ArgumentKinds, type HostCommands } from '../host/commands';
 import { installBridge, removeBridge } from './fakeBridge';
 import { replyWithTextsApart } from './textsApartReply';
 
@@ -16,18 +17,14 @@ export interface Migration {
   script: string;
 }
 
-/** The migration list of the host, read from its source so both run the very same scripts. */
+/** The host's migrations, read from the very files it embeds, so both run the same scripts. */
 export function hostMigrations(): Migration[] {
-  const source = readFileSync(path.resolve(__dirname, '../../src/lib/migrations.cpp'), 'utf8');
-  const scripts = new Map<string, string>();
-  for (const match of source.matchAll(/const char\* const (\w+) = R"sql\(([\s\S]*?)\)sql";/g)) {
-    scripts.set(match[1]!, match[2]!);
-  }
+  const folder = path.resolve(__dirname, '../../src/lib/migrations');
   const migrations: Migration[] = [];
-  for (const match of source.matchAll(/\{(\d+), "(\w+)", (\w+)\}/g)) {
-    const script = scripts.get(match[3]!);
-    if (script === undefined) throw new Error(`migration script ${match[3]} not found`);
-    migrations.push({ version: Number(match[1]), description: match[2]!, script });
+  for (const name of readdirSync(folder).sort()) {
+    const match = /^(\d{4})_(\w+)\.sql$/.exec(name);
+    if (!match) continue;
+    migrations.push({ version: Number(match[1]), description: match[2]!, script: readFileSync(path.join(folder, name), 'utf8') });
   }
   return migrations;
 }
@@ -52,20 +49,22 @@ function returnsRows(statement: StatementSync): boolean {
   return statement.columns().length > 0;
 }
 
-type ArgumentTypes = Record<string, 'string' | 'integer' | 'list'>;
+/** The mirror commands; their arguments are checked as the contract says the host reads them. */
+const mirrorCommands = [
+  'ensure_novel_folder',
+  'sync_chapter_file',
+  'sync_chapter_files',
+  'delete_chapter_file',
+  'prune_chapter_files',
+  'rename_novel_folder',
+  'archive_novel_folder',
+] as const satisfies readonly (keyof HostCommands)[];
 
-const chapterFileArgs: ArgumentTypes = { title: 'string', content: 'string', position: 'integer' };
+const chapterFileArgs: ArgumentKinds = hostCommandArguments.sync_chapter_files.chapters.listOf;
 
-/** The mirror commands and the types of their arguments, as the host's dispatcher checks them. */
-const mirrorCommands: Record<string, ArgumentTypes> = {
-  ensure_novel_folder: { folderName: 'string', novelName: 'string' },
-  sync_chapter_file: { folderName: 'string', novelName: 'string', ...chapterFileArgs },
-  sync_chapter_files: { folderName: 'string', novelName: 'string', chapters: 'list' },
-  delete_chapter_file: { folderName: 'string', position: 'integer' },
-  prune_chapter_files: { folderName: 'string', chapterCount: 'integer' },
-  rename_novel_folder: { oldFolderName: 'string', newFolderName: 'string', novelName: 'string' },
-  archive_novel_folder: { folderName: 'string' },
-};
+function mirrorCommandArguments(op: string): ArgumentKinds | undefined {
+  return (mirrorCommands as readonly string[]).includes(op) && isHostCommand(op) ? hostCommandArguments[op] : undefined;
+}
 
 export interface MirrorCall {
   command: string;
@@ -278,7 +277,7 @@ export class FakeSqlHost {
   }
 
   private command(op: string, args: Record<string, unknown>): unknown {
-    const expected = mirrorCommands[op];
+    const expected = mirrorCommandArguments(op);
     if (!expected) throw new Error(`unknown command ${op}`);
     checkArguments(op, args, expected);
     if (op === 'sync_chapter_files') return this.batch(args);
@@ -310,10 +309,19 @@ function batchChapters(args: Record<string, unknown>): Record<string, unknown>[]
   return Array.isArray(args.chapters) ? (args.chapters as Record<string, unknown>[]) : [];
 }
 
-function checkArguments(op: string, args: Record<string, unknown>, expected: ArgumentTypes): void {
-  for (const [key, type] of Object.entries(expected)) {
-    const value = args[key];
-    const fits = type === 'string' ? typeof value === 'string' : type === 'list' ? Array.isArray(value) : Number.isInteger(value);
-    if (!fits) throw new Error(`invalid args \`${key}\` for command \`${op}\``);
+/** Whether a value is one the host reads as `kind` (a list's items are checked on their own). */
+function fits(value: unknown, kind: ArgumentKind): boolean {
+  if (typeof kind === 'object' || kind === 'optional_list') return value === null || value === undefined || Array.isArray(value);
+  if (kind === 'text') return typeof value === 'string';
+  if (kind === 'optional_text') return value === null || value === undefined || typeof value === 'string';
+  if (kind === 'integer') return Number.isInteger(value);
+  if (kind === 'boolean') return typeof value === 'boolean';
+  if (kind === 'optional_boolean') return value === null || value === undefined || typeof value === 'boolean';
+  return true;
+}
+
+function checkArguments(op: string, args: Record<string, unknown>, expected: ArgumentKinds): void {
+  for (const [key, kind] of Object.entries(expected)) {
+    if (!fits(args[key], kind)) throw new Error(`invalid args \`${key}\` for command \`${op}\``);
   }
 }

@@ -1,7 +1,7 @@
 import { ArrowDown, ArrowUp, Sparkles, Trash2 } from 'lucide-react';
 import { useI18n } from '../i18n/LanguageProvider';
 import { pickText } from '../i18n/language';
-import { IconButton } from './ui';
+import { IconButton } from '../ui/workspaceControls';
 
 interface ItemActionsProps {
   index: number;

@@ -5,7 +5,7 @@ import { pickText } from '../i18n/language';
 import type { Chapter, PlotCard } from '../model/records';
 import { ItemActions } from './ItemActions';
 import { moveItem, removeItem, replaceItem, titleOrDefault } from './items';
-import { areaClass, ChapterSelect, EmptyState, inputClass } from './ui';
+import { areaClass, ChapterSelect, EmptyState, inputClass } from '../ui/workspaceControls';
 import { useCreativeData, writeCreativeData } from './workspaceData';
 
 interface PlotCardsTabProps {

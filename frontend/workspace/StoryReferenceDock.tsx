@@ -4,14 +4,14 @@ import { useCallback, useEffect, useLayoutEffect, useRef, useState, type Pointer
 import { useI18n } from '../i18n/LanguageProvider';
 import { pickText } from '../i18n/language';
 import { useLibraryStore } from '../store';
-import type { WorkspaceTab } from '../shell';
+import type { WorkspaceTab } from '../deskContract';
 import { boxOf, controlBoxes } from '../ui/controlBoxes';
 import { CloseButton } from '../ui/DialogControls';
 import type { Box } from '../ui/clearSpot';
 import { keptClearPanels, subscribeKeptClear } from '../ui/keptClear';
 import { clampDockPosition, dockClearOf, readDockPosition, storeDockPosition, type DockPoint } from './dockPosition';
 import { replaceItem } from './items';
-import { IconButton } from './ui';
+import { IconButton } from '../ui/workspaceControls';
 import { useCreativeData, writeCreativeData } from './workspaceData';
 
 export interface StoryReferenceDockProps {

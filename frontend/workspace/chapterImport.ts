@@ -1,10 +1,10 @@
 // "Import chapter" without the AI bridge: the open chapter's story memory goes straight into the workspace.
 import { pickText, type InterfaceLanguage } from '../i18n/language';
 import type { Chapter, CreativeData } from '../model/records';
-import { eventCardNames, plotCardFromEvent } from './adoption/draftAdoption';
-import { emptyCharacterFields } from './characterFields';
-import { makeItemId } from './mindmap/ids';
-import type { WorkspaceTab } from '../shell';
+import { eventCardNames, plotCardFromEvent } from '../draftAdoption';
+import { emptyCharacterFields } from '../model/characterFields';
+import { makeItemId } from '../model/itemIds';
+import type { WorkspaceTab } from '../deskContract';
 
 export type ImportOutcome = { data: CreativeData } | { message: string };
 

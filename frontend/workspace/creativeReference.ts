@@ -1,7 +1,7 @@
 // Hands one item of the story workspace to the AI assistant through a window event.
 import { promptTexts } from '../ai';
-import { CREATIVE_AI_REFERENCE_EVENT } from '../shell';
-import { randomTail } from './mindmap/ids';
+import { CREATIVE_AI_REFERENCE_EVENT } from '../deskContract';
+import { randomTail } from '../model/itemIds';
 
 export type CreativeReferenceKind = 'outline' | 'character' | 'plotCard';
 

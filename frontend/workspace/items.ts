@@ -1,8 +1,8 @@
 // New workspace items, moving and deleting them; after every change `position` is the item's index.
 import { pickText, type InterfaceLanguage } from '../i18n/language';
 import type { CharacterCustomField, OutlineBeat, PlotCard, StoryCharacter } from '../model/records';
-import { emptyCharacterFields } from './characterFields';
-import { makeItemId } from './mindmap/ids';
+import { emptyCharacterFields } from '../model/characterFields';
+import { makeItemId } from '../model/itemIds';
 
 export const CUSTOM_FIELD_LIMIT = 20;
 export const CUSTOM_FIELD_LABEL_LENGTH = 20;

@@ -3,7 +3,7 @@
 import { createContext, useContext, useEffect, useMemo, useState } from 'react';
 import type { SaveResult } from '../export';
 import type { MessageKey } from '../i18n/translate';
-import { createNoticeController } from '../shell';
+import { createNoticeController } from '../deskContract';
 
 export function savedFileMessageKey(result: SaveResult): MessageKey | null {
   if (result.status === 'cancelled') return null;

@@ -9,11 +9,11 @@ import { AiProviderPresets } from '../model/aiConfiguration';
 import { createChapterRecord, createNovelRecord, emptyCreativeData } from '../model/constructors';
 import type { CreativeData, StoryCharacter } from '../model/records';
 import { useLibraryStore } from '../store';
-import { CREATIVE_AI_REFERENCE_EVENT, deskRequestFor, type CreativeAiReference, type WorkspaceTab } from '../shell/deskEvents';
+import { CREATIVE_AI_REFERENCE_EVENT, deskRequestFor, type CreativeAiReference, type WorkspaceTab } from '../deskContract/deskEvents';
 import { installBridge, removeBridge } from '../testing/fakeBridge';
 import { waitFor } from '@testing-library/react';
 import { answerAppDialog, appDialogMessage, byName, click, render, type Rendered } from '../testing/domTesting';
-import { emptyCharacterFields } from './characterFields';
+import { emptyCharacterFields } from '../model/characterFields';
 import { StoryWorkspaceDialog } from './StoryWorkspaceDialog';
 
 const initial = useLibraryStore.getState();

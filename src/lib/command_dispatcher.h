@@ -2,6 +2,7 @@
 // The one handler through which the page reaches the own commands. It finds
 // the command's row, runs its handler (which reads the arguments by key) on
 // the worker the row names, and answers every call it handles exactly once.
+// The whole save path: docs/save-path.md.
 #include <functional>
 #include <string>
 

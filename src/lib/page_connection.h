@@ -2,6 +2,7 @@
 // One SQLite connection that runs the page's statements: guarded
 // (page_sql_guard.h), each statement stopped once it has run past the time
 // limit, rows answered as the JSON the page reads. Used by one thread at a time.
+// The whole save path: docs/save-path.md.
 #include <sqlite3.h>
 
 #include <atomic>

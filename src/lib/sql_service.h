@@ -16,6 +16,7 @@
 // merged into the file it belongs to and emptied, and reads go on in that
 // file until the page loads the key again, which closes it and opens the
 // file now at the path.
+// The whole save path: docs/save-path.md.
 #include <sqlite3.h>
 
 #include <chrono>

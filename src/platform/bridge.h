@@ -2,6 +2,7 @@
 // The page's one way into the host: a script-message handler with reply named
 // "tamsel". The page posts {op, args}; op is an own command or a granted host
 // operation ("plugin:<group>|<op>"); every call gets one JSON text back.
+// The whole save path: docs/save-path.md.
 #include <webkit2/webkit2.h>
 
 #include <string>

@@ -1,6 +1,7 @@
 #pragma once
 // One open call of the page: answered exactly once, from any thread; the
 // answer is carried to the GTK main loop and handed to the page there.
+// The whole save path: docs/save-path.md.
 #include <webkit2/webkit2.h>
 
 #include <functional>

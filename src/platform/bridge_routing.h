@@ -2,6 +2,7 @@
 // Where one message of the page goes, without any GTK: who may call at all,
 // then a host operation from its table or an own command through the
 // dispatcher. Every message is answered exactly once.
+// The whole save path: docs/save-path.md.
 #include <string_view>
 
 #include "command_dispatcher.h"

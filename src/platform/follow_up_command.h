@@ -12,6 +12,7 @@
 // The reply: the statement's failure as it came, or {rows, then}, `then`
 // being the command's own reply ({ok, value} or {ok, error}) or null when it
 // did not run. The rows are answered inline (no texts apart).
+// The whole save path: docs/save-path.md.
 #include <optional>
 #include <string>
 #include <vector>

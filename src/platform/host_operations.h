@@ -4,6 +4,7 @@
 // window `main` only) and what the shell provides: a name without a row is
 // refused. Adding one is a row and its handler in host_operations.cpp.
 // No GTK here: what needs the desktop goes through `Desktop`.
+// The whole save path: docs/save-path.md.
 #include <functional>
 #include <optional>
 #include <span>

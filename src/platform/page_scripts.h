@@ -1,5 +1,6 @@
 #pragma once
 // The script the shell puts into the top frame of every page it shows.
+// The whole save path: docs/save-path.md.
 #include <string>
 #include <string_view>
 

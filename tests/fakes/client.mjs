@@ -58,7 +58,11 @@ function stopChild(child) {
   });
 }
 
-/** One HTTP(S) exchange with a fresh connection; answers { status, headers, text, json }. */
+/**
+ * One HTTP(S) exchange with a fresh connection; answers { status, headers, text, json }.
+ * @param {string} url
+ * @param {{ method?: string, body?: unknown, headers?: Record<string, string>, ca?: Buffer }} [options]
+ */
 function exchange(url, { method = 'GET', body, headers = {}, ca } = {}) {
   const target = new URL(url);
   const transport = target.protocol === 'https:' ? https : http;
@@ -132,13 +136,20 @@ export class CloudFake extends Fake {
     this.ca = readFileSync(info.caFile);
   }
 
-  /** A request to the service over TLS (verified against the run's CA), with an optional bearer token. */
+  /**
+   * A request to the service over TLS (verified against the run's CA), with an optional bearer token.
+   * @param {string} method
+   * @param {string} servicePath
+   * @param {{ body?: unknown, token?: string, headers?: Record<string, string> }} [options]
+   */
   request(method, servicePath, { body, token, headers = {} } = {}) {
+    /** @type {Record<string, string>} */
     const allHeaders = { Accept: 'application/json', ...headers };
     if (token) allHeaders.Authorization = `Bearer ${token}`;
     return exchange(`${this.origin}${servicePath}`, { method, body, headers: allHeaders, ca: this.ca });
   }
 
+  /** @param {{ to?: string, kind?: string }} [filter] */
   async outbox({ to, kind } = {}) {
     const query = new URLSearchParams();
     if (to) query.set('to', to);
@@ -228,7 +239,11 @@ export class AiFake extends Fake {
     return `http://${this.info.host}:${this.port}/scenario/${name}/v1/chat/completions${query ? `?${query}` : ''}`;
   }
 
-  /** Posts a chat completion the way the host does; answers { status, headers, text, json }. */
+  /**
+   * Posts a chat completion the way the host does; answers { status, headers, text, json }.
+   * @param {string} prompt
+   * @param {{ url?: string, model?: string, headers?: Record<string, string> }} [options]
+   */
   complete(prompt, { url = this.url, model = 'fake-model', headers = {} } = {}) {
     const body = { model, messages: [{ role: 'system', content: 'system' }, { role: 'user', content: prompt }], temperature: 0.8, stream: false };
     return exchange(url, { method: 'POST', body, headers });

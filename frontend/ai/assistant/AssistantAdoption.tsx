@@ -1,8 +1,8 @@
-// Adopting a draft of the assistant into the story workspace, through the workspace's own adopt
+// Adopting a draft of the assistant into the story workspace, through the draft adoption
 // dialog: the ticked items are merged into the open work's creative data, and the panel says what
 // was added and filled (and what did not fit the text outline).
 import { useLibraryStore } from '../../store';
-import { DraftAdoptionDialog, mergeDraft } from '../../workspace';
+import { DraftAdoptionDialog, mergeDraft } from '../../draftAdoption';
 import { assistantText } from './assistantTexts';
 import type { AssistantModel } from './useAssistant';
 

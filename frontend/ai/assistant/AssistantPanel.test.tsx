@@ -6,7 +6,7 @@ import { AiProviderPresets } from '../../model/aiConfiguration';
 import { createChapterRecord, emptyCreativeData } from '../../model/constructors';
 import type { Chapter, CreativeData } from '../../model/records';
 import { useLibraryStore } from '../../store';
-import { OPEN_SETTINGS_EVENT } from '../../shell/deskEvents';
+import { OPEN_SETTINGS_EVENT } from '../../deskContract/deskEvents';
 import { waitFor } from '@testing-library/react';
 import { byName, click, press, render, typeInto, type Rendered } from '../../testing/domTesting';
 import { applyAiConfiguration } from '../aiRequest';
@@ -15,7 +15,7 @@ import { AssistantPanel } from './AssistantPanel';
 import { resetAssistantSession } from './assistantSession';
 import { setConversation } from './conversations';
 import { installBridge, removeBridge } from '../../testing/fakeBridge';
-import { emptyCharacterFields } from '../../workspace/characterFields';
+import { emptyCharacterFields } from '../../model/characterFields';
 
 const chapter = (id: string, content: string): Chapter => ({ ...createChapterRecord(`章${id}`, 'n'), id, content });
 const initial = useLibraryStore.getState();

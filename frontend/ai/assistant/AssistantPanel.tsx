@@ -2,7 +2,7 @@
 import { History, Sparkles } from 'lucide-react';
 import { useMemo } from 'react';
 import { useI18n } from '../../i18n/LanguageProvider';
-import type { AssistantPanelProps } from '../../shell';
+import type { AssistantPanelProps } from '../../deskContract';
 import { BrandMark } from '../../ui/BrandMark';
 import { AiErrorBoundary } from '../ui/AiErrorBoundary';
 import { assistantText } from './assistantTexts';

@@ -7,7 +7,7 @@ import { useLibraryStore } from '../../store';
 import { computeContentSignature, countWords } from '../../model/text';
 import { CancelRequestButton } from '../../ui/CancelRequestButton';
 import { aiErrorText } from '../aiErrors';
-import { draftFromChapterMemory } from '../../workspace';
+import { draftFromChapterMemory } from '../../draftAdoption';
 import { MEMORY_MINIMUM_WORDS } from '../storyMemory';
 import { AiErrorNote } from '../ui/AiErrorNote';
 import { assistantText } from './assistantTexts';

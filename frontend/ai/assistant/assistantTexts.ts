@@ -1,6 +1,6 @@
 // The assistant panel's own texts, in the interface language at the moment they are shown.
 import { pickText } from '../../i18n/language';
-import { outlineLimitNotice } from '../../workspace';
+import { outlineLimitNotice } from '../../draftAdoption';
 
 export const assistantText = {
   requestFailed: () => pickText('暂时连接不上 AI，请稍后再试。', 'Could not reach AI. Please try again later.'),

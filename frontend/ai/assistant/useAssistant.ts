@@ -5,7 +5,7 @@
 // cancel.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { AI_EDIT_EVENT, EDITOR_SELECTION_EVENT, type AiEditRequest, type EditorSelection } from '../../editor';
-import type { CreativeAiReference } from '../../shell';
+import type { CreativeAiReference } from '../../deskContract';
 import { useLibraryStore } from '../../store';
 import type { AiErrorText } from '../aiErrors';
 import { AI_ACTION_EVENT, type AiActionDetail } from '../rescueRequest';
@@ -19,7 +19,6 @@ import { cancelRequest, dispatchReply, showPanel, takeKeptError, useAssistantSes
 import { getConversation, setConversation } from './conversations';
 import { useContextReferences } from './useContextReferences';
 
-export type { PendingEdit } from './assistantReply';
 
 export type AssistantTab = 'assistant' | 'story';
 

@@ -1,7 +1,7 @@
 // Reading a structured assistant reply. Model output is untrusted: whatever it holds, this answers
 // a text and a well-formed draft and never throws.
-import type { CreativeDraft } from '../../workspace';
-import { characterFieldNames, type CharacterFieldName } from '../../workspace';
+import type { CreativeDraft } from '../../draftAdoption';
+import { characterFieldNames, type CharacterFieldName } from '../../model/characterFields';
 import { cutUtf16, isPlainObject, textField } from './textCuts';
 
 export type { CreativeDraft };

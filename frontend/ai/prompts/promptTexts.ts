@@ -5,7 +5,7 @@ import { englishPromptTexts } from './promptTexts.en';
 import { chinesePromptTexts } from './promptTexts.zh';
 import type { PromptTexts } from './promptTextTypes';
 
-export type { QuickActionText, QuickActionId, PromptTexts, ReviewPlatform, ReviewPromptTexts } from './promptTextTypes';
+export type { QuickActionId, PromptTexts, ReviewPlatform } from './promptTextTypes';
 
 export function promptTexts(language: InterfaceLanguage = getInterfaceLanguage()): PromptTexts {
   return language === 'en' ? englishPromptTexts : chinesePromptTexts;

@@ -2,7 +2,7 @@
 // folded under it, and the way to the AI settings when it is about the provider, a binding or a key.
 import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
-import { OPEN_SETTINGS_EVENT } from '../../shell';
+import { OPEN_SETTINGS_EVENT } from '../../deskContract';
 import { mentionsAiSettings, type AiErrorText } from '../aiErrors';
 
 export function AiErrorNote({ error, note }: { error: AiErrorText; note?: string }) {

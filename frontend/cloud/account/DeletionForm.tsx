@@ -2,7 +2,7 @@
 import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
 import { MessageLine, SettingsHint } from '../../settings';
-import { displayIdentity, type DeskUser } from '../../shell';
+import { displayIdentity, type DeskUser } from '../../deskContract';
 import { dangerButtonClass, fieldClass, secondaryButtonClass } from '../../ui/SmallDialog';
 import { AccountBlock } from './AccountBlock';
 import { useDeletionForm } from './useDeletionForm';

@@ -1,7 +1,7 @@
 // The account's pen name and its save.
 import { useI18n } from '../../i18n/LanguageProvider';
 import { MessageLine, SettingsHint } from '../../settings';
-import type { DeskUser } from '../../shell';
+import type { DeskUser } from '../../deskContract';
 import { fieldClass, primaryButtonClass } from '../../ui/SmallDialog';
 import { AccountBlock } from './AccountBlock';
 import { useNicknameForm } from './useNicknameForm';

@@ -1,5 +1,5 @@
 // The rules the account forms check before they ask the cloud service.
-import type { DeskUser } from '../../shell';
+import type { DeskUser } from '../../deskContract';
 import { isMainlandPhone } from '../signInRules';
 
 /** Trimmed, inner runs of white space as one space; null when empty or over 30 code points. */

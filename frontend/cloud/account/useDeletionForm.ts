@@ -3,7 +3,7 @@
 import { useEffect, useState, type FormEvent } from 'react';
 import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
-import type { DeskUser } from '../../shell';
+import type { DeskUser } from '../../deskContract';
 import { clearCloudCache } from '../cloudRepositorySelection';
 import { callCloudApi, errorMessageOf } from '../cloudApi';
 import { page } from '../page';

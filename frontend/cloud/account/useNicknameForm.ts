@@ -1,7 +1,7 @@
 // The pen name being edited, its save and the message that follows.
 import { useState, type FormEvent } from 'react';
 import { useI18n } from '../../i18n/LanguageProvider';
-import type { DeskUser } from '../../shell';
+import type { DeskUser } from '../../deskContract';
 import { errorMessageOf } from '../cloudApi';
 import { cleanNickname } from './accountRules';
 

@@ -148,5 +148,3 @@ export function signInLayout(state: SignInState) {
     showsConfirm: mode === 'reset' && (resetToken !== null || phoneResetting),
   };
 }
-
-export type SignInLayout = ReturnType<typeof signInLayout>;

@@ -1,7 +1,6 @@
 // The closed lists of formatting values that chapter HTML may carry. Anything else reads as the default.
 
 export const paragraphTextSizes = ['normal', 'small', 'large'] as const;
-export type ParagraphTextSize = (typeof paragraphTextSizes)[number];
 
 export const blockLineHeights = ['default', 'compact', 'comfortable', 'relaxed', 'spacious'] as const;
 export type BlockLineHeight = (typeof blockLineHeights)[number];

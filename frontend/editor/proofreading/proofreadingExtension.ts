@@ -37,13 +37,6 @@ export function setUnderlines(tr: Transaction, issues: readonly LocatedIssue[]):
   return tr.setMeta(proofreadingKey, issues).setMeta('addToHistory', false);
 }
 
-/** Where the underline of a finding is now, after the edits since it was set; null when its text is gone. */
-export function underlineRange(state: EditorState, id: string): { from: number; to: number } | null {
-  const set = proofreadingKey.getState(state);
-  const [found] = set?.find(undefined, undefined, (spec) => (spec as UnderlineSpec).id === id) ?? [];
-  return found ? { from: found.from, to: found.to } : null;
-}
-
 export interface ProofreadingStorage {
   /** Told of a click on an underline, with the finding's id; the editor's proofreading sets it. */
   onUnderlineClick: (id: string) => void;

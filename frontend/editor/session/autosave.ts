@@ -1,7 +1,9 @@
 // The autosave: unsaved text is saved once it has rested, and during a long burst of typing once the
 // maximum wait runs out. The device draft's staging follows the same unsaved text.
+// The whole save path: docs/save-path.md.
+import { MaxWait, QuietTimer } from '../../model/async';
 import type { DraftStaging } from './draftStaging';
-import { QuietTimer, type PendingText } from './quietTimer';
+import { samePendingText, type PendingText } from './pendingText';
 import type { SavingParts } from './savingParts';
 import { AUTOSAVE_DELAY_MS, AUTOSAVE_MAX_WAIT_MS } from './sessionTypes';
 
@@ -11,11 +13,10 @@ export interface AutosaveParts extends SavingParts {
 }
 
 export class Autosave {
-  private readonly autosave = new QuietTimer(AUTOSAVE_DELAY_MS);
+  private readonly autosave = new QuietTimer<PendingText>(AUTOSAVE_DELAY_MS, samePendingText);
   // The maximum wait: armed when text first differs from the stored text, due when it runs out.
   // A due save waits for a composition's end and for the save this session has running.
-  private maxWaitTimer: ReturnType<typeof setTimeout> | null = null;
-  private maxWaitDue = false;
+  private readonly maxWait = new MaxWait(AUTOSAVE_MAX_WAIT_MS, () => this.saveWhenDue());
   private autosaveRunning = false;
 
   constructor(private readonly parts: AutosaveParts) {}
@@ -25,14 +26,8 @@ export class Autosave {
     const pending = this.pendingText();
     this.autosave.follow(pending, (text) => this.autosaveNow(text));
     this.parts.staging?.follow(pending);
-    if (!pending) this.stopMaxWait();
-    else if (this.maxWaitTimer === null && !this.maxWaitDue) {
-      this.maxWaitTimer = setTimeout(() => {
-        this.maxWaitTimer = null;
-        this.maxWaitDue = true;
-        this.saveWhenDue();
-      }, AUTOSAVE_MAX_WAIT_MS);
-    }
+    if (!pending) this.maxWait.stop();
+    else this.maxWait.arm();
     this.saveWhenDue();
   }
 
@@ -49,7 +44,7 @@ export class Autosave {
   stop(): void {
     this.autosave.clear();
     this.parts.staging?.clear();
-    this.stopMaxWait();
+    this.maxWait.stop();
   }
 
   /** The current chapter and the buffer's text when the buffer holds unsaved text of it. */
@@ -80,17 +75,11 @@ export class Autosave {
 
   /** Saves the unsaved text now if the maximum wait has run out, once nothing holds it back. */
   private saveWhenDue(): void {
-    if (!this.maxWaitDue || this.autosaveRunning || this.parts.isComposing() || this.parts.editor.isDestroyed) return;
+    if (!this.maxWait.isDue() || this.autosaveRunning || this.parts.isComposing() || this.parts.editor.isDestroyed) return;
     const pending = this.pendingText();
-    this.maxWaitDue = false;
+    this.maxWait.stop();
     if (!pending) return;
     this.autosave.clear();
     this.autosaveNow(pending);
-  }
-
-  private stopMaxWait(): void {
-    if (this.maxWaitTimer !== null) clearTimeout(this.maxWaitTimer);
-    this.maxWaitTimer = null;
-    this.maxWaitDue = false;
   }
 }

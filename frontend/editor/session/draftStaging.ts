@@ -4,11 +4,12 @@ import type { Editor } from '@tiptap/core';
 import type { Chapter } from '../../model/records';
 import type { EditorBuffer } from '../editorBuffer';
 import type { KnownTexts } from './knownTexts';
-import { QuietTimer, type PendingText } from './quietTimer';
+import { QuietTimer } from '../../model/async';
+import { samePendingText, type PendingText } from './pendingText';
 import { DRAFT_STAGING_DELAY_MS, type EditorLibrary, type StagedDraft } from './sessionTypes';
 
 export class DraftStaging {
-  private readonly staging = new QuietTimer(DRAFT_STAGING_DELAY_MS);
+  private readonly staging = new QuietTimer<PendingText>(DRAFT_STAGING_DELAY_MS, samePendingText);
 
   constructor(
     private readonly editor: Editor,

@@ -1,6 +1,7 @@
 // What the session knows of the store's text: the text the surface was loaded from, what the surface
 // made of it, and the last text saved with its document. From these it tells whether the surface or
 // the buffer still shows the stored text without writing HTML on a keystroke.
+// The whole save path: docs/save-path.md.
 import type { Node } from '@tiptap/pm/model';
 import type { EditorBuffer } from '../editorBuffer';
 import type { KnownText } from './sessionTypes';

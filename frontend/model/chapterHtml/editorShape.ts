@@ -1,10 +1,10 @@
 // Chapter HTML in the shape the editor writes, read without the HTML parser. Word counts read the
-// text of every chapter of a novel at start and on each save; the parser takes ten times as long
-// over a long novel. The editor writes well-nested tags from a small set, quoted attributes, text
-// and a few character references. For that shape the parser's tree is the tags nested as they
-// come: no tag is closed or opened for the writer, nothing moves. Anything else (other elements,
-// tags the parser would close or reopen, comments, other references, a bare "<" or "&", a
-// carriage return or NUL) answers false and is left to the parser.
+// text of every chapter of a novel at start and on each save; over a long novel the parser takes
+// three to seven times as long, the more the longer the paragraphs. The editor writes well-nested
+// tags from a small set, quoted attributes, text and a few character references. For that shape the
+// parser's tree is the tags nested as they come: no tag is closed or opened for the writer, nothing
+// moves. Anything else (other elements, tags the parser would close or reopen, comments, other
+// references, a bare "<" or "&", a carriage return or NUL) answers false and is left to the parser.
 import type { HtmlVisitor } from './htmlVisitor';
 
 /** What may stand inside an element: blocks and inline content, inline content only, or list items. */

@@ -15,10 +15,6 @@ export interface HtmlElement {
 
 export type HtmlNode = HtmlText | HtmlElement;
 
-export function isElement(node: HtmlNode, ...names: string[]): node is HtmlElement {
-  return node.kind === 'element' && (names.length === 0 || names.includes(node.name));
-}
-
 /** The text of all text nodes inside, in order. */
 export function textContent(node: HtmlNode): string {
   return node.kind === 'text' ? node.text : node.children.map(textContent).join('');

@@ -10,7 +10,7 @@ import { CancelRequestButton } from '../../ui/CancelRequestButton';
 import { useCancellableRequest } from '../../ui/useCancellableRequest';
 import { ItemActions, SendToAiButton } from '../ItemActions';
 import { moveItem, removeItem, replaceItem, titleOrDefault } from '../items';
-import { areaClass, EmptyState, IconButton, inputClass } from '../ui';
+import { areaClass, EmptyState, IconButton, inputClass } from '../../ui/workspaceControls';
 import { useCreativeData, useOpenNovelName, writeCreativeData } from '../workspaceData';
 import { characterCardFields } from './characterCardFields';
 import { CustomFields } from './CustomFields';

@@ -15,7 +15,7 @@ import {
   replaceItem,
   titleOrDefault,
 } from '../items';
-import { areaClass, IconButton, inputClass, ToolButton } from '../ui';
+import { areaClass, IconButton, inputClass, ToolButton } from '../../ui/workspaceControls';
 
 interface CustomFieldsProps {
   fields: CharacterCustomField[];

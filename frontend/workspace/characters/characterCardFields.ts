@@ -1,5 +1,5 @@
 // The fields of a character card, each with its label and placeholder in both languages.
-import type { CharacterFieldName } from '../characterFields';
+import type { CharacterFieldName } from '../../model/characterFields';
 
 interface FieldText {
   name: Exclude<CharacterFieldName, 'role'>;

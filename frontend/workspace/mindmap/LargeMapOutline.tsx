@@ -9,7 +9,7 @@ import { pickText } from '../../i18n/language';
 import type { MindMapNode } from '../../model/records';
 import { exportMindMapJson } from '../outline/outlineActions';
 import { useReportSavedFile } from '../savedFileNotice';
-import { ToolButton } from '../ui';
+import { ToolButton } from '../../ui/workspaceControls';
 import { mindMapToOutlineText } from './mapToText';
 
 /** The most nodes the canvas is asked to draw. */

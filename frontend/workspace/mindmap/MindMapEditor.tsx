@@ -23,7 +23,7 @@ import { alertDialog } from '../../ui/appDialogs';
 import { saveExportFile } from '../../export';
 import { exportMindMapJson } from '../outline/outlineActions';
 import { useReportSavedFile } from '../savedFileNotice';
-import { ToolButton } from '../ui';
+import { ToolButton } from '../../ui/workspaceControls';
 import { replaceItem } from '../items';
 import { autoArrange, findNode } from './edits';
 import { exportFileBaseName } from './fileName';

@@ -7,7 +7,7 @@ import { SelectBox } from '../../ui/SelectBox';
 import type { Chapter, MindMapNode, MindMapNodeKind } from '../../model/records';
 import { confirmDialog } from '../../ui/appDialogs';
 import { replaceItem } from '../items';
-import { areaClass, ChapterSelect, inputClass, ToolButton } from '../ui';
+import { areaClass, ChapterSelect, inputClass, ToolButton } from '../../ui/workspaceControls';
 import { deleteBranch, deleteNodeOnly, directChildCount } from './edits';
 import { nodeKindLabel, nodeKinds, shownKind } from './nodeKinds';
 import { descendantIds } from './tree';

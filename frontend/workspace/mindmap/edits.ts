@@ -2,7 +2,7 @@
 import { pickText, type InterfaceLanguage } from '../../i18n/language';
 import type { MindMapNode, MindMapNodeKind } from '../../model/records';
 import { renumber } from '../items';
-import { makeItemId } from './ids';
+import { makeItemId } from '../../model/itemIds';
 import { LAYOUT_DEPTH_STEP, layoutMindMap } from './layout';
 import { descendantIds, descendantsOf, effectiveParentIds } from './tree';
 

@@ -2,7 +2,7 @@
 import { pickText, type InterfaceLanguage } from '../../i18n/language';
 import type { MindMapNode } from '../../model/records';
 import { cutUtf16 } from '../../model/text';
-import { makeUniqueItemId } from './ids';
+import { makeUniqueItemId } from '../../model/itemIds';
 import { kindForTitle } from './nodeKinds';
 
 export const MIND_MAP_NODE_LIMIT = 500;

@@ -8,7 +8,7 @@ import { LargeMapOutline, tooLargeToDraw } from '../mindmap/LargeMapOutline';
 import { MindMapEditor } from '../mindmap/MindMapEditor';
 import { OUTLINE_FILE_ACCEPT } from '../mindmap/outlineFile';
 import { useReportSavedFile } from '../savedFileNotice';
-import { ToolButton } from '../ui';
+import { ToolButton } from '../../ui/workspaceControls';
 import { useCreativeData, writeCreativeData } from '../workspaceData';
 import {
   addMindMapNode,

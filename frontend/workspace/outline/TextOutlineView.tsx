@@ -4,7 +4,7 @@ import { useI18n } from '../../i18n/LanguageProvider';
 import { pickText } from '../../i18n/language';
 import { OUTLINE_TEXT_LENGTH } from '../../model/normalize';
 import { cutUtf16 } from '../../model/text';
-import { ToolButton } from '../ui';
+import { ToolButton } from '../../ui/workspaceControls';
 import { useCreativeData, writeCreativeData } from '../workspaceData';
 
 interface TextOutlineViewProps {

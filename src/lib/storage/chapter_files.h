@@ -1,6 +1,7 @@
 #pragma once
 // One Markdown file per chapter in the novel's "章节" folder, named by the
 // chapter number (position + 1) and the cleaned title.
+// The whole save path: docs/save-path.md.
 #include <cstddef>
 #include <cstdint>
 #include <optional>

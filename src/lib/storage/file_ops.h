@@ -2,6 +2,7 @@
 // Thin wrappers over the POSIX calls the storage commands need. Each answers
 // 0 or the errno of the failed call, so that the caller can put its own
 // message prefix before the system's error text.
+// The whole save path: docs/save-path.md.
 #include <cstdint>
 #include <filesystem>
 #include <functional>

@@ -17,6 +17,8 @@ export function cannedReply(prompt) {
   return { kind: reply.kind, variant, text: reply.make(text, { en, variant }) };
 }
 
+/** @typedef {{ en: boolean, variant: string | null }} ReplyOptions */
+/** @type {Array<{ kind: string, test: (prompt: string) => boolean, make: (prompt: string, options: ReplyOptions) => string }>} */
 const REPLIES = [
   {
     kind: 'connection-test',
@@ -94,6 +96,7 @@ function storyMemory(prompt, options) {
       { character: '店主', event: '隐瞒信件的来历', type: '冲突', impact: '为之后揭开店主的身份埋下伏笔。' },
     ];
   const summary = en ? `${title}: Lin Wan finds an unsigned letter and sets out to find its writer.` : `${title}：林晚在旧书店发现一封无名信，决定追查写信人。`;
+  /** @type {Record<string, unknown>} A variant may answer a malformed shape on purpose. */
   let value = { summary, outline: beats, eventCards: cards };
   if (variant === 'overflow') {
     value = {
@@ -147,6 +150,7 @@ function chapterReview(prompt, options) {
     reason: en ? `The pacing suits ${platform} readers.` : `节奏和题材比较贴近${platform}的读者。`,
     advice: en ? 'Put the hook earlier in the chapter.' : '把章末钩子再往前提一点。',
   }));
+  /** @type {Record<string, unknown>} A variant may answer a malformed shape on purpose. */
   let value = {
     totalScore: dimensionScores.reduce((sum, score) => sum + score, 0),
     oneLine: en ? 'A steady chapter with a clear hook.' : '节奏稳定，钩子清楚的一章。',
@@ -188,6 +192,7 @@ function proofreading(prompt, options) {
       }
     }
   }
+  /** @type {Record<string, unknown>} A variant may answer a malformed shape on purpose. */
   let value = { issues };
   if (variant === 'overflow') {
     value = { issues: repeat(100, (i) => ({ ...(issues[i % Math.max(issues.length, 1)] ?? { paragraph: 1, original: '以经', suggestion: '已经' }), reason: `#${i + 1}`, confidence: 'medium' })) };

@@ -5,7 +5,12 @@ import { readBody, sendJson, splitPath } from './http.mjs';
 /** A control call the fake refuses (answered 400 with its message). */
 export class ControlError extends Error {}
 
-/** table: { 'GET /control/health': ({ body, query }) => value, … }; `isRefusal` marks more 400 errors. */
+/**
+ * table: { 'GET /control/health': ({ body, query }) => value, … }; `isRefusal` marks more 400 errors.
+ * @param {string} name
+ * @param {Record<string, (request: { body: any, query: URLSearchParams }) => unknown>} table
+ * @param {(error: unknown) => boolean} [isRefusal]
+ */
 export function controlHandler(name, table, isRefusal = () => false) {
   return async (req, res) => {
     const { path, query } = splitPath(req.url);

@@ -16,6 +16,7 @@ const strict = (text) => JSON.parse(text);
 
 describe('scenarios', () => {
   test('each failure row answers as scripted', async () => {
+    /** @type {Array<[string, number, (text: string) => void, string?]>} scenario, status, check of the text, query */
     const rows = [
       ['ok', 200, (t) => assert.equal(strict(t).choices[0].message.content, '连接成功。')],
       ['slow', 200, (t) => assert.equal(strict(t).choices[0].message.content, '连接成功。'), 'ms=5'],

@@ -50,6 +50,7 @@ const searchPrompt = (archive) => `你是严谨的中文小说剧情检索员。
 
 describe('reply kinds', () => {
   test('each prompt gets the reply its reader expects', () => {
+    /** @type {Array<[string, string, (text: string) => void]>} prompt, reply kind, check of the text */
     const rows = [
       ['这是 API 连接测试。请只回复：连接成功。', 'connection-test', (t) => assert.equal(t, '连接成功。')],
       ['This is an API connection test. Reply only: Connected.', 'connection-test', (t) => assert.equal(t, 'Connected.')],
@@ -119,6 +120,7 @@ describe('variants', () => {
 
   test('the marker in the prompt changes the form or the content of the reply', () => {
     const withMarker = (variant) => cannedReply(memoryPrompt(`林晚推开门。fake-ai:${variant}`));
+    /** @type {Array<[string, (text: string) => void]>} */
     const rows = [
       ['fenced', (t) => { assert.match(t, /^```json\n/); assert.equal(JSON.parse(braceSpan(t)).outline.length, 3); }],
       ['chatter', (t) => { assert.throws(() => JSON.parse(t)); assert.equal(JSON.parse(braceSpan(t)).outline.length, 3); }],

@@ -47,6 +47,7 @@ describe('e-mail registration and verification', () => {
 
   test('refused registrations', async () => {
     await cloud.createUser({ email: 'taken@example.cn', password: PASSWORD });
+    /** @type {Array<[object, number, string]>} fields, status, code */
     const rows = [
       [{ email: 'not-an-address', password: PASSWORD }, 400, 'INVALID_EMAIL'],
       [{ email: 'a@example.cn', password: 'onlyletters' }, 400, 'WEAK_PASSWORD'],

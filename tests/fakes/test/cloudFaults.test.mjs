@@ -15,6 +15,7 @@ const session = () => cloud.request('GET', '/api/auth/session');
 
 describe('faults', () => {
   test('answers that replace the route', async () => {
+    /** @type {Array<[object, number, string | RegExp, RegExp | undefined]>} fault, status, text, content type */
     const rows = [
       [{ action: 'json', status: 503, body: { error: '维护中', code: 'MAINTENANCE' } }, 503, '{"error":"维护中","code":"MAINTENANCE"}', /^application\/json/],
       [{ action: 'json', status: 401, body: { message: 'no error member' } }, 401, '{"message":"no error member"}', /^application\/json/],

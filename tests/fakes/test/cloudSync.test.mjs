@@ -63,6 +63,7 @@ describe('library', () => {
     const id = 'chapter-中文 /?';
     assert.equal((await put(`/api/sync/chapters/${encodeURIComponent(id)}`, { chapter: chapter(id, 0) })).status, 200);
     assert.equal((await bootstrap()).chapters[0].id, id);
+    /** @type {Array<[string, object, string]>} path, body, code */
     const rows = [
       ['/api/sync/chapters/other', { chapter: chapter(id, 0) }, 'ID_MISMATCH'],
       ['/api/sync/chapters/x', {}, 'INVALID_RECORD'],

@@ -1,0 +1,3 @@
+
+ALTER TABLE chapters ADD COLUMN review TEXT NOT NULL DEFAULT '';
+ALTER TABLE chapters ADD COLUMN reviewed_at TEXT;

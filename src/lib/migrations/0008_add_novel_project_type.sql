@@ -1,0 +1,2 @@
+
+ALTER TABLE novels ADD COLUMN project_type TEXT NOT NULL DEFAULT 'novel';

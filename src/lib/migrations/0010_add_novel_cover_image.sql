@@ -1,0 +1,2 @@
+
+ALTER TABLE novels ADD COLUMN cover_image TEXT;

@@ -1,0 +1,2 @@
+
+ALTER TABLE chapters ADD COLUMN ai_history TEXT NOT NULL DEFAULT '[]';
