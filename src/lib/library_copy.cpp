@@ -39,19 +39,20 @@ std::string write_pages(sqlite3* source, const fs::path& copy) {
 LibraryCopy keep_library_copy(sqlite3* db, const fs::path& folder) {
   const fs::path temp = folder / storage::unique_temp_name("tamsel.replaced");
   const auto give_up = [&](std::string reason) {
-    storage::remove_file(temp);
-    storage::remove_file(temp.string() + "-journal");
+    static_cast<void>(storage::remove_file(temp));
+    static_cast<void>(storage::remove_file(temp.string() + "-journal"));
     return LibraryCopy{std::nullopt, std::move(reason)};
   };
   if (std::string reason = write_pages(db, temp); !reason.empty()) return give_up("无法写入作品库副本：" + reason);
-  if (int err = storage::flush_existing_file(temp)) return give_up("无法安全写入作品库副本：" + storage::os_error_text(err));
+  if (auto flushed = storage::flush_existing_file(temp); !flushed)
+    return give_up("无法安全写入作品库副本：" + flushed.error().message);
   const std::string stem = "tamsel.replaced-" + unix_seconds_text();
   // Never over another file: a second copy in the same second takes a number.
   for (int n = 1; n <= 100; ++n) {
     const fs::path kept = folder / (n == 1 ? stem + ".db" : stem + "-" + std::to_string(n) + ".db");
-    const int err = storage::rename_no_replace(temp, kept);
-    if (err == EEXIST) continue;
-    if (err != 0) return give_up("无法保存作品库副本：" + storage::os_error_text(err));
+    const auto renamed = storage::rename_no_replace(temp, kept);
+    if (!renamed && renamed.error().os_error == EEXIST) continue;
+    if (!renamed) return give_up("无法保存作品库副本：" + renamed.error().message);
     storage::sync_directory(folder);
     return LibraryCopy{kept, ""};
   }

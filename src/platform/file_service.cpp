@@ -6,9 +6,7 @@
 
 namespace tamsel::platform {
 
-std::filesystem::path SavePathGrants::key(const std::filesystem::path& path) {
-  return path.lexically_normal();
-}
+std::filesystem::path SavePathGrants::key(const std::filesystem::path& path) { return path.lexically_normal(); }
 
 void SavePathGrants::grant(const std::filesystem::path& path) {
   std::lock_guard lock(mutex_);
@@ -48,10 +46,10 @@ std::optional<std::string> decode_base64(std::string_view text) {
   return out;
 }
 
-std::optional<std::string> write_file_replacing(const std::filesystem::path& path, std::string_view bytes) {
-  const auto failed = storage::replace_file(path, path.filename().string(), bytes);
-  if (failed) return "无法写入文件：" + storage::os_error_text(failed->error);
-  return std::nullopt;
+Result<void> write_file_replacing(const std::filesystem::path& path, std::string_view bytes) {
+  const auto replaced = storage::replace_file(path, path.filename().string(), bytes);
+  if (!replaced) return fail("无法写入文件：" + replaced.error().message);
+  return {};
 }
 
 }  // namespace tamsel::platform

@@ -28,14 +28,14 @@ TEST(CloudRequestRules, PathTable) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.raw);
-    CheckedPath checked = check_cloud_path(row.raw);
+    const Result<std::string> checked = check_cloud_path(row.raw);
     if (row.trimmed) {
-      EXPECT_FALSE(checked.error);
-      EXPECT_EQ(checked.path, *row.trimmed);
+      EXPECT_TRUE(checked);
+      EXPECT_EQ(checked.value_or(""), *row.trimmed);
     } else {
-      ASSERT_TRUE(checked.error);
-      EXPECT_EQ(checked.error->code, "CLOUD_CLIENT_ERROR");
-      EXPECT_EQ(checked.error->message, "云端接口路径不正确。");
+      ASSERT_FALSE(checked);
+      EXPECT_EQ(checked.error().code, "CLOUD_CLIENT_ERROR");
+      EXPECT_EQ(checked.error().message, "云端接口路径不正确。");
     }
   }
 }
@@ -70,14 +70,14 @@ TEST(CloudRequestRules, MethodTable) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.raw);
-    CheckedMethod checked = check_cloud_method(row.raw);
+    const Result<std::string> checked = check_cloud_method(row.raw);
     if (row.accepted) {
-      EXPECT_FALSE(checked.error);
-      EXPECT_EQ(checked.method, row.method_or_message);
+      EXPECT_TRUE(checked);
+      EXPECT_EQ(checked.value_or(""), row.method_or_message);
     } else {
-      ASSERT_TRUE(checked.error);
-      EXPECT_EQ(checked.error->code, "CLOUD_CLIENT_ERROR");
-      EXPECT_EQ(checked.error->message, row.method_or_message);
+      ASSERT_FALSE(checked);
+      EXPECT_EQ(checked.error().code, "CLOUD_CLIENT_ERROR");
+      EXPECT_EQ(checked.error().message, row.method_or_message);
     }
   }
 }
@@ -108,13 +108,13 @@ TEST(CloudRequestRules, TransportFailuresAndOrigin) {
   EXPECT_EQ(mapped(http::FailureKind::exchange).code, "CLOUD_REQUEST_FAILED");
   EXPECT_EQ(mapped(http::FailureKind::exchange).message, "云端连接中断，请检查网络后重试。");
 
-  EXPECT_FALSE(check_cloud_origin("https://cloud.example.com").error);
+  EXPECT_TRUE(check_cloud_origin("https://cloud.example.com"));
   for (const char* bad : {"https://cloud.example.com?x", "https://cloud.example.com#x"}) {
     auto checked = check_cloud_origin(bad);
-    ASSERT_TRUE(checked.error);
-    EXPECT_EQ(checked.error->to_json().dump(),
-              Json({{"code", "CLOUD_CLIENT_ERROR"}, {"message", "桌面端云服务地址构建配置无效。请联系塔姆塞支持。"}})
-                  .dump());
+    ASSERT_FALSE(checked);
+    EXPECT_EQ(
+        cloud_error_json(checked.error()).dump(),
+        Json({{"code", "CLOUD_CLIENT_ERROR"}, {"message", "桌面端云服务地址构建配置无效。请联系塔姆塞支持。"}}).dump());
   }
 }
 
