@@ -83,14 +83,14 @@ Error cloud_invalid_response() { return {"CLOUD_INVALID_RESPONSE", "云端返回
 
 Error cloud_error_from_transport(const http::Failure& failure, const std::string& path) {
   switch (failure.kind) {
-    case http::FailureKind::timeout:
+    case http::FailureKind::kTimeout:
       if (path_without_query(path) == "/api/ai")
         return {"CLOUD_AI_TIMEOUT", "AI 响应超时，请稍后再试，或缩短选中的文字后重试。本次未自动重发。"};
       return {"CLOUD_REQUEST_TIMEOUT", "云端请求超时，请检查网络后重试。"};
-    case http::FailureKind::connect:
+    case http::FailureKind::kConnect:
       return {"CLOUD_CONNECTION_FAILED", "无法连接塔姆塞云端，请检查网络、系统代理或防火墙后重试。"};
-    case http::FailureKind::reading_body: return cloud_invalid_response();
-    case http::FailureKind::exchange: break;
+    case http::FailureKind::kReadingBody: return cloud_invalid_response();
+    case http::FailureKind::kExchange: break;
   }
   return {"CLOUD_REQUEST_FAILED", "云端连接中断，请检查网络后重试。"};
 }

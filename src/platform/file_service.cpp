@@ -20,7 +20,7 @@ bool SavePathGrants::granted(const std::filesystem::path& path) const {
 }
 
 std::optional<std::string> decode_base64(std::string_view text) {
-  static const std::array<int, 256> kValues = [] {
+  static const std::array<int, 256> sextet_values = [] {
     std::array<int, 256> v{};
     v.fill(-1);
     const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -34,7 +34,7 @@ std::optional<std::string> decode_base64(std::string_view text) {
   unsigned buffer = 0;
   int bits = 0;
   for (unsigned char c : text) {
-    int value = kValues[c];
+    int value = sextet_values[c];
     if (value < 0) return std::nullopt;
     buffer = (buffer << 6) | static_cast<unsigned>(value);
     bits += 6;

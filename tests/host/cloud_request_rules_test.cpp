@@ -90,7 +90,7 @@ TEST(CloudRequestRules, AiRouteTimeoutTable) {
   EXPECT_EQ(cloud_total_timeout("/api/aix", "POST"), 45);
   EXPECT_EQ(cloud_total_timeout("/api/sync/bootstrap", "GET"), 45);
 
-  const http::Failure timeout{http::FailureKind::timeout, "Operation timed out"};
+  const http::Failure timeout{http::FailureKind::kTimeout, "Operation timed out"};
   EXPECT_EQ(cloud_error_from_transport(timeout, "/api/ai").code, "CLOUD_AI_TIMEOUT");  // GET too
   EXPECT_EQ(cloud_error_from_transport(timeout, "/api/ai?x=1").code, "CLOUD_AI_TIMEOUT");
   EXPECT_EQ(cloud_error_from_transport(timeout, "/api/aix").code, "CLOUD_REQUEST_TIMEOUT");
@@ -101,12 +101,12 @@ TEST(CloudRequestRules, AiRouteTimeoutTable) {
 TEST(CloudRequestRules, TransportFailuresAndOrigin) {
   const std::string path = "/api/sync/bootstrap";
   auto mapped = [&](http::FailureKind kind) { return cloud_error_from_transport({kind, "x"}, path); };
-  EXPECT_EQ(mapped(http::FailureKind::timeout).message, "云端请求超时，请检查网络后重试。");
-  EXPECT_EQ(mapped(http::FailureKind::connect).code, "CLOUD_CONNECTION_FAILED");
-  EXPECT_EQ(mapped(http::FailureKind::connect).message, "无法连接塔姆塞云端，请检查网络、系统代理或防火墙后重试。");
-  EXPECT_EQ(mapped(http::FailureKind::reading_body).code, "CLOUD_INVALID_RESPONSE");
-  EXPECT_EQ(mapped(http::FailureKind::exchange).code, "CLOUD_REQUEST_FAILED");
-  EXPECT_EQ(mapped(http::FailureKind::exchange).message, "云端连接中断，请检查网络后重试。");
+  EXPECT_EQ(mapped(http::FailureKind::kTimeout).message, "云端请求超时，请检查网络后重试。");
+  EXPECT_EQ(mapped(http::FailureKind::kConnect).code, "CLOUD_CONNECTION_FAILED");
+  EXPECT_EQ(mapped(http::FailureKind::kConnect).message, "无法连接塔姆塞云端，请检查网络、系统代理或防火墙后重试。");
+  EXPECT_EQ(mapped(http::FailureKind::kReadingBody).code, "CLOUD_INVALID_RESPONSE");
+  EXPECT_EQ(mapped(http::FailureKind::kExchange).code, "CLOUD_REQUEST_FAILED");
+  EXPECT_EQ(mapped(http::FailureKind::kExchange).message, "云端连接中断，请检查网络后重试。");
 
   EXPECT_TRUE(check_cloud_origin("https://cloud.example.com"));
   for (const char* bad : {"https://cloud.example.com?x", "https://cloud.example.com#x"}) {

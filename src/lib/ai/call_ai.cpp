@@ -26,8 +26,7 @@ Outcome exchange_failure(const char* code, const std::string& message, std::opti
 
 std::string failed_status_message(int status) {
   auto phrase = http::registered_reason_phrase(status);
-  return "AI 请求失败（" + std::to_string(status) + " " + std::string(phrase.value_or("<unknown status code>")) +
-         "）";
+  return "AI 请求失败（" + std::to_string(status) + " " + std::string(phrase.value_or("<unknown status code>")) + "）";
 }
 
 }  // namespace
@@ -72,7 +71,8 @@ Outcome call_ai_command(const AiCallSetup& setup, const std::string& prompt, con
       return Outcome::failure_message("API Key 含有换行或控制字符，无法发送，请到“设置”中重新填写。");
     // Plain http is readable by anyone on the way: a key goes there only on this machine.
     if (url->scheme == "http" && !http::is_loopback_host(url->host))
-      return Outcome::failure_message("为保护 API Key，不会通过未加密的 http 发送到本机以外的地址，请改用 https 地址。");
+      return Outcome::failure_message(
+          "为保护 API Key，不会通过未加密的 http 发送到本机以外的地址，请改用 https 地址。");
     key = std::move(lookup.key);
   }
 
@@ -90,12 +90,11 @@ Outcome call_ai_command(const AiCallSetup& setup, const std::string& prompt, con
   http::Result result = client->send(request, http::proxy_settings_for(url->scheme, setup.environment));
   if (!result.response) {
     switch (result.failure.kind) {
-      case http::FailureKind::reading_body:
+      case http::FailureKind::kReadingBody:
         return exchange_failure("AI_INVALID_REPLY", "无法解析 AI 服务回复：" + result.failure.description);
-      case http::FailureKind::timeout:
+      case http::FailureKind::kTimeout:
         return exchange_failure("AI_TIMEOUT", connect_failure + result.failure.description);
-      default:
-        return exchange_failure("AI_CONNECTION_FAILED", connect_failure + result.failure.description);
+      default: return exchange_failure("AI_CONNECTION_FAILED", connect_failure + result.failure.description);
     }
   }
 

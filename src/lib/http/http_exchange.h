@@ -33,10 +33,10 @@ struct Request {
 };
 
 enum class FailureKind {
-  timeout,       // connecting or the whole exchange took too long
-  connect,       // no connection (refused, unresolved, proxy or TLS handshake failure)
-  reading_body,  // the head arrived, the body could not be read
-  exchange,      // anything else: dropped before the head, refused URL, …
+  kTimeout,      // connecting or the whole exchange took too long
+  kConnect,      // no connection (refused, unresolved, proxy or TLS handshake failure)
+  kReadingBody,  // the head arrived, the body could not be read
+  kExchange,     // anything else: dropped before the head, refused URL, …
 };
 
 struct Failure {
@@ -51,7 +51,7 @@ struct Response {
 
 struct Result {
   std::optional<Response> response;
-  Failure failure{FailureKind::exchange, {}};  // meaningful when response is empty
+  Failure failure{FailureKind::kExchange, {}};  // meaningful when response is empty
 };
 
 // False for a value with a line break or another control character, which
