@@ -19,9 +19,9 @@ void capture_session(CloudSessionStore& session, Json& body) {
   body.erase(kSessionMember);
 }
 
-// The exchange's result, or the error that stopped it before anything was sent.
-Result<http::Result> exchange(const CloudRequestSetup& setup, const std::string& path, const std::string& method,
-                              const Json& body) {
+// The service's response, or the error the writer is told of.
+Result<http::Response> exchange(const CloudRequestSetup& setup, const std::string& path, const std::string& method,
+                                const Json& body) {
   http::ClientSettings settings;
   settings.connect_timeout = setup.connect_timeout;
   settings.total_timeout =
@@ -49,23 +49,23 @@ Result<http::Result> exchange(const CloudRequestSetup& setup, const std::string&
     request.headers.emplace_back("Content-Type", "application/json");
     request.body = body.dump();
   }
-  return client->send(request, http::proxy_settings_for("https", setup.environment));
+  http::Exchange sent = client->send(request, http::proxy_settings_for("https", setup.environment));
+  if (!sent) return fail(cloud_error_from_transport(sent.error(), path));
+  return std::move(sent).value();
 }
 
 // Steps 5 to 12: the exchange, the answer's JSON and the session it hands out.
 Outcome send_and_read(const CloudRequestSetup& setup, const std::string& path, const std::string& method,
                       const Json& body) {
-  Result<http::Result> exchanged = exchange(setup, path, method, body);
-  if (!exchanged) return failure_answer(exchanged.error());
-  const http::Result& result = exchanged.value();
-  if (!result.response) return failure_answer(cloud_error_from_transport(result.failure, path));
+  const Result<http::Response> response = exchange(setup, path, method, body);
+  if (!response) return failure_answer(response.error());
 
-  http::JsonBody parsed = http::parse_json_body(result.response->body);
+  http::JsonBody parsed = http::parse_json_body(response->body);
   if (!parsed.value) return failure_answer(cloud_invalid_response());
   Json answer_body = std::move(*parsed.value);
   capture_session(*setup.session, answer_body);
 
-  const int status = result.response->status;
+  const int status = response->status;
   // A deleted account has no session left to keep.
   if (path == kAccountPath && method == "DELETE" && status >= 200 && status <= 299) setup.session->clear();
   return Outcome::success(Json{{"status", status}, {"body", std::move(answer_body)}});

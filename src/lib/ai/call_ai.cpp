@@ -87,19 +87,19 @@ Outcome call_ai_command(const AiCallSetup& setup, const std::string& prompt, con
   const std::string connect_failure = "无法连接 AI 服务（" + text_excerpt(provider) + "）：";
   auto client = http::Client::create(setup.client);
   if (!client) return exchange_failure("AI_CONNECTION_FAILED", connect_failure + "cannot create the HTTP client");
-  http::Result result = client->send(request, http::proxy_settings_for(url->scheme, setup.environment));
-  if (!result.response) {
-    switch (result.failure.kind) {
+  http::Exchange result = client->send(request, http::proxy_settings_for(url->scheme, setup.environment));
+  if (!result) {
+    const http::Failure& failure = result.error();
+    switch (failure.kind) {
       case http::FailureKind::kReadingBody:
-        return exchange_failure("AI_INVALID_REPLY", "无法解析 AI 服务回复：" + result.failure.description);
-      case http::FailureKind::kTimeout:
-        return exchange_failure("AI_TIMEOUT", connect_failure + result.failure.description);
-      default: return exchange_failure("AI_CONNECTION_FAILED", connect_failure + result.failure.description);
+        return exchange_failure("AI_INVALID_REPLY", "无法解析 AI 服务回复：" + failure.description);
+      case http::FailureKind::kTimeout: return exchange_failure("AI_TIMEOUT", connect_failure + failure.description);
+      default: return exchange_failure("AI_CONNECTION_FAILED", connect_failure + failure.description);
     }
   }
 
-  const int status = result.response->status;
-  DecodedAiReply decoded = decode_ai_reply(result.response->body);
+  const int status = result->status;
+  DecodedAiReply decoded = decode_ai_reply(result->body);
   if (!decoded.reply) return exchange_failure("AI_INVALID_REPLY", "无法解析 AI 服务回复：" + decoded.error, status);
   if (status < 200 || status > 299) {
     if (decoded.reply->error_message) return exchange_failure("AI_HTTP_STATUS", *decoded.reply->error_message, status);

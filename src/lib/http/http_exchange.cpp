@@ -109,7 +109,7 @@ std::unique_ptr<Client> Client::create(const ClientSettings& settings) {
 
 Client::~Client() { curl_easy_cleanup(static_cast<CURL*>(handle_)); }
 
-Result Client::send(const Request& request, const ProxySettings& proxy) {
+Exchange Client::send(const Request& request, const ProxySettings& proxy) {
   CURL* curl = static_cast<CURL*>(handle_);
   Reception reception;
   reception.max_body_bytes = settings_.max_body_bytes;
@@ -151,15 +151,10 @@ Result Client::send(const Request& request, const ProxySettings& proxy) {
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
   curl_slist_free_all(headers);
 
-  Result result;
-  if (code != CURLE_OK) {
-    result.failure = classify(code, reception, detail);
-    return result;
-  }
+  if (code != CURLE_OK) return tamsel::Unexpected<Failure>{classify(code, reception, detail)};
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-  result.response = Response{static_cast<int>(status), std::move(reception.body)};
-  return result;
+  return Response{static_cast<int>(status), std::move(reception.body)};
 }
 
 }  // namespace tamsel::http

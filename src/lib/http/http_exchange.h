@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "proxy_environment.h"
+#include "result.h"
 
 namespace tamsel::http {
 
@@ -49,10 +50,8 @@ struct Response {
   std::string body;
 };
 
-struct Result {
-  std::optional<Response> response;
-  Failure failure{FailureKind::kExchange, {}};  // meaningful when response is empty
-};
+// What one exchange answers: the response, or why none came.
+using Exchange = tamsel::Result<Response, Failure>;
 
 // False for a value with a line break or another control character, which
 // would end the header early or smuggle in another one.
@@ -66,7 +65,7 @@ class Client {
   Client(const Client&) = delete;
   Client& operator=(const Client&) = delete;
 
-  Result send(const Request& request, const ProxySettings& proxy);
+  Exchange send(const Request& request, const ProxySettings& proxy);
 
  private:
   Client(void* handle, ClientSettings settings) : handle_(handle), settings_(std::move(settings)) {}
