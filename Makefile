@@ -43,7 +43,7 @@ endif
 # The scratch install that make test checks and whose executable the end-to-end suite starts.
 INSTALL_CHECK_DIR := $(BUILD_DIR)/install-check
 
-.PHONY: setup build frontend host run install uninstall deb test test-host test-frontend test-fakes lint-scripts test-install test-e2e bench clean cloud-test-build run-test-cloud
+.PHONY: setup build frontend host run install uninstall deb test test-host test-frontend test-fakes lint-scripts test-install test-e2e bench clean cloud-test-build run-test-cloud format-check tidy
 
 setup:
 ifneq ($(SETUP),done)
@@ -134,7 +134,18 @@ run-test-cloud: cloud-test-build
 	bash scripts/run-test-cloud.sh $(BUILD_DIR)/tamsel-cloud-test
 
 test: build cloud-test-build
-	@$(MAKE) --no-print-directory lint-scripts test-fakes test-host test-frontend test-install test-e2e
+	@$(MAKE) --no-print-directory format-check lint-scripts test-fakes test-host test-frontend test-install test-e2e
+
+# The host sources and tests in the house style of .clang-format (clang-format 14).
+HOST_SOURCES = $(shell find src tests/host -name '*.cpp' -o -name '*.h')
+format-check:
+	@clang-format --dry-run --Werror $(HOST_SOURCES)
+
+# The naming rules of .clang-tidy over the host sources, with the compile commands of the
+# build (too slow for make test).
+tidy: CMAKE_TEST_FLAGS += -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+tidy: build
+	@run-clang-tidy -p $(BUILD_DIR) -j $(JOBS) -quiet '$(CURDIR)/src/'
 
 bench: build cloud-test-build
 	@TAMSEL_BINARY=$(BUILD_DIR)/tamsel bash bench/run.sh

@@ -24,8 +24,8 @@ declare -A GROUP_PACKAGES=(
   # Host tests, the virtual display and keyring of the end-to-end tests, the programs that read the
   # exported Word files (pandoc, LibreOffice, poppler, unzip), sox for the music test's WAV, and
   # the checks of the installed launcher, metadata and package, and a real pinyin input method for
-  # the undo test.
-  [test]="libgtest-dev sqlite3 openssl
+  # the undo test; clang-format for the host code's format check.
+  [test]="libgtest-dev sqlite3 openssl clang-format
     xvfb xauth x11-utils xdotool dbus dbus-x11 gnome-keyring libsecret-tools libglib2.0-bin
     webkit2gtk-driver imagemagick sox
     pandoc libreoffice-writer poppler-utils unzip

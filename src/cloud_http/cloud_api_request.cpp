@@ -8,7 +8,7 @@ namespace tamsel::cloud {
 
 namespace {
 
-Outcome fail(const CloudApiError& error) { return Outcome::failure(error.to_json()); }
+Outcome failure_answer(const Error& error) { return Outcome::failure(cloud_error_json(error)); }
 
 // Takes a string session token out of an object answer and keeps it.
 void capture_session(CloudSessionStore& session, Json& body) {
@@ -19,28 +19,23 @@ void capture_session(CloudSessionStore& session, Json& body) {
   body.erase(kSessionMember);
 }
 
-http::Result exchange(const CloudRequestSetup& setup, const std::string& path, const std::string& method,
-                      const Json& body, std::optional<CloudApiError>& early_error) {
+// The service's response, or the error the writer is told of.
+Result<http::Response> exchange(const CloudRequestSetup& setup, const std::string& path, const std::string& method,
+                                const Json& body) {
   http::ClientSettings settings;
   settings.connect_timeout = setup.connect_timeout;
-  settings.total_timeout = setup.total_timeout_override.value_or(
-      std::chrono::seconds(cloud_total_timeout(path, method)));
+  settings.total_timeout =
+      setup.total_timeout_override.value_or(std::chrono::seconds(cloud_total_timeout(path, method)));
   settings.https_only = true;
   settings.extra_ca_file = setup.endpoint.extra_ca_file;
   auto client = http::Client::create(settings);
-  if (!client) {
-    early_error = make_cloud_client_error("无法创建云端连接，请重新打开软件后重试。");
-    return {};
-  }
-  CheckedOrigin origin = check_cloud_origin(setup.endpoint.origin);
-  if (origin.error) {
-    early_error = origin.error;
-    return {};
-  }
+  if (!client) return fail(make_cloud_client_error("无法创建云端连接，请重新打开软件后重试。"));
+  const Result<std::string> origin = check_cloud_origin(setup.endpoint.origin);
+  if (!origin) return fail(origin.error());
 
   http::Request request;
   request.method = method;
-  request.url = origin.origin + path;
+  request.url = origin.value() + path;
   request.headers = {
       {"X-Tamsel-Client", kClientKindHeaderValue},
       {"X-Tamsel-Native-Build", kNativeBuildHeaderValue},
@@ -54,23 +49,23 @@ http::Result exchange(const CloudRequestSetup& setup, const std::string& path, c
     request.headers.emplace_back("Content-Type", "application/json");
     request.body = body.dump();
   }
-  return client->send(request, http::proxy_settings_for("https", setup.environment));
+  http::Exchange sent = client->send(request, http::proxy_settings_for("https", setup.environment));
+  if (!sent) return fail(cloud_error_from_transport(sent.error(), path));
+  return std::move(sent).value();
 }
 
 // Steps 5 to 12: the exchange, the answer's JSON and the session it hands out.
 Outcome send_and_read(const CloudRequestSetup& setup, const std::string& path, const std::string& method,
                       const Json& body) {
-  std::optional<CloudApiError> early_error;
-  http::Result result = exchange(setup, path, method, body, early_error);
-  if (early_error) return fail(*early_error);
-  if (!result.response) return fail(cloud_error_from_transport(result.failure, path));
+  const Result<http::Response> response = exchange(setup, path, method, body);
+  if (!response) return failure_answer(response.error());
 
-  http::JsonBody parsed = http::parse_json_body(result.response->body);
-  if (!parsed.value) return fail(cloud_invalid_response());
+  http::JsonBody parsed = http::parse_json_body(response->body);
+  if (!parsed.value) return failure_answer(cloud_invalid_response());
   Json answer_body = std::move(*parsed.value);
   capture_session(*setup.session, answer_body);
 
-  const int status = result.response->status;
+  const int status = response->status;
   // A deleted account has no session left to keep.
   if (path == kAccountPath && method == "DELETE" && status >= 200 && status <= 299) setup.session->clear();
   return Outcome::success(Json{{"status", status}, {"body", std::move(answer_body)}});
@@ -80,16 +75,16 @@ Outcome send_and_read(const CloudRequestSetup& setup, const std::string& path, c
 
 Outcome cloud_api_request_command(const CloudRequestSetup& setup, const std::string& raw_path,
                                   const std::string& raw_method, const Json& body) {
-  CheckedPath path = check_cloud_path(raw_path);
-  if (path.error) return fail(*path.error);
-  CheckedMethod method = check_cloud_method(raw_method);
-  if (method.error) return fail(*method.error);
+  const Result<std::string> path = check_cloud_path(raw_path);
+  if (!path) return failure_answer(path.error());
+  const Result<std::string> method = check_cloud_method(raw_method);
+  if (!method) return failure_answer(method.error());
 
-  Outcome outcome = send_and_read(setup, path.path, method.method, body);
+  Outcome outcome = send_and_read(setup, path.value(), method.value(), body);
   // Signing out forgets the session whatever became of the request (after a
   // token the answer handed out was kept), so a writer who signed out is
   // never signed in again at the next start.
-  if (path.path == kLogoutPath) setup.session->clear();
+  if (path.value() == kLogoutPath) setup.session->clear();
   return outcome;
 }
 

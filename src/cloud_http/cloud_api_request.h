@@ -29,7 +29,7 @@ struct CloudRequestSetup {
 };
 
 // body is null when the call carried none.
-Outcome cloud_api_request_command(const CloudRequestSetup& setup, const std::string& path,
-                                  const std::string& method, const Json& body);
+Outcome cloud_api_request_command(const CloudRequestSetup& setup, const std::string& path, const std::string& method,
+                                  const Json& body);
 
 }  // namespace tamsel::cloud

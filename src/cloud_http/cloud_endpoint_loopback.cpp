@@ -23,8 +23,8 @@ std::string environment(const char* name) {
 CloudEndpoint built_in_cloud_endpoint() {
   const std::string origin = environment("TAMSEL_TEST_CLOUD_ORIGIN");
   auto url = http::parse_web_url(origin);
-  const bool loopback_https = url && url->scheme == "https" && http::is_loopback_host(url->host) &&
-                              url->href == origin + "/";
+  const bool loopback_https =
+      url && url->scheme == "https" && http::is_loopback_host(url->host) && url->href == origin + "/";
   if (!loopback_https) return {kRefusedOrigin, {}};
   return {origin, environment("TAMSEL_TEST_CLOUD_CA")};
 }

@@ -6,31 +6,20 @@
 
 #include "http/http_exchange.h"
 #include "outcome.h"
+#include "result.h"
 
 namespace tamsel::cloud {
 
 // The command's failure answer {code, message}.
-struct CloudApiError {
-  std::string code;
-  std::string message;
-  Json to_json() const { return Json{{"code", code}, {"message", message}}; }
-};
+Json cloud_error_json(const Error& error);
 
-CloudApiError make_cloud_client_error(const std::string& message);
+Error make_cloud_client_error(const std::string& message);
 
 // The path trimmed of white space, or the path error.
-struct CheckedPath {
-  std::string path;
-  std::optional<CloudApiError> error;
-};
-CheckedPath check_cloud_path(const std::string& raw_path);
+Result<std::string> check_cloud_path(const std::string& raw_path);
 
 // The method in upper case, or the method error.
-struct CheckedMethod {
-  std::string method;
-  std::optional<CloudApiError> error;
-};
-CheckedMethod check_cloud_method(const std::string& raw_method);
+Result<std::string> check_cloud_method(const std::string& raw_method);
 
 // The part of the path before its first "?".
 std::string path_without_query(const std::string& path);
@@ -39,15 +28,11 @@ std::string path_without_query(const std::string& path);
 int cloud_total_timeout(const std::string& path, const std::string& method);
 
 // The origin if it holds no "?" or "#", else the build-setting error.
-struct CheckedOrigin {
-  std::string origin;
-  std::optional<CloudApiError> error;
-};
-CheckedOrigin check_cloud_origin(const std::string& origin);
+Result<std::string> check_cloud_origin(const std::string& origin);
 
-CloudApiError cloud_error_from_transport(const http::Failure& failure, const std::string& path);
+Error cloud_error_from_transport(const http::Failure& failure, const std::string& path);
 
 // The error for an answer body that is not JSON.
-CloudApiError cloud_invalid_response();
+Error cloud_invalid_response();
 
 }  // namespace tamsel::cloud

@@ -26,26 +26,22 @@ std::optional<std::string> CloudSessionStore::load() {
     generation_at_start = generation_;
   }
   auto opened = open_credential_entry(store_, kCloudSessionAccount);
-  if (!opened.entry) {
-    report("cloud_session_keychain_open_failed", opened.error);
+  if (!opened) {
+    report("cloud_session_keychain_open_failed", opened.error().message);
     return std::nullopt;
   }
-  CredentialRead read = opened.entry->read();
+  CredentialRead read = opened->read();
   switch (read.kind) {
-    case CredentialRead::Kind::found:
+    case CredentialRead::Kind::kFound:
       if (trim_white_space(read.text).empty()) return std::nullopt;
       return adopt_read(generation_at_start, read.text);
-    case CredentialRead::Kind::missing:
-      return std::nullopt;
-    case CredentialRead::Kind::failed:
-      report("cloud_session_keychain_read_failed", read.text);
-      return std::nullopt;
+    case CredentialRead::Kind::kMissing: return std::nullopt;
+    case CredentialRead::Kind::kFailed: report("cloud_session_keychain_read_failed", read.text); return std::nullopt;
   }
   return std::nullopt;
 }
 
-std::optional<std::string> CloudSessionStore::adopt_read(std::uint64_t generation_at_start,
-                                                         const std::string& token) {
+std::optional<std::string> CloudSessionStore::adopt_read(std::uint64_t generation_at_start, const std::string& token) {
   std::lock_guard lock(mutex_);
   // A save or clear that ran while the store was being read is newer than
   // what was read: keep it, and answer it.
@@ -62,11 +58,12 @@ void CloudSessionStore::save(const std::string& token) {
     ++generation_;
   }
   auto opened = open_credential_entry(store_, kCloudSessionAccount);
-  if (!opened.entry) {
-    report("cloud_session_keychain_open_failed", opened.error);
+  if (!opened) {
+    report("cloud_session_keychain_open_failed", opened.error().message);
     return;
   }
-  if (auto error = opened.entry->write(token)) report("cloud_session_keychain_write_failed", *error);
+  if (auto written = opened->write(token); !written)
+    report("cloud_session_keychain_write_failed", written.error().message);
 }
 
 void CloudSessionStore::clear() {
@@ -77,13 +74,12 @@ void CloudSessionStore::clear() {
     ++generation_;
   }
   auto opened = open_credential_entry(store_, kCloudSessionAccount);
-  if (!opened.entry) {
-    report("cloud_session_keychain_open_failed", opened.error);
+  if (!opened) {
+    report("cloud_session_keychain_open_failed", opened.error().message);
     return;
   }
-  CredentialRemoval removal = opened.entry->remove();
-  if (removal.kind == CredentialRemoval::Kind::failed)
-    report("cloud_session_keychain_delete_failed", removal.error);
+  CredentialRemoval removal = opened->remove();
+  if (removal.kind == CredentialRemoval::Kind::kFailed) report("cloud_session_keychain_delete_failed", removal.error);
 }
 
 void CloudSessionStore::set_cached(std::optional<std::string> token) {

@@ -34,8 +34,8 @@ struct AppContext {
   WindowConfig window;
   std::string content_security_policy;
   std::vector<std::string> opener_url_patterns;  // what plugin:opener|open_url may open
-  const EmbeddedFileTable* files = nullptr;  // the front end, served to the page
-  const EmbeddedFileTable* icons = nullptr;  // "/32x32.png" is the window's icon
+  const EmbeddedFileTable* files = nullptr;      // the front end, served to the page
+  const EmbeddedFileTable* icons = nullptr;      // "/32x32.png" is the window's icon
 };
 
 // Builds the context. Runs on the context thread at start-up; throws when a

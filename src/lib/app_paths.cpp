@@ -42,8 +42,6 @@ std::filesystem::path application_runtime_dir() {
   return base.empty() ? base : base / std::string(kAppIdentifier);
 }
 
-std::filesystem::path default_database_path() {
-  return application_data_dir() / std::string(kDatabaseFileName);
-}
+std::filesystem::path default_database_path() { return application_data_dir() / std::string(kDatabaseFileName); }
 
 }  // namespace tamsel

@@ -38,7 +38,8 @@ const Json& ArgumentReader::required(const char* key) const {
 }
 
 void ArgumentReader::refuse(const char* key, const std::string& reason) const {
-  if (wording_ == ArgumentWording::kHostOperation) throw ArgumentError("调用 " + caller_ + " 的参数 " + key + " " + reason);
+  if (wording_ == ArgumentWording::kHostOperation)
+    throw ArgumentError("调用 " + caller_ + " 的参数 " + key + " " + reason);
   throw ArgumentError(std::string("invalid args `") + key + "` for command `" + caller_ + "`: " + reason);
 }
 

@@ -33,13 +33,13 @@ class ArgumentReader {
 
   const std::string& caller() const { return caller_; }
 
-  std::string text(const char* key);                    // a string, also ""
+  std::string text(const char* key);                          // a string, also ""
   std::optional<std::string> optional_text(const char* key);  // a string, null or absent
-  std::int64_t integer(const char* key);                // a signed 64-bit integer
+  std::int64_t integer(const char* key);                      // a signed 64-bit integer
   bool boolean(const char* key);
   std::optional<bool> optional_boolean(const char* key);  // true, false, null or absent
-  Json optional_json(const char* key);                  // any value; null when absent
-  Json optional_list(const char* key);                  // a list; an empty one when null or absent
+  Json optional_json(const char* key);                    // any value; null when absent
+  Json optional_list(const char* key);                    // a list; an empty one when null or absent
   // As optional_list, but moved out of arguments the caller gave up (a statement's values are
   // megabytes of chapter text), so the key reads as null afterwards.
   Json take_list(const char* key);

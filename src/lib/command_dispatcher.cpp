@@ -32,18 +32,10 @@ bool command_dispatcher(const CommandCall& call, CommandTable table, const Comma
     respond(run_guarded(*command, call, services));
   };
   switch (command->runs) {
-    case CommandRuns::kInCall:
-      runtime.run_serial(std::move(job));
-      break;
-    case CommandRuns::kKeyCall:
-      runtime.run_key_call(std::move(job));
-      break;
-    case CommandRuns::kTask:
-      runtime.run_task(std::move(job));
-      break;
-    case CommandRuns::kAiCall:
-      runtime.run_ai_call(std::move(job));
-      break;
+    case CommandRuns::kInCall: runtime.run_serial(std::move(job)); break;
+    case CommandRuns::kKeyCall: runtime.run_key_call(std::move(job)); break;
+    case CommandRuns::kTask: runtime.run_task(std::move(job)); break;
+    case CommandRuns::kAiCall: runtime.run_ai_call(std::move(job)); break;
   }
   return true;
 }

@@ -5,7 +5,7 @@
 namespace tamsel {
 namespace {
 
-constexpr int usage_error_exit = 2;
+constexpr int kUsageErrorExit = 2;
 
 // The locale's language as the C library picks it: the first of these that is set and not empty.
 bool chinese_locale(const EnvironmentLookup& environment) {
@@ -43,14 +43,15 @@ std::string refusal_text(const std::string& argument, bool chinese) {
 }  // namespace
 
 std::optional<CommandLineAnswer> answer_command_line(const std::vector<std::string>& arguments,
-                                                      const EnvironmentLookup& environment) {
+                                                     const EnvironmentLookup& environment) {
   if (arguments.empty()) return std::nullopt;
   const bool chinese = chinese_locale(environment);
   const auto is_help = [](const std::string& a) { return a == "--help" || a == "-h"; };
   const auto is_version = [](const std::string& a) { return a == "--version"; };
   // Anything else refuses the whole line, so a mistyped option never opens the window.
   for (const auto& argument : arguments) {
-    if (!is_help(argument) && !is_version(argument)) return CommandLineAnswer{usage_error_exit, "", refusal_text(argument, chinese)};
+    if (!is_help(argument) && !is_version(argument))
+      return CommandLineAnswer{kUsageErrorExit, "", refusal_text(argument, chinese)};
   }
   if (std::ranges::any_of(arguments, is_help)) return CommandLineAnswer{0, help_text(chinese), ""};
   return CommandLineAnswer{0, std::string("tamsel ") + TAMSEL_VERSION + "\n", ""};

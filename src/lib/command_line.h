@@ -20,6 +20,6 @@ struct CommandLineAnswer {
 // --version, or the refusal of anything else. Written in Chinese where the locale
 // (LC_ALL, LC_MESSAGES, LANG) is Chinese, else in English.
 std::optional<CommandLineAnswer> answer_command_line(const std::vector<std::string>& arguments,
-                                                      const EnvironmentLookup& environment);
+                                                     const EnvironmentLookup& environment);
 
 }  // namespace tamsel

@@ -41,8 +41,8 @@ class WorkQueue {
 
 // How many of each kind of task may run at once.
 struct TaskCapacity {
-  std::size_t tasks = 16;     // cloud requests and file writes
-  std::size_t ai_calls = 8;   // each may take up to its 10-minute time-out
+  std::size_t tasks = 16;    // cloud requests and file writes
+  std::size_t ai_calls = 8;  // each may take up to its 10-minute time-out
 };
 
 class CommandRuntime {

@@ -21,12 +21,12 @@ Json answer_value(const std::string& text) { return text; }
 Json answer_value(const storage::StorageLocation& location) { return storage::storage_location_json(location); }
 
 template <class T>
-Outcome answer(const storage::Result<T>& result) {
-  return result ? Outcome::success(answer_value(result.value())) : Outcome::failure_message(result.error());
+Outcome answer(const Result<T>& result) {
+  return result ? Outcome::success(answer_value(result.value())) : Outcome::failure_message(result.error().message);
 }
 
-Outcome answer(const storage::Failure& failure) {
-  return failure ? Outcome::failure_message(*failure) : Outcome::success();
+Outcome answer(const Result<void>& result) {
+  return result ? Outcome::success() : Outcome::failure_message(result.error().message);
 }
 
 Outcome call_ai(ArgumentReader& args, const CommandServices& services) {
@@ -61,7 +61,8 @@ Outcome cloud_api_request(ArgumentReader& args, const CommandServices& services)
   auto method = args.text("method");
   auto body = args.optional_json("body");
   if (!services.cloud_request)
-    return Outcome::failure(Json{{"code", "CLOUD_CLIENT_ERROR"}, {"message", "无法创建云端连接，请重新打开软件后重试。"}});
+    return Outcome::failure(
+        Json{{"code", "CLOUD_CLIENT_ERROR"}, {"message", "无法创建云端连接，请重新打开软件后重试。"}});
   return services.cloud_request(path, method, body);
 }
 
@@ -95,9 +96,10 @@ Outcome sync_chapter_files(ArgumentReader& args, const CommandServices&) {
     chapters.push_back({std::move(title), std::move(content), position});
   }
   auto result = storage::sync_chapter_files(folder, novel, chapters);
-  if (!result) return Outcome::failure_message(result.error());
+  if (!result) return Outcome::failure_message(result.error().message);
   Json failures = Json::array();
-  for (const auto& failure : result.value()) failures.push_back({{"index", failure.index}, {"message", failure.message}});
+  for (const auto& failure : result.value())
+    failures.push_back({{"index", failure.index}, {"message", failure.message}});
   return Outcome::success(Json{{"failures", std::move(failures)}});
 }
 
@@ -156,13 +158,13 @@ Outcome keep_chapter_draft(ArgumentReader& args, const CommandServices&) {
   draft.base_updated_at = args.text("baseUpdatedAt");
   draft.staged_at = args.text("stagedAt");
   auto kept = storage::keep_chapter_draft(draft);
-  if (!kept) return Outcome::failure_message(kept.error());
+  if (!kept) return Outcome::failure_message(kept.error().message);
   return Outcome::success(Json{{"folder", path_text(kept.value().folder)}, {"lasting", kept.value().lasting}});
 }
 
 Outcome chapter_drafts(ArgumentReader&, const CommandServices&) {
   auto kept = storage::read_chapter_drafts();
-  if (!kept) return Outcome::failure_message(kept.error());
+  if (!kept) return Outcome::failure_message(kept.error().message);
   Json list = Json::array();
   for (const auto& draft : kept.value()) list.push_back(kept_draft_json(draft));
   return Outcome::success(std::move(list));

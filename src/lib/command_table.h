@@ -32,7 +32,7 @@ struct CommandServices {
   // Holds the AI key. Without a real store every key command answers that
   // the system credential store cannot be reached.
   credentials::CredentialStore* credentials = &credentials::unavailable_credential_store();
-  CloudRequester cloud_request;  // empty: cloud requests answer a client error
+  CloudRequester cloud_request;                           // empty: cloud requests answer a client error
   EnvironmentLookup environment = process_environment();  // the AI key's variables, proxies
 };
 

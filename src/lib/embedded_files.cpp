@@ -15,8 +15,9 @@ namespace tamsel {
 const EmbeddedFileEntry* find_embedded_entry(const EmbeddedFileTable& table, std::string_view path) {
   const EmbeddedFileEntry* begin = table.entries;
   const EmbeddedFileEntry* end = table.entries + table.count;
-  const EmbeddedFileEntry* found = std::lower_bound(
-      begin, end, path, [](const EmbeddedFileEntry& e, std::string_view key) { return std::string_view(e.path) < key; });
+  const EmbeddedFileEntry* found =
+      std::lower_bound(begin, end, path,
+                       [](const EmbeddedFileEntry& e, std::string_view key) { return std::string_view(e.path) < key; });
   if (found == end || std::string_view(found->path) != path) return nullptr;
   return found;
 }
@@ -35,9 +36,9 @@ std::optional<EmbeddedFile> read_embedded_file(const EmbeddedFileTable& table, s
   EmbeddedFile file;
   file.bytes.resize(entry->size);
   std::size_t decoded_size = entry->size;
-  BrotliDecoderResult result = BrotliDecoderDecompress(
-      entry->compressed_size, table.blob + entry->offset, &decoded_size,
-      reinterpret_cast<std::uint8_t*>(file.bytes.data()));
+  BrotliDecoderResult result =
+      BrotliDecoderDecompress(entry->compressed_size, table.blob + entry->offset, &decoded_size,
+                              reinterpret_cast<std::uint8_t*>(file.bytes.data()));
   // An empty file compresses to a stream that decodes to nothing.
   if (result != BROTLI_DECODER_RESULT_SUCCESS || decoded_size != entry->size) return std::nullopt;
   file.content_type = mime_type_for_path(key);
@@ -71,7 +72,8 @@ std::string mime_type_for_path(std::string_view path) {
       {"wav", "audio/wav"},
       {"wasm", "application/wasm"},
   }};
-  std::string_view name = path.substr(path.find_last_of('/') == std::string_view::npos ? 0 : path.find_last_of('/') + 1);
+  std::string_view name =
+      path.substr(path.find_last_of('/') == std::string_view::npos ? 0 : path.find_last_of('/') + 1);
   std::size_t dot = name.find_last_of('.');
   if (dot == std::string_view::npos || dot + 1 == name.size()) return "application/octet-stream";
   std::string ext(name.substr(dot + 1));

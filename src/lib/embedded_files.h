@@ -11,10 +11,10 @@
 namespace tamsel {
 
 struct EmbeddedFileEntry {
-  const char* path;          // begins with "/", e.g. "/assets/index-3f2a.js"
-  std::size_t offset;        // into the blob
+  const char* path;    // begins with "/", e.g. "/assets/index-3f2a.js"
+  std::size_t offset;  // into the blob
   std::size_t compressed_size;
-  std::size_t size;          // decompressed
+  std::size_t size;  // decompressed
 };
 
 struct EmbeddedFileTable {

@@ -8,15 +8,13 @@
 #include <optional>
 #include <string>
 
+#include "result.h"
+
 namespace tamsel {
 
 // Writes what `db` holds (the write-ahead log included) to a new file
 // "tamsel.replaced-<unix seconds>.db" in `folder`, flushed to stable storage.
 // Answers its path, or the reason in Chinese; nothing is left on a failure.
-struct LibraryCopy {
-  std::optional<std::filesystem::path> path;
-  std::string failure;
-};
-LibraryCopy keep_library_copy(sqlite3* db, const std::filesystem::path& folder);
+Result<std::filesystem::path> keep_library_copy(sqlite3* db, const std::filesystem::path& folder);
 
 }  // namespace tamsel

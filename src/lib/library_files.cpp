@@ -18,9 +18,9 @@ namespace fs = std::filesystem;
 using storage::FileIdentity;
 
 std::optional<FileIdentity> identity_of(const fs::path& path) {
-  FileIdentity identity;
-  if (storage::file_identity(path, identity) != 0) return std::nullopt;
-  return identity;
+  auto identity = storage::file_identity(path);
+  if (!identity) return std::nullopt;
+  return *identity;
 }
 
 fs::path log_of(const fs::path& database) { return database.string() + "-wal"; }
@@ -80,7 +80,7 @@ OpenLibraryFiles open_library_files(sqlite3* db) {
 
 void release_index(const OpenLibraryFiles& files) {
   const auto index = identity_of(index_of(files.database));
-  if (index && files.index && *index == *files.index) storage::remove_file(index_of(files.database));
+  if (index && files.index && *index == *files.index) static_cast<void>(storage::remove_file(index_of(files.database)));
 }
 
 bool still_at_path(const fs::path& path, const OpenLibraryFiles& files) {
@@ -93,23 +93,22 @@ fs::path open_library_note() { return application_data_dir() / "open-library.jso
 void note_open_library(const fs::path& note, const OpenLibraryFiles& files) {
   const Json text = {{"database", identity_json(files.database_file)},
                      {"log", files.log ? identity_json(*files.log) : Json(nullptr)}};
-  if (auto error = storage::replace_file(note, "open-library", text.dump()))
-    std::cerr << "open_library_note_failed: " << path_text(note) << ": " << storage::os_error_text(error->error) << '\n';
+  if (auto written = storage::replace_file(note, "open-library", text.dump()); !written)
+    std::cerr << "open_library_note_failed: " << path_text(note) << ": " << written.error().message << '\n';
 }
 
 std::optional<fs::path> set_aside_foreign_log(const fs::path& note, const fs::path& database) {
   const fs::path log = log_of(database);
-  std::uintmax_t size = 0;
-  if (storage::file_size(log, size) != 0 || size == 0) return std::nullopt;  // nothing to replay
+  if (storage::file_size(log).value_or(0) == 0) return std::nullopt;  // nothing to replay
   const auto noted = read_note(note);
   const auto log_file = identity_of(log);
   if (!noted || !log_file || *log_file != noted->log) return std::nullopt;  // not the log noted last
   const auto database_file = identity_of(database);
   if (database_file && *database_file == noted->database) return std::nullopt;  // still its own database
   const fs::path aside = log.string() + ".replaced-" + std::to_string(unix_seconds());
-  if (int err = storage::rename_no_replace(log, aside)) {
+  if (auto moved = storage::rename_no_replace(log, aside); !moved) {
     // Opening with the log would damage the database there: the start is refused instead.
-    throw std::runtime_error("无法移开不属于这个数据库的日志文件 " + path_text(log) + "：" + storage::os_error_text(err));
+    throw std::runtime_error("无法移开不属于这个数据库的日志文件 " + path_text(log) + "：" + moved.error().message);
   }
   storage::sync_directory(log.parent_path());
   std::cerr << "library_log_set_aside: " << path_text(aside) << '\n';

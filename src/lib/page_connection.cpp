@@ -55,11 +55,14 @@ void bind_values(sqlite3* db, sqlite3_stmt* stmt, const Json& values, std::deque
     if (!number || *number >= values.size()) continue;
     const Json& v = values[*number];
     int rc;
-    if (v.is_null()) rc = sqlite3_bind_null(stmt, index);
-    else if (v.is_boolean()) rc = sqlite3_bind_int(stmt, index, v.get<bool>() ? 1 : 0);
+    if (v.is_null())
+      rc = sqlite3_bind_null(stmt, index);
+    else if (v.is_boolean())
+      rc = sqlite3_bind_int(stmt, index, v.get<bool>() ? 1 : 0);
     else if (v.is_number_integer() && !(v.is_number_unsigned() && v.get<std::uint64_t>() > INT64_MAX))
       rc = sqlite3_bind_int64(stmt, index, v.get<std::int64_t>());
-    else if (v.is_number()) rc = sqlite3_bind_double(stmt, index, v.get<double>());
+    else if (v.is_number())
+      rc = sqlite3_bind_double(stmt, index, v.get<double>());
     else {
       const std::string& text = v.is_string() ? v.get_ref<const std::string&>() : written.emplace_back(v.dump());
       rc = sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
@@ -86,8 +89,10 @@ std::vector<std::pair<std::string, int>> row_keys(sqlite3_stmt* stmt) {
     const char* name = sqlite3_column_name(stmt, c);
     std::string key = name ? name : "";
     auto same = std::find_if(keys.begin(), keys.end(), [&](const auto& entry) { return entry.first == key; });
-    if (same != keys.end()) same->second = c;
-    else keys.emplace_back(std::move(key), c);
+    if (same != keys.end())
+      same->second = c;
+    else
+      keys.emplace_back(std::move(key), c);
   }
   return keys;
 }

@@ -31,12 +31,11 @@ constexpr std::array<std::string_view, 5> kSqliteTables = {"sqlite_sequence", "s
 // PRAGMAs that take a name rather than a new value: they read the schema.
 constexpr std::array<std::string_view, 10> kPragmasReadingByName = {
     "wal_checkpoint",  // sent by the page itself before the database moves
-    "table_info",      "table_xinfo", "index_info",      "index_xinfo",      "index_list",
+    "table_info",       "table_xinfo",     "index_info",  "index_xinfo",      "index_list",
     "foreign_key_list", "integrity_check", "quick_check", "foreign_key_check"};
 
 // PRAGMAs that act even without a value.
-constexpr std::array<std::string_view, 3> kPragmasActingAlone = {"writable_schema", "optimize",
-                                                                 "incremental_vacuum"};
+constexpr std::array<std::string_view, 3> kPragmasActingAlone = {"writable_schema", "optimize", "incremental_vacuum"};
 
 bool changes_schema(int action) {
   switch (action) {
@@ -74,8 +73,7 @@ void PageSqlGuard::begin_statement() {
   leaves_connection_ = true;
 }
 
-int PageSqlGuard::authorize(void* self, int action, const char* arg1, const char* arg2, const char*,
-                            const char*) {
+int PageSqlGuard::authorize(void* self, int action, const char* arg1, const char* arg2, const char*, const char*) {
   return static_cast<PageSqlGuard*>(self)->check(action, arg1, arg2);
 }
 
@@ -109,8 +107,8 @@ int PageSqlGuard::check(int action, const char* arg1, const char* arg2) {
     case SQLITE_FUNCTION: return named(arg2, "load_extension") ? refuse("不能加载扩展") : SQLITE_OK;
     case SQLITE_PRAGMA: {
       // arg1 is the pragma, arg2 its argument (none when its value is only read).
-      const bool allowed = arg2 == nullptr ? !named_one_of(arg1, kPragmasActingAlone)
-                                           : named_one_of(arg1, kPragmasReadingByName);
+      const bool allowed =
+          arg2 == nullptr ? !named_one_of(arg1, kPragmasActingAlone) : named_one_of(arg1, kPragmasReadingByName);
       return allowed ? SQLITE_OK : refuse("PRAGMA " + shown_name(arg1) + " 的设置只由塔姆塞自己修改");
     }
     default: return SQLITE_OK;

@@ -52,10 +52,10 @@ class ReadConnections {
   const std::size_t max_connections_;
   std::mutex mutex_;
   std::condition_variable all_answered_;
-  std::size_t busy_ = 0;                                // reads begun, not yet answered
-  std::vector<std::unique_ptr<PageConnection>> idle_;   // open, not in use
-  std::set<PageConnection*> reading_;                   // in use
-  WorkQueue threads_;                                   // last member: joined first
+  std::size_t busy_ = 0;                               // reads begun, not yet answered
+  std::vector<std::unique_ptr<PageConnection>> idle_;  // open, not in use
+  std::set<PageConnection*> reading_;                  // in use
+  WorkQueue threads_;                                  // last member: joined first
 };
 
 }  // namespace tamsel

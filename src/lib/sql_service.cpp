@@ -78,10 +78,10 @@ void SqlService::stop_writing() {
 void SqlService::keep_replaced_library() {
   const auto path = library_path(key_);
   if (!path) return;
-  LibraryCopy copy = keep_library_copy(writer_->handle(), path->parent_path());
-  replaced_->kept_copy = copy.path;
-  replaced_->copy_failure = copy.failure;
-  if (!copy.path) std::cerr << "replaced_library_not_kept: " << copy.failure << '\n';
+  const Result<std::filesystem::path> copy = keep_library_copy(writer_->handle(), path->parent_path());
+  replaced_->kept_copy = copy ? std::optional(copy.value()) : std::nullopt;
+  replaced_->copy_failure = copy ? "" : copy.error().message;
+  if (!copy) std::cerr << "replaced_library_not_kept: " << replaced_->copy_failure << '\n';
 }
 
 Outcome SqlService::replaced_refusal() const {

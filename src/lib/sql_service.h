@@ -64,8 +64,7 @@ class SqlService {
   // Runs a statement returning no rows: {rowsAffected, lastInsertId}.
   void execute(std::string name, std::string query, Json values, SqlReply reply);
   // Runs a statement and answers its rows as objects keyed by column or alias.
-  void select(std::string name, std::string query, Json values, SqlReply reply,
-              RowTexts texts = RowTexts::kInline);
+  void select(std::string name, std::string query, Json values, SqlReply reply, RowTexts texts = RowTexts::kInline);
   // Closes the named database, or every one when no name is given: answers
   // true once the reads handed in before it have been answered.
   void close(std::optional<std::string> name, SqlReply reply);
@@ -92,7 +91,7 @@ class SqlService {
   const std::string key_;
   const std::vector<SchemaMigration> migrations_;
   const std::chrono::milliseconds statement_limit_;
-  std::unique_ptr<PageConnection> writer_;  // touched only on the service thread; none while closed
+  std::unique_ptr<PageConnection> writer_;      // touched only on the service thread; none while closed
   std::optional<OpenLibraryFiles> open_files_;  // of writer_, once known
   std::optional<Replaced> replaced_;
   ReadConnections readers_;

@@ -12,8 +12,8 @@ namespace tamsel {
 inline constexpr char32_t kReplacementCharacter = 0xFFFD;
 
 struct DecodedChar {
-  char32_t value;       // U+FFFD for an invalid sequence
-  std::size_t length;   // bytes consumed (at least 1)
+  char32_t value;      // U+FFFD for an invalid sequence
+  std::size_t length;  // bytes consumed (at least 1)
   bool valid;
 };
 

@@ -3,8 +3,8 @@
 #include <optional>
 #include <utility>
 
-#include "json_text.h"
 #include "hex_digits.h"
+#include "json_text.h"
 #include "utf8_text.h"
 
 namespace tamsel::platform {
@@ -124,9 +124,8 @@ std::optional<std::string_view> main_frame_message(std::string_view posted, std:
 std::variant<BridgeMessage, std::string> parse_bridge_message(std::string_view json_text) {
   if (nests_deeper_than(json_text, kMaxMessageNesting)) return std::string("宿主收到的消息嵌套过深，无法处理");
   // A well-formed text (nearly every message) is parsed where it lies.
-  Json message = !next_ill_formed(json_text, 0)
-                     ? Json::parse(json_text.begin(), json_text.end(), nullptr, false)
-                     : Json::parse(well_formed_json_text(json_text), nullptr, false);
+  Json message = !next_ill_formed(json_text, 0) ? Json::parse(json_text.begin(), json_text.end(), nullptr, false)
+                                                : Json::parse(well_formed_json_text(json_text), nullptr, false);
   if (message.is_discarded() || !message.is_object()) return std::string("宿主收到的消息无效：应为 {op, args}");
   auto op = message.find("op");
   if (op == message.end() || !op->is_string() || op->get_ref<const std::string&>().empty())

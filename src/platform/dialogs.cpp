@@ -90,8 +90,7 @@ void on_replace_response(GtkDialog* question, gint response, gpointer data) {
 void confirm_replace(std::unique_ptr<PendingSave> pending) {
   GtkWidget* question = gtk_message_dialog_new(
       pending->parent, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-      GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "名为“%s”的文件已存在。要替换它吗？",
-      pending->path.filename().c_str());
+      GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "名为“%s”的文件已存在。要替换它吗？", pending->path.filename().c_str());
   gtk_window_set_title(GTK_WINDOW(question), "替换文件");
   gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(question), "它在“%s”中，替换会覆盖原有内容。",
                                            pending->path.parent_path().c_str());
@@ -105,9 +104,9 @@ void confirm_replace(std::unique_ptr<PendingSave> pending) {
 }  // namespace
 
 void show_save_dialog(GtkWindow* parent, const SaveDialogOptions& options, DialogDone done) {
-  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
-      options.title.empty() ? "保存" : options.title.c_str(), parent, GTK_FILE_CHOOSER_ACTION_SAVE, "保存(_S)",
-      "取消(_C)");
+  GtkFileChooserNative* dialog =
+      gtk_file_chooser_native_new(options.title.empty() ? "保存" : options.title.c_str(), parent,
+                                  GTK_FILE_CHOOSER_ACTION_SAVE, "保存(_S)", "取消(_C)");
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
   gtk_file_chooser_set_create_folders(chooser, options.can_create_directories);
@@ -133,9 +132,10 @@ void show_save_dialog(GtkWindow* parent, const SaveDialogOptions& options, Dialo
 }
 
 void show_open_dialog(GtkWindow* parent, const OpenDialogOptions& options, DialogDone done) {
-  GtkFileChooserAction action = options.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
-  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
-      options.title.empty() ? "选择" : options.title.c_str(), parent, action, "选择(_O)", "取消(_C)");
+  GtkFileChooserAction action =
+      options.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
+  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(options.title.empty() ? "选择" : options.title.c_str(),
+                                                             parent, action, "选择(_O)", "取消(_C)");
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_file_chooser_set_create_folders(chooser, options.can_create_directories);
   if (!options.default_path.empty()) gtk_file_chooser_set_current_folder(chooser, options.default_path.c_str());

@@ -6,9 +6,7 @@
 
 namespace tamsel::platform {
 
-std::filesystem::path SavePathGrants::key(const std::filesystem::path& path) {
-  return path.lexically_normal();
-}
+std::filesystem::path SavePathGrants::key(const std::filesystem::path& path) { return path.lexically_normal(); }
 
 void SavePathGrants::grant(const std::filesystem::path& path) {
   std::lock_guard lock(mutex_);
@@ -22,7 +20,7 @@ bool SavePathGrants::granted(const std::filesystem::path& path) const {
 }
 
 std::optional<std::string> decode_base64(std::string_view text) {
-  static const std::array<int, 256> kValues = [] {
+  static const std::array<int, 256> sextet_values = [] {
     std::array<int, 256> v{};
     v.fill(-1);
     const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -36,7 +34,7 @@ std::optional<std::string> decode_base64(std::string_view text) {
   unsigned buffer = 0;
   int bits = 0;
   for (unsigned char c : text) {
-    int value = kValues[c];
+    int value = sextet_values[c];
     if (value < 0) return std::nullopt;
     buffer = (buffer << 6) | static_cast<unsigned>(value);
     bits += 6;
@@ -48,10 +46,10 @@ std::optional<std::string> decode_base64(std::string_view text) {
   return out;
 }
 
-std::optional<std::string> write_file_replacing(const std::filesystem::path& path, std::string_view bytes) {
-  const auto failed = storage::replace_file(path, path.filename().string(), bytes);
-  if (failed) return "无法写入文件：" + storage::os_error_text(failed->error);
-  return std::nullopt;
+Result<void> write_file_replacing(const std::filesystem::path& path, std::string_view bytes) {
+  const auto replaced = storage::replace_file(path, path.filename().string(), bytes);
+  if (!replaced) return fail("无法写入文件：" + replaced.error().message);
+  return {};
 }
 
 }  // namespace tamsel::platform

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "result.h"
+
 namespace tamsel::platform {
 
 // Paths that the save dialog returned in this run. Thread-safe.
@@ -28,7 +30,7 @@ std::optional<std::string> decode_base64(std::string_view text);
 
 // Replaces `path` with `bytes` through the storage layer's durable replace
 // (a temporary file beside it, renamed into place, the folder flushed), so a
-// failed write leaves the old file whole. Answers the error text on failure.
-std::optional<std::string> write_file_replacing(const std::filesystem::path& path, std::string_view bytes);
+// failed write leaves the old file whole. The error's message is the text the page is told.
+Result<void> write_file_replacing(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace tamsel::platform

@@ -49,7 +49,8 @@ std::optional<FollowUpCommand> take_follow_up(const std::string& caller, Json& a
   ArgumentReader reader(caller, *found, ArgumentWording::kHostOperation);
   FollowUpCommand command;
   command.op = reader.text("op");
-  if (find_command(commands, command.op) == nullptr) outer.refuse(kKey, "的 op 不是宿主命令：" + text_excerpt(command.op));
+  if (find_command(commands, command.op) == nullptr)
+    outer.refuse(kKey, "的 op 不是宿主命令：" + text_excerpt(command.op));
   const Json given = reader.optional_json("args");
   if (!given.is_null() && !given.is_object()) outer.refuse(kKey, "的 args 必须是对象");
   if (given.is_object()) command.args = given;

@@ -57,9 +57,8 @@ void dialog_open(HostServices& host, ArgumentReader& args, const Reply& reply) {
   options.directory = args.optional_boolean("directory").value_or(true);
   options.can_create_directories = args.optional_boolean("canCreateDirectories").value_or(true);
   if (args.optional_boolean("multiple").value_or(false)) args.refuse("multiple", "不能为 true：只能选择一项");
-  host.desktop.show_open_dialog(options, [reply](std::optional<std::string> path) {
-    reply(Outcome::success(optional_path(std::move(path))));
-  });
+  host.desktop.show_open_dialog(
+      options, [reply](std::optional<std::string> path) { reply(Outcome::success(optional_path(std::move(path)))); });
 }
 
 void fs_write_file(HostServices& host, ArgumentReader& args, const Reply& reply) {
@@ -71,7 +70,8 @@ void fs_write_file(HostServices& host, ArgumentReader& args, const Reply& reply)
   host.runtime.run_task([path = std::move(path), contents = std::move(contents), reply] {
     std::optional<std::string> bytes = decode_base64(contents);
     if (!bytes) return reply(Outcome::failure_message("写入的内容不是有效的 Base64 数据"));
-    if (auto error = write_file_replacing(path, *bytes)) return reply(Outcome::failure_message(*error));
+    if (auto written = write_file_replacing(path, *bytes); !written)
+      return reply(Outcome::failure_message(written.error().message));
     reply(Outcome::success());
   });
 }

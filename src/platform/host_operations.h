@@ -41,7 +41,7 @@ struct HostServices {
   const AppContext& context;
   Desktop& desktop;
   SqlService& sql;
-  CommandRuntime& runtime;  // its task pool takes file writes off the main loop
+  CommandRuntime& runtime;      // its task pool takes file writes off the main loop
   SavePathGrants save_paths{};  // only these may be written
 };
 

@@ -11,7 +11,6 @@ namespace {
 
 using credentials::CredentialRead;
 using credentials::CredentialRemoval;
-using credentials::StoreError;
 
 // One entry per service and account.
 const SecretSchema* credential_schema() {
@@ -40,24 +39,24 @@ SecretServiceStore::~SecretServiceStore() {
   if (bus_) g_object_unref(bus_);
 }
 
-StoreError SecretServiceStore::open(const std::string&, const std::string&) {
+Result<void> SecretServiceStore::open(const std::string&, const std::string&) {
   GError* error = nullptr;
   GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-  if (!bus) return take_message(error);
+  if (!bus) return fail(take_message(error));
   // The shared session connection would otherwise end the whole process
   // when the bus goes away; a lost bus is only a failed store call.
   g_dbus_connection_set_exit_on_close(bus, FALSE);
   SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
   if (!service) {
     g_object_unref(bus);
-    return take_message(error);
+    return fail(take_message(error));
   }
   std::lock_guard lock(mutex_);
   if (service_) g_object_unref(service_);
   if (bus_) g_object_unref(bus_);
   service_ = service;
   bus_ = bus;
-  return std::nullopt;
+  return {};
 }
 
 CredentialRead SecretServiceStore::read(const std::string& service, const std::string& account) {
@@ -71,23 +70,23 @@ CredentialRead SecretServiceStore::read(const std::string& service, const std::s
   return CredentialRead::found(std::move(text));
 }
 
-StoreError SecretServiceStore::write(const std::string& service, const std::string& account,
-                                     const std::string& secret) {
+Result<void> SecretServiceStore::write(const std::string& service, const std::string& account,
+                                       const std::string& secret) {
   GError* error = nullptr;
   const std::string label = "塔姆塞 " + service + " / " + account;
   const gboolean stored =
-      secret_password_store_sync(credential_schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret.c_str(),
-                                 nullptr, &error, "service", service.c_str(), "account", account.c_str(), nullptr);
-  if (!stored) return take_message(error);
-  return std::nullopt;
+      secret_password_store_sync(credential_schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret.c_str(), nullptr,
+                                 &error, "service", service.c_str(), "account", account.c_str(), nullptr);
+  if (!stored) return fail(take_message(error));
+  return {};
 }
 
 CredentialRemoval SecretServiceStore::remove(const std::string& service, const std::string& account) {
   GError* error = nullptr;
-  const gboolean removed = secret_password_clear_sync(credential_schema(), nullptr, &error, "service",
-                                                      service.c_str(), "account", account.c_str(), nullptr);
-  if (error) return {CredentialRemoval::Kind::failed, take_message(error)};
-  return {removed ? CredentialRemoval::Kind::removed : CredentialRemoval::Kind::missing, {}};
+  const gboolean removed = secret_password_clear_sync(credential_schema(), nullptr, &error, "service", service.c_str(),
+                                                      "account", account.c_str(), nullptr);
+  if (error) return {CredentialRemoval::Kind::kFailed, take_message(error)};
+  return {removed ? CredentialRemoval::Kind::kRemoved : CredentialRemoval::Kind::kMissing, {}};
 }
 
 }  // namespace tamsel::platform

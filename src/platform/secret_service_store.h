@@ -14,10 +14,9 @@ class SecretServiceStore final : public credentials::CredentialStore {
   SecretServiceStore(const SecretServiceStore&) = delete;
   SecretServiceStore& operator=(const SecretServiceStore&) = delete;
 
-  credentials::StoreError open(const std::string& service, const std::string& account) override;
+  Result<void> open(const std::string& service, const std::string& account) override;
   credentials::CredentialRead read(const std::string& service, const std::string& account) override;
-  credentials::StoreError write(const std::string& service, const std::string& account,
-                                const std::string& secret) override;
+  Result<void> write(const std::string& service, const std::string& account, const std::string& secret) override;
   credentials::CredentialRemoval remove(const std::string& service, const std::string& account) override;
 
  private:

@@ -75,7 +75,10 @@ std::optional<RunFailure> run_application(ApplicationBuilder builder, AppContext
   instance->present_when_asked(window);
 
   WebViewSetup setup{
-      context, bridge, services, started_by_web_driver(),
+      context,
+      bridge,
+      services,
+      started_by_web_driver(),
       // A transaction the old page left open must not outlive it.
       [&sql] { sql->page_reset(); },
       [window] { gtk_widget_destroy(GTK_WIDGET(window)); },
@@ -87,7 +90,7 @@ std::optional<RunFailure> run_application(ApplicationBuilder builder, AppContext
     return RunFailure(e.what());
   }
   gtk_widget_show_all(GTK_WIDGET(window));
-  instance->run();  // until the window is gone
+  instance->run();      // until the window is gone
   return std::nullopt;  // the SQL service closes its connection on the way out
 }
 

@@ -30,30 +30,27 @@ WebKitWebContext* create_web_context(const AppContext& context, bool automation)
   register_app_scheme(web_context, context);
   if (automation) {
     webkit_web_context_set_automation_allowed(web_context, TRUE);
-    g_signal_connect(web_context, "automation-started",
-                     G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
-                       const auto* ctx = static_cast<const AppContext*>(data);
-                       WebKitApplicationInfo* info = webkit_application_info_new();
-                       webkit_application_info_set_name(info, ctx->package_name.c_str());
-                       webkit_application_info_set_version(info, static_cast<guint64>(ctx->version.major),
-                                                           static_cast<guint64>(ctx->version.minor),
-                                                           static_cast<guint64>(ctx->version.patch));
-                       webkit_automation_session_set_application_info(session, info);
-                       webkit_application_info_unref(info);
-                       g_signal_connect(session, "create-web-view",
-                                        G_CALLBACK(+[](WebKitAutomationSession*, gpointer) -> WebKitWebView* {
-                                          return g_main_view;
-                                        }),
-                                        nullptr);
-                     }),
-                     const_cast<AppContext*>(&context));
+    g_signal_connect(
+        web_context, "automation-started",
+        G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+          const auto* ctx = static_cast<const AppContext*>(data);
+          WebKitApplicationInfo* info = webkit_application_info_new();
+          webkit_application_info_set_name(info, ctx->package_name.c_str());
+          webkit_application_info_set_version(info, static_cast<guint64>(ctx->version.major),
+                                              static_cast<guint64>(ctx->version.minor),
+                                              static_cast<guint64>(ctx->version.patch));
+          webkit_automation_session_set_application_info(session, info);
+          webkit_application_info_unref(info);
+          g_signal_connect(
+              session, "create-web-view",
+              G_CALLBACK(+[](WebKitAutomationSession*, gpointer) -> WebKitWebView* { return g_main_view; }), nullptr);
+        }),
+        const_cast<AppContext*>(&context));
   }
   return web_context;
 }
 
-bool stays_in_app(std::string_view uri) {
-  return is_app_url(uri) || uri == "about:blank" || uri == "about:srcdoc";
-}
+bool stays_in_app(std::string_view uri) { return is_app_url(uri) || uri == "about:blank" || uri == "about:srcdoc"; }
 
 // The window and its frames show only the app's own pages. A link the writer
 // clicks to an outside address goes to the system's handler instead.

@@ -7,7 +7,7 @@ namespace tamsel::platform {
 void apply_compositing_policy(WebKitSettings* settings) {
   const graphics::CompositingChoice choice =
       graphics::choose_compositing(graphics::render_node_drivers(), process_environment());
-  const bool off = choice.compositing == graphics::Compositing::off;
+  const bool off = choice.compositing == graphics::Compositing::kOff;
   if (off) webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   g_debug("web view compositing: %s (%s)", off ? "off" : "engine default", choice.reason.c_str());
 }

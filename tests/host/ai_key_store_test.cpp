@@ -17,33 +17,54 @@ struct KeyRow {
   const char* name;
   std::map<std::string, std::string> stored;
   std::map<std::string, std::string> environment;
-  Json status;                       // the status answer
-  std::optional<std::string> key;    // what an AI call is given
+  Json status;                     // the status answer
+  std::optional<std::string> key;  // what an AI call is given
 };
 
 TEST(AiKeyStore, StatusAndResolvedKeyFollowStoreThenEnvironment) {
   const std::vector<KeyRow> rows = {
       {"nothing anywhere", {}, {}, {{"configured", false}, {"source", "none"}}, std::nullopt},
       {"current account", {{"ai-api-key", "sk-new"}}, {}, {{"configured", true}, {"source", "keychain"}}, "sk-new"},
-      {"only the older account", {{"deepseek-api-key", "sk-old"}}, {},
-       {{"configured", true}, {"source", "keychain"}}, "sk-old"},
+      {"only the older account",
+       {{"deepseek-api-key", "sk-old"}},
+       {},
+       {{"configured", true}, {"source", "keychain"}},
+       "sk-old"},
       {"blank current account falls through to the older one",
-       {{"ai-api-key", "  \u3000"}, {"deepseek-api-key", "sk-old"}}, {},
-       {{"configured", true}, {"source", "keychain"}}, "sk-old"},
-      {"a stored key keeps its spaces", {{"ai-api-key", " sk-spaced "}}, {},
-       {{"configured", true}, {"source", "keychain"}}, " sk-spaced "},
-      {"store wins over the environment", {{"ai-api-key", "sk-store"}}, {{"TAMSEL_AI_API_KEY", "sk-env"}},
-       {{"configured", true}, {"source", "keychain"}}, "sk-store"},
-      {"environment variable", {}, {{"TAMSEL_AI_API_KEY", "sk-env"}},
-       {{"configured", true}, {"source", "environment"}}, "sk-env"},
-      {"older environment variable", {}, {{"DEEPSEEK_API_KEY", "sk-ds"}},
-       {{"configured", true}, {"source", "environment"}}, "sk-ds"},
-      {"a blank TAMSEL_AI_API_KEY hides DEEPSEEK_API_KEY", {},
-       {{"TAMSEL_AI_API_KEY", "   "}, {"DEEPSEEK_API_KEY", "sk-ds"}}, {{"configured", false}, {"source", "none"}},
+       {{"ai-api-key", "  \u3000"}, {"deepseek-api-key", "sk-old"}},
+       {},
+       {{"configured", true}, {"source", "keychain"}},
+       "sk-old"},
+      {"a stored key keeps its spaces",
+       {{"ai-api-key", " sk-spaced "}},
+       {},
+       {{"configured", true}, {"source", "keychain"}},
+       " sk-spaced "},
+      {"store wins over the environment",
+       {{"ai-api-key", "sk-store"}},
+       {{"TAMSEL_AI_API_KEY", "sk-env"}},
+       {{"configured", true}, {"source", "keychain"}},
+       "sk-store"},
+      {"environment variable",
+       {},
+       {{"TAMSEL_AI_API_KEY", "sk-env"}},
+       {{"configured", true}, {"source", "environment"}},
+       "sk-env"},
+      {"older environment variable",
+       {},
+       {{"DEEPSEEK_API_KEY", "sk-ds"}},
+       {{"configured", true}, {"source", "environment"}},
+       "sk-ds"},
+      {"a blank TAMSEL_AI_API_KEY hides DEEPSEEK_API_KEY",
+       {},
+       {{"TAMSEL_AI_API_KEY", "   "}, {"DEEPSEEK_API_KEY", "sk-ds"}},
+       {{"configured", false}, {"source", "none"}},
        std::nullopt},
-      {"TAMSEL_AI_API_KEY that is not UTF-8 counts as unset", {},
+      {"TAMSEL_AI_API_KEY that is not UTF-8 counts as unset",
+       {},
        {{"TAMSEL_AI_API_KEY", "\xff\xfe"}, {"DEEPSEEK_API_KEY", "sk-ds"}},
-       {{"configured", true}, {"source", "environment"}}, "sk-ds"},
+       {{"configured", true}, {"source", "environment"}},
+       "sk-ds"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -89,8 +110,8 @@ TEST(AiKeyStore, SaveTrimsAndWritesOnlyTheCurrentAccount) {
   EXPECT_TRUE(save_ai_api_key_command(store, " \tsk-new\u3000\n").ok);
   EXPECT_EQ(store.secret("ai-api-key"), "sk-new");
   EXPECT_EQ(store.secret("deepseek-api-key"), "sk-old");
-  EXPECT_EQ(store.calls(), (std::vector<std::string>{"open com.tamsel.writer ai-api-key",
-                                                      "write com.tamsel.writer ai-api-key"}));
+  EXPECT_EQ(store.calls(),
+            (std::vector<std::string>{"open com.tamsel.writer ai-api-key", "write com.tamsel.writer ai-api-key"}));
 
   Outcome blank = save_ai_api_key_command(store, " \u3000 ");
   EXPECT_EQ(blank.value, "API Key 不能为空");

@@ -58,9 +58,10 @@ TEST(AiReply, DeepNestingIsRefusedNotRecursed) {
 }
 
 TEST(AiRequestBody, IsCompactWithKeysInOrder) {
-  EXPECT_EQ(ai_chat_request_body("deepseek-chat", "写一句\"开头\""),
-            R"({"model":"deepseek-chat","messages":[{"role":"system","content":"你是“塔姆塞”，一位温柔、具体、不喧宾夺主的中文小说写作助手。"},)"
-            R"({"role":"user","content":"写一句\"开头\""}],"temperature":0.8,"stream":false})");
+  EXPECT_EQ(
+      ai_chat_request_body("deepseek-chat", "写一句\"开头\""),
+      R"({"model":"deepseek-chat","messages":[{"role":"system","content":"你是“塔姆塞”，一位温柔、具体、不喧宾夺主的中文小说写作助手。"},)"
+      R"({"role":"user","content":"写一句\"开头\""}],"temperature":0.8,"stream":false})");
 }
 
 TEST(ReasonPhrase, RegisteredPhrasesOnly) {
@@ -94,16 +95,43 @@ TEST(CallAi, ChecksRunInOrderBeforeAnyConnection) {
   };
   const std::vector<Row> rows = {
       {"blank prompt first", " \u3000", "not a url", " ", true, {}, "prompt 不能为空"},
-      {"blank model before the URL", "p", "not a url", "\t", true, {}, "模型名称不能为空，请到“设置 → AI 模型”中填写。"},
+      {"blank model before the URL",
+       "p",
+       "not a url",
+       "\t",
+       true,
+       {},
+       "模型名称不能为空，请到“设置 → AI 模型”中填写。"},
       {"IP address without scheme", "p", "127.0.0.1:11434/v1", "m", false, {}, "AI API 地址格式不正确。"},
-      {"host and port without scheme", "p", "localhost:11434/v1", "m", false, {}, "AI API 地址必须使用 http 或 https。"},
+      {"host and port without scheme",
+       "p",
+       "localhost:11434/v1",
+       "m",
+       false,
+       {},
+       "AI API 地址必须使用 http 或 https。"},
       {"ftp", "p", "ftp://example.com/v1", "m", false, {}, "AI API 地址必须使用 http 或 https。"},
-      {"key lookup failed", "p", url, "m", true, {std::nullopt, "无法读取系统安全存储：locked"},
+      {"key lookup failed",
+       "p",
+       url,
+       "m",
+       true,
+       {std::nullopt, "无法读取系统安全存储：locked"},
        "无法读取系统安全存储：locked"},
       {"no key", "p", url, "m", true, {}, "当前模型服务需要 API Key，请点击右上角“设置”。"},
-      {"key with a line break", "p", url, "m", true, {"sk\r\nX-Evil: 1", std::nullopt},
+      {"key with a line break",
+       "p",
+       url,
+       "m",
+       true,
+       {"sk\r\nX-Evil: 1", std::nullopt},
        "API Key 含有换行或控制字符，无法发送，请到“设置”中重新填写。"},
-      {"key over plain http elsewhere", "p", "http://api.example.com/v1", "m", true, {"sk", std::nullopt},
+      {"key over plain http elsewhere",
+       "p",
+       "http://api.example.com/v1",
+       "m",
+       true,
+       {"sk", std::nullopt},
        "为保护 API Key，不会通过未加密的 http 发送到本机以外的地址，请改用 https 地址。"},
   };
   for (const auto& row : rows) {

@@ -91,8 +91,10 @@ TEST_F(AiOverLoopback, FailureTable) {
     // {code, message, status?}: the message as the writer has always read it.
     ASSERT_TRUE(outcome.value.is_object()) << outcome.value;
     EXPECT_EQ(outcome.value["code"], row.code);
-    if (row.status == 0) EXPECT_FALSE(outcome.value.contains("status")) << outcome.value;
-    else EXPECT_EQ(outcome.value["status"], row.status);
+    if (row.status == 0)
+      EXPECT_FALSE(outcome.value.contains("status")) << outcome.value;
+    else
+      EXPECT_EQ(outcome.value["status"], row.status);
     const std::string text = outcome.value["message"].get<std::string>();
     if (row.text.ends_with("：")) {  // a prefix: the client's words follow
       EXPECT_EQ(text.rfind(row.text, 0), 0u) << text;

@@ -63,7 +63,9 @@ void expect_error(const Outcome& outcome, const char* code) {
 TEST_F(CloudOverTls, RegisterSessionBootstrapLogout) {
   service().control("PUT", "/control/config", {{"requireEmailVerification", false}});
   Outcome registered = call("POST", "/api/auth/register",
-                            {{"email", "writer@example.cn"}, {"password", "quiet2026"}, {"nickname", "写作者"},
+                            {{"email", "writer@example.cn"},
+                             {"password", "quiet2026"},
+                             {"nickname", "写作者"},
                              {"legalConsent", kLegalConsent}});
   ASSERT_TRUE(registered.ok) << registered.value;
   EXPECT_EQ(registered.value["status"], 200);
@@ -136,7 +138,9 @@ TEST_F(CloudOverTls, TokenCaptureTable) {
       {"number", {{"desktopSessionToken", 5}}, std::nullopt, {{"desktopSessionToken", 5}}},
       {"array answer", Json::array({{{"desktopSessionToken", "x"}}}), std::nullopt,
        Json::array({{{"desktopSessionToken", "x"}}})},
-      {"nested", {{"session", {{"desktopSessionToken", "x"}}}}, std::nullopt,
+      {"nested",
+       {{"session", {{"desktopSessionToken", "x"}}}},
+       std::nullopt,
        {{"session", {{"desktopSessionToken", "x"}}}}},
   };
   for (const auto& row : rows) {
@@ -160,11 +164,12 @@ TEST_F(CloudOverTls, EveryErrorCodeOverTheWire) {
     const char* code;  // nullptr: answered
   };
   const std::vector<Row> rows = {
-      {"white space after the JSON", {{"action", "text"}, {"body", "{\"ok\":true} \r\n\t "}}, "/api/messages",
-       nullptr},
+      {"white space after the JSON", {{"action", "text"}, {"body", "{\"ok\":true} \r\n\t "}}, "/api/messages", nullptr},
       {"204 without a body", {{"action", "empty"}, {"status", 204}}, "/api/messages", "CLOUD_INVALID_RESPONSE"},
       {"an HTML error page", {{"action", "html"}, {"status", 502}}, "/api/messages", "CLOUD_INVALID_RESPONSE"},
-      {"trailing junk", {{"action", "text"}, {"body", "{\"ok\":true} junk"}}, "/api/messages",
+      {"trailing junk",
+       {{"action", "text"}, {"body", "{\"ok\":true} junk"}},
+       "/api/messages",
        "CLOUD_INVALID_RESPONSE"},
       {"closed after the head", {{"action", "close-after-head"}}, "/api/messages", "CLOUD_INVALID_RESPONSE"},
       {"a short body", {{"action", "short-body"}, {"body", "{\"ok\":"}}, "/api/messages", "CLOUD_INVALID_RESPONSE"},
@@ -243,15 +248,15 @@ TEST_F(CloudOverTls, LogoutForgetsTheSessionWhateverHappens) {
 }
 
 TEST_F(CloudOverTls, DeletingTheAccountForgetsTheSession) {
-  Json created = service().control(
-      "POST", "/control/users", {{"email", "gone@example.cn"}, {"password", "quiet2026"}, {"session", true}});
+  Json created = service().control("POST", "/control/users",
+                                   {{"email", "gone@example.cn"}, {"password", "quiet2026"}, {"session", true}});
   session.save(created["token"].get<std::string>());
-  Outcome wrong = call("DELETE", "/api/auth/account",
-                       {{"currentPassword", "wrong-2026"}, {"confirmIdentity", "gone@example.cn"}});
+  Outcome wrong =
+      call("DELETE", "/api/auth/account", {{"currentPassword", "wrong-2026"}, {"confirmIdentity", "gone@example.cn"}});
   EXPECT_GE(wrong.value["status"].get<int>(), 400);
   EXPECT_TRUE(stored_token());  // a refused deletion keeps the writer signed in
-  Outcome deleted = call("DELETE", "/api/auth/account",
-                         {{"currentPassword", "quiet2026"}, {"confirmIdentity", "gone@example.cn"}});
+  Outcome deleted =
+      call("DELETE", "/api/auth/account", {{"currentPassword", "quiet2026"}, {"confirmIdentity", "gone@example.cn"}});
   EXPECT_EQ(deleted.value["status"], 200) << deleted.value;
   EXPECT_FALSE(stored_token());
 }

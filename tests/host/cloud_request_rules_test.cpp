@@ -28,14 +28,14 @@ TEST(CloudRequestRules, PathTable) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.raw);
-    CheckedPath checked = check_cloud_path(row.raw);
+    const Result<std::string> checked = check_cloud_path(row.raw);
     if (row.trimmed) {
-      EXPECT_FALSE(checked.error);
-      EXPECT_EQ(checked.path, *row.trimmed);
+      EXPECT_TRUE(checked);
+      EXPECT_EQ(checked.value_or(""), *row.trimmed);
     } else {
-      ASSERT_TRUE(checked.error);
-      EXPECT_EQ(checked.error->code, "CLOUD_CLIENT_ERROR");
-      EXPECT_EQ(checked.error->message, "云端接口路径不正确。");
+      ASSERT_FALSE(checked);
+      EXPECT_EQ(checked.error().code, "CLOUD_CLIENT_ERROR");
+      EXPECT_EQ(checked.error().message, "云端接口路径不正确。");
     }
   }
 }
@@ -70,14 +70,14 @@ TEST(CloudRequestRules, MethodTable) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.raw);
-    CheckedMethod checked = check_cloud_method(row.raw);
+    const Result<std::string> checked = check_cloud_method(row.raw);
     if (row.accepted) {
-      EXPECT_FALSE(checked.error);
-      EXPECT_EQ(checked.method, row.method_or_message);
+      EXPECT_TRUE(checked);
+      EXPECT_EQ(checked.value_or(""), row.method_or_message);
     } else {
-      ASSERT_TRUE(checked.error);
-      EXPECT_EQ(checked.error->code, "CLOUD_CLIENT_ERROR");
-      EXPECT_EQ(checked.error->message, row.method_or_message);
+      ASSERT_FALSE(checked);
+      EXPECT_EQ(checked.error().code, "CLOUD_CLIENT_ERROR");
+      EXPECT_EQ(checked.error().message, row.method_or_message);
     }
   }
 }
@@ -90,7 +90,7 @@ TEST(CloudRequestRules, AiRouteTimeoutTable) {
   EXPECT_EQ(cloud_total_timeout("/api/aix", "POST"), 45);
   EXPECT_EQ(cloud_total_timeout("/api/sync/bootstrap", "GET"), 45);
 
-  const http::Failure timeout{http::FailureKind::timeout, "Operation timed out"};
+  const http::Failure timeout{http::FailureKind::kTimeout, "Operation timed out"};
   EXPECT_EQ(cloud_error_from_transport(timeout, "/api/ai").code, "CLOUD_AI_TIMEOUT");  // GET too
   EXPECT_EQ(cloud_error_from_transport(timeout, "/api/ai?x=1").code, "CLOUD_AI_TIMEOUT");
   EXPECT_EQ(cloud_error_from_transport(timeout, "/api/aix").code, "CLOUD_REQUEST_TIMEOUT");
@@ -101,20 +101,20 @@ TEST(CloudRequestRules, AiRouteTimeoutTable) {
 TEST(CloudRequestRules, TransportFailuresAndOrigin) {
   const std::string path = "/api/sync/bootstrap";
   auto mapped = [&](http::FailureKind kind) { return cloud_error_from_transport({kind, "x"}, path); };
-  EXPECT_EQ(mapped(http::FailureKind::timeout).message, "云端请求超时，请检查网络后重试。");
-  EXPECT_EQ(mapped(http::FailureKind::connect).code, "CLOUD_CONNECTION_FAILED");
-  EXPECT_EQ(mapped(http::FailureKind::connect).message, "无法连接塔姆塞云端，请检查网络、系统代理或防火墙后重试。");
-  EXPECT_EQ(mapped(http::FailureKind::reading_body).code, "CLOUD_INVALID_RESPONSE");
-  EXPECT_EQ(mapped(http::FailureKind::exchange).code, "CLOUD_REQUEST_FAILED");
-  EXPECT_EQ(mapped(http::FailureKind::exchange).message, "云端连接中断，请检查网络后重试。");
+  EXPECT_EQ(mapped(http::FailureKind::kTimeout).message, "云端请求超时，请检查网络后重试。");
+  EXPECT_EQ(mapped(http::FailureKind::kConnect).code, "CLOUD_CONNECTION_FAILED");
+  EXPECT_EQ(mapped(http::FailureKind::kConnect).message, "无法连接塔姆塞云端，请检查网络、系统代理或防火墙后重试。");
+  EXPECT_EQ(mapped(http::FailureKind::kReadingBody).code, "CLOUD_INVALID_RESPONSE");
+  EXPECT_EQ(mapped(http::FailureKind::kExchange).code, "CLOUD_REQUEST_FAILED");
+  EXPECT_EQ(mapped(http::FailureKind::kExchange).message, "云端连接中断，请检查网络后重试。");
 
-  EXPECT_FALSE(check_cloud_origin("https://cloud.example.com").error);
+  EXPECT_TRUE(check_cloud_origin("https://cloud.example.com"));
   for (const char* bad : {"https://cloud.example.com?x", "https://cloud.example.com#x"}) {
     auto checked = check_cloud_origin(bad);
-    ASSERT_TRUE(checked.error);
-    EXPECT_EQ(checked.error->to_json().dump(),
-              Json({{"code", "CLOUD_CLIENT_ERROR"}, {"message", "桌面端云服务地址构建配置无效。请联系塔姆塞支持。"}})
-                  .dump());
+    ASSERT_FALSE(checked);
+    EXPECT_EQ(
+        cloud_error_json(checked.error()).dump(),
+        Json({{"code", "CLOUD_CLIENT_ERROR"}, {"message", "桌面端云服务地址构建配置无效。请联系塔姆塞支持。"}}).dump());
   }
 }
 

@@ -22,8 +22,8 @@ TEST(CloudSession, LoadReadsTheStoreOnceAndKeepsTheSecretAsStored) {
   h.store.secrets["cloud-session"] = "  token with spaces ";
   EXPECT_EQ(h.session.load(), "  token with spaces ");
   EXPECT_EQ(h.session.load(), "  token with spaces ");
-  EXPECT_EQ(h.store.calls(), (std::vector<std::string>{"open com.tamsel.writer cloud-session",
-                                                        "read com.tamsel.writer cloud-session"}));
+  EXPECT_EQ(h.store.calls(),
+            (std::vector<std::string>{"open com.tamsel.writer cloud-session", "read com.tamsel.writer cloud-session"}));
   EXPECT_TRUE(h.lines.empty());
 }
 
@@ -51,8 +51,7 @@ TEST(CloudSession, FailureTable) {
     h.store.open_error = "no bus";
     EXPECT_EQ(h.session.load(), std::nullopt);
     EXPECT_EQ(h.session.load(), std::nullopt);
-    EXPECT_EQ(h.lines, (std::vector<std::string>(
-                           2, "cloud_session_keychain_open_failed: 无法访问系统凭据库：no bus")));
+    EXPECT_EQ(h.lines, (std::vector<std::string>(2, "cloud_session_keychain_open_failed: 无法访问系统凭据库：no bus")));
     h.session.save("t1");  // the cache keeps the new token
     EXPECT_EQ(h.session.load(), "t1");
     h.session.clear();

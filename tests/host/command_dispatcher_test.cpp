@@ -1,8 +1,7 @@
 #include "command_dispatcher.h"
 
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -27,9 +26,8 @@ namespace {
 Json parse(const char* text) { return Json::parse(text); }
 
 // Dispatches and waits for the one answer. nullopt: the name was not handled.
-std::optional<Outcome> dispatch(CommandTable table, CommandRuntime& runtime, const std::string& name,
-                                const Json& args, bool raw = false,
-                                const CommandServices& services = CommandServices()) {
+std::optional<Outcome> dispatch(CommandTable table, CommandRuntime& runtime, const std::string& name, const Json& args,
+                                bool raw = false, const CommandServices& services = CommandServices()) {
   auto done = std::make_shared<std::promise<Outcome>>();
   auto answer = done->get_future();
   auto answers = std::make_shared<std::atomic<int>>(0);
@@ -65,10 +63,11 @@ TEST_F(OwnCommandTest, TheCommandsAndHowTheyRun) {
   EXPECT_EQ(runs[CommandRuns::kAiCall], (std::set<std::string>{"call_ai"}));
   EXPECT_EQ(runs[CommandRuns::kKeyCall],
             (std::set<std::string>{"save_ai_api_key", "ai_api_key_status", "delete_ai_api_key"}));
-  EXPECT_EQ(runs[CommandRuns::kInCall], (std::set<std::string>{"relocate_database", "sync_chapter_file", "sync_chapter_files", "ensure_novel_folder",
-                                            "rename_novel_folder", "delete_chapter_file", "prune_chapter_files",
-                                            "get_storage_location", "archive_novel_folder", "keep_chapter_draft",
-                                            "chapter_drafts", "drop_chapter_draft"}));
+  EXPECT_EQ(runs[CommandRuns::kInCall],
+            (std::set<std::string>{"relocate_database", "sync_chapter_file", "sync_chapter_files",
+                                   "ensure_novel_folder", "rename_novel_folder", "delete_chapter_file",
+                                   "prune_chapter_files", "get_storage_location", "archive_novel_folder",
+                                   "keep_chapter_draft", "chapter_drafts", "drop_chapter_draft"}));
 }
 
 // Each command's required keys in the order it reads them, with a value of
@@ -119,11 +118,14 @@ TEST_F(OwnCommandTest, RefusesBadArgumentsWithTheReadersText) {
       {"delete_chapter_file", R"({"folderName":"f","position":"12"})",
        "invalid args `position` for command `delete_chapter_file`: invalid type: string \"12\", expected i64"},
       {"prune_chapter_files", R"({"folderName":"f","chapterCount":2.5})",
-       "invalid args `chapterCount` for command `prune_chapter_files`: invalid type: floating point `2.5`, expected i64"},
+       "invalid args `chapterCount` for command `prune_chapter_files`: invalid type: floating point `2.5`, expected "
+       "i64"},
       {"prune_chapter_files", R"({"folderName":"f","chapterCount":1e3})",
-       "invalid args `chapterCount` for command `prune_chapter_files`: invalid type: floating point `1000.0`, expected i64"},
+       "invalid args `chapterCount` for command `prune_chapter_files`: invalid type: floating point `1000.0`, expected "
+       "i64"},
       {"prune_chapter_files", R"({"folderName":"f","chapterCount":9223372036854775808})",
-       "invalid args `chapterCount` for command `prune_chapter_files`: invalid value: integer `9223372036854775808`, expected i64"},
+       "invalid args `chapterCount` for command `prune_chapter_files`: invalid value: integer `9223372036854775808`, "
+       "expected i64"},
       {"ensure_novel_folder", R"({"folderName":null,"novelName":"n"})",
        "invalid args `folderName` for command `ensure_novel_folder`: invalid type: null, expected a string"},
       {"call_ai", R"({"prompt":"p","provider":"x","baseUrl":"u","model":"m","requiresApiKey":"true"})",
@@ -131,7 +133,8 @@ TEST_F(OwnCommandTest, RefusesBadArgumentsWithTheReadersText) {
       {"cloud_api_request", R"({"method":"GET"})",
        "invalid args `path` for command `cloud_api_request`: command cloud_api_request missing required key path"},
       {"relocate_database", R"({"destinationDirectory":7})",
-       "invalid args `destinationDirectory` for command `relocate_database`: invalid type: integer `7`, expected a string"},
+       "invalid args `destinationDirectory` for command `relocate_database`: invalid type: integer `7`, expected a "
+       "string"},
       {"sync_chapter_files", R"({"folderName":"f","novelName":"n","chapters":5})",
        "invalid args `chapters` for command `sync_chapter_files`: invalid type: integer `5`, expected a sequence"},
       {"sync_chapter_files", R"({"folderName":"f","novelName":"n","chapters":["t"]})",
@@ -139,7 +142,8 @@ TEST_F(OwnCommandTest, RefusesBadArgumentsWithTheReadersText) {
       // Every chapter is read before any file is written.
       {"sync_chapter_files",
        R"({"folderName":"f","novelName":"n","chapters":[{"title":"a","content":"","position":0},{"title":"b","content":""}]})",
-       "invalid args `position` for command `sync_chapter_files`: command sync_chapter_files missing required key position"},
+       "invalid args `position` for command `sync_chapter_files`: command sync_chapter_files missing required key "
+       "position"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
@@ -148,7 +152,8 @@ TEST_F(OwnCommandTest, RefusesBadArgumentsWithTheReadersText) {
     // Argument errors are plain strings, for cloud_api_request too.
     EXPECT_EQ(refused.value, Json(c.error));
   }
-  EXPECT_FALSE(std::filesystem::exists(home_.root() / "com.tamsel.writer.cn" / "小说" / "f")) << "a refused batch writes nothing";
+  EXPECT_FALSE(std::filesystem::exists(home_.root() / "com.tamsel.writer.cn" / "小说" / "f"))
+      << "a refused batch writes nothing";
 }
 
 TEST_F(OwnCommandTest, ABatchOfChapterFilesAnswersTheChaptersThatFailed) {
@@ -175,13 +180,11 @@ TEST_F(OwnCommandTest, ValidArgumentsReachTheBodies) {
   ASSERT_TRUE(chapter.ok) << chapter.value;
   EXPECT_EQ(chapter.value, folder.value.get<std::string>() + "/章节/9223372036854775807-开端.md");
   EXPECT_EQ(answer("delete_chapter_file", R"({"folderName":"雪","position":9223372036854775806})").value, nullptr);
-  EXPECT_EQ(answer("prune_chapter_files", R"({"folderName":"雪","chapterCount":-9223372036854775808})").value,
-            nullptr);
+  EXPECT_EQ(answer("prune_chapter_files", R"({"folderName":"雪","chapterCount":-9223372036854775808})").value, nullptr);
 
   const Outcome location = answer("get_storage_location", "{}");
   const std::string database = (home_.root() / "com.tamsel.writer.cn" / "tamsel.db").string();
-  EXPECT_EQ(location.value.dump(),
-            Json({{"path", database}, {"defaultPath", database}, {"isCustom", false}}).dump());
+  EXPECT_EQ(location.value.dump(), Json({{"path", database}, {"defaultPath", database}, {"isCustom", false}}).dump());
   for (const char* args : {"{}", R"({"destinationDirectory":null})"}) {
     // No destination and the database already at home: nothing to move.
     EXPECT_EQ(answer("relocate_database", args).value, location.value) << args;
@@ -199,7 +202,9 @@ TEST_F(OwnCommandTest, KeyAndCloudCommandsReachTheServicesTheShellGave) {
     cloud_calls.push_back(Json::array({path, method, body}));
     return Outcome::success(Json{{"status", 200}, {"body", nullptr}});
   };
-  auto run = [&](const char* name, const Json& args) { return *dispatch(own_commands(), runtime_, name, args, false, services); };
+  auto run = [&](const char* name, const Json& args) {
+    return *dispatch(own_commands(), runtime_, name, args, false, services);
+  };
 
   EXPECT_TRUE(run("save_ai_api_key", {{"apiKey", " sk "}}).ok);
   EXPECT_EQ(store.secret("ai-api-key"), "sk");
@@ -207,13 +212,13 @@ TEST_F(OwnCommandTest, KeyAndCloudCommandsReachTheServicesTheShellGave) {
   EXPECT_TRUE(run("delete_ai_api_key", Json::object()).ok);
   EXPECT_FALSE(store.secret("ai-api-key"));
   // The key is looked up for the call; the URL is checked before any connection.
-  EXPECT_EQ(run("call_ai", {{"prompt", "p"}, {"provider", "x"}, {"baseUrl", "u"}, {"model", "m"}, {"requiresApiKey", true}})
-                .value,
-            "AI API 地址格式不正确。");
+  EXPECT_EQ(
+      run("call_ai", {{"prompt", "p"}, {"provider", "x"}, {"baseUrl", "u"}, {"model", "m"}, {"requiresApiKey", true}})
+          .value,
+      "AI API 地址格式不正确。");
   run("cloud_api_request", {{"path", "/api/messages"}, {"method", "GET"}});
   run("cloud_api_request", {{"path", "/api/events/batch"}, {"method", "POST"}, {"body", {{"events", Json::array()}}}});
-  EXPECT_EQ(Json(cloud_calls).dump(),
-            R"([["/api/messages","GET",null],["/api/events/batch","POST",{"events":[]}]])");
+  EXPECT_EQ(Json(cloud_calls).dump(), R"([["/api/messages","GET",null],["/api/events/batch","POST",{"events":[]}]])");
 }
 
 // A loopback provider that takes connections and never answers, as one
@@ -263,8 +268,8 @@ TEST_F(OwnCommandTest, StalledAiCallsHoldUpNoOtherCommand) {
   };
   CommandRuntime runtime;  // the shell's capacities
   std::vector<std::future<Outcome>> ai_calls;
-  const Json ai_args = {{"prompt", "续写"}, {"provider", "本地"}, {"baseUrl", provider.url()}, {"model", "m"},
-                        {"requiresApiKey", false}};
+  const Json ai_args = {
+      {"prompt", "续写"}, {"provider", "本地"}, {"baseUrl", provider.url()}, {"model", "m"}, {"requiresApiKey", false}};
   for (int i = 0; i < 8; ++i) ai_calls.push_back(start("call_ai", ai_args, services, runtime));
 
   auto cloud = start("cloud_api_request", {{"path", "/api/messages"}, {"method", "GET"}}, services, runtime);

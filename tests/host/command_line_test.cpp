@@ -46,18 +46,20 @@ TEST_P(CommandLine, Answers) {
   ASSERT_TRUE(answer.has_value());
   EXPECT_EQ(answer->exit_code, c.exit_code);
   const std::string output_holds = c.output_holds, error_holds = c.error_holds;
-  if (output_holds.empty()) EXPECT_EQ(answer->standard_output, "");
-  else EXPECT_NE(answer->standard_output.find(output_holds), std::string::npos) << answer->standard_output;
-  if (error_holds.empty()) EXPECT_EQ(answer->standard_error, "");
-  else EXPECT_NE(answer->standard_error.find(error_holds), std::string::npos) << answer->standard_error;
+  if (output_holds.empty())
+    EXPECT_EQ(answer->standard_output, "");
+  else
+    EXPECT_NE(answer->standard_output.find(output_holds), std::string::npos) << answer->standard_output;
+  if (error_holds.empty())
+    EXPECT_EQ(answer->standard_error, "");
+  else
+    EXPECT_NE(answer->standard_error.find(error_holds), std::string::npos) << answer->standard_error;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CommandLine, ::testing::ValuesIn(cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CommandLine, NoArgumentsOpensTheWindow) {
-  EXPECT_FALSE(answer_command_line({}, environment_of({})).has_value());
-}
+TEST(CommandLine, NoArgumentsOpensTheWindow) { EXPECT_FALSE(answer_command_line({}, environment_of({})).has_value()); }
 
 }  // namespace
 }  // namespace tamsel

@@ -18,21 +18,23 @@ TEST(CompositingPolicy, OffWhereGlIsSoftwareEngineDefaultWithAGpuAndTheVariableW
     Compositing expected;
   };
   const std::vector<Row> rows = {
-      {"no render node", {}, {}, Compositing::off},
-      {"a GPU", {"i915"}, {}, Compositing::engine_default},
-      {"a GPU beside a virtual node", {"amdgpu", "vgem"}, {}, Compositing::engine_default},
-      {"a driver that cannot be named counts as a GPU", {""}, {}, Compositing::engine_default},
-      {"only nodes without 3D", {"vgem", "evdi"}, {}, Compositing::off},
-      {"Mesa told to draw in software", {"i915"}, {{"LIBGL_ALWAYS_SOFTWARE", "1"}}, Compositing::off},
-      {"Mesa's switch written as a word", {"i915"}, {{"LIBGL_ALWAYS_SOFTWARE", "True"}}, Compositing::off},
-      {"Mesa's switch turned off", {"i915"}, {{"LIBGL_ALWAYS_SOFTWARE", "0"}}, Compositing::engine_default},
-      {"llvmpipe by name", {"nouveau"}, {{"GALLIUM_DRIVER", "llvmpipe"}}, Compositing::off},
-      {"a hardware gallium driver by name", {"nouveau"}, {{"GALLIUM_DRIVER", "nouveau"}}, Compositing::engine_default},
-      {"the variable turns it on without a GPU", {}, {{"TAMSEL_COMPOSITING", "on"}}, Compositing::engine_default},
-      {"the variable turns it off with a GPU", {"i915"}, {{"TAMSEL_COMPOSITING", "OFF"}}, Compositing::off},
-      {"the variable over Mesa's switch", {"i915"}, {{"TAMSEL_COMPOSITING", "on"}, {"LIBGL_ALWAYS_SOFTWARE", "1"}},
-       Compositing::engine_default},
-      {"another value of the variable is not used", {}, {{"TAMSEL_COMPOSITING", "yes"}}, Compositing::off},
+      {"no render node", {}, {}, Compositing::kOff},
+      {"a GPU", {"i915"}, {}, Compositing::kEngineDefault},
+      {"a GPU beside a virtual node", {"amdgpu", "vgem"}, {}, Compositing::kEngineDefault},
+      {"a driver that cannot be named counts as a GPU", {""}, {}, Compositing::kEngineDefault},
+      {"only nodes without 3D", {"vgem", "evdi"}, {}, Compositing::kOff},
+      {"Mesa told to draw in software", {"i915"}, {{"LIBGL_ALWAYS_SOFTWARE", "1"}}, Compositing::kOff},
+      {"Mesa's switch written as a word", {"i915"}, {{"LIBGL_ALWAYS_SOFTWARE", "True"}}, Compositing::kOff},
+      {"Mesa's switch turned off", {"i915"}, {{"LIBGL_ALWAYS_SOFTWARE", "0"}}, Compositing::kEngineDefault},
+      {"llvmpipe by name", {"nouveau"}, {{"GALLIUM_DRIVER", "llvmpipe"}}, Compositing::kOff},
+      {"a hardware gallium driver by name", {"nouveau"}, {{"GALLIUM_DRIVER", "nouveau"}}, Compositing::kEngineDefault},
+      {"the variable turns it on without a GPU", {}, {{"TAMSEL_COMPOSITING", "on"}}, Compositing::kEngineDefault},
+      {"the variable turns it off with a GPU", {"i915"}, {{"TAMSEL_COMPOSITING", "OFF"}}, Compositing::kOff},
+      {"the variable over Mesa's switch",
+       {"i915"},
+       {{"TAMSEL_COMPOSITING", "on"}, {"LIBGL_ALWAYS_SOFTWARE", "1"}},
+       Compositing::kEngineDefault},
+      {"another value of the variable is not used", {}, {{"TAMSEL_COMPOSITING", "yes"}}, Compositing::kOff},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

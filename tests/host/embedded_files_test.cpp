@@ -1,12 +1,12 @@
 // The embedded file table: lookup by path key, Brotli decompression, the
 // request-path mapping and the content type by extension.
+#include "embedded_files.h"
+
 #include <brotli/encode.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "embedded_files.h"
 
 namespace tamsel {
 namespace {
@@ -76,16 +76,11 @@ TEST(EmbeddedFiles, CorruptDataIsNotServed) {
 
 TEST(EmbeddedFiles, RequestPathsMapToKeys) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"/", "/index.html"},
-      {"", "/index.html"},
-      {"/index.html", "/index.html"},
-      {"/assets/a.js?v=3", "/assets/a.js"},
-      {"/a.css#top", "/a.css"},
-      {"/brand/%E5%A1%94.png", "/brand/塔.png"},
-      {"/100%25.txt", "/100%.txt"},
-      {"/bad%zz", "/bad%zz"},
-      {"/tail%4", "/tail%4"},
-      {"assets/x.js", "/assets/x.js"},
+      {"/", "/index.html"},           {"", "/index.html"},
+      {"/index.html", "/index.html"}, {"/assets/a.js?v=3", "/assets/a.js"},
+      {"/a.css#top", "/a.css"},       {"/brand/%E5%A1%94.png", "/brand/塔.png"},
+      {"/100%25.txt", "/100%.txt"},   {"/bad%zz", "/bad%zz"},
+      {"/tail%4", "/tail%4"},         {"assets/x.js", "/assets/x.js"},
   };
   for (const auto& [request, key] : cases) EXPECT_EQ(embedded_key_for_request_path(request), key) << request;
 }

@@ -16,16 +16,17 @@ namespace tamsel::testing_support {
 class FakeCredentialStore : public credentials::CredentialStore {
  public:
   // Scripted state; set before the code under test runs.
-  std::map<std::string, std::string> secrets;  // by account
-  std::optional<std::string> open_error;       // every open fails with this text
+  std::map<std::string, std::string> secrets;                                   // by account
+  std::optional<std::string> open_error;                                        // every open fails with this text
   std::map<std::string, std::string> read_errors, write_errors, remove_errors;  // by account
   // Runs inside read(), after the secret was taken and before it is answered.
   std::function<void(const std::string& account)> during_read;
 
-  credentials::StoreError open(const std::string& service, const std::string& account) override {
+  Result<void> open(const std::string& service, const std::string& account) override {
     log("open " + service + " " + account);
     std::lock_guard lock(mutex_);
-    return open_error;
+    if (open_error) return fail(*open_error);
+    return {};
   }
 
   credentials::CredentialRead read(const std::string& service, const std::string& account) override {
@@ -44,22 +45,21 @@ class FakeCredentialStore : public credentials::CredentialStore {
     return answer;
   }
 
-  credentials::StoreError write(const std::string& service, const std::string& account,
-                                const std::string& secret) override {
+  Result<void> write(const std::string& service, const std::string& account, const std::string& secret) override {
     log("write " + service + " " + account);
     std::lock_guard lock(mutex_);
-    if (auto e = write_errors.find(account); e != write_errors.end()) return e->second;
+    if (auto e = write_errors.find(account); e != write_errors.end()) return fail(e->second);
     secrets[account] = secret;
-    return std::nullopt;
+    return {};
   }
 
   credentials::CredentialRemoval remove(const std::string& service, const std::string& account) override {
     log("remove " + service + " " + account);
     std::lock_guard lock(mutex_);
     if (auto e = remove_errors.find(account); e != remove_errors.end())
-      return {credentials::CredentialRemoval::Kind::failed, e->second};
+      return {credentials::CredentialRemoval::Kind::kFailed, e->second};
     const bool existed = secrets.erase(account) > 0;
-    return {existed ? credentials::CredentialRemoval::Kind::removed : credentials::CredentialRemoval::Kind::missing,
+    return {existed ? credentials::CredentialRemoval::Kind::kRemoved : credentials::CredentialRemoval::Kind::kMissing,
             {}};
   }
 

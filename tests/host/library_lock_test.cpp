@@ -89,12 +89,12 @@ TEST_F(LibraryLockTest, TheHoldMovesWithTheLibraryAndComesBack) {
   const fs::path picked = home_.root() / "picked";
   fs::create_directories(picked);
   auto moved = storage::relocate_database(picked.string());
-  ASSERT_TRUE(moved) << moved.error();
+  ASSERT_TRUE(moved) << moved.error().message;
   EXPECT_TRUE(held(picked / "塔姆塞数据"));
   EXPECT_FALSE(held(app()));
 
   auto back = storage::relocate_database(std::nullopt);
-  ASSERT_TRUE(back) << back.error();
+  ASSERT_TRUE(back) << back.error().message;
   EXPECT_TRUE(held(app()));
   EXPECT_FALSE(held(picked / "塔姆塞数据"));
 }
@@ -107,7 +107,7 @@ TEST_F(LibraryLockTest, AMoveIntoAFolderAnotherProcessHoldsCopiesNothing) {
   ASSERT_TRUE(other.take());
   auto moved = storage::relocate_database((home_.root() / "picked").string());
   ASSERT_FALSE(moved);
-  EXPECT_EQ(moved.error(), "所选文件夹正被另一个塔姆塞使用，请选择其他文件夹。");
+  EXPECT_EQ(moved.error().message, "所选文件夹正被另一个塔姆塞使用，请选择其他文件夹。");
   EXPECT_TRUE(names_in(data).empty());
   EXPECT_FALSE(fs::is_symlink(app() / "tamsel.db"));
   EXPECT_TRUE(held(app()));

@@ -32,8 +32,10 @@ std::string query_file(const fs::path& file, const std::string& sql) {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
       const int rc = sqlite3_step(stmt);
-      if (rc == SQLITE_ROW) answer = sqlite3_column_text(stmt, 0) ? reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)) : "";
-      else if (rc == SQLITE_DONE) answer = "";
+      if (rc == SQLITE_ROW)
+        answer = sqlite3_column_text(stmt, 0) ? reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)) : "";
+      else if (rc == SQLITE_DONE)
+        answer = "";
     }
     sqlite3_finalize(stmt);
   }
@@ -72,7 +74,8 @@ Outcome write_setting(SqlService& sql, const std::string& key, const std::string
 }
 
 std::string read_setting(SqlService& sql, const std::string& key) {
-  const Outcome rows = wait([&](SqlReply r) { sql.select(kKey, "SELECT value FROM settings WHERE key = $1", {key}, std::move(r)); });
+  const Outcome rows =
+      wait([&](SqlReply r) { sql.select(kKey, "SELECT value FROM settings WHERE key = $1", {key}, std::move(r)); });
   const Json answer = rows.answer();
   return rows.ok && answer.size() == 1 ? answer[0]["value"].get<std::string>() : "<none>";
 }
@@ -171,7 +174,8 @@ TEST_F(LibraryReplacedTest, TheNextStartDoesNotReplayTheOldLogOntoTheNewLibrary)
     testing_support::TempHome home;
     const fs::path app = home.root() / "com.tamsel.writer.cn";
     auto* killed = new SqlService(kKey, schema_migrations(), open_and_migrate(kKey, schema_migrations()));
-    for (int n = 0; n < 50; ++n) ASSERT_TRUE(write_setting(*killed, "row-" + std::to_string(n), std::string(2000, 'x')).ok);
+    for (int n = 0; n < 50; ++n)
+      ASSERT_TRUE(write_setting(*killed, "row-" + std::to_string(n), std::string(2000, 'x')).ok);
     ASSERT_GT(fs::file_size(app / "tamsel.db-wal"), 0u) << "the writes are in the log";
 
     fs::rename(other_library(app, "incoming.db"), app / "tamsel.db");

@@ -83,9 +83,9 @@ Json LoopbackService::control(const std::string& method, const std::string& path
     request.headers.emplace_back("Content-Type", "application/json");
     request.body = body.dump();
   }
-  http::Result result = client->send(request, {});
-  if (!result.response) throw std::runtime_error("control " + path + ": " + result.failure.description);
-  return Json::parse(result.response->body, nullptr, false);
+  http::Exchange result = client->send(request, {});
+  if (!result) throw std::runtime_error("control " + path + ": " + result.error().description);
+  return Json::parse(result->body, nullptr, false);
 }
 
 }  // namespace tamsel::testing_support

@@ -122,7 +122,8 @@ TEST(BridgeProtocol, TextsApartComeBeforeTheReply) {
 
 TEST(BridgeProtocol, AppOriginIsSchemeAndAuthorityExactly) {
   EXPECT_EQ(app_url("index.html"), "tamsel://app/index.html");
-  for (const char* ours : {"tamsel://app/index.html", "tamsel://app/", "tamsel://app", "tamsel://app?x", "tamsel://app#a"})
+  for (const char* ours :
+       {"tamsel://app/index.html", "tamsel://app/", "tamsel://app", "tamsel://app?x", "tamsel://app#a"})
     EXPECT_TRUE(is_app_url(ours)) << ours;
   for (const char* other : {"tamsel://application/", "tamsel://app.evil/", "tamsel://app:80/", "tamsel://other/",
                             "https://app/", "about:blank", "", "tamsel:app", "TAMSEL://app/x"})
@@ -140,9 +141,9 @@ TEST(LinkRule, TheOpenerTakesWebMailAndPhoneLinksOnly) {
   for (const char* allowed : {"https://example.com/a?b#c", "http://example.com", "mailto:writer@example.com",
                               "tel:+8610123456", "HTTPS://EXAMPLE.COM/", "MailTo:a@b.c"})
     EXPECT_TRUE(opener_allows_url(context, allowed)) << allowed;
-  for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "data:text/html,x", "tamsel://app/",
-                              "ftp://example.com", "https:/example.com", "example.com", "", "smb://host/share",
-                              "https://example.com/ a", "https://exa\nmple.com"})
+  for (const char* refused :
+       {"file:///etc/passwd", "javascript:alert(1)", "data:text/html,x", "tamsel://app/", "ftp://example.com",
+        "https:/example.com", "example.com", "", "smb://host/share", "https://example.com/ a", "https://exa\nmple.com"})
     EXPECT_FALSE(opener_allows_url(context, refused)) << refused;
 }
 

@@ -94,11 +94,10 @@ TEST_F(BridgeRoutingTest, TheTableIsWhatThePageMayCall) {
                                              "plugin:sql|close", "plugin:window|set_always_on_top"}));
   for (const std::string& name : names) EXPECT_FALSE(refused_as_not_granted(call(name))) << name;
   // Operations of other shells and near misses.
-  for (const char* refused : {"plugin:dialog|message", "plugin:dialog|ask", "plugin:dialog|confirm",
-                              "plugin:fs|read_file", "plugin:fs|remove", "plugin:shell|execute",
-                              "plugin:sql|load_extension", "plugin:menu|new", "plugin:fs|write", "plugin:fs|open",
-                              "plugin:window|close", "plugin:SQL|load", "plugin:sql|load ", "plugin:sql",
-                              "plugin:"})
+  for (const char* refused :
+       {"plugin:dialog|message", "plugin:dialog|ask", "plugin:dialog|confirm", "plugin:fs|read_file",
+        "plugin:fs|remove", "plugin:shell|execute", "plugin:sql|load_extension", "plugin:menu|new", "plugin:fs|write",
+        "plugin:fs|open", "plugin:window|close", "plugin:SQL|load", "plugin:sql|load ", "plugin:sql", "plugin:"})
     EXPECT_TRUE(refused_as_not_granted(call(refused))) << refused;
   EXPECT_EQ(call("sql|load").value, "Command sql|load not found");
 }
@@ -158,59 +157,90 @@ std::vector<Entry> every_entry_point(const std::string& chosen_path) {
       {"plugin:app|name", {}, Json::object()},
       {"plugin:app|version", {}, Json::object()},
       {"plugin:dialog|save",
-       {{"title", K::kOptionalText}, {"defaultPath", K::kOptionalText}, {"filters", K::kList},
+       {{"title", K::kOptionalText},
+        {"defaultPath", K::kOptionalText},
+        {"filters", K::kList},
         {"canCreateDirectories", K::kOptionalBoolean}},
        {{"title", "导出"}, {"filters", Json::parse(R"([{"name":"TXT","extensions":["txt"]}])")}}},
       {"plugin:dialog|open",
-       {{"title", K::kOptionalText}, {"defaultPath", K::kOptionalText}, {"directory", K::kOptionalBoolean},
-        {"canCreateDirectories", K::kOptionalBoolean}, {"multiple", K::kOptionalBoolean}},
+       {{"title", K::kOptionalText},
+        {"defaultPath", K::kOptionalText},
+        {"directory", K::kOptionalBoolean},
+        {"canCreateDirectories", K::kOptionalBoolean},
+        {"multiple", K::kOptionalBoolean}},
        {{"directory", true}}},
-      {"plugin:fs|write_file", {{"path", K::kText}, {"contents", K::kText}},
+      {"plugin:fs|write_file",
+       {{"path", K::kText}, {"contents", K::kText}},
        {{"path", chosen_path}, {"contents", "aGk="}}},
       {"plugin:opener|open_url", {{"url", K::kText}}, {{"url", "https://example.com/"}}},
       {"plugin:sql|load", {{"db", K::kText}}, {{"db", "sqlite:tamsel.db"}}},
-      {"plugin:sql|execute", {{"db", K::kText}, {"query", K::kText}, {"values", K::kList}},
+      {"plugin:sql|execute",
+       {{"db", K::kText}, {"query", K::kText}, {"values", K::kList}},
        {{"db", "sqlite:tamsel.db"}, {"query", "SELECT $1"}, {"values", {1}}}},
       {"plugin:sql|select",
-       {{"db", K::kText}, {"query", K::kText}, {"values", K::kList}, {"longTextsApart", K::kOptionalBoolean},
+       {{"db", K::kText},
+        {"query", K::kText},
+        {"values", K::kList},
+        {"longTextsApart", K::kOptionalBoolean},
         {"then", K::kOptionalObject}},
        {{"db", "sqlite:tamsel.db"}, {"query", "SELECT $1 AS v"}, {"values", {1}}}},
       {"plugin:sql|close", {{"db", K::kOptionalText}}, {{"db", "sqlite:tamsel.db"}}},
       {"plugin:window|set_always_on_top", {{"value", K::kBoolean}}, {{"value", true}}},
       {"call_ai",
-       {{"prompt", K::kText}, {"provider", K::kText}, {"baseUrl", K::kText}, {"model", K::kText},
+       {{"prompt", K::kText},
+        {"provider", K::kText},
+        {"baseUrl", K::kText},
+        {"model", K::kText},
         {"requiresApiKey", K::kBoolean}},
        {{"prompt", "p"}, {"provider", "x"}, {"baseUrl", "u"}, {"model", "m"}, {"requiresApiKey", false}}},
       {"save_ai_api_key", {{"apiKey", K::kText}}, {{"apiKey", "k"}}},
       {"ai_api_key_status", {}, Json::object()},
       {"delete_ai_api_key", {}, Json::object()},
-      {"cloud_api_request", {{"path", K::kText}, {"method", K::kText}, {"body", K::kAnyJson}},
+      {"cloud_api_request",
+       {{"path", K::kText}, {"method", K::kText}, {"body", K::kAnyJson}},
        {{"path", "/api/x"}, {"method", "GET"}}},
       {"relocate_database", {{"destinationDirectory", K::kOptionalText}}, Json::object()},
       {"sync_chapter_file",
-       {{"folderName", K::kText}, {"novelName", K::kText}, {"title", K::kText}, {"content", K::kText},
+       {{"folderName", K::kText},
+        {"novelName", K::kText},
+        {"title", K::kText},
+        {"content", K::kText},
         {"position", K::kInteger}},
        {{"folderName", "桥"}, {"novelName", "桥"}, {"title", "章"}, {"content", "正文"}, {"position", 0}}},
-      {"sync_chapter_files", {{"folderName", K::kText}, {"novelName", K::kText}, {"chapters", K::kList}},
-       {{"folderName", "桥"}, {"novelName", "桥"},
+      {"sync_chapter_files",
+       {{"folderName", K::kText}, {"novelName", K::kText}, {"chapters", K::kList}},
+       {{"folderName", "桥"},
+        {"novelName", "桥"},
         {"chapters", Json::parse(R"([{"title":"章","content":"正文","position":0}])")}}},
-      {"ensure_novel_folder", {{"folderName", K::kText}, {"novelName", K::kText}},
+      {"ensure_novel_folder",
+       {{"folderName", K::kText}, {"novelName", K::kText}},
        {{"folderName", "桥"}, {"novelName", "桥"}}},
-      {"rename_novel_folder", {{"oldFolderName", K::kText}, {"newFolderName", K::kText}, {"novelName", K::kText}},
+      {"rename_novel_folder",
+       {{"oldFolderName", K::kText}, {"newFolderName", K::kText}, {"novelName", K::kText}},
        {{"oldFolderName", "桥"}, {"newFolderName", "桥"}, {"novelName", "桥"}}},
-      {"delete_chapter_file", {{"folderName", K::kText}, {"position", K::kInteger}},
+      {"delete_chapter_file",
+       {{"folderName", K::kText}, {"position", K::kInteger}},
        {{"folderName", "桥"}, {"position", 5}}},
-      {"prune_chapter_files", {{"folderName", K::kText}, {"chapterCount", K::kInteger}},
+      {"prune_chapter_files",
+       {{"folderName", K::kText}, {"chapterCount", K::kInteger}},
        {{"folderName", "桥"}, {"chapterCount", 1}}},
       {"get_storage_location", {}, Json::object()},
       {"archive_novel_folder", {{"folderName", K::kText}}, {{"folderName", "无此小说"}}},
       {"keep_chapter_draft",
-       {{"chapterId", K::kText}, {"novelId", K::kText}, {"content", K::kText}, {"baseUpdatedAt", K::kText},
+       {{"chapterId", K::kText},
+        {"novelId", K::kText},
+        {"content", K::kText},
+        {"baseUpdatedAt", K::kText},
         {"stagedAt", K::kText}},
-       {{"chapterId", "章"}, {"novelId", "桥"}, {"content", "正文"}, {"baseUpdatedAt", ""},
+       {{"chapterId", "章"},
+        {"novelId", "桥"},
+        {"content", "正文"},
+        {"baseUpdatedAt", ""},
         {"stagedAt", "2026-01-02T00:00:00.000Z"}}},
       {"chapter_drafts", {}, Json::object()},
-      {"drop_chapter_draft", {{"chapterId", K::kText}, {"content", K::kText}}, {{"chapterId", "章"}, {"content", "正文"}}},
+      {"drop_chapter_draft",
+       {{"chapterId", K::kText}, {"content", K::kText}},
+       {{"chapterId", "章"}, {"content", "正文"}}},
   };
 }
 
@@ -272,9 +302,11 @@ TEST_F(BridgeRoutingTest, ASelectsFollowUpCommandRunsOnlyAfterTheStatementAndFro
                      {"args", {{"title", "序章"}, {"content", "开始"}}},
                      {"fromRow", {"folderName", "novelName", "position"}}};
   auto select = [&](const std::string& query, const Json& then) {
-    return call("plugin:sql|select",
-                Json{{"db", "sqlite:tamsel.db"}, {"query", query}, {"values", Json::array()},
-                     {"longTextsApart", true}, {"then", then}});
+    return call("plugin:sql|select", Json{{"db", "sqlite:tamsel.db"},
+                                          {"query", query},
+                                          {"values", Json::array()},
+                                          {"longTextsApart", true},
+                                          {"then", then}});
   };
 
   const Outcome written = select("SELECT '桥' AS folderName, '桥' AS novelName, 2 AS position", sync);
@@ -299,13 +331,15 @@ TEST_F(BridgeRoutingTest, ASelectsFollowUpCommandRunsOnlyAfterTheStatementAndFro
     const Outcome outcome = select(c.query, sync);
     ASSERT_TRUE(outcome.ok) << c.what << " " << outcome.value.dump();
     const Json then = outcome.answer()["then"];
-    if (c.then_answer.is_null()) EXPECT_TRUE(then.is_null()) << c.what << " " << then.dump();
+    if (c.then_answer.is_null())
+      EXPECT_TRUE(then.is_null()) << c.what << " " << then.dump();
     else {
       EXPECT_EQ(then["ok"], false) << c.what;
       EXPECT_TRUE(then["error"].is_string()) << c.what << " " << then.dump();
     }
   }
-  for (const char* folder : {"无行", "空列", "错型"}) EXPECT_FALSE(std::filesystem::exists(chapters / folder)) << folder;
+  for (const char* folder : {"无行", "空列", "错型"})
+    EXPECT_FALSE(std::filesystem::exists(chapters / folder)) << folder;
 
   // A failing statement answers its own error, and the command does not run.
   const Json fixed = {{"op", "ensure_novel_folder"}, {"args", {{"folderName", "败"}, {"novelName", "败"}}}};
@@ -319,16 +353,16 @@ TEST_F(BridgeRoutingTest, ASelectsFollowUpCommandRunsOnlyAfterTheStatementAndFro
 
   // A follow-up that cannot be read is refused before the statement runs.
   const std::string insert = "INSERT INTO settings (key, value) VALUES ('跟随', 'v') RETURNING key";
-  for (const Json& bad : {Json{{"args", Json::object()}}, Json{{"op", "no_such_command"}},
-                          Json{{"op", "plugin:app|name"}}, Json{{"op", "ensure_novel_folder"}, {"args", "x"}},
-                          Json{{"op", "ensure_novel_folder"}, {"fromRow", "key"}},
-                          Json{{"op", "ensure_novel_folder"}, {"fromRow", {5}}}}) {
+  for (const Json& bad :
+       {Json{{"args", Json::object()}}, Json{{"op", "no_such_command"}}, Json{{"op", "plugin:app|name"}},
+        Json{{"op", "ensure_novel_folder"}, {"args", "x"}}, Json{{"op", "ensure_novel_folder"}, {"fromRow", "key"}},
+        Json{{"op", "ensure_novel_folder"}, {"fromRow", {5}}}}) {
     const Outcome refused = select(insert, bad);
     EXPECT_FALSE(refused.ok) << bad.dump();
     EXPECT_TRUE(refused.value.is_string()) << bad.dump();
   }
-  const Outcome settings = call("plugin:sql|select", Json{{"db", "sqlite:tamsel.db"},
-                                                          {"query", "SELECT key FROM settings WHERE key = '跟随'"}});
+  const Outcome settings = call(
+      "plugin:sql|select", Json{{"db", "sqlite:tamsel.db"}, {"query", "SELECT key FROM settings WHERE key = '跟随'"}});
   EXPECT_EQ(settings.answer(), Json::array());
 }
 
@@ -357,7 +391,8 @@ TEST_F(BridgeRoutingTest, ErrorAnswersRepeatOnlyTheEndsOfAHugeInput) {
       {"plugin:sql|execute", {{"db", db}, {"query", "INSERT INTO " + huge + " VALUES (1)"}}, "no such table: xxx"},
       {"plugin:sql|execute", {{"db", db}, {"query", "SELECT 1 x " + huge}}, "near \"xxx"},
       {"plugin:sql|select", {{"db", db}, {"query", "SELECT '" + huge}}, "unrecognized token: \"'xxx"},
-      {"plugin:sql|select", {{"db", db}, {"query", "SELECT json_extract('{}', '" + huge + "')"}},
+      {"plugin:sql|select",
+       {{"db", db}, {"query", "SELECT json_extract('{}', '" + huge + "')"}},
        "JSON path error near 'xxx"},
       {"plugin:sql|select", {{"db", db}, {"query", "SELECT 1"}, {"then", {{"op", huge}}}}, "调用 plugin:sql|select"},
       {"plugin:sql|load", {{"db", huge}}, "无法打开数据库 xxx"},
@@ -378,9 +413,10 @@ TEST_F(BridgeRoutingTest, ErrorAnswersRepeatOnlyTheEndsOfAHugeInput) {
 TEST_F(BridgeRoutingTest, TheDialogsWriteAndOpenerReachTheDesktop) {
   const std::string chosen = (home_.root() / "导出.txt").string();
   desktop_.chosen_path = chosen;
-  const Outcome saved = call("plugin:dialog|save", Json{{"title", "导出"},
-                                                         {"defaultPath", "雪.txt"},
-                                                         {"filters", Json::parse(R"([{"name":"TXT","extensions":["txt"]}])")}});
+  const Outcome saved =
+      call("plugin:dialog|save", Json{{"title", "导出"},
+                                      {"defaultPath", "雪.txt"},
+                                      {"filters", Json::parse(R"([{"name":"TXT","extensions":["txt"]}])")}});
   EXPECT_EQ(saved.value, chosen);
   ASSERT_EQ(desktop_.saves.size(), 1u);
   EXPECT_EQ(desktop_.saves[0].filters.at(0).extensions, std::vector<std::string>{"txt"});

@@ -23,17 +23,17 @@ EnvironmentLookup no_environment() {
 
 TEST(SecretServiceLive, EntriesRoundTripAndMissingIsItsOwnOutcome) {
   SecretServiceStore store;
-  ASSERT_EQ(store.open(credentials::kService, "probe"), std::nullopt);
-  EXPECT_EQ(store.read(credentials::kService, "probe").kind, CredentialRead::Kind::missing);
-  EXPECT_EQ(store.remove(credentials::kService, "probe").kind, CredentialRemoval::Kind::missing);
-  ASSERT_EQ(store.write(credentials::kService, "probe", " 秘密 one "), std::nullopt);
-  ASSERT_EQ(store.write(credentials::kService, "probe", " 秘密 two "), std::nullopt);  // replaces
+  ASSERT_TRUE(store.open(credentials::kService, "probe"));
+  EXPECT_EQ(store.read(credentials::kService, "probe").kind, CredentialRead::Kind::kMissing);
+  EXPECT_EQ(store.remove(credentials::kService, "probe").kind, CredentialRemoval::Kind::kMissing);
+  ASSERT_TRUE(store.write(credentials::kService, "probe", " 秘密 one "));
+  ASSERT_TRUE(store.write(credentials::kService, "probe", " 秘密 two "));  // replaces
   CredentialRead read = store.read(credentials::kService, "probe");
-  EXPECT_EQ(read.kind, CredentialRead::Kind::found);
+  EXPECT_EQ(read.kind, CredentialRead::Kind::kFound);
   EXPECT_EQ(read.text, " 秘密 two ");
-  EXPECT_EQ(store.read("another.service", "probe").kind, CredentialRead::Kind::missing);
-  EXPECT_EQ(store.remove(credentials::kService, "probe").kind, CredentialRemoval::Kind::removed);
-  EXPECT_EQ(store.read(credentials::kService, "probe").kind, CredentialRead::Kind::missing);
+  EXPECT_EQ(store.read("another.service", "probe").kind, CredentialRead::Kind::kMissing);
+  EXPECT_EQ(store.remove(credentials::kService, "probe").kind, CredentialRemoval::Kind::kRemoved);
+  EXPECT_EQ(store.read(credentials::kService, "probe").kind, CredentialRead::Kind::kMissing);
 }
 
 TEST(SecretServiceLive, KeyCommandsAndSessionSurviveANewStore) {
@@ -63,7 +63,8 @@ TEST(SecretServiceWithoutBus, EveryCallAnswersThatTheStoreIsUnreachable) {
     return !o.ok && o.value.is_string() && o.value.get<std::string>().rfind(prefix, 0) == 0 &&
            o.value.get<std::string>().size() > prefix.size();
   };
-  EXPECT_TRUE(starts_with_prefix(ai::save_ai_api_key_command(store, "sk"))) << ai::save_ai_api_key_command(store, "sk").value;
+  EXPECT_TRUE(starts_with_prefix(ai::save_ai_api_key_command(store, "sk")))
+      << ai::save_ai_api_key_command(store, "sk").value;
   EXPECT_TRUE(starts_with_prefix(ai::ai_api_key_status_command(store, no_environment())));
   EXPECT_TRUE(starts_with_prefix(ai::delete_ai_api_key_command(store)));
 

@@ -135,7 +135,8 @@ Json rows_with_texts_back(const Outcome& outcome) {
 
 Outcome select_now(SqlService& sql, const std::string& query, const Json& values, RowTexts texts) {
   std::promise<Outcome> answered;
-  sql.select(kKey, query, values, [&answered](Outcome outcome) { answered.set_value(std::move(outcome)); }, texts);
+  sql.select(
+      kKey, query, values, [&answered](Outcome outcome) { answered.set_value(std::move(outcome)); }, texts);
   return answered.get_future().get();
 }
 

@@ -1,4 +1,6 @@
 // The page's SQL service on a real database in a temporary home.
+#include "sql_service.h"
+
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -12,7 +14,6 @@
 
 #include "database_setup.h"
 #include "schema_migration.h"
-#include "sql_service.h"
 #include "test_support.h"
 
 namespace tamsel {
@@ -65,7 +66,8 @@ TEST_F(SqlServiceTest, LoadAnswersOnlyTheLibraryKey) {
 
 TEST_F(SqlServiceTest, NumberedParametersBindByNumberNotByFirstAppearance) {
   ASSERT_TRUE(execute("INSERT INTO settings (key, value) VALUES ($2, $1)", {"the value", "k1"}).ok);
-  EXPECT_EQ(rows("SELECT key, value FROM settings WHERE key = 'k1'"), Json::parse(R"([{"key":"k1","value":"the value"}])"));
+  EXPECT_EQ(rows("SELECT key, value FROM settings WHERE key = 'k1'"),
+            Json::parse(R"([{"key":"k1","value":"the value"}])"));
   // One parameter used twice, and a value the statement does not use.
   EXPECT_EQ(rows("SELECT $1 || '-' || $1 AS twice, $3 AS third", {"a", "unused", 7}),
             Json::parse(R"([{"twice":"a-a","third":7}])"));
@@ -98,9 +100,10 @@ TEST_F(SqlServiceTest, AStatementOfManyLongValuesStoresEachWhole) {
 
 TEST_F(SqlServiceTest, ValuesOfEveryKind) {
   Json values = {"文本", 42, 2.5, true, false, nullptr, Json::array({1, 2}), Json{{"a", 1}}, -9007199254740993LL};
-  Json got = rows("SELECT $1 AS t, $2 AS i, $3 AS f, $4 AS yes, $5 AS no, $6 AS empty, $7 AS list, $8 AS obj,"
-                  " $9 AS big, typeof($2) AS ti, typeof($3) AS tf",
-                  values);
+  Json got = rows(
+      "SELECT $1 AS t, $2 AS i, $3 AS f, $4 AS yes, $5 AS no, $6 AS empty, $7 AS list, $8 AS obj,"
+      " $9 AS big, typeof($2) AS ti, typeof($3) AS tf",
+      values);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0]["t"], "文本");
   EXPECT_EQ(got[0]["i"], 42);
@@ -149,9 +152,8 @@ TEST_F(SqlServiceTest, EngineErrorsComeBackAsTheirText) {
 
 TEST_F(SqlServiceTest, AttachDetachAndExtensionsAreRefused) {
   const std::string other = (home_.root() / "other.db").string();
-  for (const std::string& query :
-       {"ATTACH DATABASE '" + other + "' AS other", std::string("DETACH DATABASE main"),
-        std::string("SELECT load_extension('/tmp/x.so')"), "VACUUM INTO '" + other + "'"}) {
+  for (const std::string& query : {"ATTACH DATABASE '" + other + "' AS other", std::string("DETACH DATABASE main"),
+                                   std::string("SELECT load_extension('/tmp/x.so')"), "VACUUM INTO '" + other + "'"}) {
     EXPECT_FALSE(execute(query).ok) << query;
   }
   EXPECT_FALSE(std::filesystem::exists(other));
@@ -220,7 +222,8 @@ TEST_F(SqlServiceTest, ThePageCannotChangeWhatTheDatabaseIs) {
       "FROM (SELECT * FROM sqlite_master ORDER BY name) "
       "UNION ALL SELECT 'temp', count(*) FROM sqlite_temp_master "
       "UNION ALL SELECT 'migrations', group_concat(version || checksum) FROM _tamsel_migrations "
-      "UNION ALL SELECT 'pragmas', " + [] {
+      "UNION ALL SELECT 'pragmas', " +
+      [] {
         std::string values;
         for (const char* pragma : {"user_version", "query_only", "locking_mode", "foreign_keys", "recursive_triggers",
                                    "cache_size", "busy_timeout", "temp_store", "synchronous", "journal_mode"})
@@ -434,10 +437,10 @@ TEST_F(SqlServiceTest, EachReadSeesTheWritesSentBeforeIt) {
   for (int i = 0; i < 40; ++i) {
     sql_.execute(kKey, "INSERT INTO settings (key, value) VALUES ($1, 'v')", {"order-" + std::to_string(i)},
                  [](Outcome outcome) { EXPECT_TRUE(outcome.ok) << outcome.value; });
-    sql_.select(kKey, "SELECT count(*) AS n FROM settings WHERE key LIKE 'order-%'", Json::array(),
-                counts[i].reply());
+    sql_.select(kKey, "SELECT count(*) AS n FROM settings WHERE key LIKE 'order-%'", Json::array(), counts[i].reply());
   }
-  for (int i = 0; i < 40; ++i) EXPECT_EQ(counts[i].wait().answer(), Json::parse(R"([{"n":)" + std::to_string(i + 1) + "}]"));
+  for (int i = 0; i < 40; ++i)
+    EXPECT_EQ(counts[i].wait().answer(), Json::parse(R"([{"n":)" + std::to_string(i + 1) + "}]"));
 
   ASSERT_TRUE(execute("BEGIN IMMEDIATE").ok);
   ASSERT_TRUE(execute("INSERT INTO settings (key, value) VALUES ('inside', '1')").ok);
@@ -503,8 +506,10 @@ TEST_F(SqlServiceTest, ATransactionLeftOpenIsRolledBackOnLoadOrPageReset) {
   for (int way = 0; way < 2; ++way) {
     ASSERT_TRUE(execute("BEGIN IMMEDIATE").ok);
     ASSERT_TRUE(execute("INSERT INTO settings (key, value) VALUES ('left-open', '1')").ok);
-    if (way == 0) ASSERT_TRUE(load(kKey).ok);
-    else sql_.page_reset();
+    if (way == 0)
+      ASSERT_TRUE(load(kKey).ok);
+    else
+      sql_.page_reset();
     EXPECT_EQ(rows("SELECT * FROM settings WHERE key = 'left-open'"), Json::array()) << way;
     // and a new transaction can begin
     ASSERT_TRUE(execute("BEGIN IMMEDIATE").ok);

@@ -72,8 +72,11 @@ std::vector<Change> changes() {
       {"a text changed", numbered(five), edited},
       // Stored positions can repeat: the later chapter's sync removes the earlier one's file.
       {"two chapters at one place", numbered(five), {{"新甲", "一", 0}, {"新乙", "二", 0}, {"丙", "三", 1}}},
-      {"two chapters of one title swap", same_titles,
-       {{same_titles[1].title, same_titles[1].content, 0}, {same_titles[0].title, same_titles[0].content, 1}, same_titles[2]}},
+      {"two chapters of one title swap",
+       same_titles,
+       {{same_titles[1].title, same_titles[1].content, 0},
+        {same_titles[0].title, same_titles[0].content, 1},
+        same_titles[2]}},
   };
 }
 
@@ -86,7 +89,7 @@ class BatchSyncTest : public ::testing::Test {
   void sync_one_by_one(const std::string& folder, const Chapters& chapters) {
     for (const auto& chapter : chapters) {
       auto answer = sync_chapter_file(folder, folder, chapter.title, chapter.content, chapter.position);
-      ASSERT_TRUE(answer) << answer.error();
+      ASSERT_TRUE(answer) << answer.error().message;
     }
   }
 
@@ -106,7 +109,7 @@ TEST_F(BatchSyncTest, LeavesTheFolderAsOneCallPerChapterDoes) {
 
     sync_one_by_one(each, change.after);
     auto answer = sync_chapter_files(batch, batch, change.after);
-    ASSERT_TRUE(answer) << answer.error();
+    ASSERT_TRUE(answer) << answer.error().message;
     EXPECT_TRUE(answer.value().empty());
     EXPECT_EQ(folder_contents(chapters(batch)), folder_contents(chapters(each)));
   }
@@ -117,7 +120,7 @@ TEST_F(BatchSyncTest, AChapterThatFailsIsAnsweredAndTheOthersAreSynced) {
   // A folder in the way of the second chapter's new file.
   fs::create_directories(chapters("书") / "002-挡住.md");
   auto answer = sync_chapter_files("书", "书", numbered({"甲", "挡住", "丙（新）"}));
-  ASSERT_TRUE(answer) << answer.error();
+  ASSERT_TRUE(answer) << answer.error().message;
   ASSERT_EQ(answer.value().size(), 1u);
   EXPECT_EQ(answer.value()[0].index, 1u);
   EXPECT_FALSE(answer.value()[0].message.empty());
@@ -128,7 +131,7 @@ TEST_F(BatchSyncTest, AChapterThatFailsIsAnsweredAndTheOthersAreSynced) {
 
 TEST_F(BatchSyncTest, NoChaptersStillMakesTheNovelFolder) {
   auto answer = sync_chapter_files("空书", "空书", {});
-  ASSERT_TRUE(answer) << answer.error();
+  ASSERT_TRUE(answer) << answer.error().message;
   EXPECT_TRUE(fs::is_directory(chapters("空书")));
 }
 

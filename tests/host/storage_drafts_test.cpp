@@ -91,7 +91,7 @@ class DraftFilesTest : public ::testing::Test {
 
 TEST_F(DraftFilesTest, AKeptDraftIsReadBackWithItsPlace) {
   auto kept = keep_chapter_draft(places(), draft_of("chapter-a", "<p>甲</p>", "2026-01-02T00:00:00.000Z"));
-  ASSERT_TRUE(kept) << kept.error();
+  ASSERT_TRUE(kept) << kept.error().message;
   EXPECT_EQ(kept.value().folder, home_.root() / "first");
   EXPECT_EQ(names_in(home_.root() / "first"), (std::set<std::string>{"chapter-a.json"}));
 
@@ -110,7 +110,7 @@ TEST_F(DraftFilesTest, APlaceThatRefusesPassesTheDraftOnAndTheOlderCopyGoes) {
   fs::remove_all(home_.root() / "first");
   write_bytes(home_.root() / "first", "not a folder");
   auto kept = keep_chapter_draft(places(), draft_of("chapter-a", "new", "2026-01-03T00:00:00.000Z"));
-  ASSERT_TRUE(kept) << kept.error();
+  ASSERT_TRUE(kept) << kept.error().message;
   EXPECT_EQ(kept.value().folder, home_.root() / "second");
   EXPECT_FALSE(kept.value().lasting);
   const auto drafts = read_chapter_drafts(places());
@@ -122,9 +122,9 @@ TEST_F(DraftFilesTest, NoPlaceTakingItFailsWithEachReason) {
   for (const DraftPlace& place : places()) write_bytes(place.folder, "not a folder");
   auto kept = keep_chapter_draft(places(), draft_of("chapter-a", "text", "2026-01-02T00:00:00.000Z"));
   ASSERT_FALSE(kept);
-  EXPECT_NE(kept.error().find("无法在本机保留章节草稿："), std::string::npos);
-  EXPECT_NE(kept.error().find((home_.root() / "first").string()), std::string::npos);
-  EXPECT_NE(kept.error().find((home_.root() / "second").string()), std::string::npos);
+  EXPECT_NE(kept.error().message.find("无法在本机保留章节草稿："), std::string::npos);
+  EXPECT_NE(kept.error().message.find((home_.root() / "first").string()), std::string::npos);
+  EXPECT_NE(kept.error().message.find((home_.root() / "second").string()), std::string::npos);
 }
 
 TEST_F(DraftFilesTest, ReadingKeepsTheNewestOfAChapterAndSkipsWhatIsNotADraft) {
@@ -145,11 +145,11 @@ TEST_F(DraftFilesTest, ReadingKeepsTheNewestOfAChapterAndSkipsWhatIsNotADraft) {
 
 TEST_F(DraftFilesTest, DroppingRemovesOnlyTheTextThatReachedTheLibrary) {
   ASSERT_TRUE(keep_chapter_draft(places(), draft_of("chapter-a", "typed later", "2026-01-03T00:00:00.000Z")));
-  EXPECT_FALSE(drop_chapter_draft(places(), "chapter-a", "saved earlier"));
+  EXPECT_TRUE(drop_chapter_draft(places(), "chapter-a", "saved earlier"));
   EXPECT_EQ(read_chapter_drafts(places()).size(), 1u);
-  EXPECT_FALSE(drop_chapter_draft(places(), "chapter-a", "typed later"));
+  EXPECT_TRUE(drop_chapter_draft(places(), "chapter-a", "typed later"));
   EXPECT_TRUE(read_chapter_drafts(places()).empty());
-  EXPECT_FALSE(drop_chapter_draft(places(), "never-kept", "x"));
+  EXPECT_TRUE(drop_chapter_draft(places(), "never-kept", "x"));
 }
 
 // A restart empties a passing place (a memory file system, the session's runtime folder): a draft it
@@ -185,7 +185,7 @@ TEST_F(DraftFilesTest, ADraftInAPlaceARestartEmptiesIsAlsoKeptInALastingOne) {
     for (const std::string& name : row.refusing) write_bytes(root / name, "not a folder");
 
     auto kept = keep_chapter_draft(places, draft_of("chapter-a", "<p>甲</p>", "2026-01-02T00:00:00.000Z"));
-    ASSERT_TRUE(kept) << kept.error();
+    ASSERT_TRUE(kept) << kept.error().message;
     EXPECT_EQ(kept.value().folder, root / row.answered);
     EXPECT_EQ(kept.value().lasting, row.answered.starts_with("lasting"));
     std::set<std::string> holding;
@@ -211,7 +211,7 @@ TEST_F(DraftFilesTest, BothCopiesOfADraftComeBackOnceAndGoTogether) {
   write_bytes(home_.root() / "lasting-blocked", "");
   const std::vector<DraftPlace> lasting_refuses = {places[0], {home_.root() / "lasting-blocked", true, false}};
   auto newer = keep_chapter_draft(lasting_refuses, draft_of("chapter-a", "<p>乙</p>", "2026-01-03T00:00:00.000Z"));
-  ASSERT_TRUE(newer) << newer.error();
+  ASSERT_TRUE(newer) << newer.error().message;
   EXPECT_EQ(read(), (std::vector<std::string>{"<p>乙</p> passing"}));
 
   ASSERT_TRUE(keep_chapter_draft(places, draft_of("chapter-a", "<p>丙</p>", "2026-01-04T00:00:00.000Z")));
@@ -220,7 +220,7 @@ TEST_F(DraftFilesTest, BothCopiesOfADraftComeBackOnceAndGoTogether) {
   EXPECT_EQ(read(), (std::vector<std::string>{"<p>丙</p> lasting lasting"}));
 
   ASSERT_TRUE(keep_chapter_draft(places, draft_of("chapter-a", "<p>丁</p>", "2026-01-05T00:00:00.000Z")));
-  EXPECT_FALSE(drop_chapter_draft(places, "chapter-a", "<p>丁</p>"));
+  EXPECT_TRUE(drop_chapter_draft(places, "chapter-a", "<p>丁</p>"));
   EXPECT_TRUE(read().empty());
   EXPECT_TRUE(names_in(home_.root() / "passing").empty());
   EXPECT_TRUE(names_in(home_.root() / "lasting").empty());

@@ -1,4 +1,6 @@
 // Where the database is: the default path, links at it, and the answer.
+#include "storage/storage_location.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,7 +9,6 @@
 #include <optional>
 #include <string>
 
-#include "storage/storage_location.h"
 #include "test_support.h"
 
 namespace tamsel::storage {
@@ -22,7 +23,7 @@ class LocationTest : public ::testing::Test {
 
   StorageLocation location() {
     auto answer = get_storage_location();
-    EXPECT_TRUE(answer) << answer.error();
+    EXPECT_TRUE(answer) << answer.error().message;
     return answer ? answer.value() : StorageLocation{};
   }
 
@@ -41,7 +42,7 @@ TEST_F(LocationTest, NothingAtTheDefaultPathCreatesTheFolder) {
 TEST_F(LocationTest, LinksAtTheDefaultPath) {
   struct Case {
     const char* name;
-    std::string target;      // as the link stores it; empty for a regular file
+    std::string target;  // as the link stores it; empty for a regular file
     bool create_target;
     std::string expected_path;
     bool custom;
@@ -96,7 +97,7 @@ TEST_F(LocationTest, FailuresOfTheApplicationFolder) {
   setenv("XDG_DATA_HOME", file.c_str(), 1);
   auto blocked = get_storage_location();
   ASSERT_FALSE(blocked);
-  EXPECT_EQ(blocked.error().rfind("无法创建应用数据目录：", 0), 0u) << blocked.error();
+  EXPECT_EQ(blocked.error().message.rfind("无法创建应用数据目录：", 0), 0u) << blocked.error().message;
 
   // Neither XDG_DATA_HOME nor HOME: the folder cannot be named.
   const char* home = std::getenv("HOME");
@@ -106,7 +107,7 @@ TEST_F(LocationTest, FailuresOfTheApplicationFolder) {
   auto unnamed = get_storage_location();
   if (saved_home) setenv("HOME", saved_home->c_str(), 1);
   ASSERT_FALSE(unnamed);
-  EXPECT_EQ(unnamed.error().rfind("无法读取应用数据目录：", 0), 0u) << unnamed.error();
+  EXPECT_EQ(unnamed.error().message.rfind("无法读取应用数据目录：", 0), 0u) << unnamed.error().message;
 }
 
 }  // namespace

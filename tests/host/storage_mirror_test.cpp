@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <future>
-#include <mutex>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <limits>
+#include <mutex>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -53,7 +53,7 @@ class MirrorTest : public ::testing::Test {
 
 TEST_F(MirrorTest, EnsureCreatesTheFolderAndRewritesTheInfoFile) {
   auto answer = ensure_novel_folder("我的小说", "  我的小说 \n");
-  ASSERT_TRUE(answer) << answer.error();
+  ASSERT_TRUE(answer) << answer.error().message;
   EXPECT_EQ(answer.value(), (novels() / "我的小说").string());
   EXPECT_EQ(names_in(novels() / "我的小说"), (std::set<std::string>{"章节", "小说信息.md"}));
   EXPECT_EQ(read_bytes(novels() / "我的小说" / "小说信息.md"), "# 我的小说\n\n由塔姆塞自动管理。\n");
@@ -62,7 +62,8 @@ TEST_F(MirrorTest, EnsureCreatesTheFolderAndRewritesTheInfoFile) {
   ASSERT_TRUE(ensure_novel_folder("我的小说", "新名字"));
   EXPECT_EQ(read_bytes(novels() / "我的小说" / "小说信息.md"), "# 新名字\n\n由塔姆塞自动管理。\n");
   EXPECT_EQ(names_in(chapters("我的小说")), (std::set<std::string>{"001-a.md"}));
-  EXPECT_EQ(names_in(novels() / "我的小说"), (std::set<std::string>{"章节", "小说信息.md"})) << "no temporary file left";
+  EXPECT_EQ(names_in(novels() / "我的小说"), (std::set<std::string>{"章节", "小说信息.md"}))
+      << "no temporary file left";
 }
 
 TEST_F(MirrorTest, EnsureUsesTheCleanedFolderName) {
@@ -73,7 +74,7 @@ TEST_F(MirrorTest, EnsureUsesTheCleanedFolderName) {
 
 TEST_F(MirrorTest, SyncWritesExactBytesAndReplacesTheOldTitle) {
   auto answer = sync_chapter_file("我的小说", "我的小说", "序章", "开始", 0);
-  ASSERT_TRUE(answer) << answer.error();
+  ASSERT_TRUE(answer) << answer.error().message;
   EXPECT_EQ(answer.value(), (chapters("我的小说") / "001-序章.md").string());
   EXPECT_EQ(names_in(chapters("我的小说")), (std::set<std::string>{"001-序章.md"}));
   EXPECT_EQ(read_bytes(chapters("我的小说") / "001-序章.md"), "# 序章\n\n开始\n");
@@ -115,10 +116,10 @@ TEST_F(MirrorTest, TheNextWriteRemovesTheTemporaryFilesKilledWritesLeft) {
       {".017-writing." + gone + "-12.tmp", true},  // another chapter's
       {".1000-writing." + gone + "-3.tmp", true},
       {".-01-writing." + gone + "-3.tmp", true},
-      {".002-writing.1-0.tmp", true},  // written long before the process that now has its id started
+      {".002-writing.1-0.tmp", true},                  // written long before the process that now has its id started
       {".001-writing." + own + "-999999.tmp", false},  // a write of this process may be running
-      {".003-writing.1-0.tmp", false},  // the running process 1 may be writing it
-      {".0001-writing." + gone + "-1.tmp", false},  // no chapter number of ours
+      {".003-writing.1-0.tmp", false},                 // the running process 1 may be writing it
+      {".0001-writing." + gone + "-1.tmp", false},     // no chapter number of ours
       {".001-writing.tmp", false},
       {".001-writing." + gone + ".tmp", false},
       {".001-notes." + gone + "-1.tmp", false},
@@ -134,10 +135,11 @@ TEST_F(MirrorTest, TheNextWriteRemovesTheTemporaryFilesKilledWritesLeft) {
   for (const auto& entry : chapter_folder) write_bytes(chapters("书") / entry.name, "半");
   for (const auto& entry : novel_folder) write_bytes(novels() / "书" / entry.name, "半");
   fs::create_directories(chapters("书") / (".004-writing." + gone + "-0.tmp"));  // a folder is not ours
-  fs::last_write_time(chapters("书") / ".002-writing.1-0.tmp", fs::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 30));
+  fs::last_write_time(chapters("书") / ".002-writing.1-0.tmp",
+                      fs::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 30));
 
   auto synced = sync_chapter_file("书", "书", "一", "正文", 0);
-  ASSERT_TRUE(synced) << synced.error();
+  ASSERT_TRUE(synced) << synced.error().message;
   std::set<std::string> kept{"001-一.md", ".004-writing." + gone + "-0.tmp"};
   for (const auto& entry : chapter_folder)
     if (!entry.left_by_a_killed_write) kept.insert(entry.name);
@@ -156,7 +158,7 @@ TEST_F(MirrorTest, WritesFlushTheFolderAfterTheRename) {
   set_directory_sync_observer([&](const fs::path& folder) { flushes.emplace_back(folder, read_bytes(file)); });
   const auto synced = sync_chapter_file("书", "书", "一", "正文", 0);
   set_directory_sync_observer({});
-  ASSERT_TRUE(synced) << synced.error();
+  ASSERT_TRUE(synced) << synced.error().message;
   ASSERT_EQ(flushes.size(), 2u);
   EXPECT_EQ(flushes[0].first, novels() / "书");  // the info file's folder
   EXPECT_EQ(flushes[1], std::make_pair(chapters("书"), std::string("# 一\n\n正文\n")));
@@ -173,8 +175,8 @@ TEST_F(MirrorTest, FolderMovesFlushTheFoldersTheyChange) {
   flushed.clear();
   const auto archived = archive_novel_folder("新");
   set_directory_sync_observer({});
-  ASSERT_TRUE(renamed) << renamed.error();
-  ASSERT_TRUE(archived) << archived.error();
+  ASSERT_TRUE(renamed) << renamed.error().message;
+  ASSERT_TRUE(archived) << archived.error().message;
 
   EXPECT_NE(std::find(moves.begin(), moves.end(), novels()), moves.end());
   EXPECT_EQ(flushed, (std::vector<fs::path>{app() / "塔姆塞回收站", novels()}));
@@ -202,7 +204,7 @@ TEST_F(MirrorTest, SyncTouchesOnlyItsOwnNumber) {
   ASSERT_TRUE(sync_chapter_file("书", "书", "t", "x", 999));
   ASSERT_TRUE(sync_chapter_file("书", "书", "新", "x", 0));
   EXPECT_EQ(names_in(chapters("书")), (std::set<std::string>{"100-t.md", "1000-t.md", "0010-x.md", "001-新.md",
-                                                              "001-notes.txt", "001-folder.md"}));
+                                                             "001-notes.txt", "001-folder.md"}));
   ASSERT_TRUE(sync_chapter_file("书", "书", "t", "y", 99));
   EXPECT_TRUE(fs::exists(chapters("书") / "1000-t.md"));
   EXPECT_EQ(read_bytes(chapters("书") / "100-t.md"), "# t\n\ny\n");
@@ -211,9 +213,9 @@ TEST_F(MirrorTest, SyncTouchesOnlyItsOwnNumber) {
 TEST_F(MirrorTest, SyncAtTheEdgesOfThe64BitRange) {
   const std::string long_title(200, 'L');
   auto highest = sync_chapter_file("书", "书", long_title, "x", std::numeric_limits<std::int64_t>::max());
-  ASSERT_TRUE(highest) << highest.error();
+  ASSERT_TRUE(highest) << highest.error().message;
   auto lowest = sync_chapter_file("书", "书", long_title, "x", std::numeric_limits<std::int64_t>::min());
-  ASSERT_TRUE(lowest) << lowest.error();
+  ASSERT_TRUE(lowest) << lowest.error().message;
   EXPECT_TRUE(starts_with(fs::path(highest.value()).filename().string(), "9223372036854775808-LLL"));
   EXPECT_TRUE(starts_with(fs::path(lowest.value()).filename().string(), "-9223372036854775807-LLL"));
 }
@@ -222,11 +224,11 @@ TEST_F(MirrorTest, NamesOfEightyFourByteCharactersFitTheFileSystem) {
   std::string name;
   for (int i = 0; i < 80; ++i) name += "\xF0\x9F\x98\x80";
   auto chapter = sync_chapter_file(name, name, name, "x", 0);
-  ASSERT_TRUE(chapter) << chapter.error();
+  ASSERT_TRUE(chapter) << chapter.error().message;
   EXPECT_EQ(fs::path(chapter.value()).filename().string().size(), 255u);
   EXPECT_EQ(read_bytes(chapter.value()), "# " + name + "\n\nx\n") << "the heading keeps the whole title";
   auto archived = archive_novel_folder(name);
-  ASSERT_TRUE(archived) << archived.error();
+  ASSERT_TRUE(archived) << archived.error().message;
   EXPECT_LE(fs::path(archived.value()).filename().string().size(), 255u);
 }
 
@@ -234,7 +236,7 @@ TEST_F(MirrorTest, SyncFailureKeepsTheEarlierFile) {
   make_chapter_entries("书", {"001-旧.md"}, {"001-新.md"});  // a folder stands where the new file goes
   auto answer = sync_chapter_file("书", "书", "新", "x", 0);
   ASSERT_FALSE(answer);
-  EXPECT_TRUE(starts_with(answer.error(), "无法保存章节文件：")) << answer.error();
+  EXPECT_TRUE(starts_with(answer.error().message, "无法保存章节文件：")) << answer.error().message;
   EXPECT_EQ(names_in(chapters("书")), (std::set<std::string>{"001-旧.md", "001-新.md"})) << "no temporary file left";
 }
 
@@ -242,18 +244,18 @@ TEST_F(MirrorTest, FolderAndInfoFailuresNameTheirStep) {
   write_bytes(novels() / "文件", "not a folder");
   auto blocked = ensure_novel_folder("文件", "书");
   ASSERT_FALSE(blocked);
-  EXPECT_TRUE(starts_with(blocked.error(), "无法创建小说章节文件夹：")) << blocked.error();
+  EXPECT_TRUE(starts_with(blocked.error().message, "无法创建小说章节文件夹：")) << blocked.error().message;
 
   fs::create_directories(novels() / "书" / "小说信息.md" / "inside");
   auto info = sync_chapter_file("书", "书", "t", "x", 0);
   ASSERT_FALSE(info);
-  EXPECT_TRUE(starts_with(info.error(), "无法更新小说信息：")) << info.error();
+  EXPECT_TRUE(starts_with(info.error().message, "无法更新小说信息：")) << info.error().message;
   EXPECT_EQ(names_in(novels() / "书"), (std::set<std::string>{"章节", "小说信息.md"}));
 }
 
 TEST_F(MirrorTest, PruneRemovesNumbersAboveTheCount) {
   make_chapter_entries("书", {"001-a.md", "002-b.md", "003-c.md", "004-d.md", "005-e.md"});
-  ASSERT_FALSE(prune_chapter_files("书", 3));
+  ASSERT_TRUE(prune_chapter_files("书", 3));
   EXPECT_EQ(names_in(chapters("书")), (std::set<std::string>{"001-a.md", "002-b.md", "003-c.md"}));
 }
 
@@ -261,10 +263,10 @@ TEST_F(MirrorTest, PruneToNothingKeepsUnnumberedAndNonPositiveFiles) {
   const std::set<std::string> kept = {"000-x.md", "-01-x.md", "notes.md", "12.md", "009-x.md", "001-a.txt"};
   for (std::int64_t count : {std::int64_t{0}, std::int64_t{-5}, std::numeric_limits<std::int64_t>::min()}) {
     fs::remove_all(chapters("书"));
-    make_chapter_entries("书", {"001-a.md", "002-b.md", "+02-c.md", "001.md", "000-x.md", "-01-x.md", "notes.md",
-                                "12.md", "001-a.txt"},
-                         {"009-x.md"});
-    ASSERT_FALSE(prune_chapter_files("书", count)) << count;
+    make_chapter_entries(
+        "书", {"001-a.md", "002-b.md", "+02-c.md", "001.md", "000-x.md", "-01-x.md", "notes.md", "12.md", "001-a.txt"},
+        {"009-x.md"});
+    ASSERT_TRUE(prune_chapter_files("书", count)) << count;
     EXPECT_EQ(names_in(chapters("书")), kept) << count;
   }
 }
@@ -272,11 +274,11 @@ TEST_F(MirrorTest, PruneToNothingKeepsUnnumberedAndNonPositiveFiles) {
 // A long novel that shrinks loses the files of its four-digit chapters too.
 TEST_F(MirrorTest, PruneReadsTheWholeChapterNumber) {
   make_chapter_entries("书", {"999-x.md", "1000-x.md", "1201-x.md", "1600-x.md", "150-x.md", "151-x.md"});
-  ASSERT_FALSE(prune_chapter_files("书", 1200));
+  ASSERT_TRUE(prune_chapter_files("书", 1200));
   EXPECT_EQ(names_in(chapters("书")), (std::set<std::string>{"999-x.md", "1000-x.md", "150-x.md", "151-x.md"}));
-  ASSERT_FALSE(prune_chapter_files("书", 150));
+  ASSERT_TRUE(prune_chapter_files("书", 150));
   EXPECT_EQ(names_in(chapters("书")), (std::set<std::string>{"150-x.md"}));
-  ASSERT_FALSE(prune_chapter_files("书", std::numeric_limits<std::int64_t>::max()));
+  ASSERT_TRUE(prune_chapter_files("书", std::numeric_limits<std::int64_t>::max()));
   EXPECT_EQ(names_in(chapters("书")).size(), 1u);
 }
 
@@ -286,23 +288,23 @@ TEST_F(MirrorTest, DeleteRemovesEveryFileOfTheNumber) {
   fs::create_symlink(home_.root() / "outside.txt", chapters("书") / "003-link.md");
   fs::create_symlink(home_.root() / "missing.txt", chapters("书") / "003-dangling.md");
 
-  ASSERT_FALSE(delete_chapter_file("书", 0));
-  ASSERT_FALSE(delete_chapter_file("书", 2));
+  ASSERT_TRUE(delete_chapter_file("书", 0));
+  ASSERT_TRUE(delete_chapter_file("书", 2));
   EXPECT_EQ(names_in(chapters("书")),
             (std::set<std::string>{"0010-c.md", "002-c.md", "001-a.txt", "001-dir.md", "003-dangling.md"}));
   EXPECT_EQ(read_bytes(home_.root() / "outside.txt"), "target") << "only the link goes";
 }
 
 TEST_F(MirrorTest, DeleteAndPruneWithoutAChapterFolderCreateNothing) {
-  EXPECT_FALSE(delete_chapter_file("无此书", 0));
-  EXPECT_FALSE(prune_chapter_files("无此书", 0));
+  EXPECT_TRUE(delete_chapter_file("无此书", 0));
+  EXPECT_TRUE(prune_chapter_files("无此书", 0));
   EXPECT_FALSE(fs::exists(novels()));
 }
 
 TEST_F(MirrorTest, RenameMovesTheFolderAndRewritesTheInfoFile) {
   ASSERT_TRUE(sync_chapter_file("旧名", "旧名", "序章", "开始", 0));
   auto answer = rename_novel_folder("旧名", "新名", "新的书名");
-  ASSERT_TRUE(answer) << answer.error();
+  ASSERT_TRUE(answer) << answer.error().message;
   EXPECT_EQ(answer.value(), (novels() / "新名").string());
   EXPECT_EQ(names_in(novels()), (std::set<std::string>{"新名"}));
   EXPECT_EQ(read_bytes(chapters("新名") / "001-序章.md"), "# 序章\n\n开始\n");
@@ -313,7 +315,7 @@ TEST_F(MirrorTest, RenameToTheSameCleanedNameOnlyRewritesTheInfoFile) {
   ASSERT_TRUE(sync_chapter_file("甲", "甲", "t", "x", 0));
   for (const char* target : {"甲", "甲.", " 甲 "}) {
     auto answer = rename_novel_folder("甲", target, "书名");
-    ASSERT_TRUE(answer) << target << ": " << answer.error();
+    ASSERT_TRUE(answer) << target << ": " << answer.error().message;
     EXPECT_EQ(names_in(novels()), (std::set<std::string>{"甲"}));
     EXPECT_EQ(read_bytes(novels() / "甲" / "小说信息.md"), "# 书名\n\n由塔姆塞自动管理。\n");
     EXPECT_TRUE(fs::exists(chapters("甲") / "001-t.md"));
@@ -326,7 +328,7 @@ TEST_F(MirrorTest, RenameRefusesATakenName) {
   for (const char* old_name : {"甲", "不存在"}) {
     auto answer = rename_novel_folder(old_name, "乙", "乙");
     ASSERT_FALSE(answer);
-    EXPECT_EQ(answer.error(), "目标小说文件夹已经存在，请换一个小说名。");
+    EXPECT_EQ(answer.error().message, "目标小说文件夹已经存在，请换一个小说名。");
   }
   EXPECT_EQ(read_bytes(novels() / "乙" / "小说信息.md"), "# 乙\n\n由塔姆塞自动管理。\n");
   EXPECT_TRUE(fs::exists(novels() / "甲"));
@@ -334,7 +336,7 @@ TEST_F(MirrorTest, RenameRefusesATakenName) {
 
 TEST_F(MirrorTest, RenameFromAMissingFolderCreatesTheNewOne) {
   auto answer = rename_novel_folder("不存在", "新书", "新书");
-  ASSERT_TRUE(answer) << answer.error();
+  ASSERT_TRUE(answer) << answer.error().message;
   EXPECT_EQ(names_in(novels()), (std::set<std::string>{"新书"}));
   EXPECT_EQ(names_in(novels() / "新书"), (std::set<std::string>{"章节", "小说信息.md"}));
 }
@@ -342,18 +344,17 @@ TEST_F(MirrorTest, RenameFromAMissingFolderCreatesTheNewOne) {
 TEST_F(MirrorTest, ArchiveMovesTheFolderIntoTheRecycleFolder) {
   ASSERT_TRUE(sync_chapter_file("我的小说", "我的小说", "序章", "开始", 0));
   auto answer = archive_novel_folder("我的小说");
-  ASSERT_TRUE(answer) << answer.error();
+  ASSERT_TRUE(answer) << answer.error().message;
   const fs::path archived(answer.value());
   EXPECT_EQ(archived.parent_path(), app() / "塔姆塞回收站") << "beside the novels folder, not inside it";
-  EXPECT_TRUE(std::regex_match(archived.filename().string(), std::regex("我的小说-[0-9]{13}")))
-      << archived.filename();
+  EXPECT_TRUE(std::regex_match(archived.filename().string(), std::regex("我的小说-[0-9]{13}"))) << archived.filename();
   EXPECT_EQ(read_bytes(archived / "章节" / "001-序章.md"), "# 序章\n\n开始\n");
   EXPECT_TRUE(names_in(novels()).empty());
 }
 
 TEST_F(MirrorTest, ArchiveOfAMissingFolderAnswersEmpty) {
   auto answer = archive_novel_folder("无此书");
-  ASSERT_TRUE(answer) << answer.error();
+  ASSERT_TRUE(answer) << answer.error().message;
   EXPECT_EQ(answer.value(), "");
   EXPECT_FALSE(fs::exists(app() / "塔姆塞回收站"));
 }
@@ -363,8 +364,10 @@ TEST_F(MirrorTest, ArchivingTheSameNameTwiceKeepsBoth) {
   for (int i = 0; i < 5; ++i) {
     ASSERT_TRUE(ensure_novel_folder("重名", "重名"));
     auto answer = archive_novel_folder("重名");
-    if (answer) answers.insert(answer.value());
-    else EXPECT_TRUE(starts_with(answer.error(), "无法把小说移入塔姆塞回收站：")) << answer.error();
+    if (answer)
+      answers.insert(answer.value());
+    else
+      EXPECT_TRUE(starts_with(answer.error().message, "无法把小说移入塔姆塞回收站：")) << answer.error().message;
   }
   EXPECT_EQ(names_in(app() / "塔姆塞回收站").size(), answers.size()) << "no archive replaced another";
 }
@@ -385,7 +388,7 @@ TEST_F(MirrorTest, ConcurrentSyncsOfOneNovelNeverFail) {
         auto answer = sync_chapter_file("并发", "并发", "章" + std::to_string(round % 3), "正文", position);
         if (!answer) {
           ++failures;
-          errors[t] = answer.error();
+          errors[t] = answer.error().message;
         }
       }
     });
@@ -412,8 +415,11 @@ TEST_F(MirrorTest, DispatchedSyncsOfOneChapterRunInOrder) {
   std::promise<void> all_done;
   CommandRuntime runtime;  // declared last: its workers are joined before the rest goes
   for (int i = 0; i < kCalls; ++i) {
-    const Json args = {{"folderName", "书"}, {"novelName", "书"}, {"title", "题" + std::to_string(i)},
-                       {"content", "第" + std::to_string(i) + "稿"}, {"position", 0}};
+    const Json args = {{"folderName", "书"},
+                       {"novelName", "书"},
+                       {"title", "题" + std::to_string(i)},
+                       {"content", "第" + std::to_string(i) + "稿"},
+                       {"position", 0}};
     ASSERT_TRUE(command_dispatcher({"sync_chapter_file", args}, own_commands(), services, runtime, [&](Outcome answer) {
       std::lock_guard lock(mutex);
       answers.push_back(std::move(answer));

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <csignal>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -50,14 +49,14 @@ class RelocationTest : public ::testing::Test {
 
   StorageLocation move(const std::optional<std::string>& destination) {
     auto answer = relocate_database(destination);
-    EXPECT_TRUE(answer) << answer.error();
+    EXPECT_TRUE(answer) << answer.error().message;
     return answer ? answer.value() : StorageLocation{};
   }
 
   std::string refusal(const std::optional<std::string>& destination) {
     auto answer = relocate_database(destination);
     EXPECT_FALSE(answer);
-    return answer ? "" : answer.error();
+    return answer ? "" : answer.error().message;
   }
 
   testing_support::TempHome home_;
@@ -132,9 +131,8 @@ TEST_F(RelocationTest, NoMoveWhenTheTargetIsTheCurrentDatabase) {
 
 TEST_F(RelocationTest, InvalidFoldersAreRefused) {
   write_bytes(home_.root() / "a-file", "x");
-  for (const std::string& destination :
-       {std::string("  \xE3\x80\x80 "), (home_.root() / "a-file").string(), (home_.root() / "missing").string(),
-        std::string("relative/folder")}) {
+  for (const std::string& destination : {std::string("  \xE3\x80\x80 "), (home_.root() / "a-file").string(),
+                                         (home_.root() / "missing").string(), std::string("relative/folder")}) {
     EXPECT_EQ(refusal(destination), "请选择一个有效的文件夹。") << destination;
   }
   EXPECT_FALSE(fs::exists(home_.root() / "missing"));
@@ -246,10 +244,11 @@ TEST_F(RelocationTest, AMoveThatRunsOutOfRoomLeavesNothingHalfWritten) {
       return relocate_database(c.moving_back ? std::nullopt : std::optional<std::string>(picked.string()));
     }();
     ASSERT_FALSE(answer);
-    EXPECT_EQ(answer.error().rfind(c.message_start, 0), 0u) << answer.error();
+    EXPECT_EQ(answer.error().message.rfind(c.message_start, 0), 0u) << answer.error().message;
     EXPECT_EQ(stamped_names_in(app), app_before) << "no tamsel.restoring.db, no novels folder set aside";
     EXPECT_EQ(data_names(), data_before) << "no tamsel.relocating.db";
-    EXPECT_EQ(read_bytes(app / "小说" / "书" / "章节" / "001-a.md"), "# a\n") << "the novels folder that stood there is back";
+    EXPECT_EQ(read_bytes(app / "小说" / "书" / "章节" / "001-a.md"), "# a\n")
+        << "the novels folder that stood there is back";
     EXPECT_FALSE(fs::exists(app / "小说" / "书" / "章节" / "002-b.md")) << "no part of the copied novels folder";
     EXPECT_EQ(fs::is_symlink(app / "tamsel.db"), c.moving_back) << "the default path is as it was";
   }
@@ -257,8 +256,8 @@ TEST_F(RelocationTest, AMoveThatRunsOutOfRoomLeavesNothingHalfWritten) {
 
 TEST_F(RelocationTest, AFolderInsideTheNovelsFolderIsRefused) {
   fs::create_symlink(app() / "小说" / "书", picked() / "another-name");
-  for (const fs::path& inside : {app() / "小说", app() / "小说" / "书", app() / "小说" / "书" / "章节",
-                                 picked() / "another-name"}) {
+  for (const fs::path& inside :
+       {app() / "小说", app() / "小说" / "书", app() / "小说" / "书" / "章节", picked() / "another-name"}) {
     EXPECT_EQ(refusal(inside.string()), "不能把数据迁移到当前的“小说”文件夹里面，请选择它以外的文件夹。") << inside;
     EXPECT_FALSE(fs::exists(data(inside))) << inside;
   }
@@ -279,10 +278,10 @@ TEST(CopyNovelTree, CopiesNestedFoldersAndIgnoresAMissingSource) {
   testing_support::TempHome home;
   write_bytes(home.root() / "src" / "a" / "b" / "c.md", "deep");
   write_bytes(home.root() / "src" / "top.md", "top");
-  EXPECT_FALSE(copy_novel_tree(home.root() / "src", home.root() / "dst"));
+  EXPECT_TRUE(copy_novel_tree(home.root() / "src", home.root() / "dst"));
   EXPECT_EQ(read_bytes(home.root() / "dst" / "a" / "b" / "c.md"), "deep");
   EXPECT_EQ(read_bytes(home.root() / "dst" / "top.md"), "top");
-  EXPECT_FALSE(copy_novel_tree(home.root() / "none", home.root() / "dst2"));
+  EXPECT_TRUE(copy_novel_tree(home.root() / "none", home.root() / "dst2"));
   EXPECT_FALSE(fs::exists(home.root() / "dst2"));
 }
 

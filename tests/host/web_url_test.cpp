@@ -78,7 +78,9 @@ TEST(WebUrl, ParsesAsBrowsersDo) {
       {"http://a\xE4\xBE.com/", std::nullopt},
       {"http://a%00b.com/", std::nullopt},
       {"http://a%01b.com/", std::nullopt},
-      {"http://a\x01" "b.com/", std::nullopt},
+      {"http://a\x01"
+       "b.com/",
+       std::nullopt},
       {"http://127.0.0.1\0.example.com/"s, std::nullopt},
       {"http://a%20b.com/", std::nullopt},
       {"http://a%25b.com/", std::nullopt},
@@ -89,7 +91,9 @@ TEST(WebUrl, ParsesAsBrowsersDo) {
       {"http://a^b.com/", std::nullopt},
       {"http://a<b.com/", std::nullopt},
       {"http://a%7Fb.com/", std::nullopt},
-      {"http://a\xEF\xBF\xBD" "b.com/", std::nullopt},  // U+FFFD, which IDNA refuses
+      {"http://a\xEF\xBF\xBD"
+       "b.com/",
+       std::nullopt},  // U+FFFD, which IDNA refuses
       // Names IDNA maps to forbidden code points: they would read as another host.
       {"http://127.0.0.1／.example.com/", std::nullopt},
       {"http://api.example.com＠127.0.0.1/", std::nullopt},

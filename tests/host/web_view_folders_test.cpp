@@ -71,8 +71,8 @@ TEST_F(WebViewFoldersTest, StorageStaysWithTheDataAndTheCacheGoesToTheCacheHome)
 
 TEST_F(WebViewFoldersTest, CacheHomeFallsBackToDotCacheInHome) {
   const ScopedEnv home("HOME", (home_.root() / "home").string());
-  for (const std::optional<std::string>& value : {std::optional<std::string>{}, std::optional<std::string>{""},
-                                                  std::optional<std::string>{"relative/cache"}}) {
+  for (const std::optional<std::string>& value :
+       {std::optional<std::string>{}, std::optional<std::string>{""}, std::optional<std::string>{"relative/cache"}}) {
     const ScopedEnv cache("XDG_CACHE_HOME", value);
     EXPECT_EQ(prepare_web_view_folders().cache, home_.root() / "home" / ".cache" / "com.tamsel.writer.cn" / "webview")
         << "XDG_CACHE_HOME=" << value.value_or("(unset)");

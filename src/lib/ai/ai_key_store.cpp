@@ -19,16 +19,14 @@ bool is_usable(const std::string& key) { return !trim_white_space(key).empty(); 
 KeyLookup read_stored_ai_api_key(credentials::CredentialStore& store) {
   for (const char* account : kAccountsInLookupOrder) {
     auto opened = open_credential_entry(store, account);
-    if (!opened.entry) return {std::nullopt, opened.error};
-    CredentialRead read = opened.entry->read();
+    if (!opened) return {std::nullopt, opened.error().message};
+    CredentialRead read = opened->read();
     switch (read.kind) {
-      case CredentialRead::Kind::found:
+      case CredentialRead::Kind::kFound:
         if (is_usable(read.text)) return {read.text, std::nullopt};
         break;  // a blank secret counts as none: try the older account
-      case CredentialRead::Kind::missing:
-        break;
-      case CredentialRead::Kind::failed:
-        return {std::nullopt, "无法读取系统安全存储：" + read.text};
+      case CredentialRead::Kind::kMissing: break;
+      case CredentialRead::Kind::kFailed: return {std::nullopt, "无法读取系统安全存储：" + read.text};
     }
   }
   return {};
@@ -52,27 +50,25 @@ Outcome save_ai_api_key_command(credentials::CredentialStore& store, const std::
   const std::string trimmed(trim_white_space(api_key));
   if (trimmed.empty()) return Outcome::failure_message("API Key 不能为空");
   auto opened = open_credential_entry(store, kAiKeyAccount);
-  if (!opened.entry) return Outcome::failure_message(opened.error);
-  if (auto error = opened.entry->write(trimmed))
-    return Outcome::failure_message("保存到系统安全存储失败：" + *error);
+  if (!opened) return Outcome::failure_message(opened.error().message);
+  if (auto written = opened->write(trimmed); !written)
+    return Outcome::failure_message("保存到系统安全存储失败：" + written.error().message);
   return Outcome::success();
 }
 
 Outcome ai_api_key_status_command(credentials::CredentialStore& store, const EnvironmentLookup& environment) {
   KeyLookup stored = read_stored_ai_api_key(store);
   if (stored.error) return Outcome::failure_message(*stored.error);
-  const char* source = stored.key                          ? "keychain"
-                       : environment_ai_api_key(environment) ? "environment"
-                                                             : "none";
+  const char* source = stored.key ? "keychain" : environment_ai_api_key(environment) ? "environment" : "none";
   return Outcome::success(Json{{"configured", std::string(source) != "none"}, {"source", source}});
 }
 
 Outcome delete_ai_api_key_command(credentials::CredentialStore& store) {
   for (const char* account : kAccountsInLookupOrder) {
     auto opened = open_credential_entry(store, account);
-    if (!opened.entry) return Outcome::failure_message(opened.error);
-    CredentialRemoval removal = opened.entry->remove();
-    if (removal.kind == CredentialRemoval::Kind::failed)
+    if (!opened) return Outcome::failure_message(opened.error().message);
+    CredentialRemoval removal = opened->remove();
+    if (removal.kind == CredentialRemoval::Kind::kFailed)
       return Outcome::failure_message("从系统安全存储删除失败：" + removal.error);
   }
   return Outcome::success();

@@ -14,7 +14,6 @@ namespace tamsel::ai {
 inline constexpr const char* kAiKeyAccount = "ai-api-key";
 inline constexpr const char* kOlderAiKeyAccount = "deepseek-api-key";
 
-
 // A key, none, or the message that ends the lookup.
 struct KeyLookup {
   std::optional<std::string> key;

@@ -9,16 +9,16 @@ namespace tamsel::ai {
 namespace {
 
 // Which reply type an object or array in the body stands for.
-enum class Role { response, choices, choice, message, error, other };
+enum class Role { kResponse, kChoices, kChoice, kMessage, kError, kOther };
 
 const std::set<std::string>& listed_keys(Role role) {
   static const std::set<std::string> response{"choices", "error"}, choice{"message"}, message{"content"},
       error{"message"}, none;
   switch (role) {
-    case Role::response: return response;
-    case Role::choice: return choice;
-    case Role::message: return message;
-    case Role::error: return error;
+    case Role::kResponse: return response;
+    case Role::kChoice: return choice;
+    case Role::kMessage: return message;
+    case Role::kError: return error;
     default: return none;
   }
 }
@@ -29,12 +29,8 @@ class DuplicateKeyWatch {
   bool on_event(Json::parse_event_t event, const Json& parsed) {
     using E = Json::parse_event_t;
     switch (event) {
-      case E::object_start:
-        frames_.push_back({true, role_of_new(true), {}, {}});
-        return true;
-      case E::array_start:
-        frames_.push_back({false, role_of_new(false), {}, {}});
-        return true;
+      case E::object_start: frames_.push_back({true, role_of_new(true), {}, {}}); return true;
+      case E::array_start: frames_.push_back({false, role_of_new(false), {}, {}}); return true;
       case E::object_end:
       case E::array_end:
         if (!frames_.empty()) frames_.pop_back();
@@ -45,8 +41,7 @@ class DuplicateKeyWatch {
         if (!listed_keys(frame.role).count(frame.last_key)) return true;
         return frame.seen.insert(frame.last_key).second;
       }
-      case E::value:
-        return true;
+      case E::value: return true;
     }
     return true;
   }
@@ -60,13 +55,13 @@ class DuplicateKeyWatch {
   };
 
   Role role_of_new(bool is_object) const {
-    if (frames_.empty()) return is_object ? Role::response : Role::other;
+    if (frames_.empty()) return is_object ? Role::kResponse : Role::kOther;
     const Frame& parent = frames_.back();
-    if (!parent.is_object) return parent.role == Role::choices && is_object ? Role::choice : Role::other;
-    if (parent.role == Role::response && parent.last_key == "choices" && !is_object) return Role::choices;
-    if (parent.role == Role::response && parent.last_key == "error" && is_object) return Role::error;
-    if (parent.role == Role::choice && parent.last_key == "message" && is_object) return Role::message;
-    return Role::other;
+    if (!parent.is_object) return parent.role == Role::kChoices && is_object ? Role::kChoice : Role::kOther;
+    if (parent.role == Role::kResponse && parent.last_key == "choices" && !is_object) return Role::kChoices;
+    if (parent.role == Role::kResponse && parent.last_key == "error" && is_object) return Role::kError;
+    if (parent.role == Role::kChoice && parent.last_key == "message" && is_object) return Role::kMessage;
+    return Role::kOther;
   }
 
   std::vector<Frame> frames_;

@@ -26,8 +26,7 @@ Outcome exchange_failure(const char* code, const std::string& message, std::opti
 
 std::string failed_status_message(int status) {
   auto phrase = http::registered_reason_phrase(status);
-  return "AI 请求失败（" + std::to_string(status) + " " + std::string(phrase.value_or("<unknown status code>")) +
-         "）";
+  return "AI 请求失败（" + std::to_string(status) + " " + std::string(phrase.value_or("<unknown status code>")) + "）";
 }
 
 }  // namespace
@@ -72,7 +71,8 @@ Outcome call_ai_command(const AiCallSetup& setup, const std::string& prompt, con
       return Outcome::failure_message("API Key 含有换行或控制字符，无法发送，请到“设置”中重新填写。");
     // Plain http is readable by anyone on the way: a key goes there only on this machine.
     if (url->scheme == "http" && !http::is_loopback_host(url->host))
-      return Outcome::failure_message("为保护 API Key，不会通过未加密的 http 发送到本机以外的地址，请改用 https 地址。");
+      return Outcome::failure_message(
+          "为保护 API Key，不会通过未加密的 http 发送到本机以外的地址，请改用 https 地址。");
     key = std::move(lookup.key);
   }
 
@@ -87,20 +87,19 @@ Outcome call_ai_command(const AiCallSetup& setup, const std::string& prompt, con
   const std::string connect_failure = "无法连接 AI 服务（" + text_excerpt(provider) + "）：";
   auto client = http::Client::create(setup.client);
   if (!client) return exchange_failure("AI_CONNECTION_FAILED", connect_failure + "cannot create the HTTP client");
-  http::Result result = client->send(request, http::proxy_settings_for(url->scheme, setup.environment));
-  if (!result.response) {
-    switch (result.failure.kind) {
-      case http::FailureKind::reading_body:
-        return exchange_failure("AI_INVALID_REPLY", "无法解析 AI 服务回复：" + result.failure.description);
-      case http::FailureKind::timeout:
-        return exchange_failure("AI_TIMEOUT", connect_failure + result.failure.description);
-      default:
-        return exchange_failure("AI_CONNECTION_FAILED", connect_failure + result.failure.description);
+  http::Exchange result = client->send(request, http::proxy_settings_for(url->scheme, setup.environment));
+  if (!result) {
+    const http::Failure& failure = result.error();
+    switch (failure.kind) {
+      case http::FailureKind::kReadingBody:
+        return exchange_failure("AI_INVALID_REPLY", "无法解析 AI 服务回复：" + failure.description);
+      case http::FailureKind::kTimeout: return exchange_failure("AI_TIMEOUT", connect_failure + failure.description);
+      default: return exchange_failure("AI_CONNECTION_FAILED", connect_failure + failure.description);
     }
   }
 
-  const int status = result.response->status;
-  DecodedAiReply decoded = decode_ai_reply(result.response->body);
+  const int status = result->status;
+  DecodedAiReply decoded = decode_ai_reply(result->body);
   if (!decoded.reply) return exchange_failure("AI_INVALID_REPLY", "无法解析 AI 服务回复：" + decoded.error, status);
   if (status < 200 || status > 299) {
     if (decoded.reply->error_message) return exchange_failure("AI_HTTP_STATUS", *decoded.reply->error_message, status);

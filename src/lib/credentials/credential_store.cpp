@@ -6,11 +6,11 @@ namespace {
 
 class UnavailableStore final : public CredentialStore {
  public:
-  StoreError open(const std::string&, const std::string&) override { return kWhy; }
+  Result<void> open(const std::string&, const std::string&) override { return fail(kWhy); }
   CredentialRead read(const std::string&, const std::string&) override { return CredentialRead::failed(kWhy); }
-  StoreError write(const std::string&, const std::string&, const std::string&) override { return kWhy; }
+  Result<void> write(const std::string&, const std::string&, const std::string&) override { return fail(kWhy); }
   CredentialRemoval remove(const std::string&, const std::string&) override {
-    return {CredentialRemoval::Kind::failed, kWhy};
+    return {CredentialRemoval::Kind::kFailed, kWhy};
   }
 
  private:
@@ -24,10 +24,10 @@ CredentialStore& unavailable_credential_store() {
   return store;
 }
 
-OpenedEntry open_credential_entry(CredentialStore& store, const std::string& account) {
-  if (StoreError error = store.open(kService, account))
-    return {std::nullopt, std::string(kStoreUnreachablePrefix) + *error};
-  return {CredentialEntry(store, account), {}};
+Result<CredentialEntry> open_credential_entry(CredentialStore& store, const std::string& account) {
+  if (auto opened = store.open(kService, account); !opened)
+    return fail(std::string(kStoreUnreachablePrefix) + opened.error().message);
+  return CredentialEntry(store, account);
 }
 
 }  // namespace tamsel::credentials

@@ -31,13 +31,13 @@ bool draws_in_software(std::string_view driver) {
 
 CompositingChoice choose_for_machine(const std::vector<std::string>& render_drivers,
                                      const EnvironmentLookup& environment) {
-  if (software_gl_forced(environment)) return {Compositing::off, "GL forced to software"};
-  if (render_drivers.empty()) return {Compositing::off, "no GPU render node: GL is drawn in software"};
+  if (software_gl_forced(environment)) return {Compositing::kOff, "GL forced to software"};
+  if (render_drivers.empty()) return {Compositing::kOff, "no GPU render node: GL is drawn in software"};
   // One render node with a real GPU behind it (or a driver we cannot name) is enough.
   const bool gpu = std::any_of(render_drivers.begin(), render_drivers.end(),
                                [](const std::string& driver) { return !draws_in_software(driver); });
-  if (!gpu) return {Compositing::off, "the render nodes have no 3D engine: GL is drawn in software"};
-  return {Compositing::engine_default, "a GPU drives GL"};
+  if (!gpu) return {Compositing::kOff, "the render nodes have no 3D engine: GL is drawn in software"};
+  return {Compositing::kEngineDefault, "a GPU drives GL"};
 }
 
 }  // namespace
@@ -60,8 +60,8 @@ std::vector<std::string> render_node_drivers(const std::filesystem::path& dev_dr
 CompositingChoice choose_compositing(const std::vector<std::string>& render_drivers,
                                      const EnvironmentLookup& environment) {
   const std::string wanted = lower(environment(kCompositingVariable).value_or(""));
-  if (wanted == "on") return {Compositing::engine_default, std::string(kCompositingVariable) + "=on"};
-  if (wanted == "off") return {Compositing::off, std::string(kCompositingVariable) + "=off"};
+  if (wanted == "on") return {Compositing::kEngineDefault, std::string(kCompositingVariable) + "=on"};
+  if (wanted == "off") return {Compositing::kOff, std::string(kCompositingVariable) + "=off"};
   CompositingChoice choice = choose_for_machine(render_drivers, environment);
   if (!wanted.empty()) choice.reason += "; " + std::string(kCompositingVariable) + " is neither on nor off, so unused";
   return choice;

@@ -15,10 +15,10 @@ namespace tamsel::graphics {
 
 inline constexpr const char* kCompositingVariable = "TAMSEL_COMPOSITING";
 
-enum class Compositing { engine_default, off };
+enum class Compositing { kEngineDefault, kOff };
 
 struct CompositingChoice {
-  Compositing compositing = Compositing::engine_default;
+  Compositing compositing = Compositing::kEngineDefault;
   std::string reason;  // what decided it, for a line in the log
 };
 

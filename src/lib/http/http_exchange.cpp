@@ -57,20 +57,18 @@ bool is_connect_failure(CURLcode code) {
     case CURLE_SSL_ISSUER_ERROR:
     case CURLE_SSL_CRL_BADFILE:
     case CURLE_SSL_INVALIDCERTSTATUS:
-    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-      return true;
-    default:
-      return false;
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH: return true;
+    default: return false;
   }
 }
 
 Failure classify(CURLcode code, const Reception& reception, const char* detail) {
   std::string description = detail[0] != '\0' ? detail : curl_easy_strerror(code);
   if (reception.body_too_large) description = "answer body too large";
-  FailureKind kind = code == CURLE_OPERATION_TIMEDOUT ? FailureKind::timeout
-                     : is_connect_failure(code)       ? FailureKind::connect
-                     : reception.head_complete        ? FailureKind::reading_body
-                                                      : FailureKind::exchange;
+  FailureKind kind = code == CURLE_OPERATION_TIMEDOUT ? FailureKind::kTimeout
+                     : is_connect_failure(code)       ? FailureKind::kConnect
+                     : reception.head_complete        ? FailureKind::kReadingBody
+                                                      : FailureKind::kExchange;
   return {kind, std::move(description)};
 }
 
@@ -92,10 +90,9 @@ std::unique_ptr<Client> Client::create(const ClientSettings& settings) {
             curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, settings.https_only ? "https" : "http,https") == CURLE_OK &&
             curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
             curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
-            curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
-                             static_cast<long>(settings.connect_timeout.count())) == CURLE_OK &&
-            curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(settings.total_timeout.count())) ==
+            curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connect_timeout.count())) ==
                 CURLE_OK &&
+            curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(settings.total_timeout.count())) == CURLE_OK &&
             // One request, one connection: nothing is kept for later requests.
             curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L) == CURLE_OK;
   if (ok && !settings.extra_ca_file.empty()) {
@@ -112,15 +109,14 @@ std::unique_ptr<Client> Client::create(const ClientSettings& settings) {
 
 Client::~Client() { curl_easy_cleanup(static_cast<CURL*>(handle_)); }
 
-Result Client::send(const Request& request, const ProxySettings& proxy) {
+Exchange Client::send(const Request& request, const ProxySettings& proxy) {
   CURL* curl = static_cast<CURL*>(handle_);
   Reception reception;
   reception.max_body_bytes = settings_.max_body_bytes;
   char detail[CURL_ERROR_SIZE] = {0};
 
   curl_slist* headers = nullptr;
-  for (const auto& [name, value] : request.headers)
-    headers = curl_slist_append(headers, (name + ": " + value).c_str());
+  for (const auto& [name, value] : request.headers) headers = curl_slist_append(headers, (name + ": " + value).c_str());
   // No "Expect: 100-continue" pause before a body, and no form content type
   // on a request without one.
   headers = curl_slist_append(headers, "Expect:");
@@ -138,8 +134,8 @@ Result Client::send(const Request& request, const ProxySettings& proxy) {
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reception);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reception);
-  const bool sends_body = request.body || request.method == "POST" || request.method == "PUT" ||
-                          request.method == "PATCH";
+  const bool sends_body =
+      request.body || request.method == "POST" || request.method == "PUT" || request.method == "PATCH";
   if (sends_body) {
     // POST and PUT without a body still say "Content-Length: 0".
     const std::string& body = request.body ? *request.body : std::string();
@@ -155,15 +151,10 @@ Result Client::send(const Request& request, const ProxySettings& proxy) {
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
   curl_slist_free_all(headers);
 
-  Result result;
-  if (code != CURLE_OK) {
-    result.failure = classify(code, reception, detail);
-    return result;
-  }
+  if (code != CURLE_OK) return tamsel::Unexpected<Failure>{classify(code, reception, detail)};
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-  result.response = Response{static_cast<int>(status), std::move(reception.body)};
-  return result;
+  return Response{static_cast<int>(status), std::move(reception.body)};
 }
 
 }  // namespace tamsel::http

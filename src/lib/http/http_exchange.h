@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "proxy_environment.h"
+#include "result.h"
 
 namespace tamsel::http {
 
@@ -33,10 +34,10 @@ struct Request {
 };
 
 enum class FailureKind {
-  timeout,       // connecting or the whole exchange took too long
-  connect,       // no connection (refused, unresolved, proxy or TLS handshake failure)
-  reading_body,  // the head arrived, the body could not be read
-  exchange,      // anything else: dropped before the head, refused URL, …
+  kTimeout,      // connecting or the whole exchange took too long
+  kConnect,      // no connection (refused, unresolved, proxy or TLS handshake failure)
+  kReadingBody,  // the head arrived, the body could not be read
+  kExchange,     // anything else: dropped before the head, refused URL, …
 };
 
 struct Failure {
@@ -49,10 +50,8 @@ struct Response {
   std::string body;
 };
 
-struct Result {
-  std::optional<Response> response;
-  Failure failure{FailureKind::exchange, {}};  // meaningful when response is empty
-};
+// What one exchange answers: the response, or why none came.
+using Exchange = tamsel::Result<Response, Failure>;
 
 // False for a value with a line break or another control character, which
 // would end the header early or smuggle in another one.
@@ -66,7 +65,7 @@ class Client {
   Client(const Client&) = delete;
   Client& operator=(const Client&) = delete;
 
-  Result send(const Request& request, const ProxySettings& proxy);
+  Exchange send(const Request& request, const ProxySettings& proxy);
 
  private:
   Client(void* handle, ClientSettings settings) : handle_(handle), settings_(std::move(settings)) {}

@@ -54,28 +54,25 @@ std::optional<std::string> read_scheme(std::string_view text) {
 std::string with_plain_slashes(const std::string& scheme, std::string_view rest) {
   std::string text(rest);
   const std::size_t query_or_fragment = std::min(text.find('?'), text.find('#'));
-  std::replace(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(std::min(query_or_fragment, text.size())),
-               '\\', '/');
+  std::replace(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(std::min(query_or_fragment, text.size())), '\\',
+               '/');
   text.erase(0, text.find_first_not_of('/'));
   return scheme + "://" + text;
 }
 
 // The bytes browsers percent-encode in each part of a URL; libcurl keeps
 // them as typed.
-enum class EncodeSet { userinfo, path, query, fragment };
+enum class EncodeSet { kUserinfo, kPath, kQuery, kFragment };
 
 bool needs_encoding(unsigned char c, EncodeSet set) {
   if (c < 0x20 || c > 0x7E) return true;
   switch (set) {
-    case EncodeSet::fragment:
-      return c == ' ' || c == '"' || c == '<' || c == '>' || c == '`';
-    case EncodeSet::query:
-      return c == ' ' || c == '"' || c == '#' || c == '<' || c == '>' || c == '\'';
-    case EncodeSet::path:
-      return c == ' ' || c == '"' || c == '#' || c == '<' || c == '>' || c == '?' || c == '`' || c == '{' ||
-             c == '}';
-    case EncodeSet::userinfo:
-      return needs_encoding(c, EncodeSet::path) || c == '/' || c == ':' || c == ';' || c == '=' || c == '@' ||
+    case EncodeSet::kFragment: return c == ' ' || c == '"' || c == '<' || c == '>' || c == '`';
+    case EncodeSet::kQuery: return c == ' ' || c == '"' || c == '#' || c == '<' || c == '>' || c == '\'';
+    case EncodeSet::kPath:
+      return c == ' ' || c == '"' || c == '#' || c == '<' || c == '>' || c == '?' || c == '`' || c == '{' || c == '}';
+    case EncodeSet::kUserinfo:
+      return needs_encoding(c, EncodeSet::kPath) || c == '/' || c == ':' || c == ';' || c == '=' || c == '@' ||
              (c >= '[' && c <= '^') || c == '|';
   }
   return false;
@@ -155,9 +152,7 @@ std::optional<std::string> get_part(CURLU* url, CURLUPart part, unsigned int fla
   return text;
 }
 
-bool set_part(CURLU* url, CURLUPart part, const char* value) {
-  return curl_url_set(url, part, value, 0) == CURLUE_OK;
-}
+bool set_part(CURLU* url, CURLUPart part, const char* value) { return curl_url_set(url, part, value, 0) == CURLUE_OK; }
 
 bool encode_part(CURLU* url, CURLUPart part, EncodeSet set) {
   const auto value = get_part(url, part);
@@ -185,11 +180,11 @@ std::optional<WebUrl> read_http_url(const std::string& scheme, std::string_view 
   if (user && user->empty() && password.value_or("").empty() &&
       !(set_part(url.get(), CURLUPART_USER, nullptr) && set_part(url.get(), CURLUPART_PASSWORD, nullptr)))
     return std::nullopt;
-  if (!encode_part(url.get(), CURLUPART_USER, EncodeSet::userinfo) ||
-      !encode_part(url.get(), CURLUPART_PASSWORD, EncodeSet::userinfo) ||
-      !encode_part(url.get(), CURLUPART_PATH, EncodeSet::path) ||
-      !encode_part(url.get(), CURLUPART_QUERY, EncodeSet::query) ||
-      !encode_part(url.get(), CURLUPART_FRAGMENT, EncodeSet::fragment))
+  if (!encode_part(url.get(), CURLUPART_USER, EncodeSet::kUserinfo) ||
+      !encode_part(url.get(), CURLUPART_PASSWORD, EncodeSet::kUserinfo) ||
+      !encode_part(url.get(), CURLUPART_PATH, EncodeSet::kPath) ||
+      !encode_part(url.get(), CURLUPART_QUERY, EncodeSet::kQuery) ||
+      !encode_part(url.get(), CURLUPART_FRAGMENT, EncodeSet::kFragment))
     return std::nullopt;
 
   auto href = get_part(url.get(), CURLUPART_URL, CURLU_NO_DEFAULT_PORT);

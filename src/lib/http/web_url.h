@@ -14,10 +14,10 @@
 namespace tamsel::http {
 
 struct WebUrl {
-  std::string scheme;  // lower case
-  std::string host;    // lower-case ASCII domain, dotted IPv4 or [IPv6]; empty for other schemes
+  std::string scheme;                 // lower case
+  std::string host;                   // lower-case ASCII domain, dotted IPv4 or [IPv6]; empty for other schemes
   std::optional<std::uint16_t> port;  // absent for the scheme's default port
-  std::string href;    // the whole URL in normalised form; for other schemes the text as read
+  std::string href;                   // the whole URL in normalised form; for other schemes the text as read
 };
 
 // nullopt when the text is not an absolute URL.

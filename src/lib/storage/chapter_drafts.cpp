@@ -89,10 +89,9 @@ bool ends_with(std::string_view text, std::string_view end) {
 }
 
 // Under a temporary name, flushed, then renamed into place: a draft file is whole or absent.
-int write_draft_file(const fs::path& file, const std::string& bytes) {
-  if (int err = make_directories(file.parent_path())) return err;
-  if (auto failed = replace_file(file, "draft", bytes)) return failed->error;
-  return 0;
+Result<void> write_draft_file(const fs::path& file, const std::string& bytes) {
+  if (auto made = make_directories(file.parent_path()); !made) return made;
+  return replace_file(file, "draft", bytes);
 }
 
 // Whether a chapter's draft read from a place replaces the one read before it: a newer text does,
@@ -173,38 +172,42 @@ std::string draft_file_name(std::string_view chapter_id) {
 
 Result<KeptDraft> keep_chapter_draft(const std::vector<DraftPlace>& places, const ChapterDraft& draft) {
   const std::string name = draft_file_name(draft.chapter_id);
-  if (name.empty()) return Result<KeptDraft>::fail("无法在本机保留章节草稿：章节编号无效。");
+  if (name.empty()) return fail("无法在本机保留章节草稿：章节编号无效。");
   const std::string bytes = draft_json(draft);
   std::string reasons;
   for (std::size_t index = 0; index < places.size(); ++index) {
     const DraftPlace& place = places[index];
-    if (int err = write_draft_file(place.folder / name, bytes); err != 0) {
-      reasons += (reasons.empty() ? "" : "；") + path_text(place.folder) + "：" + os_error_text(err);
+    if (auto written = write_draft_file(place.folder / name, bytes); !written) {
+      reasons += (reasons.empty() ? "" : "；") + path_text(place.folder) + "：" + written.error().message;
       continue;
     }
     // Older copies go first: on a nearly full disk their room may be what a lasting copy needs.
     for (std::size_t other = 0; other < places.size(); ++other)
-      if (other != index) remove_file(places[other].folder / name);
-    if (place.lasting) return Result<KeptDraft>::ok(KeptDraft{draft, place.folder, true});
+      if (other != index) static_cast<void>(remove_file(places[other].folder / name));
+    if (place.lasting) return Result<KeptDraft>(KeptDraft{draft, place.folder, true});
     // A restart empties this place: a second copy in a lasting one is the one the writer is shown.
     // The places before this one refused already.
     for (std::size_t later = index + 1; later < places.size(); ++later) {
       if (!places[later].lasting) continue;
-      if (write_draft_file(places[later].folder / name, bytes) == 0)
-        return Result<KeptDraft>::ok(KeptDraft{draft, places[later].folder, true});
+      if (write_draft_file(places[later].folder / name, bytes))
+        return Result<KeptDraft>(KeptDraft{draft, places[later].folder, true});
     }
-    return Result<KeptDraft>::ok(KeptDraft{draft, place.folder, false});
+    return Result<KeptDraft>(KeptDraft{draft, place.folder, false});
   }
   if (reasons.empty()) reasons = "没有可用的位置";
-  return Result<KeptDraft>::fail("无法在本机保留章节草稿：" + reasons);
+  return fail("无法在本机保留章节草稿：" + reasons);
 }
 
 std::vector<KeptDraft> read_chapter_drafts(const std::vector<DraftPlace>& places) {
   std::map<std::string, KeptDraft> newest;
   for (const DraftPlace& place : places) {
-    const DirectoryListing listing =
-        list_directory(place.folder, [](std::string_view name) { return ends_with(name, kDraftExtension); });
-    for (const std::string& name : listing.names) {
+    // A listing that fails part way still gives the drafts it found.
+    std::vector<std::string> names;
+    static_cast<void>(list_directory(place.folder, [&names](std::string_view name) {
+      if (ends_with(name, kDraftExtension)) names.emplace_back(name);
+      return false;
+    }));
+    for (const std::string& name : names) {
       auto draft = read_draft_file(place.folder / name);
       if (!draft || draft_file_name(draft->chapter_id) != name) continue;
       auto found = newest.find(draft->chapter_id);
@@ -218,16 +221,17 @@ std::vector<KeptDraft> read_chapter_drafts(const std::vector<DraftPlace>& places
   return drafts;
 }
 
-Failure drop_chapter_draft(const std::vector<DraftPlace>& places, std::string_view chapter_id,
-                           std::string_view content) {
+Result<void> drop_chapter_draft(const std::vector<DraftPlace>& places, std::string_view chapter_id,
+                                std::string_view content) {
   const std::string name = draft_file_name(chapter_id);
-  if (name.empty()) return std::nullopt;
-  Failure first;
+  if (name.empty()) return {};
+  Result<void> first;
   for (const DraftPlace& place : places) {
     const fs::path file = place.folder / name;
     auto draft = read_draft_file(file);
     if (!draft || draft->chapter_id != chapter_id || draft->content != content) continue;
-    if (int err = remove_file(file); err != 0 && !first) first = "无法移除本机章节草稿：" + os_error_text(err);
+    if (auto removed = remove_file(file); !removed && first)
+      first = fail("无法移除本机章节草稿：" + removed.error().message);
   }
   return first;
 }
@@ -237,10 +241,10 @@ Result<KeptDraft> keep_chapter_draft(const ChapterDraft& draft) {
 }
 
 Result<std::vector<KeptDraft>> read_chapter_drafts() {
-  return Result<std::vector<KeptDraft>>::ok(read_chapter_drafts(places_of_library()));
+  return Result<std::vector<KeptDraft>>(read_chapter_drafts(places_of_library()));
 }
 
-Failure drop_chapter_draft(std::string_view chapter_id, std::string_view content) {
+Result<void> drop_chapter_draft(std::string_view chapter_id, std::string_view content) {
   return drop_chapter_draft(places_of_library(), chapter_id, content);
 }
 

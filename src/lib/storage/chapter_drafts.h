@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "storage_result.h"
+#include "result.h"
 
 namespace tamsel::storage {
 
@@ -73,12 +73,12 @@ std::vector<KeptDraft> read_chapter_drafts(const std::vector<DraftPlace>& places
 
 // Removes the chapter's drafts that hold exactly `content`; a newer text kept
 // meanwhile stays. Answers the first removal that failed.
-Failure drop_chapter_draft(const std::vector<DraftPlace>& places, std::string_view chapter_id,
-                           std::string_view content);
+Result<void> drop_chapter_draft(const std::vector<DraftPlace>& places, std::string_view chapter_id,
+                                std::string_view content);
 
 // The commands, for the library at its effective path.
 Result<KeptDraft> keep_chapter_draft(const ChapterDraft& draft);
 Result<std::vector<KeptDraft>> read_chapter_drafts();
-Failure drop_chapter_draft(std::string_view chapter_id, std::string_view content);
+Result<void> drop_chapter_draft(std::string_view chapter_id, std::string_view content);
 
 }  // namespace tamsel::storage

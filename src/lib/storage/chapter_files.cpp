@@ -32,8 +32,8 @@ std::string zero_filled(std::uint64_t value, std::size_t width) {
 }
 
 bool is_regular_file_following_links(const fs::path& path) {
-  EntryKind kind{};
-  return entry_kind(path, true, kind) == 0 && kind == EntryKind::kRegularFile;
+  const auto kind = entry_kind(path, true);
+  return kind && *kind == EntryKind::kRegularFile;
 }
 
 // The names in a chapter folder that `wanted` picks. Every rule only reads
@@ -42,25 +42,26 @@ bool is_regular_file_following_links(const fs::path& path) {
 // name of a long novel would cost more than the listing.
 Result<std::vector<std::string>> chapter_names_where(const fs::path& chapter_folder,
                                                      const std::function<bool(std::string_view)>& wanted) {
-  using Names = Result<std::vector<std::string>>;
-  DirectoryListing listing = list_directory(chapter_folder, wanted);
-  if (listing.list_error) return Names::fail("无法读取章节文件夹：" + os_error_text(listing.list_error));
-  if (listing.entry_error) return Names::fail("无法读取章节文件：" + os_error_text(listing.entry_error));
-  return Names::ok(std::move(listing.names));
+  auto names = list_directory(chapter_folder, wanted);
+  if (!names) {
+    const char* prefix = names.error().code == kOpenFolderFailed ? "无法读取章节文件夹：" : "无法读取章节文件：";
+    return fail(prefix + names.error().message);
+  }
+  return names;
 }
 
 // The regular files of a chapter folder that `wanted` picks by name.
 Result<std::vector<fs::path>> chapter_files_where(const fs::path& chapter_folder,
-                                                   const std::function<bool(std::string_view)>& wanted) {
+                                                  const std::function<bool(std::string_view)>& wanted) {
   using Files = Result<std::vector<fs::path>>;
   auto names = chapter_names_where(chapter_folder, wanted);
-  if (!names) return Files::fail(names.error());
+  if (!names) return fail(names.error());
   std::vector<fs::path> files;
   for (const std::string& name : names.value()) {
     fs::path path = chapter_folder / name;
     if (is_regular_file_following_links(path)) files.push_back(std::move(path));
   }
-  return Files::ok(std::move(files));
+  return Files(std::move(files));
 }
 
 // The stem of a chapter file's temporary name: the chapter number prefix and "writing", as
@@ -82,24 +83,23 @@ auto has_number_prefix(const std::string& prefix) {
 }
 
 // Removes each file; one that is already gone needs no removing.
-Failure remove_files(const std::vector<fs::path>& files, const char* message_prefix) {
+Result<void> remove_files(const std::vector<fs::path>& files, const char* message_prefix) {
   for (const fs::path& file : files) {
-    const int err = remove_file(file);
-    if (err != 0 && err != ENOENT) return message_prefix + os_error_text(err);
+    const auto removed = remove_file(file);
+    if (!removed && removed.error().os_error != ENOENT) return fail(message_prefix + removed.error().message);
   }
-  return std::nullopt;
+  return {};
 }
 
 // The chapter folder of a novel, when it is there to be looked at.
 Result<std::optional<fs::path>> existing_chapter_folder(std::string_view folder_name) {
   using Folder = Result<std::optional<fs::path>>;
   auto root = novels_root_dir();
-  if (!root) return Folder::fail(root.error());
+  if (!root) return fail(root.error());
   const fs::path chapter_folder = root.value() / novel_folder_name(folder_name) / std::string(kChapterFolderName);
-  EntryKind kind{};
-  if (entry_kind(chapter_folder, true, kind) != 0 || kind == EntryKind::kMissing)
-    return Folder::ok(std::nullopt);
-  return Folder::ok(chapter_folder);
+  const auto kind = entry_kind(chapter_folder, true);
+  if (!kind || *kind == EntryKind::kMissing) return Folder(std::nullopt);
+  return Folder(chapter_folder);
 }
 
 }  // namespace
@@ -191,11 +191,11 @@ class ChapterFolderNames {
       if (may_be_temp_name(name)) temps.emplace_back(name);
       return wanted(name);
     });
-    if (!listed) return Names::fail(listed.error());
+    if (!listed) return fail(listed.error());
     remove_stale_temp_files(chapter_folder, temps, is_chapter_temp_stem);
     ChapterFolderNames names(chapter_folder);
     names.names_.insert(listed.value().begin(), listed.value().end());
-    return Names::ok(std::move(names));
+    return Names(std::move(names));
   }
 
   explicit ChapterFolderNames(fs::path folder) : folder_(std::move(folder)) {}
@@ -214,82 +214,82 @@ Result<fs::path> sync_one_chapter_file(const fs::path& chapter_folder, ChapterFo
   // The file of the current title is replaced by the rename below.
   std::erase(same_number, target);
 
-  const auto failed = replace_file(target, prefix + "writing", chapter_file_text(title, content));
-  if (failed) {
-    const char* message = failed->stage == ReplaceError::Stage::kWrite ? "无法写入章节文件：" : "无法保存章节文件：";
-    return Path::fail(message + os_error_text(failed->error));
+  const auto replaced = replace_file(target, prefix + "writing", chapter_file_text(title, content));
+  if (!replaced) {
+    const char* message = replaced.error().code == kWriteTempFailed ? "无法写入章节文件：" : "无法保存章节文件：";
+    return fail(message + replaced.error().message);
   }
   names.added(target);
   for (const fs::path& file : same_number) {
-    const int err = remove_file(file);
-    if (err != 0 && err != ENOENT) return Path::fail("无法更新旧章节文件：" + os_error_text(err));
+    const auto removed = remove_file(file);
+    if (!removed && removed.error().os_error != ENOENT) return fail("无法更新旧章节文件：" + removed.error().message);
     names.removed(file);
   }
-  return Path::ok(target);
+  return Path(target);
 }
 
 // The chapter folder of a novel, its folder and information file made sure of.
 Result<fs::path> ensured_chapter_folder(std::string_view folder_name, std::string_view novel_name) {
   using Path = Result<fs::path>;
   auto root = novels_root_dir();
-  if (!root) return Path::fail(root.error());
+  if (!root) return fail(root.error());
   auto novel_folder = ensure_novel_files(root.value(), folder_name, novel_name);
-  if (!novel_folder) return Path::fail(novel_folder.error());
-  return Path::ok(novel_folder.value() / std::string(kChapterFolderName));
+  if (!novel_folder) return fail(novel_folder.error());
+  return Path(novel_folder.value() / std::string(kChapterFolderName));
 }
 
 }  // namespace
 
-Result<std::string> sync_chapter_file(std::string_view folder_name, std::string_view novel_name,
-                                      std::string_view title, std::string_view content,
-                                      std::int64_t position) {
+Result<std::string> sync_chapter_file(std::string_view folder_name, std::string_view novel_name, std::string_view title,
+                                      std::string_view content, std::int64_t position) {
   using Text = Result<std::string>;
   auto chapter_folder = ensured_chapter_folder(folder_name, novel_name);
-  if (!chapter_folder) return Text::fail(chapter_folder.error());
+  if (!chapter_folder) return fail(chapter_folder.error());
   auto names = ChapterFolderNames::read_number(chapter_folder.value(), chapter_number_prefix(position));
-  if (!names) return Text::fail(names.error());
+  if (!names) return fail(names.error());
   auto file = sync_one_chapter_file(chapter_folder.value(), names.value(), title, content, position);
-  if (!file) return Text::fail(file.error());
-  return Text::ok(path_text(file.value()));
+  if (!file) return fail(file.error());
+  return Text(path_text(file.value()));
 }
 
 Result<std::vector<ChapterFileFailure>> sync_chapter_files(std::string_view folder_name, std::string_view novel_name,
                                                            const std::vector<ChapterFileInput>& chapters) {
   using Failures = Result<std::vector<ChapterFileFailure>>;
   auto chapter_folder = ensured_chapter_folder(folder_name, novel_name);
-  if (!chapter_folder) return Failures::fail(chapter_folder.error());
+  if (!chapter_folder) return fail(chapter_folder.error());
   auto names = ChapterFolderNames::read(chapter_folder.value());
-  if (!names) return Failures::fail(names.error());
+  if (!names) return fail(names.error());
   std::vector<ChapterFileFailure> failures;
   for (std::size_t index = 0; index < chapters.size(); ++index) {
     const ChapterFileInput& chapter = chapters[index];
-    auto file = sync_one_chapter_file(chapter_folder.value(), names.value(), chapter.title, chapter.content, chapter.position);
-    if (!file) failures.push_back({index, file.error()});
+    auto file =
+        sync_one_chapter_file(chapter_folder.value(), names.value(), chapter.title, chapter.content, chapter.position);
+    if (!file) failures.push_back({index, file.error().message});
   }
-  return Failures::ok(std::move(failures));
+  return Failures(std::move(failures));
 }
 
-Failure delete_chapter_file(std::string_view folder_name, std::int64_t position) {
+Result<void> delete_chapter_file(std::string_view folder_name, std::int64_t position) {
   auto chapter_folder = existing_chapter_folder(folder_name);
-  if (!chapter_folder) return chapter_folder.error();
-  if (!chapter_folder.value()) return std::nullopt;
+  if (!chapter_folder) return fail(chapter_folder.error());
+  if (!chapter_folder.value()) return {};
 
   auto files = chapter_files_where(*chapter_folder.value(), has_number_prefix(chapter_number_prefix(position)));
-  if (!files) return files.error();
+  if (!files) return fail(files.error());
   return remove_files(files.value(), "无法删除章节文件：");
 }
 
-Failure prune_chapter_files(std::string_view folder_name, std::int64_t chapter_count) {
+Result<void> prune_chapter_files(std::string_view folder_name, std::int64_t chapter_count) {
   auto chapter_folder = existing_chapter_folder(folder_name);
-  if (!chapter_folder) return chapter_folder.error();
-  if (!chapter_folder.value()) return std::nullopt;
+  if (!chapter_folder) return fail(chapter_folder.error());
+  if (!chapter_folder.value()) return {};
 
   const std::int64_t keep_up_to = chapter_count < 0 ? 0 : chapter_count;
   auto files = chapter_files_where(*chapter_folder.value(), [keep_up_to](std::string_view name) {
     const auto number = numbered_file_prefix(name);
     return number && *number > keep_up_to;
   });
-  if (!files) return files.error();
+  if (!files) return fail(files.error());
   return remove_files(files.value(), "无法清理旧章节文件：");
 }
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "storage_result.h"
+#include "result.h"
 
 namespace tamsel::storage {
 
@@ -30,9 +30,8 @@ std::string chapter_file_text(std::string_view title, std::string_view content);
 std::optional<std::int64_t> numbered_file_prefix(std::string_view file_name);
 
 // The commands.
-Result<std::string> sync_chapter_file(std::string_view folder_name, std::string_view novel_name,
-                                      std::string_view title, std::string_view content,
-                                      std::int64_t position);
+Result<std::string> sync_chapter_file(std::string_view folder_name, std::string_view novel_name, std::string_view title,
+                                      std::string_view content, std::int64_t position);
 
 // One chapter of a batch sync, and a chapter of it whose file could not be synced.
 struct ChapterFileInput {
@@ -52,7 +51,7 @@ struct ChapterFileFailure {
 // the whole novel (its folder, the listing) fails the call.
 Result<std::vector<ChapterFileFailure>> sync_chapter_files(std::string_view folder_name, std::string_view novel_name,
                                                            const std::vector<ChapterFileInput>& chapters);
-Failure delete_chapter_file(std::string_view folder_name, std::int64_t position);
-Failure prune_chapter_files(std::string_view folder_name, std::int64_t chapter_count);
+Result<void> delete_chapter_file(std::string_view folder_name, std::int64_t position);
+Result<void> prune_chapter_files(std::string_view folder_name, std::int64_t chapter_count);
 
 }  // namespace tamsel::storage

@@ -14,11 +14,16 @@ bool is_forbidden(char32_t c) {
   // read as another one (or with another extension) in a file manager.
   if ((c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)) return true;
   switch (c) {
-    case U'/': case U'\\': case U':': case U'*': case U'?':
-    case U'"': case U'<': case U'>': case U'|':
-      return true;
-    default:
-      return false;
+    case U'/':
+    case U'\\':
+    case U':':
+    case U'*':
+    case U'?':
+    case U'"':
+    case U'<':
+    case U'>':
+    case U'|': return true;
+    default: return false;
   }
 }
 

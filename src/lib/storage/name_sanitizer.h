@@ -19,7 +19,6 @@ inline constexpr std::size_t kMaxFileNameBytes = 255;
 // boundary) are kept; then white space, full stops and white space again are
 // trimmed at both ends. An empty result, or one of full stops alone, gives
 // `fallback`.
-std::string sanitize_name(std::string_view name, std::string_view fallback,
-                          std::size_t max_bytes = kMaxFileNameBytes);
+std::string sanitize_name(std::string_view name, std::string_view fallback, std::size_t max_bytes = kMaxFileNameBytes);
 
 }  // namespace tamsel::storage

@@ -27,15 +27,15 @@ std::uint64_t unix_time_millis() {
 
 // Whether an entry (a link included) is known to stand at the path.
 bool known_to_exist(const fs::path& path) {
-  EntryKind kind{};
-  return entry_kind(path, false, kind) == 0 && kind != EntryKind::kMissing;
+  const auto kind = entry_kind(path, false);
+  return kind && *kind != EntryKind::kMissing;
 }
 
 // Whether the path may hold something; a path that cannot be looked at
 // counts, so that the rename that follows reports the real error.
 bool maybe_exists(const fs::path& path) {
-  EntryKind kind{};
-  return entry_kind(path, false, kind) != 0 || kind != EntryKind::kMissing;
+  const auto kind = entry_kind(path, false);
+  return !kind || *kind != EntryKind::kMissing;
 }
 
 }  // namespace
@@ -51,88 +51,88 @@ std::string novel_info_text(std::string_view novel_name) {
 PathResult novels_root_dir() {
   auto database = effective_database_path();
   if (!database) return database;
-  if (!database.value().has_parent_path()) return PathResult::fail("无法确定小说保存目录。");
-  return PathResult::ok(database.value().parent_path() / std::string(kNovelsRootName));
+  if (!database.value().has_parent_path()) return fail("无法确定小说保存目录。");
+  return PathResult(database.value().parent_path() / std::string(kNovelsRootName));
 }
 
-PathResult ensure_novel_files(const fs::path& novels_root, std::string_view folder_name,
-                              std::string_view novel_name) {
+PathResult ensure_novel_files(const fs::path& novels_root, std::string_view folder_name, std::string_view novel_name) {
   const fs::path novel_folder = novels_root / novel_folder_name(folder_name);
-  if (int err = make_directories(novel_folder / std::string(kChapterFolderName)))
-    return PathResult::fail("无法创建小说章节文件夹：" + os_error_text(err));
+  if (auto made = make_directories(novel_folder / std::string(kChapterFolderName)); !made)
+    return fail("无法创建小说章节文件夹：" + made.error().message);
 
-  // What a killed write of the info file left behind goes before the next one.
-  const DirectoryListing temps = list_directory(novel_folder, [](std::string_view name) {
-    return name.starts_with('.') && name.ends_with(".tmp");
-  });
-  remove_stale_temp_files(novel_folder, temps.names, [](std::string_view stem) { return stem == kInfoTempStem; });
+  // What a killed write of the info file left behind goes before the next one;
+  // a listing that fails part way still hands over the names it read.
+  std::vector<std::string> temps;
+  static_cast<void>(list_directory(novel_folder, [&temps](std::string_view name) {
+    if (name.starts_with('.') && name.ends_with(".tmp")) temps.emplace_back(name);
+    return false;
+  }));
+  remove_stale_temp_files(novel_folder, temps, [](std::string_view stem) { return stem == kInfoTempStem; });
 
-  const auto failed = replace_file(novel_folder / std::string(kInfoFileName), kInfoTempStem,
-                                   novel_info_text(novel_name));
-  if (failed) {
-    const char* prefix = failed->stage == ReplaceError::Stage::kWrite ? "无法写入小说信息：" : "无法更新小说信息：";
-    return PathResult::fail(prefix + os_error_text(failed->error));
+  const auto replaced =
+      replace_file(novel_folder / std::string(kInfoFileName), kInfoTempStem, novel_info_text(novel_name));
+  if (!replaced) {
+    const char* prefix = replaced.error().code == kWriteTempFailed ? "无法写入小说信息：" : "无法更新小说信息：";
+    return fail(prefix + replaced.error().message);
   }
-  return PathResult::ok(novel_folder);
+  return PathResult(novel_folder);
 }
 
 TextResult ensure_novel_folder(std::string_view folder_name, std::string_view novel_name) {
   auto root = novels_root_dir();
-  if (!root) return TextResult::fail(root.error());
+  if (!root) return fail(root.error());
   auto folder = ensure_novel_files(root.value(), folder_name, novel_name);
-  if (!folder) return TextResult::fail(folder.error());
-  return TextResult::ok(path_text(folder.value()));
+  if (!folder) return fail(folder.error());
+  return TextResult(path_text(folder.value()));
 }
 
 TextResult rename_novel_folder(std::string_view old_folder_name, std::string_view new_folder_name,
                                std::string_view novel_name) {
   auto root = novels_root_dir();
-  if (!root) return TextResult::fail(root.error());
-  if (int err = make_directories(root.value()))
-    return TextResult::fail("无法创建小说根目录：" + os_error_text(err));
+  if (!root) return fail(root.error());
+  if (auto made = make_directories(root.value()); !made) return fail("无法创建小说根目录：" + made.error().message);
 
   const fs::path old_folder = root.value() / novel_folder_name(old_folder_name);
   const fs::path new_folder = root.value() / novel_folder_name(new_folder_name);
   const bool same = same_path(old_folder.native(), new_folder.native());
   // The target is checked before the old folder is looked at, so a taken
   // name is refused even when there is nothing to move.
-  if (!same && known_to_exist(new_folder)) return TextResult::fail("目标小说文件夹已经存在，请换一个小说名。");
+  if (!same && known_to_exist(new_folder)) return fail("目标小说文件夹已经存在，请换一个小说名。");
 
   if (!same && maybe_exists(old_folder)) {
     // Never replaces what might appear at the target meanwhile.
-    if (int err = rename_no_replace(old_folder, new_folder)) {
-      if (err == EEXIST) return TextResult::fail("目标小说文件夹已经存在，请换一个小说名。");
-      return TextResult::fail("无法重命名小说文件夹：" + os_error_text(err));
+    if (auto renamed = rename_no_replace(old_folder, new_folder); !renamed) {
+      if (renamed.error().os_error == EEXIST) return fail("目标小说文件夹已经存在，请换一个小说名。");
+      return fail("无法重命名小说文件夹：" + renamed.error().message);
     }
     sync_directory(root.value());  // a power cut must not undo the move
   }
 
   auto folder = ensure_novel_files(root.value(), new_folder_name, novel_name);
-  if (!folder) return TextResult::fail(folder.error());
-  return TextResult::ok(path_text(folder.value()));
+  if (!folder) return fail(folder.error());
+  return TextResult(path_text(folder.value()));
 }
 
 TextResult archive_novel_folder(std::string_view folder_name) {
   auto root = novels_root_dir();
-  if (!root) return TextResult::fail(root.error());
+  if (!root) return fail(root.error());
   const std::string cleaned = novel_folder_name(folder_name);
   const fs::path novel_folder = root.value() / cleaned;
 
-  EntryKind kind{};
-  if (entry_kind(novel_folder, true, kind) != 0 || kind == EntryKind::kMissing) return TextResult::ok("");
+  const auto kind = entry_kind(novel_folder, true);
+  if (!kind || *kind == EntryKind::kMissing) return TextResult("");
 
   const fs::path recycle = root.value().parent_path() / std::string(kRecycleFolderName);
-  if (int err = make_directories(recycle))
-    return TextResult::fail("无法创建塔姆塞回收站：" + os_error_text(err));
+  if (auto made = make_directories(recycle); !made) return fail("无法创建塔姆塞回收站：" + made.error().message);
 
   const fs::path target = recycle / (cleaned + "-" + std::to_string(unix_time_millis()));
   // An earlier archive of the same name in the same millisecond is never replaced.
-  if (int err = rename_no_replace(novel_folder, target))
-    return TextResult::fail("无法把小说移入塔姆塞回收站：" + os_error_text(err));
+  if (auto moved = rename_no_replace(novel_folder, target); !moved)
+    return fail("无法把小说移入塔姆塞回收站：" + moved.error().message);
   // Both folders the move changed, so a power cut cannot undo it.
   sync_directory(recycle);
   sync_directory(root.value());
-  return TextResult::ok(path_text(target));
+  return TextResult(path_text(target));
 }
 
 }  // namespace tamsel::storage

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "storage_result.h"
+#include "result.h"
 
 namespace tamsel::storage {
 
@@ -29,14 +29,12 @@ Result<std::filesystem::path> novels_root_dir();
 
 // Creates the novel's chapter folder (and every folder above it) and
 // rewrites its info file; answers the novel folder.
-Result<std::filesystem::path> ensure_novel_files(const std::filesystem::path& novels_root,
-                                                 std::string_view folder_name,
+Result<std::filesystem::path> ensure_novel_files(const std::filesystem::path& novels_root, std::string_view folder_name,
                                                  std::string_view novel_name);
 
 // The commands. Each answers a path as text, or the writer-facing message.
 Result<std::string> ensure_novel_folder(std::string_view folder_name, std::string_view novel_name);
-Result<std::string> rename_novel_folder(std::string_view old_folder_name,
-                                        std::string_view new_folder_name,
+Result<std::string> rename_novel_folder(std::string_view old_folder_name, std::string_view new_folder_name,
                                         std::string_view novel_name);
 // Answers the empty string when the novel has no folder.
 Result<std::string> archive_novel_folder(std::string_view folder_name);

@@ -41,8 +41,6 @@ std::vector<std::string> components(std::string_view path) {
 
 }  // namespace
 
-bool same_path(std::string_view a, std::string_view b) {
-  return a == b || components(a) == components(b);
-}
+bool same_path(std::string_view a, std::string_view b) { return a == b || components(a) == components(b); }
 
 }  // namespace tamsel::storage

@@ -30,16 +30,14 @@ std::uint64_t unix_seconds() {
 bool same(const fs::path& a, const fs::path& b) { return same_path(a.native(), b.native()); }
 
 EntryKind kind_at(const fs::path& path, bool follow_links) {
-  EntryKind kind{};
-  if (entry_kind(path, follow_links, kind) != 0) return EntryKind::kMissing;  // unreadable counts as nothing
-  return kind;
+  return entry_kind(path, follow_links).value_or(EntryKind::kMissing);  // unreadable counts as nothing
 }
 
 // Removes a file; a missing one is no failure.
-Failure remove_temp_database(const fs::path& path) {
-  const int err = remove_file(path);
-  if (err != 0 && err != ENOENT) return "无法清理临时数据库文件：" + os_error_text(err);
-  return std::nullopt;
+Result<void> remove_temp_database(const fs::path& path) {
+  const auto removed = remove_file(path);
+  if (!removed && removed.error().os_error != ENOENT) return fail("无法清理临时数据库文件：" + removed.error().message);
+  return {};
 }
 
 // The picked folder, or nothing when it is no usable folder. It must be
@@ -68,108 +66,107 @@ bool inside_novels_folder(const fs::path& folder, const fs::path& effective) {
 // A write-ahead log with content beside the database means the copy would
 // miss committed changes; the caller checkpoints and closes first.
 bool has_unmerged_log(const fs::path& database) {
-  std::uintmax_t size = 0;
-  return file_size(database.string() + "-wal", size) == 0 && size > 0;
+  return storage::file_size(database.string() + "-wal").value_or(0) > 0;
 }
 
 // Copies E to W and makes sure W holds the same bytes on stable storage.
-Failure write_verified_copy(const fs::path& source, const fs::path& copy) {
-  if (int err = copy_file_contents(source, copy)) return "复制本地数据库失败：" + os_error_text(err);
-  std::uintmax_t size = 0;
-  if (int err = file_size(copy, size)) return "无法验证数据库副本：" + os_error_text(err);
-  if (size == 0) return std::string("数据库副本为空，已取消迁移。");
-  if (int err = flush_existing_file(copy)) return "无法安全写入数据库副本：" + os_error_text(err);
+Result<void> write_verified_copy(const fs::path& source, const fs::path& copy) {
+  if (auto copied = copy_file_contents(source, copy); !copied)
+    return fail("复制本地数据库失败：" + copied.error().message);
+  const auto size = storage::file_size(copy);
+  if (!size) return fail("无法验证数据库副本：" + size.error().message);
+  if (*size == 0) return fail("数据库副本为空，已取消迁移。");
+  if (auto flushed = flush_existing_file(copy); !flushed)
+    return fail("无法安全写入数据库副本：" + flushed.error().message);
   sync_directory(copy.parent_path());
   // Read back after the flush: a copy that differs is never put in place.
-  bool identical = false;
-  if (int err = same_file_contents(source, copy, identical)) return "无法验证数据库副本：" + os_error_text(err);
-  if (!identical) return std::string("数据库副本与原文件不一致，已取消迁移。");
-  return std::nullopt;
+  const auto identical = same_file_contents(source, copy);
+  if (!identical) return fail("无法验证数据库副本：" + identical.error().message);
+  if (!*identical) return fail("数据库副本与原文件不一致，已取消迁移。");
+  return {};
 }
 
 // The same, leaving no copy behind when it fails (a full disk leaves a part of one).
-Failure make_verified_copy(const fs::path& source, const fs::path& copy) {
-  Failure failure = write_verified_copy(source, copy);
-  if (failure) remove_file(copy);
-  return failure;
+Result<void> make_verified_copy(const fs::path& source, const fs::path& copy) {
+  Result<void> copied = write_verified_copy(source, copy);
+  if (!copied) static_cast<void>(remove_file(copy));
+  return copied;
 }
 
 // Copies the novels folder beside E to the one beside T, moving aside what
 // stands at the new place first. A copy that fails part-way is removed again
 // and what stood there put back, so no half a folder is left.
-Failure move_novels_folder(const fs::path& effective, const fs::path& target) {
-  if (!effective.has_parent_path() || !target.has_parent_path()) return std::nullopt;
+Result<void> move_novels_folder(const fs::path& effective, const fs::path& target) {
+  if (!effective.has_parent_path() || !target.has_parent_path()) return {};
   const fs::path old_novels = effective.parent_path() / std::string(kNovelsRootName);
   const fs::path new_novels = target.parent_path() / std::string(kNovelsRootName);
-  if (same(old_novels, new_novels) || kind_at(old_novels, true) == EntryKind::kMissing) return std::nullopt;
+  if (same(old_novels, new_novels) || kind_at(old_novels, true) == EntryKind::kMissing) return {};
 
   std::optional<fs::path> set_aside;
   if (kind_at(new_novels, false) != EntryKind::kMissing) {
     set_aside = target.parent_path() / (std::string(kNovelsRootName) + ".backup-" + std::to_string(unix_seconds()));
-    if (int err = rename_no_replace(new_novels, *set_aside)) return "无法备份原小说文件夹：" + os_error_text(err);
+    if (auto moved = rename_no_replace(new_novels, *set_aside); !moved)
+      return fail("无法备份原小说文件夹：" + moved.error().message);
   }
-  Failure failure = copy_novel_tree(old_novels, new_novels);
-  if (failure) {
+  Result<void> copied = copy_novel_tree(old_novels, new_novels);
+  if (!copied) {
     // Only this copy made the folder at the new place: what stood there was set aside above.
     std::error_code ignored;
     fs::remove_all(new_novels, ignored);
-    if (set_aside) rename_no_replace(*set_aside, new_novels);
+    if (set_aside) static_cast<void>(rename_no_replace(*set_aside, new_novels));
   }
-  return failure;
+  return copied;
 }
 
 // Back to the default path: the copy replaces the link at D in one rename,
 // so D never stands empty.
-Failure move_back(const fs::path& default_path, const fs::path& copy) {
-  if (int err = rename_replacing(copy, default_path)) {
-    remove_file(copy);
-    return "恢复默认保存位置失败：" + os_error_text(err);
+Result<void> move_back(const fs::path& default_path, const fs::path& copy) {
+  if (auto renamed = rename_replacing(copy, default_path); !renamed) {
+    static_cast<void>(remove_file(copy));
+    return fail("恢复默认保存位置失败：" + renamed.error().message);
   }
   sync_directory(default_path.parent_path());
-  return std::nullopt;
+  return {};
 }
 
 // Points D at T. The new link is made under a temporary name and renamed over
 // D, so D always names a database; a regular file at D is kept as a backup
 // (a second name for it where the file system allows, else renamed).
-Failure link_default_path(const fs::path& default_path, const fs::path& target) {
+Result<void> link_default_path(const fs::path& default_path, const fs::path& target) {
   const fs::path folder = default_path.parent_path();
   const fs::path temp_link = folder / unique_temp_name("tamsel.linking");
-  if (int err = make_symlink(target.native(), temp_link)) return "无法连接新的保存位置：" + os_error_text(err);
+  if (auto linked = make_symlink(target.native(), temp_link); !linked)
+    return fail("无法连接新的保存位置：" + linked.error().message);
 
   std::optional<fs::path> backup;
   bool backup_is_second_name = false;
-  EntryKind at_default{};
-  const int look_err = entry_kind(default_path, false, at_default);
+  const auto at_default = entry_kind(default_path, false);
   // Anything but a link or nothing is kept; an entry that cannot be looked
   // at is kept too, so that nothing is replaced unseen.
-  if (look_err != 0 || (at_default != EntryKind::kSymlink && at_default != EntryKind::kMissing)) {
+  if (!at_default || (*at_default != EntryKind::kSymlink && *at_default != EntryKind::kMissing)) {
     backup = backup_database_path(default_path);
-    const int link_err = add_hard_link(default_path, *backup);
-    backup_is_second_name = link_err == 0;
-    if (link_err != 0) {
-      int err = link_err;
-      if (link_err != EEXIST) err = rename_no_replace(default_path, *backup);
-      if (err != 0) {
-        remove_file(temp_link);
-        return "无法备份原数据库：" + os_error_text(err);
-      }
+    Result<void> kept = add_hard_link(default_path, *backup);
+    backup_is_second_name = kept.has_value();
+    if (!kept && kept.error().os_error != EEXIST) kept = rename_no_replace(default_path, *backup);
+    if (!kept) {
+      static_cast<void>(remove_file(temp_link));
+      return fail("无法备份原数据库：" + kept.error().message);
     }
   }
 
-  if (int err = rename_replacing(temp_link, default_path)) {
-    remove_file(temp_link);
+  if (auto renamed = rename_replacing(temp_link, default_path); !renamed) {
+    static_cast<void>(remove_file(temp_link));
     if (backup) {
       // Put D back as it was (best effort).
       if (backup_is_second_name)
-        remove_file(*backup);
+        static_cast<void>(remove_file(*backup));
       else
-        rename_no_replace(*backup, default_path);
+        static_cast<void>(rename_no_replace(*backup, default_path));
     }
-    return "无法连接新的保存位置：" + os_error_text(err);
+    return fail("无法连接新的保存位置：" + renamed.error().message);
   }
   sync_directory(folder);
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace
@@ -182,101 +179,103 @@ namespace {
 
 // `root` is the destination of the whole copy: a destination inside the
 // source is not copied into itself.
-Failure copy_tree(const fs::path& source, const fs::path& destination, const std::optional<FileIdentity>& root) {
-  if (kind_at(source, true) == EntryKind::kMissing) return std::nullopt;
-  if (int err = make_directories(destination)) return "无法创建小说目录副本：" + os_error_text(err);
+Result<void> copy_tree(const fs::path& source, const fs::path& destination, const std::optional<FileIdentity>& root) {
+  if (kind_at(source, true) == EntryKind::kMissing) return {};
+  if (auto made = make_directories(destination); !made) return fail("无法创建小说目录副本：" + made.error().message);
   std::optional<FileIdentity> skip = root;
   if (!skip) {
-    FileIdentity identity;
-    if (file_identity(destination, identity) == 0) skip = identity;
+    if (auto identity = file_identity(destination)) skip = *identity;
   }
 
-  const DirectoryListing listing = list_directory(source);
-  if (listing.list_error) return "无法读取小说目录：" + os_error_text(listing.list_error);
-  if (listing.entry_error) return "无法读取小说目录项：" + os_error_text(listing.entry_error);
-  for (const std::string& name : listing.names) {
+  const auto names = list_directory(source);
+  if (!names) {
+    const char* prefix = names.error().code == kOpenFolderFailed ? "无法读取小说目录：" : "无法读取小说目录项：";
+    return fail(prefix + names.error().message);
+  }
+  for (const std::string& name : *names) {
     const fs::path from = source / name;
     const fs::path to = destination / name;
-    EntryKind kind{};
-    if (int err = entry_kind(from, false, kind)) return "无法读取小说目录项：" + os_error_text(err);
-    if (kind == EntryKind::kDirectory) {
-      FileIdentity identity;
-      if (skip && file_identity(from, identity) == 0 && identity == *skip) continue;
-      if (auto failure = copy_tree(from, to, skip)) return failure;
-    } else if (kind == EntryKind::kRegularFile) {
-      if (int err = copy_file_contents(from, to)) return "无法复制章节文件：" + os_error_text(err);
+    const auto kind = entry_kind(from, false);
+    if (!kind) return fail("无法读取小说目录项：" + kind.error().message);
+    if (*kind == EntryKind::kDirectory) {
+      if (skip) {
+        const auto identity = file_identity(from);
+        if (identity && *identity == *skip) continue;
+      }
+      if (auto copied = copy_tree(from, to, skip); !copied) return copied;
+    } else if (*kind == EntryKind::kRegularFile) {
+      if (auto copied = copy_file_contents(from, to); !copied)
+        return fail("无法复制章节文件：" + copied.error().message);
     }
     // Links, pipes, sockets and devices are skipped: a pipe would block the copy.
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace
 
-Failure copy_novel_tree(const fs::path& source, const fs::path& destination) {
+Result<void> copy_novel_tree(const fs::path& source, const fs::path& destination) {
   return copy_tree(source, destination, std::nullopt);
 }
 
 LocationResult relocate_database(const std::optional<std::string>& destination_directory) {
   auto default_path = checked_default_database_path();
-  if (!default_path) return LocationResult::fail(default_path.error());
+  if (!default_path) return fail(default_path.error());
   const fs::path& d = default_path.value();
   auto effective = resolve_database_path(d);
-  if (!effective) return LocationResult::fail(effective.error());
+  if (!effective) return fail(effective.error());
   const fs::path& e = effective.value();
 
   fs::path t = d;
   if (destination_directory) {
     const auto folder = picked_folder(*destination_directory);
-    if (!folder) return LocationResult::fail("请选择一个有效的文件夹。");
-    if (inside_novels_folder(*folder, e))
-      return LocationResult::fail("不能把数据迁移到当前的“小说”文件夹里面，请选择它以外的文件夹。");
+    if (!folder) return fail("请选择一个有效的文件夹。");
+    if (inside_novels_folder(*folder, e)) return fail("不能把数据迁移到当前的“小说”文件夹里面，请选择它以外的文件夹。");
     const fs::path data_folder = *folder / std::string(kDataFolderName);
-    if (int err = make_directories(data_folder))
-      return LocationResult::fail("无法在所选位置创建“塔姆塞数据”文件夹：" + os_error_text(err));
+    if (auto made = make_directories(data_folder); !made)
+      return fail("无法在所选位置创建“塔姆塞数据”文件夹：" + made.error().message);
     t = data_folder / "tamsel.db";
   }
 
-  if (same(t, e)) return LocationResult::ok(build_storage_location(d, e));
+  if (same(t, e)) return LocationResult(build_storage_location(d, e));
   const bool moving_back = same(t, d);
   if (!moving_back && kind_at(t, true) != EntryKind::kMissing)
-    return LocationResult::fail("所选文件夹中已经存在塔姆塞数据库。为避免覆盖，请选择其他文件夹。");
+    return fail("所选文件夹中已经存在塔姆塞数据库。为避免覆盖，请选择其他文件夹。");
 
-  const fs::path copy = moving_back ? d.parent_path() / std::string(kRestoringName)
-                                    : t.parent_path() / std::string(kRelocatingName);
-  if (kind_at(e, true) != EntryKind::kRegularFile)
-    return LocationResult::fail("没有找到当前 SQLite 数据库，请重新打开应用后再试。");
-  if (has_unmerged_log(e)) return LocationResult::fail("数据库仍有未写入的日志，请重新打开应用后再试。");
+  const fs::path copy =
+      moving_back ? d.parent_path() / std::string(kRestoringName) : t.parent_path() / std::string(kRelocatingName);
+  if (kind_at(e, true) != EntryKind::kRegularFile) return fail("没有找到当前 SQLite 数据库，请重新打开应用后再试。");
+  if (has_unmerged_log(e)) return fail("数据库仍有未写入的日志，请重新打开应用后再试。");
 
   // The library's lock goes with it: a folder another Tamsel holds is refused before anything is copied.
   LibraryReservation new_place = reserve_library_folder(t.parent_path());
   if (new_place.in_use)
-    return LocationResult::fail(moving_back ? "默认保存位置正被另一个塔姆塞使用，请先关闭它再试。"
-                                            : "所选文件夹正被另一个塔姆塞使用，请选择其他文件夹。");
+    return fail(moving_back ? "默认保存位置正被另一个塔姆塞使用，请先关闭它再试。"
+                            : "所选文件夹正被另一个塔姆塞使用，请选择其他文件夹。");
 
-  if (auto failure = remove_temp_database(copy)) return LocationResult::fail(*failure);
-  if (auto failure = make_verified_copy(e, copy)) return LocationResult::fail(*failure);
+  if (auto removed = remove_temp_database(copy); !removed) return fail(removed.error());
+  if (auto copied = make_verified_copy(e, copy); !copied) return fail(copied.error());
   // From here on a failure removes the copy: the database it was made of is still in place.
-  if (auto failure = move_novels_folder(e, t)) {
-    remove_file(copy);
-    return LocationResult::fail(*failure);
+  if (auto moved = move_novels_folder(e, t); !moved) {
+    static_cast<void>(remove_file(copy));
+    return fail(moved.error());
   }
 
   if (moving_back) {
-    if (auto failure = move_back(d, copy)) return LocationResult::fail(*failure);
+    if (auto moved = move_back(d, copy); !moved) return fail(moved.error());
   } else {
-    if (int err = rename_replacing(copy, t)) {
-      remove_file(copy);
-      return LocationResult::fail("无法启用新的数据库文件：" + os_error_text(err));
+    if (auto renamed = rename_replacing(copy, t); !renamed) {
+      static_cast<void>(remove_file(copy));
+      return fail("无法启用新的数据库文件：" + renamed.error().message);
     }
     sync_directory(t.parent_path());
-    if (auto failure = link_default_path(d, t)) return LocationResult::fail(*failure);
+    if (auto linked = link_default_path(d, t); !linked) return fail(linked.error());
   }
   if (new_place.lock) keep_library_folder(std::move(*new_place.lock));
 
   auto moved = resolve_database_path(d);
-  if (!moved) return LocationResult::fail(moved.error());
-  return LocationResult::ok(build_storage_location(d, moved.value()));
+  if (!moved) return fail(moved.error());
+  return LocationResult(build_storage_location(d, moved.value()));
 }
 
 }  // namespace tamsel::storage

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "result.h"
 #include "storage_location.h"
-#include "storage_result.h"
 
 namespace tamsel::storage {
 
@@ -21,7 +21,7 @@ Result<StorageLocation> relocate_database(const std::optional<std::string>& dest
 
 // Copies a folder tree; links and entries that are neither folders nor
 // regular files are skipped. A missing source is no failure.
-Failure copy_novel_tree(const std::filesystem::path& source, const std::filesystem::path& destination);
+Result<void> copy_novel_tree(const std::filesystem::path& source, const std::filesystem::path& destination);
 
 // "tamsel.backup-<unix seconds>.db" beside the default path.
 std::filesystem::path backup_database_path(const std::filesystem::path& default_path);

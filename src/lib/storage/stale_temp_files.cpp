@@ -66,9 +66,9 @@ void remove_stale_temp_files(const std::filesystem::path& folder, const std::vec
     const auto temp = parse_temp_name(name);
     if (!temp || !ours(temp->stem)) continue;
     const std::filesystem::path file = folder / name;
-    EntryKind kind{};
-    if (entry_kind(file, false, kind) != 0 || kind != EntryKind::kRegularFile) continue;
-    if (is_stale_temp_file(file, temp->writer_pid)) remove_file(file);
+    const auto kind = entry_kind(file, false);
+    if (!kind || *kind != EntryKind::kRegularFile) continue;
+    if (is_stale_temp_file(file, temp->writer_pid)) static_cast<void>(remove_file(file));
   }
 }
 

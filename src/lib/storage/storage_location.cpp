@@ -16,15 +16,12 @@ namespace tamsel::storage {
 namespace {
 
 // readlink(2) for a target of any length.
-int read_link_target(const fs::path& link, std::string& target) {
+Result<std::string> read_link_target(const fs::path& link) {
   std::vector<char> buffer(256);
   for (;;) {
     const ssize_t n = ::readlink(link.c_str(), buffer.data(), buffer.size());
-    if (n < 0) return errno;
-    if (static_cast<std::size_t>(n) < buffer.size()) {
-      target.assign(buffer.data(), static_cast<std::size_t>(n));
-      return 0;
-    }
+    if (n < 0) return fail(os_error(errno));
+    if (static_cast<std::size_t>(n) < buffer.size()) return std::string(buffer.data(), static_cast<std::size_t>(n));
     buffer.resize(buffer.size() * 2);
   }
 }
@@ -36,25 +33,22 @@ Result<fs::path> checked_default_database_path() {
   try {
     folder = application_data_dir();
   } catch (const std::exception& e) {
-    return Result<fs::path>::fail(std::string("无法读取应用数据目录：") + e.what());
+    return fail(std::string("无法读取应用数据目录：") + e.what());
   }
-  if (int err = make_directories(folder))
-    return Result<fs::path>::fail("无法创建应用数据目录：" + os_error_text(err));
-  return Result<fs::path>::ok(folder / std::string(kDatabaseFileName));
+  if (auto made = make_directories(folder); !made) return fail("无法创建应用数据目录：" + made.error().message);
+  return Result<fs::path>(folder / std::string(kDatabaseFileName));
 }
 
 Result<fs::path> resolve_database_path(const fs::path& default_path) {
-  EntryKind kind{};
-  if (int err = entry_kind(default_path, false, kind))
-    return Result<fs::path>::fail("无法读取本地数据库位置：" + os_error_text(err));
-  if (kind != EntryKind::kSymlink) return Result<fs::path>::ok(default_path);
+  const auto kind = entry_kind(default_path, false);
+  if (!kind) return fail("无法读取本地数据库位置：" + kind.error().message);
+  if (*kind != EntryKind::kSymlink) return Result<fs::path>(default_path);
 
-  std::string target_text;
-  if (int err = read_link_target(default_path, target_text))
-    return Result<fs::path>::fail("无法读取自定义保存位置：" + os_error_text(err));
-  const fs::path target(target_text);
-  if (target.is_absolute() || !default_path.has_parent_path()) return Result<fs::path>::ok(target);
-  return Result<fs::path>::ok(default_path.parent_path() / target);
+  const auto target_text = read_link_target(default_path);
+  if (!target_text) return fail("无法读取自定义保存位置：" + target_text.error().message);
+  const fs::path target(*target_text);
+  if (target.is_absolute() || !default_path.has_parent_path()) return Result<fs::path>(target);
+  return Result<fs::path>(default_path.parent_path() / target);
 }
 
 Result<fs::path> effective_database_path() {
@@ -81,10 +75,10 @@ Json storage_location_json(const StorageLocation& location) {
 
 Result<StorageLocation> get_storage_location() {
   auto default_path = checked_default_database_path();
-  if (!default_path) return Result<StorageLocation>::fail(default_path.error());
+  if (!default_path) return fail(default_path.error());
   auto effective = resolve_database_path(default_path.value());
-  if (!effective) return Result<StorageLocation>::fail(effective.error());
-  return Result<StorageLocation>::ok(build_storage_location(default_path.value(), effective.value()));
+  if (!effective) return fail(effective.error());
+  return Result<StorageLocation>(build_storage_location(default_path.value(), effective.value()));
 }
 
 }  // namespace tamsel::storage

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "outcome.h"
-#include "storage_result.h"
+#include "result.h"
 
 namespace tamsel::storage {
 
