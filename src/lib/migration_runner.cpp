@@ -73,8 +73,7 @@ void check_recorded(const std::map<std::int64_t, AppliedVersion>& applied,
   for (const auto& m : migrations) {
     auto found = applied.find(m.version);
     if (found != applied.end() && found->second.checksum != migration_checksum(m.script))
-      throw MigrationError("migration " + std::to_string(m.version) +
-                           " was previously applied but has been modified");
+      throw MigrationError("migration " + std::to_string(m.version) + " was previously applied but has been modified");
   }
 }
 

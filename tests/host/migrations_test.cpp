@@ -67,12 +67,18 @@ std::vector<std::string> columns(const Db& db, const std::string& table) {
 
 TEST(SchemaMigrations, AreTwelveUpStepsInOrder) {
   const auto list = schema_migrations();
-  const std::vector<std::string> descriptions = {
-      "create_tamsel_tables", "add_chapter_reviews", "add_chapter_story_memory",
-      "add_multi_novel_projects", "normalize_chapter_positions_per_novel",
-      "add_long_form_novel_structure", "add_novel_creative_workspace", "add_novel_project_type",
-      "separate_text_outline_and_mind_map", "add_novel_cover_image", "add_inspiration_cards",
-      "add_ai_output_history"};
+  const std::vector<std::string> descriptions = {"create_tamsel_tables",
+                                                 "add_chapter_reviews",
+                                                 "add_chapter_story_memory",
+                                                 "add_multi_novel_projects",
+                                                 "normalize_chapter_positions_per_novel",
+                                                 "add_long_form_novel_structure",
+                                                 "add_novel_creative_workspace",
+                                                 "add_novel_project_type",
+                                                 "separate_text_outline_and_mind_map",
+                                                 "add_novel_cover_image",
+                                                 "add_inspiration_cards",
+                                                 "add_ai_output_history"};
   ASSERT_EQ(list.size(), 12u);
   for (std::size_t i = 0; i < list.size(); ++i) {
     EXPECT_EQ(list[i].version, static_cast<std::int64_t>(i + 1));
@@ -84,20 +90,10 @@ TEST(SchemaMigrations, AreTwelveUpStepsInOrder) {
 // Released scripts are checksummed in every writer's database: any change to
 // their text, even whitespace, would stop the app from starting.
 TEST(SchemaMigrations, ScriptChecksumsNeverChange) {
-  const std::vector<std::string> pinned = {
-      "3e0f50a79db3e06b",
-      "6b497ccc61a4bc8f",
-      "edc57cadff0899f7",
-      "820ca4a70aa23843",
-      "29c625c73cfd658b",
-      "ddbccb78c55738cc",
-      "2e683989c3db742d",
-      "2aeedcb2d6d51c28",
-      "a877b7c82d173ba8",
-      "a05beec7ffd8475e",
-      "b441f36d8672082e",
-      "16c9025bdc7752c0"
-  };
+  const std::vector<std::string> pinned = {"3e0f50a79db3e06b", "6b497ccc61a4bc8f", "edc57cadff0899f7",
+                                           "820ca4a70aa23843", "29c625c73cfd658b", "ddbccb78c55738cc",
+                                           "2e683989c3db742d", "2aeedcb2d6d51c28", "a877b7c82d173ba8",
+                                           "a05beec7ffd8475e", "b441f36d8672082e", "16c9025bdc7752c0"};
   const auto list = schema_migrations();
   ASSERT_EQ(pinned.size(), list.size());
   for (std::size_t i = 0; i < list.size(); ++i)
@@ -111,39 +107,32 @@ TEST(MigrationRunner, FreshDatabaseGetsTheWholeSchema) {
   EXPECT_EQ(db.rows("SELECT version FROM _tamsel_migrations WHERE success = 1").size(), 12u);
   EXPECT_EQ(columns(db, "chapters"),
             (std::vector<std::string>{
-                "id|TEXT|1|<null>|1", "title|TEXT|1|<null>|0", "content|TEXT|1|''|0",
-                "summary|TEXT|1|''|0", "position|INTEGER|1|0|0", "created_at|TEXT|1|<null>|0",
-                "updated_at|TEXT|1|<null>|0", "review|TEXT|1|''|0", "reviewed_at|TEXT|0|<null>|0",
-                "outline|TEXT|1|'[]'|0", "event_cards|TEXT|1|'[]'|0",
-                "analysis_signature|TEXT|1|''|0", "analysis_updated_at|TEXT|0|<null>|0",
-                "novel_id|TEXT|1|'novel-default'|0", "volume_id|TEXT|0|<null>|0",
-                "ai_history|TEXT|1|'[]'|0"}));
+                "id|TEXT|1|<null>|1", "title|TEXT|1|<null>|0", "content|TEXT|1|''|0", "summary|TEXT|1|''|0",
+                "position|INTEGER|1|0|0", "created_at|TEXT|1|<null>|0", "updated_at|TEXT|1|<null>|0",
+                "review|TEXT|1|''|0", "reviewed_at|TEXT|0|<null>|0", "outline|TEXT|1|'[]'|0",
+                "event_cards|TEXT|1|'[]'|0", "analysis_signature|TEXT|1|''|0", "analysis_updated_at|TEXT|0|<null>|0",
+                "novel_id|TEXT|1|'novel-default'|0", "volume_id|TEXT|0|<null>|0", "ai_history|TEXT|1|'[]'|0"}));
   EXPECT_EQ(columns(db, "characters"),
-            (std::vector<std::string>{"id|INTEGER|1|<null>|1", "name|TEXT|1|<null>|0",
-                                      "traits|TEXT|1|'[]'|0", "relationships|TEXT|1|'[]'|0"}));
-  EXPECT_EQ(columns(db, "writing_records"),
-            (std::vector<std::string>{"id|TEXT|1|<null>|1", "date|TEXT|1|<null>|0",
-                                      "words|INTEGER|1|0|0", "minutes|INTEGER|1|0|0"}));
-  EXPECT_EQ(columns(db, "settings"),
-            (std::vector<std::string>{"key|TEXT|1|<null>|1", "value|TEXT|1|''|0"}));
+            (std::vector<std::string>{"id|INTEGER|1|<null>|1", "name|TEXT|1|<null>|0", "traits|TEXT|1|'[]'|0",
+                                      "relationships|TEXT|1|'[]'|0"}));
+  EXPECT_EQ(columns(db, "writing_records"), (std::vector<std::string>{"id|TEXT|1|<null>|1", "date|TEXT|1|<null>|0",
+                                                                      "words|INTEGER|1|0|0", "minutes|INTEGER|1|0|0"}));
+  EXPECT_EQ(columns(db, "settings"), (std::vector<std::string>{"key|TEXT|1|<null>|1", "value|TEXT|1|''|0"}));
   EXPECT_EQ(columns(db, "novels"),
-            (std::vector<std::string>{"id|TEXT|1|<null>|1", "name|TEXT|1|<null>|0",
-                                      "folder_name|TEXT|1|<null>|0", "created_at|TEXT|1|<null>|0",
-                                      "updated_at|TEXT|1|<null>|0", "project_type|TEXT|1|'novel'|0",
-                                      "cover_image|TEXT|0|<null>|0"}));
-  EXPECT_EQ(columns(db, "volumes"),
-            (std::vector<std::string>{"id|TEXT|1|<null>|1", "novel_id|TEXT|1|<null>|0",
-                                      "title|TEXT|1|<null>|0", "position|INTEGER|1|0|0",
-                                      "created_at|TEXT|1|<null>|0", "updated_at|TEXT|1|<null>|0"}));
+            (std::vector<std::string>{"id|TEXT|1|<null>|1", "name|TEXT|1|<null>|0", "folder_name|TEXT|1|<null>|0",
+                                      "created_at|TEXT|1|<null>|0", "updated_at|TEXT|1|<null>|0",
+                                      "project_type|TEXT|1|'novel'|0", "cover_image|TEXT|0|<null>|0"}));
+  EXPECT_EQ(
+      columns(db, "volumes"),
+      (std::vector<std::string>{"id|TEXT|1|<null>|1", "novel_id|TEXT|1|<null>|0", "title|TEXT|1|<null>|0",
+                                "position|INTEGER|1|0|0", "created_at|TEXT|1|<null>|0", "updated_at|TEXT|1|<null>|0"}));
   EXPECT_EQ(columns(db, "novel_creative_data"),
-            (std::vector<std::string>{"novel_id|TEXT|1|<null>|1", "outline|TEXT|1|'[]'|0",
-                                      "characters|TEXT|1|'[]'|0", "plot_cards|TEXT|1|'[]'|0",
-                                      "updated_at|TEXT|1|<null>|0", "outline_text|TEXT|1|''|0",
-                                      "mind_map_nodes|TEXT|1|'[]'|0"}));
+            (std::vector<std::string>{"novel_id|TEXT|1|<null>|1", "outline|TEXT|1|'[]'|0", "characters|TEXT|1|'[]'|0",
+                                      "plot_cards|TEXT|1|'[]'|0", "updated_at|TEXT|1|<null>|0",
+                                      "outline_text|TEXT|1|''|0", "mind_map_nodes|TEXT|1|'[]'|0"}));
   EXPECT_EQ(columns(db, "inspiration_cards"),
-            (std::vector<std::string>{"id|TEXT|1|<null>|1", "title|TEXT|1|<null>|0",
-                                      "content|TEXT|1|''|0", "created_at|TEXT|1|<null>|0",
-                                      "updated_at|TEXT|1|<null>|0"}));
+            (std::vector<std::string>{"id|TEXT|1|<null>|1", "title|TEXT|1|<null>|0", "content|TEXT|1|''|0",
+                                      "created_at|TEXT|1|<null>|0", "updated_at|TEXT|1|<null>|0"}));
 
   // Indexes: name, column, descending flag, in key order.
   EXPECT_EQ(db.rows("SELECT name, desc FROM pragma_index_xinfo('idx_chapters_novel_position') WHERE key"),
@@ -184,8 +173,7 @@ TEST(MigrationRunner, DatabaseAtVersionKGetsExactlyTheRest) {
 
     auto rows = db.rows("SELECT version, installed_on = 'earlier' FROM _tamsel_migrations ORDER BY version");
     ASSERT_EQ(rows.size(), 12u);
-    for (std::size_t v = 1; v <= 12; ++v)
-      EXPECT_EQ(rows[v - 1], std::to_string(v) + "|" + (v <= k ? "1" : "0"));
+    for (std::size_t v = 1; v <= 12; ++v) EXPECT_EQ(rows[v - 1], std::to_string(v) + "|" + (v <= k ? "1" : "0"));
     // Later versions ran in ascending order.
     EXPECT_EQ(db.one("SELECT group_concat(version) FROM (SELECT version FROM _tamsel_migrations"
                      " WHERE installed_on != 'earlier' ORDER BY rowid)"),
@@ -203,8 +191,7 @@ TEST(MigrationRunner, FailingScriptLeavesNoRowAndKeepsEarlierOnes) {
   db.exec("ALTER TABLE chapters ADD COLUMN event_cards TEXT");  // version 3 adds it too
 
   EXPECT_THROW(apply_migrations(db.get(), schema_migrations()), MigrationError);
-  EXPECT_EQ(db.rows("SELECT version FROM _tamsel_migrations ORDER BY version"),
-            (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(db.rows("SELECT version FROM _tamsel_migrations ORDER BY version"), (std::vector<std::string>{"1", "2"}));
   // The statement of version 3 that ran before the failing one was rolled back.
   EXPECT_EQ(db.one("SELECT count(*) FROM pragma_table_info('chapters') WHERE name = 'outline'"), "0");
   EXPECT_EQ(db.one("SELECT count(*) FROM sqlite_master WHERE name = 'novels'"), "0");
@@ -310,8 +297,9 @@ TEST(MigrationRunner, RefusesDatabasesItCannotTrust) {
     const char* tamper;
   };
   const Case cases[] = {
-      {"newer version", "INSERT INTO _tamsel_migrations (version, description, success, checksum, "
-                        "execution_time) VALUES (13, 'from_a_later_release', 1, 'x', 0)"},
+      {"newer version",
+       "INSERT INTO _tamsel_migrations (version, description, success, checksum, "
+       "execution_time) VALUES (13, 'from_a_later_release', 1, 'x', 0)"},
       {"changed script", "UPDATE _tamsel_migrations SET checksum = 'other' WHERE version = 2"},
       {"failed row", "UPDATE _tamsel_migrations SET success = 0 WHERE version = 3"},
   };
@@ -330,36 +318,36 @@ TEST(MigrationRunner, RefusesDatabasesItCannotTrust) {
 TEST(MigrationRunner, OldDatabaseKeepsItsChaptersAndSettings) {
   Db db;
   apply_migrations(db.get(), first(3));
-  db.exec("INSERT INTO chapters (id, title, position, created_at, updated_at) VALUES "
-          "('c1', 'one', 0, 't', 't'), ('c2', 'two', 1, 't', 't');"
-          "INSERT INTO settings (key, value) VALUES ('currentChapterId', 'c2'), "
-          "('currentNovelId', 'mine'), ('aiModelMode', 'pro');");
+  db.exec(
+      "INSERT INTO chapters (id, title, position, created_at, updated_at) VALUES "
+      "('c1', 'one', 0, 't', 't'), ('c2', 'two', 1, 't', 't');"
+      "INSERT INTO settings (key, value) VALUES ('currentChapterId', 'c2'), "
+      "('currentNovelId', 'mine'), ('aiModelMode', 'pro');");
   apply_migrations(db.get(), schema_migrations());
 
   EXPECT_EQ(db.rows("SELECT id, novel_id, volume_id FROM chapters ORDER BY id"),
             (std::vector<std::string>{"c1|novel-default|<null>", "c2|novel-default|<null>"}));
   EXPECT_EQ(db.rows("SELECT key, value FROM settings ORDER BY key"),
-            (std::vector<std::string>{"aiModelMode|pro", "currentChapterId|c2",
-                                      "currentChapterId:novel-default|c2", "currentNovelId|mine"}));
-  EXPECT_EQ(db.rows("SELECT project_type, cover_image FROM novels"),
-            (std::vector<std::string>{"novel|<null>"}));
+            (std::vector<std::string>{"aiModelMode|pro", "currentChapterId|c2", "currentChapterId:novel-default|c2",
+                                      "currentNovelId|mine"}));
+  EXPECT_EQ(db.rows("SELECT project_type, cover_image FROM novels"), (std::vector<std::string>{"novel|<null>"}));
 }
 
 TEST(MigrationRunner, Version5RenumbersPositionsPerNovel) {
   Db db;
   apply_migrations(db.get(), first(4));
   // Inserted in this order, so rowid breaks the tie between b and c.
-  db.exec("INSERT INTO chapters (id, title, position, created_at, updated_at, novel_id) VALUES "
-          "('late', 't', 3, '2024-02-01', 'x', 'n1'),"
-          "('b', 't', 3, '2024-01-01', 'x', 'n1'),"
-          "('c', 't', 3, '2024-01-01', 'x', 'n1'),"
-          "('last', 't', 7, '2023-01-01', 'x', 'n1'),"
-          "('other1', 't', 5, '2024-01-01', 'x', 'n2'),"
-          "('other0', 't', -2, '2024-01-01', 'x', 'n2')");
+  db.exec(
+      "INSERT INTO chapters (id, title, position, created_at, updated_at, novel_id) VALUES "
+      "('late', 't', 3, '2024-02-01', 'x', 'n1'),"
+      "('b', 't', 3, '2024-01-01', 'x', 'n1'),"
+      "('c', 't', 3, '2024-01-01', 'x', 'n1'),"
+      "('last', 't', 7, '2023-01-01', 'x', 'n1'),"
+      "('other1', 't', 5, '2024-01-01', 'x', 'n2'),"
+      "('other0', 't', -2, '2024-01-01', 'x', 'n2')");
   apply_migrations(db.get(), schema_migrations());
   EXPECT_EQ(db.rows("SELECT novel_id, id, position FROM chapters ORDER BY novel_id, position"),
-            (std::vector<std::string>{"n1|b|0", "n1|c|1", "n1|late|2", "n1|last|3", "n2|other0|0",
-                                      "n2|other1|1"}));
+            (std::vector<std::string>{"n1|b|0", "n1|c|1", "n1|late|2", "n1|last|3", "n2|other0|0", "n2|other1|1"}));
 }
 
 }  // namespace
