@@ -46,12 +46,12 @@ export function localAiRoute(tier: AiTier = 'quality'): LocalAiRoute {
   return { provider, baseUrl, model, requiresApiKey: provider !== 'ollama' };
 }
 
-export function emptyCloudReplyText(): string {
+function emptyCloudReplyText(): string {
   return pickText('AI 没有返回有效内容，请稍后再试。', 'AI returned an empty response. Please try again later.');
 }
 
 /** The cloud answer's `result` as it came; a blank or missing one is an error. */
-export function cloudAiResult(answer: unknown): string {
+function cloudAiResult(answer: unknown): string {
   const fields = typeof answer === 'object' && answer !== null ? (answer as Record<string, unknown>) : {};
   const result = fields.result;
   if (typeof result === 'string' && result.trim() !== '') return result;

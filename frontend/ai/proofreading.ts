@@ -12,7 +12,7 @@ const TEXT_LIMIT = 120;
 const REASON_LIMIT = 240;
 const DEFAULT_REASON = '结合上下文发现可能的错别字';
 
-export const proofreadingReplyText = {
+const proofreadingReplyText = {
   noJson: 'AI 校对结果格式不正确，请重新检查。',
   unparsable: 'AI 校对结果无法读取，请重新检查。',
 };

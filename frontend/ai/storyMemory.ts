@@ -18,7 +18,7 @@ const FIRST_DELAY_MS = 8000;
 const REFRESH_INTERVAL_MS = 300000;
 const CHANGED_CHARACTERS = 200;
 
-export const storyMemoryText = {
+const storyMemoryText = {
   chapterMissing: () => pickText('没有找到当前章节。', 'The current chapter could not be found.'),
   tooShort: () => pickText('写满100字后再生成故事脉络。', 'Write at least 100 words before generating story memory.'),
   incomplete: () => pickText('AI 故事脉络格式不完整，请重新生成。', 'The AI story-memory response was incomplete. Generate it again.'),

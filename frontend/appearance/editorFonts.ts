@@ -17,11 +17,11 @@ export interface EditorFont {
   systemFamilies: readonly string[];
 }
 
-export const editorFontStorageKey = 'tamsel-editor-font-v1';
-export const editorFontChangedEvent = 'tamsel-editor-font-changed';
+const editorFontStorageKey = 'tamsel-editor-font-v1';
+const editorFontChangedEvent = 'tamsel-editor-font-changed';
 
 /** The family under which the bundled KaiTi-style screen font is declared. */
-export const WENKAI_FONT_FAMILY = 'LXGW WenKai Screen';
+const WENKAI_FONT_FAMILY = 'LXGW WenKai Screen';
 /** The bundled serif and sans-serif fonts (styles/fonts.css). */
 const BUNDLED_SERIF_FAMILY = 'Noto Serif SC';
 const BUNDLED_SANS_FAMILY = 'Noto Sans SC';
@@ -84,7 +84,7 @@ export const editorFonts: readonly EditorFont[] = [
   },
 ];
 
-export function normalizeEditorFontId(value: unknown): EditorFontId {
+function normalizeEditorFontId(value: unknown): EditorFontId {
   return editorFonts.some((font) => font.id === value) ? (value as EditorFontId) : 'system';
 }
 
@@ -119,7 +119,7 @@ export function getEditorFont(id: string): EditorFont {
 }
 
 /** Calls the listener on every change, including one made by another page of this origin. */
-export function subscribeEditorFont(listener: () => void): () => void {
+function subscribeEditorFont(listener: () => void): () => void {
   if (typeof window === 'undefined') return () => {};
   const onStorage = (event: StorageEvent) => {
     if (event.key === editorFontStorageKey) listener();

@@ -10,7 +10,7 @@ export interface InterfaceTheme {
   descriptionKey: MessageKey;
 }
 
-export const themeStorageKey = 'tamsel-interface-theme';
+const themeStorageKey = 'tamsel-interface-theme';
 
 export const interfaceThemes: readonly InterfaceTheme[] = [
   {
@@ -45,7 +45,7 @@ export const interfaceThemes: readonly InterfaceTheme[] = [
   },
 ];
 
-export function isInterfaceThemeId(value: unknown): value is InterfaceThemeId {
+function isInterfaceThemeId(value: unknown): value is InterfaceThemeId {
   return interfaceThemes.some((theme) => theme.id === value);
 }
 

@@ -6,7 +6,7 @@ import { BookCover } from './BookCover';
 import { isShortStory } from './shelfOrder';
 import { compactNumber, lastEditedText } from './shelfTexts';
 
-export interface WorkCardActions {
+interface WorkCardActions {
   onOpen: () => void;
   onTogglePin: () => void;
   onToggleMenu: () => void;

@@ -12,7 +12,7 @@ export function isShortStory(novel: Pick<Novel, 'projectType'>): boolean {
 }
 
 /** The search text as it is compared: trimmed and lower-cased in the interface locale. */
-export function foldSearch(text: string, locale: InterfaceLocale): string {
+function foldSearch(text: string, locale: InterfaceLocale): string {
   return trimWhitespace(text).toLocaleLowerCase(locale);
 }
 

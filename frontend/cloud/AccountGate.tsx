@@ -18,9 +18,9 @@ import { SignInScreen } from './SignInScreen';
 import type { CloudSession } from './cloudSession';
 
 export const EXPIRED_NOTICE = '登录已过期，本机未同步草稿已保留。请重新登录，系统会自动恢复并续传。';
-export const RECHECK_INTERVAL_MS = 1_800_000;
+const RECHECK_INTERVAL_MS = 1_800_000;
 
-export type GateState = 'checking' | 'linkPending' | 'signedOut' | 'expired' | 'signedIn';
+type GateState = 'checking' | 'linkPending' | 'signedOut' | 'expired' | 'signedIn';
 
 const FLAG_NAMES = Object.keys(localFeatures) as (keyof DeskFeatures)[];
 

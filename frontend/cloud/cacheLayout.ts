@@ -7,7 +7,7 @@ import { isStoredObject } from '../model/normalize';
 /** What the cache holds as written: the library's top-level fields, before the reading rules. */
 export type StoredLibrary = Record<string, unknown>;
 
-export interface CacheHead {
+interface CacheHead {
   /** Every top-level field that is not a list. */
   fields: Record<string, unknown>;
   /** Per list field, the slots of its elements in list order. */
@@ -24,7 +24,7 @@ export interface CacheLayout {
 export type RecordWrite = { list?: string; slot?: number } & ({ value: unknown } | { remove: true });
 
 /** Deep equality of stored values (JSON-like data, as the cache holds). */
-export function sameValue(a: unknown, b: unknown): boolean {
+function sameValue(a: unknown, b: unknown): boolean {
   if (Object.is(a, b)) return true;
   if (typeof a !== 'object' || typeof b !== 'object' || a === null || b === null) return false;
   if (Array.isArray(a) !== Array.isArray(b)) return false;

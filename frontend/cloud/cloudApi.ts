@@ -5,12 +5,12 @@ import type { CloudApiResponse } from '../host/commands';
 import { invoke } from '../host/invoke';
 
 /** Put in front of every service path. */
-export const API_BASE = '/api';
+const API_BASE = '/api';
 
 /** Raised (without detail) when a signed-in request is refused with 401. */
 export const AUTH_EXPIRED_EVENT = 'tamsel-auth-expired';
 
-export const CONNECTION_FAILED_MESSAGE = '云端连接失败，请稍后再试。';
+const CONNECTION_FAILED_MESSAGE = '云端连接失败，请稍后再试。';
 const SESSION_EXPIRED_MESSAGE = '登录已过期，请重新登录。';
 const REQUEST_FAILED_MESSAGE = '网络请求失败，请稍后再试。';
 

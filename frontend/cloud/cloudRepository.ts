@@ -26,8 +26,8 @@ import { applyPendingDrafts, dropPendingDraft, type DeviceCopies } from './pendi
 import { readUnsentCopiesFrom } from './unsentCopies';
 import { noteImportBegun, noteImportEnded, unfinishedImportsOf, type UnfinishedImport } from './unfinishedImports';
 
-export const CLOUD_UNAVAILABLE_WARNING = '云端暂时不可用，已打开当前设备上的缓存副本。';
-export const CLOUD_NOVEL_READ_WARNING = '云端小说读取失败，已使用当前设备缓存。';
+const CLOUD_UNAVAILABLE_WARNING = '云端暂时不可用，已打开当前设备上的缓存副本。';
+const CLOUD_NOVEL_READ_WARNING = '云端小说读取失败，已使用当前设备缓存。';
 const UNFINISHED_IMPORT_WARNING = '未完成导入的记录无法读写。';
 
 const importCutShortNotice = (name: string) =>

@@ -2,7 +2,7 @@
 import { useEffect, useState } from 'react';
 import { callCloudApi, pathId } from './cloudApi';
 
-export const MESSAGE_POLL_MS = 300_000;
+const MESSAGE_POLL_MS = 300_000;
 
 export interface OfficialMessage {
   id: string;

@@ -7,13 +7,13 @@ import { callCloudApi } from './cloudApi';
 
 export const PRODUCT_EVENTS_KEY = 'tamsel-product-events-v1';
 export const PRODUCT_SESSION_KEY = 'tamsel-product-session-v1';
-export const APP_VERSION = '1.0.5-windows-direct';
-export const PLATFORM = 'desktop-webview';
+const APP_VERSION = '1.0.5-windows-direct';
+const PLATFORM = 'desktop-webview';
 const QUEUE_LIMIT = 100;
 const BATCH_SIZE = 20;
 const NEXT_BATCH_DELAY_MS = 250;
 
-export interface ProductEvent {
+interface ProductEvent {
   ownerUserId: string;
   eventId: string;
   eventName: string;
@@ -46,7 +46,7 @@ function sessionStore(): Storage | null {
   }
 }
 
-export function productSessionId(): string {
+function productSessionId(): string {
   const storage = sessionStore();
   try {
     const stored = storage?.getItem(PRODUCT_SESSION_KEY);
@@ -90,7 +90,7 @@ function writeQueue(queue: readonly ProductEvent[]): void {
   }
 }
 
-export async function flushProductEvents(): Promise<void> {
+async function flushProductEvents(): Promise<void> {
   if (sending || owner === null || !productEventSettings.enabled) return;
   const batchOwner = owner;
   const batch = readQueue()

@@ -3,11 +3,11 @@
 export const LEGAL_CONSENT = { accepted: true, termsVersion: '2026-07-24', privacyVersion: '2026-08-01' } as const;
 
 /** The product's public web origin, where the terms and privacy pages live. */
-export const PUBLIC_WEB_ORIGIN = 'https://www.tamsel.cn';
+const PUBLIC_WEB_ORIGIN = 'https://www.tamsel.cn';
 export const TERMS_URL = `${PUBLIC_WEB_ORIGIN}/terms/`;
 export const PRIVACY_URL = `${PUBLIC_WEB_ORIGIN}/privacy/`;
 
-export const PHONE_PATTERN = /^1[3-9][0-9]{9}$/;
+const PHONE_PATTERN = /^1[3-9][0-9]{9}$/;
 
 /** Digits only, at most `limit` of them. */
 export function digitsOnly(text: string, limit: number): string {
@@ -39,7 +39,7 @@ export interface MailProvider {
   domains: readonly string[];
 }
 
-export const MAIL_PROVIDERS: readonly MailProvider[] = [
+const MAIL_PROVIDERS: readonly MailProvider[] = [
   { label: ['打开 QQ 邮箱', 'Open QQ Mail'], url: 'https://mail.qq.com/', domains: ['qq.com', 'foxmail.com'] },
   { label: ['打开网易邮箱', 'Open NetEase Mail'], url: 'https://mail.163.com/', domains: ['163.com', '126.com', 'yeah.net'] },
   { label: ['打开 Outlook', 'Open Outlook'], url: 'https://outlook.live.com/mail/', domains: ['outlook.com', 'hotmail.com', 'live.com', 'msn.com'] },

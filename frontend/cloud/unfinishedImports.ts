@@ -5,7 +5,7 @@
 // completed, while local storage reaches the disk a moment later, and a kill before that loses it.
 import { openDB, type IDBPDatabase } from 'idb';
 
-export const UNFINISHED_IMPORTS_DATABASE = 'tamsel-unfinished-imports';
+const UNFINISHED_IMPORTS_DATABASE = 'tamsel-unfinished-imports';
 const NOTES = 'imports';
 
 /** A work whose import began: its id and its name (for the writer's notice). */

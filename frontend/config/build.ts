@@ -1,25 +1,25 @@
 // Constants fixed when the front end is built; no setting changes them.
 
-export type StorageMode = 'local' | 'cloud';
+type StorageMode = 'local' | 'cloud';
 
-export type AppPlatform = 'desktop' | 'web' | 'ios' | 'android-cn' | 'ios-cn' | 'macos-cn';
+type AppPlatform = 'desktop' | 'web' | 'ios' | 'android-cn' | 'ios-cn' | 'macos-cn';
 
-export const storageMode: StorageMode = __TAMSEL_STORAGE_MODE__ === 'cloud' ? 'cloud' : 'local';
+const storageMode: StorageMode = __TAMSEL_STORAGE_MODE__ === 'cloud' ? 'cloud' : 'local';
 
 /** Cloud mode: the library lives in the cloud account. Local mode: in the SQLite database. */
 export const isCloudMode: boolean = storageMode === 'cloud';
 
-export const isDomesticEdition = true;
+const isDomesticEdition = true;
 
-export const appPlatform: AppPlatform = 'desktop';
+const appPlatform: AppPlatform = 'desktop';
 
 const domesticPlatforms: readonly AppPlatform[] = ['desktop', 'android-cn', 'ios-cn', 'macos-cn'];
 
-export function chapterHistoryPlatformFor(domestic: boolean, platform: AppPlatform): boolean {
+function chapterHistoryPlatformFor(domestic: boolean, platform: AppPlatform): boolean {
   return domestic ? domesticPlatforms.includes(platform) : platform === 'web';
 }
 
-export function mobilePlatformFor(platform: AppPlatform): boolean {
+function mobilePlatformFor(platform: AppPlatform): boolean {
   return platform === 'ios' || platform === 'ios-cn' || platform === 'android-cn';
 }
 

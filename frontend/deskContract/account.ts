@@ -2,7 +2,7 @@
 // The cloud account gate provides the real value through DeskAccountContext when it signs a writer in.
 import { createContext, useContext } from 'react';
 
-export type AcquisitionSource = 'rednote' | 'other' | 'direct';
+type AcquisitionSource = 'rednote' | 'other' | 'direct';
 
 /** How the writer first arrived (cloud mode), sent with a registration. */
 export interface AcquisitionRecord {

@@ -6,8 +6,8 @@ export const OPEN_REVIEW_EVENT = 'tamsel-open-review';
 
 export const PENDING_DRAFT_NOTICE_EVENT = 'tamsel-pending-draft-notice';
 export const OPEN_SETTINGS_EVENT = 'tamsel-open-settings';
-export const OPEN_INSPIRATION_CARD_EVENT = 'tamsel-open-inspiration-card';
-export const OPEN_STORY_WORKSPACE_EVENT = 'tamsel-open-story-workspace';
+const OPEN_INSPIRATION_CARD_EVENT = 'tamsel-open-inspiration-card';
+const OPEN_STORY_WORKSPACE_EVENT = 'tamsel-open-story-workspace';
 export const CREATIVE_AI_REFERENCE_EVENT = 'tamsel-creative-ai-reference';
 
 export const deskEventTypes = [

@@ -8,7 +8,7 @@ import type { Chapter } from '../model/records';
 import { useLibraryStore } from '../store';
 
 /** Whether both lists lay the directory out alike: the same chapters in the same places and titles. */
-export function sameDirectoryPlaces(shown: readonly Chapter[], next: readonly Chapter[]): boolean {
+function sameDirectoryPlaces(shown: readonly Chapter[], next: readonly Chapter[]): boolean {
   if (shown === next) return true;
   if (shown.length !== next.length) return false;
   for (let index = 0; index < next.length; index += 1) {

@@ -28,10 +28,9 @@ async function renameInBookshelf(from: string, to: string): Promise<string> {
   const field = document.querySelector<HTMLInputElement>('[aria-label="重命名作品"] input');
   typeInto(field, to);
   press('Enter', field!);
-  // The work takes the new name, or the dialog says why it cannot.
-  await waitFor(() =>
-    expect(Boolean(document.querySelector('[aria-label="重命名作品"] [role="alert"]')) || !state().novels.some((novel) => novel.name === from)).toBe(true),
-  );
+  // The work takes the new name and the dialog closes, or the dialog says why it cannot.
+  const renamed = () => !state().novels.some((novel) => novel.name === from) && !document.querySelector('[aria-label="重命名作品"]');
+  await waitFor(() => expect(Boolean(document.querySelector('[aria-label="重命名作品"] [role="alert"]')) || renamed()).toBe(true));
   const error = document.querySelector('[aria-label="重命名作品"] [role="alert"]')?.textContent ?? '';
   press('Escape');
   press('Escape');
@@ -53,6 +52,8 @@ describe('the sidebar over the real store', () => {
     typeInto(field, 'ABC');
     press('Enter', field!);
     await waitFor(() => expect(state().novels.map((novel) => novel.name)).toEqual(['我的小说', 'ABC']));
+    // The naming dialog closes after the store has the work; the next one is a dialog of its own.
+    await waitFor(() => expect(document.querySelector('input[aria-label="新建小说"]')).toBeNull());
 
     click(byName(document.body, '新建小说'));
     typeInto(document.querySelector('input[aria-label="新建小说"]'), 'abc');

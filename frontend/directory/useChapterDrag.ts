@@ -4,7 +4,7 @@
 import { useCallback, useEffect, useRef, useState, type DragEvent, type PointerEvent } from 'react';
 import { dropTargetAt, sameDropTarget, type DropTarget } from './dropIndex';
 
-export const LONG_PRESS_MS = 220;
+const LONG_PRESS_MS = 220;
 const VIBRATION_MS = 25;
 
 export interface ChapterDrag {

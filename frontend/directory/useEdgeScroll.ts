@@ -4,7 +4,7 @@
 import { useEffect, type RefObject } from 'react';
 
 /** How far from an edge the scrolling starts, and the fastest it goes, in pixels per frame. */
-export const EDGE_SCROLL_ZONE_PX = 48;
+const EDGE_SCROLL_ZONE_PX = 48;
 export const EDGE_SCROLL_MAX_STEP_PX = 20;
 
 /** The scroll step for a pointer at `y` over a box from `top` to `bottom`: negative upward, 0 away from the edges. */

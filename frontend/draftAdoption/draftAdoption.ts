@@ -13,7 +13,7 @@ export interface CreativeDraft {
 }
 
 export type AdoptionKind = 'outline' | 'characters' | 'plotCards';
-export type AdoptionState = 'new' | 'merge' | 'duplicate';
+type AdoptionState = 'new' | 'merge' | 'duplicate';
 
 export interface AdoptionItem {
   key: string;
@@ -32,7 +32,7 @@ export interface AdoptionResult {
 const text = (value: unknown) => (typeof value === 'string' ? value : '');
 
 /** Whitespace removed, lower-cased: two texts match when these are equal. */
-export function matchForm(value: unknown): string {
+function matchForm(value: unknown): string {
   return text(value).replace(/\s+/g, '').toLowerCase();
 }
 

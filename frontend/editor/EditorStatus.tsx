@@ -117,7 +117,7 @@ export function EditorSaveStatus(props: SaveStatusFacts) {
   );
 }
 
-export const REVIEW_MINIMUM_WORDS = 100;
+const REVIEW_MINIMUM_WORDS = 100;
 
 interface ReviewButtonProps {
   words: WordCountSource;

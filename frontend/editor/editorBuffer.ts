@@ -39,6 +39,6 @@ export class EditorBuffer {
 }
 
 /** The HTML of a whole document, exactly as the editor's getHTML() gives it. */
-export function documentHtml(doc: Node): string {
+function documentHtml(doc: Node): string {
   return getHTMLFromFragment(doc.content, doc.type.schema);
 }

@@ -1,7 +1,7 @@
 // The editor's two device keys. Reading never fails visibly and a refused write is ignored.
 import { deviceStorage } from '../storage/deviceStorage';
 
-export const WRITING_GUIDE_KEY = 'tamsel-writing-guide-v1';
+const WRITING_GUIDE_KEY = 'tamsel-writing-guide-v1';
 export const FORMAT_TOOLBAR_COLLAPSED_KEY = 'tamsel-writing-format-toolbar-collapsed-v1';
 
 function read(key: string): string | null {

@@ -4,14 +4,14 @@
 import { createContext, useContext, type ComponentType } from 'react';
 import { aiProofreadingUnavailable, type RunAiProofreading } from './proofreading/aiProofreading';
 
-export interface ChapterHistoryDialogProps {
+interface ChapterHistoryDialogProps {
   open: boolean;
   novelId: string | null;
   chapterId: string | null;
   onClose: () => void;
 }
 
-export interface TitleIdeasDialogProps {
+interface TitleIdeasDialogProps {
   open: boolean;
   novelId: string;
   onClose: () => void;

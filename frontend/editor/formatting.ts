@@ -14,8 +14,7 @@ import {
 } from './extensions/formatValues';
 import { INLINE_FORMAT_MARK } from './extensions/inlineTextFormatting';
 
-export const textStyleChoices = ['normal', 'small', 'large', 'heading1', 'heading2', 'heading3'] as const;
-export type TextStyleChoice = (typeof textStyleChoices)[number];
+export type TextStyleChoice = 'normal' | 'small' | 'large' | 'heading1' | 'heading2' | 'heading3';
 
 const headingLevels: Partial<Record<TextStyleChoice, 1 | 2 | 3>> = { heading1: 1, heading2: 2, heading3: 3 };
 

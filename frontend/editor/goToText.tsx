@@ -13,7 +13,7 @@ const GO_TO_TEXT_KEY = 'F6';
 let focusSurface: (() => void) | null = null;
 
 /** Puts the caret in the writing surface, where it was; false when no chapter is open. */
-export function goToText(): boolean {
+function goToText(): boolean {
   if (!focusSurface) return false;
   focusSurface();
   return true;

@@ -79,7 +79,7 @@ export function exportNovelBackup(
   return saveExportText(novelExportFileName('backup', novel.name, now), json, contentTypes.json);
 }
 
-export interface BackupNovelEntry {
+interface BackupNovelEntry {
   novel: Novel;
   chapters: readonly Chapter[];
   volumes: readonly Volume[];

@@ -3,8 +3,8 @@
 import { isDesktopHost, saveDialog, writeFile } from '../host';
 import { pickText } from '../i18n/language';
 
-export type SaveResultStatus = 'saved' | 'cancelled' | 'started';
-export type SaveMethod = 'native' | 'browser';
+type SaveResultStatus = 'saved' | 'cancelled' | 'started';
+type SaveMethod = 'native' | 'browser';
 
 export interface SaveResult {
   /** `saved`: written where the writer chose; `cancelled`: nothing written; `started`: a download began. */
@@ -16,7 +16,7 @@ export interface SaveResult {
 export const MAX_FILE_NAME_BYTES = 255;
 
 /** How long the host took to write the chosen file, for `make bench`. */
-export const EXPORT_WRITE_MEASURE = 'tamsel-export-write';
+const EXPORT_WRITE_MEASURE = 'tamsel-export-write';
 
 /** How long the download's object URL stays alive after the click. */
 const DOWNLOAD_URL_LIFETIME_MS = 2000;

@@ -9,7 +9,7 @@ import type { SaveResult } from './saveExportFile';
 
 /** How a save ended: written where the writer picked, cancelled in the save dialog, or handed to the browser. */
 export type SaveOutcome = SaveResult;
-export type { AllWorksBackupInput };
+;
 
 /** The current novel as the store holds it. */
 export interface NovelExportInput {

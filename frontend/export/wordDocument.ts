@@ -355,7 +355,7 @@ function manuscript(chapters: readonly Chapter[], volumes: readonly Volume[], te
   return paragraphs;
 }
 
-export function novelDocument(
+function novelDocument(
   novel: Novel,
   chapters: readonly Chapter[],
   volumes: readonly Volume[],
@@ -417,7 +417,7 @@ export async function novelDocxBytes(
 }
 
 /** How long the Word file took to build, for `make bench`. */
-export const WORD_BUILD_MEASURE = 'tamsel-export-word-build';
+const WORD_BUILD_MEASURE = 'tamsel-export-word-build';
 
 export async function downloadNovelDocx(
   novel: Novel,

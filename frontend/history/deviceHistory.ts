@@ -11,7 +11,7 @@ import { historyText } from './historyTexts';
 
 export const HISTORY_DOCUMENT_KEY = 'tamsel-chapter-history-preview-v1';
 /** The document's share of local storage, in UTF-16 code units (about 2 MB of the page's 10 MB). */
-export const HISTORY_DOCUMENT_BUDGET = 1_000_000;
+const HISTORY_DOCUMENT_BUDGET = 1_000_000;
 
 export interface DeviceHistoryOptions {
   storage: () => KeyValueStorage | null;

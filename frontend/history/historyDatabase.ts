@@ -5,7 +5,7 @@ import { HistoryRoomError, isQuotaError } from './historyBackend';
 import { placedLast, pruneHistory, readHistoryList, type ChapterHistoryEntry } from './historyEntries';
 import { historyText } from './historyTexts';
 
-export const HISTORY_DATABASE_NAME = 'tamsel-chapter-history';
+const HISTORY_DATABASE_NAME = 'tamsel-chapter-history';
 const MOVED_IN = 'movedFromDocument';
 
 interface HistorySchema extends DBSchema {

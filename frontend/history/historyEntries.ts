@@ -8,11 +8,11 @@ export type HistoryKind = ChapterHistoryEntry['kind'];
 export type HistoryReason = ChapterHistoryEntry['reason'];
 
 export const VERSIONS_PER_CHAPTER = 20;
-export const DELETED_PER_WORK = 30;
+const DELETED_PER_WORK = 30;
 export const DELETED_KEPT_MS = 720 * 60 * 60 * 1000;
 
 /** "history-", the time in milliseconds, "-" and up to 8 random base-36 characters. */
-export function makeHistoryId(nowMs: number): string {
+function makeHistoryId(nowMs: number): string {
   return `history-${nowMs}-${Math.random().toString(36).slice(2, 10)}`;
 }
 
@@ -43,7 +43,7 @@ function text(value: unknown): string | null {
 }
 
 /** One stored entry as a well-formed entry, or null when it cannot be one (no id, work or chapter). */
-export function readHistoryEntry(value: unknown): ChapterHistoryEntry | null {
+function readHistoryEntry(value: unknown): ChapterHistoryEntry | null {
   if (typeof value !== 'object' || value === null || Array.isArray(value)) return null;
   const stored = value as Record<string, unknown>;
   const id = text(stored.id);
@@ -99,7 +99,7 @@ export function parseHistoryDocument(raw: string | null): ChapterHistoryEntry[] 
 }
 
 /** A set `expiresAt` that is not later than now, or that does not parse, has expired. */
-export function hasExpired(entry: ChapterHistoryEntry, nowMs: number): boolean {
+function hasExpired(entry: ChapterHistoryEntry, nowMs: number): boolean {
   if (entry.expiresAt === null) return false;
   const expires = Date.parse(entry.expiresAt);
   return Number.isNaN(expires) || expires <= nowMs;

@@ -1,9 +1,9 @@
 // When a chapter save keeps the text before it as an automatic version.
 import { computeContentSignature, isBlank, plainText, removeWhitespace } from '../model/text';
 
-export const AUTOMATIC_SNAPSHOT_INTERVAL_MS = 300_000;
-export const SHRINK_MINIMUM = 20;
-export const SHRINK_SHARE = 0.1;
+const AUTOMATIC_SNAPSHOT_INTERVAL_MS = 300_000;
+const SHRINK_MINIMUM = 20;
+const SHRINK_SHARE = 0.1;
 
 /** The chapter's last snapshot taken in this page. */
 export interface LastSnapshot {
@@ -23,7 +23,7 @@ function nonWhitespaceLength(html: string): number {
 }
 
 /** A deletion of at least max(20, ceil(10 %)) of the old non-whitespace characters. */
-export function isShrink(oldHtml: string, newHtml: string): boolean {
+function isShrink(oldHtml: string, newHtml: string): boolean {
   const before = nonWhitespaceLength(oldHtml);
   const threshold = Math.max(SHRINK_MINIMUM, Math.ceil(before * SHRINK_SHARE));
   return before - nonWhitespaceLength(newHtml) >= threshold;

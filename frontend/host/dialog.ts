@@ -1,7 +1,7 @@
 // The host's native dialogs: the save dialog and the folder picker.
 import { invoke } from './invoke';
 
-export interface DialogFilter {
+interface DialogFilter {
   name: string;
   extensions: string[];
 }

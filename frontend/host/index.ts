@@ -1,6 +1,6 @@
 // What the page reaches of the desktop host.
 export { invoke, isDesktopHost } from './invoke';
-export { saveDialog, openFolderDialog, type DialogFilter, type SaveDialogOptions, type FolderDialogOptions } from './dialog';
+export { saveDialog, openFolderDialog, type SaveDialogOptions, type FolderDialogOptions } from './dialog';
 export { writeFile, bytesToBase64 } from './fs';
 export { openUrl } from './opener';
 export { setAlwaysOnTop } from './window';

@@ -3,9 +3,9 @@
 export type InterfaceLanguage = 'zh-CN' | 'en';
 export type InterfaceLocale = 'zh-CN' | 'en-US';
 
-export const languageStorageKey = 'tamsel-language';
+const languageStorageKey = 'tamsel-language';
 
-export function isInterfaceLanguage(value: unknown): value is InterfaceLanguage {
+function isInterfaceLanguage(value: unknown): value is InterfaceLanguage {
   return value === 'zh-CN' || value === 'en';
 }
 

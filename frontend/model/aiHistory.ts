@@ -3,7 +3,7 @@ import { nowIso, normalizeIsoTime, timeValue } from './ids';
 import { cutUtf16 } from './text';
 import type { AiHistoryEntry, AiHistoryKind, ChapterReview } from './aiRecords';
 
-export const AI_HISTORY_LIMIT = 50;
+const AI_HISTORY_LIMIT = 50;
 
 const kinds: readonly AiHistoryKind[] = [
   'review',

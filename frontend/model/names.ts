@@ -3,7 +3,7 @@ import { getInterfaceLanguage, localeForLanguage, pickText } from '../i18n/langu
 import type { Novel } from './records';
 import { cutUtf16, isBlank, trimWhitespace } from './text';
 
-export const FOLDER_NAME_LENGTH = 80;
+const FOLDER_NAME_LENGTH = 80;
 export const INSPIRATION_TITLE_LENGTH = 120;
 
 function foldCase(text: string): string {
@@ -54,7 +54,7 @@ export function importedNovelName(novels: readonly Novel[], proposed: string): s
 const chineseDigits = ['一', '二', '三', '四', '五', '六', '七', '八', '九', '十'];
 
 /** 1–10 and 11–19 in Chinese numerals; everything else in Arabic digits (第20章, not 二十). */
-export function chineseChapterNumber(n: number): string {
+function chineseChapterNumber(n: number): string {
   if (Number.isInteger(n) && n >= 1 && n <= 10) return chineseDigits[n - 1] ?? String(n);
   if (Number.isInteger(n) && n >= 11 && n <= 19) return `十${chineseDigits[n - 11] ?? ''}`;
   return String(n);

@@ -93,7 +93,7 @@ function normalizeCustomField(stored: unknown, position: number): CharacterCusto
   return { id, label: textOf(field.label), value: textOf(field.value), position };
 }
 
-export function normalizeStoryCharacter(stored: unknown, index: number): StoryCharacter {
+function normalizeStoryCharacter(stored: unknown, index: number): StoryCharacter {
   const character = objectOf(stored);
   return {
     ...(character as unknown as StoryCharacter),
@@ -134,7 +134,7 @@ export function normalizeCreativeData(stored: unknown, novelId: string): Creativ
 
 const inspirationIdPattern = /^[A-Za-z0-9._:-]+$/;
 
-export function normalizeInspirationCard(stored: unknown, index: number): InspirationCard | null {
+function normalizeInspirationCard(stored: unknown, index: number): InspirationCard | null {
   if (!isStoredObject(stored)) return null;
   const storedId = cutUtf16(trimWhitespace(textOf(stored.id)), 160);
   const id = storedId !== '' && inspirationIdPattern.test(storedId) ? storedId : `inspiration-legacy-${index}`;

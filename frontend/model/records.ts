@@ -1,7 +1,7 @@
 // The records of a writer's library. Property names are shared by every repository and the cloud payloads.
 import type { AiHistoryEntry, ChapterReview, EventCard, StoryMemoryBeat } from './aiRecords';
 
-export type { AiHistoryEntry, ChapterReview, EventCard, StoryMemoryBeat };
+;
 
 /** ISO-8601 UTC text with milliseconds, YYYY-MM-DDTHH:MM:SS.sssZ. */
 export type IsoTime = string;

@@ -3,7 +3,7 @@
 import { openDB, type DBSchema, type IDBPDatabase } from 'idb';
 import { pickText } from '../i18n/language';
 
-export const MUSIC_DATABASE_NAME = 'tamsel-music';
+const MUSIC_DATABASE_NAME = 'tamsel-music';
 
 export const MUSIC_LIMITS = {
   tracks: 30,
@@ -40,11 +40,11 @@ interface MusicSchema extends DBSchema {
 }
 
 /** A refusal or failure whose message is meant for the writer as it stands. */
-export class MusicLibraryError extends Error {
+class MusicLibraryError extends Error {
   override name = 'MusicLibraryError';
 }
 
-export const musicLibraryText = {
+const musicLibraryText = {
   unavailable: () => pickText('当前环境不支持本地音乐库', 'This environment does not support a local music library.'),
   cannotOpen: () => pickText('无法打开本地音乐库', 'Could not open the local music library.'),
   readFailed: () => pickText('读取本地音乐失败', 'Could not read local music.'),
@@ -57,7 +57,7 @@ export const musicLibraryText = {
     pickText('本地歌单最多保存 30 首，请先删除一些音乐', 'The local playlist holds up to 30 tracks. Remove some music first.'),
 };
 
-export function isSupportedAudio(file: Pick<File, 'name' | 'type'>): boolean {
+function isSupportedAudio(file: Pick<File, 'name' | 'type'>): boolean {
   return file.type.startsWith('audio/') || AUDIO_EXTENSION.test(file.name);
 }
 

@@ -6,7 +6,7 @@ import { actionFailureMessage } from '../ui/failureMessage';
 import { AUDIO_EXTENSION, deleteTrack, importTracks, listTracks, type MusicTrackRecord } from './musicLibrary';
 import { readMusicRepeat, readMusicVolume, writeMusicRepeat, writeMusicVolume } from './musicSettings';
 
-export interface PlaylistEntry {
+interface PlaylistEntry {
   id: string;
   name: string;
   /** An object URL of the stored bytes, released when the entry goes. */

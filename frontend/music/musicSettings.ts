@@ -2,7 +2,7 @@
 // or out of range reads as the default; a storage that refuses a write is ignored.
 export const MUSIC_VOLUME_KEY = 'tamsel-music-volume-v2';
 export const MUSIC_REPEAT_KEY = 'tamsel-music-repeat';
-export const DEFAULT_MUSIC_VOLUME = 0.55;
+const DEFAULT_MUSIC_VOLUME = 0.55;
 export const MUSIC_VOLUME_STEP = 0.05;
 
 function read(key: string): string | null {

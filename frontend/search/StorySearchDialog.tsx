@@ -11,7 +11,7 @@ import { KeywordSearchTab } from './KeywordSearchTab';
 import { useStorySearchState, type StorySearchTab } from './storySearchState';
 import { noAiStorySearchTab, type AiStorySearchTabView } from './storySearchTabs';
 
-export const REVEAL_DELAY_MS = 100;
+const REVEAL_DELAY_MS = 100;
 
 export interface StorySearchDialogProps {
   open: boolean;

@@ -6,11 +6,11 @@ import type { Chapter } from '../model/records';
 import { plainText } from '../model/text';
 import { foldForSearch, searchTerms, snippetsOf, snippetText, type SearchSnippet, type SearchSource, type SnippetText } from './searchText';
 
-export const SNIPPETS_PER_CHAPTER = 4;
+const SNIPPETS_PER_CHAPTER = 4;
 /** Per-term counts kept for one novel text: enough for the terms of the last few queries. */
 const KEPT_TERM_COUNTS = 32;
 
-export interface SearchField {
+interface SearchField {
   source: SearchSource;
   text: string;
   folded: string;

@@ -4,10 +4,10 @@ import { foldText, lowerCase, type FoldedText } from '../model/caseFold';
 import { collapseWhitespace, splitAtWhitespace, trimWhitespace } from '../model/text';
 
 export const SEARCH_LOCALE = 'zh-CN';
-export const SNIPPET_BEFORE = 52;
-export const SNIPPET_AFTER = 72;
-export const SNIPPETS_PER_FIELD = 2;
-export const ELLIPSIS = '\u2026';
+const SNIPPET_BEFORE = 52;
+const SNIPPET_AFTER = 72;
+const SNIPPETS_PER_FIELD = 2;
+const ELLIPSIS = '\u2026';
 
 export type SearchSource = '标题' | '正文' | '摘要' | '大纲' | '人物事件';
 
@@ -30,7 +30,7 @@ export function searchTerms(query: string): string[] {
 }
 
 /** Non-overlapping occurrences of an already folded term in an already folded text. */
-export function countFolded(foldedText: string, foldedTerm: string): number {
+function countFolded(foldedText: string, foldedTerm: string): number {
   if (foldedTerm === '') return 0;
   let count = 0;
   let index = foldedText.indexOf(foldedTerm);

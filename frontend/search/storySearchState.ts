@@ -3,7 +3,7 @@ import { create } from 'zustand';
 
 export type StorySearchTab = 'keyword' | 'ai';
 
-export interface AiStorySearchState {
+interface AiStorySearchState {
   question: string;
   answer: string;
   error: string | null;

@@ -8,7 +8,7 @@ export const MONTHLY_GOAL_RANGE = { min: 1000, max: 2_000_000, step: 1000 } as c
 const DECIMAL = /^[+-]?(\d+(\.\d*)?|\.\d+)$/;
 
 /** The field's number: white space around it ignored, an empty field 0, anything not decimal NaN. */
-export function readGoalField(text: string): number {
+function readGoalField(text: string): number {
   const trimmed = text.trim();
   if (trimmed === '') return 0;
   return DECIMAL.test(trimmed) ? Number(trimmed) : Number.NaN;

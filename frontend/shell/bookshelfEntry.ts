@@ -1,6 +1,6 @@
 // The once-per-session mark of the bookshelf that opens on entry, kept per signed-in user.
 
-export const BOOKSHELF_ENTRY_PREFIX = 'tamsel-bookshelf-entry:';
+const BOOKSHELF_ENTRY_PREFIX = 'tamsel-bookshelf-entry:';
 
 function sessionStore(): Storage | null {
   try {

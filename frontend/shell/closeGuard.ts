@@ -5,12 +5,12 @@
 // `untilSaved`, which first waits, without a bound, until every text is written.
 import { pickText, type InterfaceLanguage } from '../i18n/language';
 
-export const CLOSE_GUARD_NAME = '__tamselBeforeClose';
+const CLOSE_GUARD_NAME = '__tamselBeforeClose';
 
 /** How long the save before closing may take before the writer is asked; the host waits 3 s. */
 const CLOSE_SAVE_WAIT_MS = 2_000;
 
-export interface CloseQuestion {
+interface CloseQuestion {
   title: string;
   message: string;
   keepWaiting: string;

@@ -16,8 +16,8 @@ export type PaneSide = 'left' | 'right';
 
 export const DEFAULT_WIDTH: Record<PaneSide, number> = { left: 260, right: 286 };
 export const MIN_WIDTH: Record<PaneSide, number> = { left: 220, right: 250 };
-export const MAX_WIDTH_CAP: Record<PaneSide, number> = { left: 420, right: 600 };
-export const KEYBOARD_STEP = 20;
+const MAX_WIDTH_CAP: Record<PaneSide, number> = { left: 420, right: 600 };
+const KEYBOARD_STEP = 20;
 /** The editor column keeps at least this much room beside the panes. */
 const MIDDLE_RESERVE = 400;
 const GAP_WITH_OTHER_PANE = 32;

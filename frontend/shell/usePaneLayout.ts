@@ -30,7 +30,7 @@ function crowdedNow(): boolean {
 }
 
 /** What a crowded desk has brought over the editor: a side pane or the floating companion. */
-export type OverEditor = PaneSide | 'companion';
+type OverEditor = PaneSide | 'companion';
 
 export interface PaneLayoutControls {
   layout: PaneLayout;

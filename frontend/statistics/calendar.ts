@@ -15,7 +15,7 @@ export interface CalendarCell {
   inMonth: boolean;
 }
 
-export interface CalendarTotals {
+interface CalendarTotals {
   words: number;
   minutes: number;
   activeDays: number;
@@ -36,7 +36,7 @@ function countOf(value: unknown): number {
 }
 
 /** Words and minutes per date; records whose date is not YYYY-MM-DD are left out. */
-export function aggregateRecords(records: readonly WritingRecord[]): Map<string, { words: number; minutes: number }> {
+function aggregateRecords(records: readonly WritingRecord[]): Map<string, { words: number; minutes: number }> {
   const days = new Map<string, { words: number; minutes: number }>();
   for (const record of records) {
     if (typeof record.date !== 'string' || !DATE_KEY.test(record.date)) continue;
@@ -48,7 +48,7 @@ export function aggregateRecords(records: readonly WritingRecord[]): Map<string,
   return days;
 }
 
-export function noonOf(date: Date): Date {
+function noonOf(date: Date): Date {
   return new Date(date.getFullYear(), date.getMonth(), date.getDate(), 12);
 }
 

@@ -18,7 +18,7 @@ export function goalPercent(current: number, goal: number): number {
   return Math.max(0, Math.min(100, Math.round((current / goal) * 100)));
 }
 
-export const FEEDBACK_KEYS = ['floating.feedback1', 'floating.feedback2', 'floating.feedback3'] as const satisfies readonly MessageKey[];
+const FEEDBACK_KEYS = ['floating.feedback1', 'floating.feedback2', 'floating.feedback3'] as const satisfies readonly MessageKey[];
 export type FeedbackKey = (typeof FEEDBACK_KEYS)[number];
 
 export function randomFeedback(random: () => number = Math.random): FeedbackKey {

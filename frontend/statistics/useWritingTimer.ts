@@ -80,7 +80,7 @@ export function useWritingTimer(): WritingTimer {
 }
 
 /** The timer's state, for a component that shows it. */
-export function useTimerStatus(timer: WritingTimer): TimerStatus {
+function useTimerStatus(timer: WritingTimer): TimerStatus {
   return useSyncExternalStore(timer.subscribe, () => timer.status);
 }
 

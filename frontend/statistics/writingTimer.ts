@@ -5,11 +5,11 @@ import { isCountingStatus, type TimerStatus } from './timerStatus';
 
 export type { TimerStatus };
 
-export const IDLE_LIMIT_MS = 120_000;
-export const TICK_MS = 1000;
+const IDLE_LIMIT_MS = 120_000;
+const TICK_MS = 1000;
 /** A tick that comes late (a busy or sleeping machine) counts at most this much. */
-export const MAX_TICK_MS = 5000;
-export const MINUTE_MS = 60_000;
+const MAX_TICK_MS = 5000;
+const MINUTE_MS = 60_000;
 
 export interface WritingTimerOptions {
   /** Saves one writing minute; a failure only warns, the minute is not retried. */

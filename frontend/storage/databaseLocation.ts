@@ -8,7 +8,7 @@ import { prepareRepositoryForRelocation } from './selectRepository';
 export type { StorageLocation };
 
 /** The host's folder for the Markdown mirror, beside the database. */
-export const NOVELS_FOLDER_NAME = '小说';
+const NOVELS_FOLDER_NAME = '小说';
 /** What a move creates inside the picked folder, as the confirmation shows it. */
 export const MOVED_DATABASE_SUFFIX = '/塔姆塞数据/tamsel.db';
 

@@ -10,8 +10,8 @@ import { deviceStorage, type KeyValueStorage } from './deviceStorage';
 import { defaultLibrarySettings, type LibraryState, type NovelPayload } from './repository';
 
 export const LIBRARY_STORAGE_KEY = 'tamsel-novel-v2';
-export const DEFAULT_NOVEL_ID = 'novel-default';
-export const PROOFREADING_TERM_LIMIT = 500;
+const DEFAULT_NOVEL_ID = 'novel-default';
+const PROOFREADING_TERM_LIMIT = 500;
 
 export function emptyLibraryState(): LibraryState {
   return {

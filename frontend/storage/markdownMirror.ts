@@ -23,7 +23,7 @@ import { pickText } from '../i18n/language';
 import { afterNextPaint } from '../ui/afterNextPaint';
 import { WrittenChapterFiles, type ChapterFileEntry } from './writtenChapterFiles';
 
-export const MIRROR_WARNING = {
+const MIRROR_WARNING = {
   novelFolder: '无法创建小说文件夹：',
   chapterFile: '无法同步章节文件：',
   chapterSaved: 'SQLite 已保存，但章节 Markdown 同步失败。',
@@ -79,7 +79,7 @@ export async function required(step: Promise<void>): Promise<void> {
   }
 }
 
-export async function readNovel(statements: SqlStatements, novelId: string): Promise<Novel | null> {
+async function readNovel(statements: SqlStatements, novelId: string): Promise<Novel | null> {
   const [row] = await statements.select<NovelRow>(SQL.novelById, [novelId]);
   return row ? normalizeNovel(row) : null;
 }

@@ -6,7 +6,7 @@ import type { Novel } from '../model/records';
 import type { NewNovelContents, NovelRepository, NovelStructureSaved } from './repository';
 
 /** At most this many chapter saves are under way at once. */
-export const CHAPTERS_SAVED_AT_A_TIME = 8;
+const CHAPTERS_SAVED_AT_A_TIME = 8;
 
 type Members = Pick<NovelRepository, 'saveNovel' | 'saveChapter' | 'saveNovelStructure' | 'saveParagraphIndent'>;
 

@@ -2,7 +2,7 @@
 
 let repositoryUser: string | null = null;
 
-export function normalizeRepositoryUserId(userId: unknown): string | null {
+function normalizeRepositoryUserId(userId: unknown): string | null {
   const text = userId === null || userId === undefined ? '' : String(userId).trim();
   return text === '' ? null : text;
 }
@@ -19,7 +19,7 @@ export function replaceRepositoryUser(userId: unknown): boolean {
   return true;
 }
 
-export const CLOUD_CACHE_USER_MISSING = '登录状态尚未完成，无法打开云端作品缓存。';
+const CLOUD_CACHE_USER_MISSING = '登录状态尚未完成，无法打开云端作品缓存。';
 
 /** The per-user cloud cache key: tamsel-novel-v2:cloud:<percent-encoded user id>. */
 export function cloudCacheKey(userId: unknown): string {

@@ -13,10 +13,10 @@ import { reportStorageNotice } from './storageNotices';
 
 export { cloudCacheKey, getRepositoryUser };
 
-export const SQLITE_FALLBACK_WARNING = 'SQLite 初始化失败，已切换到 localStorage。';
+const SQLITE_FALLBACK_WARNING = 'SQLite 初始化失败，已切换到 localStorage。';
 
 /** What the writer is told when the library opens in the page's storage instead of tamsel.db. */
-export function sqliteFallbackNotice(error: unknown): string {
+function sqliteFallbackNotice(error: unknown): string {
   const reason = error instanceof Error && error.message.trim() !== '' ? error.message.trim() : String(error);
   return pickText(
     `无法打开作品库数据库 tamsel.db（${reason}）。本次打开的作品库保存在本窗口的页面存储中，不在 tamsel.db 里：下次 tamsel.db 能打开时，现在写下的内容不会出现在作品库中。请关闭塔姆塞，检查数据库后再继续写作。`,

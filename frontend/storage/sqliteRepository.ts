@@ -29,7 +29,7 @@ import { inBatches, SMALL_BATCH } from './bridgeBatches';
 import { insertChapters, novelSettingKey, SQL, upsertFixedSetting } from './sqlStatements';
 import { aiConfigurationText, bookshelfPreferencesText, chapterValues, creativeDataValues } from './sqliteRows';
 
-export { LIBRARY_DATABASE };
+;
 
 /** How many of a new work's chapter statements may wait for their answer at once. */
 const IMPORT_BATCHES_UNANSWERED = 4;
@@ -62,7 +62,7 @@ const indentText = (enabled: boolean) => (enabled === true ? 'true' : 'false');
  * Only the first load answers it, and only while nothing else has gone through the repository
  * (nothing has been written since it was read); a failed one is read again.
  */
-export function createSqliteRepository(database: LibraryDatabase, earlyRead: Promise<LoadedLibrary> | null = null): NovelRepository {
+function createSqliteRepository(database: LibraryDatabase, earlyRead: Promise<LoadedLibrary> | null = null): NovelRepository {
   const mirror = new MarkdownMirror(database);
   let early = earlyRead;
 

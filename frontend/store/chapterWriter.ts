@@ -42,7 +42,7 @@ export interface ChapterWriter {
 }
 
 /** What the writer tells of each chapter write's outcome. */
-export interface WriteOutcomes {
+interface WriteOutcomes {
   failed(record: Chapter, error: unknown): void;
   written(record: Chapter): void;
   forget(chapterId: string): void;

@@ -8,7 +8,7 @@ import type { LibraryStoreServices } from './services';
 import type { SerialQueue } from '../model/async';
 import type { LibraryStore, LibraryStoreState } from './state';
 
-export interface SaveCounters {
+interface SaveCounters {
   /** Grows with every chapter-text save; only the latest may set the save status. */
   sequence: number;
   /** Per chapter; only a chapter's latest save hands it to the story-memory refresh. */
@@ -16,7 +16,7 @@ export interface SaveCounters {
 }
 
 /** What the open work's structure saves know of each other while one runs after another. */
-export interface StructureSaves {
+interface StructureSaves {
   /** The order the latest successful structure save stored. */
   stored: Pick<LibraryStoreState, 'volumes' | 'chapters'> | null;
   /** Grows whenever a failed structure save puts the order back or reloads it. */

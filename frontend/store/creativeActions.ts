@@ -6,7 +6,7 @@ import type { StoreContext } from './context';
 import { messageOf, storeText } from './messages';
 import type { LibraryStoreActions } from './state';
 
-export const CREATIVE_SAVE_DELAY_MS = 800;
+const CREATIVE_SAVE_DELAY_MS = 800;
 
 export function creativeActions(ctx: StoreContext): Pick<LibraryStoreActions, 'updateCreativeData' | 'flushCreativeData'> {
   const { get, set } = ctx;

@@ -9,8 +9,8 @@ import type { StoreContext } from './context';
 import type { LibraryStoreActions } from './state';
 import { readLibrarySummaries } from './summaries';
 
-export const PROOFREADING_TERM_LENGTH = 100;
-export const PROOFREADING_TERM_LIMIT = 500;
+const PROOFREADING_TERM_LENGTH = 100;
+const PROOFREADING_TERM_LIMIT = 500;
 
 type PreferenceActions = Pick<
   LibraryStoreActions,

@@ -35,14 +35,14 @@ export interface StoryMemoryContext {
   refreshChapterMemory(chapterId: string): Promise<void>;
 }
 
-export interface StoryMemoryService {
+interface StoryMemoryService {
   /** When `signal` aborts, the request is abandoned and the promise rejects. */
   generateStoryMemory(chapters: readonly Chapter[], chapterId: string, signal?: AbortSignal): Promise<StoryMemory>;
   /** Called after the latest save of a chapter while the store still holds exactly the saved text. */
   scheduleStoryMemoryRefresh(chapter: Chapter, context: StoryMemoryContext): void;
 }
 
-export interface AiLayerService {
+interface AiLayerService {
   applyAiModelMode(mode: AiModelMode): void;
   applyAiConfiguration(configuration: AiConfiguration): void;
 }
@@ -126,7 +126,7 @@ export type LibraryStoreFeatureOverrides = {
 
 export type LibraryStoreServiceOverrides = LibraryStoreFeatureOverrides & Pick<LibraryStoreServices, 'repository'>;
 
-export const noPendingDrafts: PendingDraftService = {
+const noPendingDrafts: PendingDraftService = {
   stagePendingChapterDraft: () => false,
   hasPendingChapterDraft: () => false,
   takeRestoredChapterDrafts: () => [],
@@ -138,7 +138,7 @@ export const noPendingDrafts: PendingDraftService = {
 };
 
 /** A page without chapter history, story memory, AI or device drafts. */
-export function featurelessServices(): Omit<LibraryStoreServices, 'repository'> {
+function featurelessServices(): Omit<LibraryStoreServices, 'repository'> {
   return {
     chapterHistory: {
       isEnabled: () => false,

@@ -31,7 +31,7 @@ export interface UnsentChapters {
 export const noUnsentChapters: UnsentChapters = { count: 0, keptOnDevice: true, copy: null };
 
 export type SaveStatus = 'idle' | 'saving' | 'saved' | 'error';
-export type StructureSaveStatus = 'idle' | 'saving' | 'saved' | 'conflict' | 'error';
+type StructureSaveStatus = 'idle' | 'saving' | 'saved' | 'conflict' | 'error';
 
 export interface LibraryStoreState extends LibrarySettings {
   novels: Novel[];
@@ -71,14 +71,14 @@ export interface ImportPreviewInput {
   chapters: readonly { title: string; content: string; included: boolean; volumeId: string | null }[];
 }
 
-export interface InspirationCardInput {
+interface InspirationCardInput {
   id?: string | null;
   title: string;
   content: string;
 }
 
 /** What the AI views hand to `appendAiHistory`. */
-export type AiHistoryInput = NewAiHistoryEntry;
+type AiHistoryInput = NewAiHistoryEntry;
 
 /** A stored chapter history entry, as the history dialog hands it to a restore. */
 export interface ChapterHistoryEntry {

@@ -12,7 +12,7 @@ import { storeText } from './messages';
 import { settleAll } from '../model/async';
 import type { LibraryStoreActions, LibraryStoreState } from './state';
 
-export const COVER_IMAGE_LIMIT = 450000;
+const COVER_IMAGE_LIMIT = 450000;
 
 /** The three steps that begin every action leaving the open work; a failed flush aborts the action. */
 export async function leaveOpenWork(ctx: StoreContext): Promise<void> {
@@ -67,7 +67,7 @@ export function switchOpenWork(ctx: StoreContext, next: Partial<LibraryStoreStat
   ctx.set(next);
 }
 
-export function checkedNovelName(novels: readonly Novel[], name: string, leaveOutId?: string): string {
+function checkedNovelName(novels: readonly Novel[], name: string, leaveOutId?: string): string {
   const trimmed = trimWhitespace(String(name ?? ''));
   if (trimmed === '') throw new Error(storeText.novelNameEmpty());
   if (isDuplicateNovelName(novels, trimmed, leaveOutId)) throw new Error(storeText.novelNameTaken());

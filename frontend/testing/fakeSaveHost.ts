@@ -4,12 +4,12 @@ import { vi } from 'vitest';
 
 type Reply = { ok: true; value: unknown } | { ok: false; error: unknown };
 
-export interface SaveHostCall {
+interface SaveHostCall {
   op: string;
   args: Record<string, unknown>;
 }
 
-export interface WrittenFile {
+interface WrittenFile {
   /** The name the save dialog proposed. */
   proposedName: string;
   path: string;

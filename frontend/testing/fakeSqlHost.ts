@@ -9,16 +9,16 @@ import { hostCommandArguments, isHostCommand, type ArgumentKind, type ArgumentKi
 import { installBridge, removeBridge } from './fakeBridge';
 import { replyWithTextsApart } from './textsApartReply';
 
-export const DATABASE_KEY = 'sqlite:tamsel.db';
+const DATABASE_KEY = 'sqlite:tamsel.db';
 
-export interface Migration {
+interface Migration {
   version: number;
   description: string;
   script: string;
 }
 
 /** The host's migrations, read from the very files it embeds, so both run the same scripts. */
-export function hostMigrations(): Migration[] {
+function hostMigrations(): Migration[] {
   const folder = path.resolve(__dirname, '../../src/lib/migrations');
   const migrations: Migration[] = [];
   for (const name of readdirSync(folder).sort()) {

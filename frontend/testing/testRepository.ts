@@ -12,13 +12,13 @@ import { FakeStorage } from './testStorage';
 type Member = Exclude<keyof NovelRepository, 'kind'>;
 type Failure = (args: unknown[], callIndex: number) => unknown;
 
-export interface RepositoryCall {
+interface RepositoryCall {
   method: Member;
   /** A copy taken when the call was made. */
   args: unknown[];
 }
 
-export interface HeldCall extends RepositoryCall {
+interface HeldCall extends RepositoryCall {
   /** Lets the call reach the storage now; resolves when it has. */
   release(): Promise<void>;
   fail(error: unknown): void;

@@ -2,7 +2,7 @@
 // rows the way the host writes it: what the fake host answers and the reader's tests start from.
 
 /** Texts at least this long (in UTF-16 code units here) go apart. */
-export const APART_FROM = 256;
+const APART_FROM = 256;
 
 export function replyWithTextsApart(rows: Record<string, unknown>[], apartFrom = APART_FROM): string {
   const texts: string[] = [];

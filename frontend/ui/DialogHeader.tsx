@@ -4,7 +4,7 @@ import type { ReactNode } from 'react';
 import { CloseButton, type CloseButtonProps } from './DialogControls';
 
 /** `compact` for a small dialog or a working surface (a smaller subtitle); `large` for the bookshelf. */
-export type DialogHeaderSize = 'compact' | 'regular' | 'large';
+type DialogHeaderSize = 'compact' | 'regular' | 'large';
 
 const TITLE_CLASS: Record<DialogHeaderSize, string> = {
   compact: 'text-lg',

@@ -7,7 +7,7 @@ import { pickText } from '../i18n/language';
 import { ModalDialog } from './ModalDialog';
 import { dangerButtonClass, primaryButtonClass, secondaryButtonClass } from './SmallDialog';
 
-export const APP_DIALOG_TITLE = '塔姆塞';
+const APP_DIALOG_TITLE = '塔姆塞';
 
 export interface ConfirmOptions {
   /** The agreeing button's text; "确定" / "OK" by default. */

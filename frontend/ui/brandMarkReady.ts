@@ -3,7 +3,7 @@
 // had in time does not hold the page back for long.
 import { BRAND_MARK_SRC } from './BrandMark';
 
-export const BRAND_MARK_WAIT_MS = 1000;
+const BRAND_MARK_WAIT_MS = 1000;
 
 function decodeBrandMark(): Promise<void> {
   const image = new Image();

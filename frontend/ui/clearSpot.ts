@@ -20,7 +20,7 @@ export interface Size {
 }
 
 /** The range a coordinate of the panel's top-left corner may take. */
-export interface Range {
+interface Range {
   min: number;
   max: number;
 }

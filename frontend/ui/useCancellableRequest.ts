@@ -3,7 +3,7 @@
 // view, which asks `isCurrent()` before it shows anything.
 import { useCallback, useEffect, useRef, useState } from 'react';
 
-export interface StartedRequest {
+interface StartedRequest {
   signal: AbortSignal;
   /** False once the request was cancelled (or the view went away). */
   isCurrent: () => boolean;

@@ -8,9 +8,9 @@ import type { Chapter } from '../model/records';
 export const inputClass =
   'w-full rounded-lg border border-stone-200 bg-white px-2.5 py-1.5 text-sm text-ink outline-none placeholder:text-stone-500 focus:border-saffel-400 focus:ring-2 focus:ring-saffel-100';
 export const areaClass = `${inputClass} resize-y leading-6`;
-export const toolButtonClass =
+const toolButtonClass =
   'inline-flex h-8 shrink-0 items-center gap-1.5 rounded-lg border border-stone-200 bg-white px-3 text-sm text-stone-700 hover:bg-saffel-50 hover:text-ink disabled:cursor-not-allowed disabled:opacity-50';
-export const primaryToolButtonClass =
+const primaryToolButtonClass =
   'inline-flex h-8 shrink-0 items-center gap-1.5 rounded-lg bg-saffel-500 px-3 text-sm font-medium text-white hover:bg-saffel-600 disabled:cursor-not-allowed disabled:opacity-50';
 
 interface IconButtonProps extends ButtonHTMLAttributes<HTMLButtonElement> {

@@ -9,7 +9,7 @@ import { aiErrorMessage, askForNames, buildTitlePrompt, emptyTitleMaterial, titl
 import { CancelRequestButton } from '../ui/CancelRequestButton';
 import { useCancellableRequest } from '../ui/useCancellableRequest';
 
-export const workNameIdeasText = {
+const workNameIdeasText = {
   button: () => pickText('AI 帮我取名', 'AI title ideas'),
   hint: () => pickText('点击采用一个名字', 'Choose a title'),
   noNames: () => pickText('AI 没有返回可用名字，请重试。', 'AI did not return usable titles. Please try again.'),

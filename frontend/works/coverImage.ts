@@ -3,8 +3,8 @@ import { imageSize } from 'image-size';
 import { localeForLanguage, pickText, type InterfaceLanguage } from '../i18n/language';
 import { formatCount } from '../i18n/numbers';
 
-export const COVER_WIDTH = 720;
-export const COVER_HEIGHT = 900;
+const COVER_WIDTH = 720;
+const COVER_HEIGHT = 900;
 export const COVER_SOURCE_LIMIT = 12 * 1024 * 1024;
 /**
  * Decoding holds every pixel of the source in memory, about 8 bytes each at its peak: a PNG of 268
@@ -12,9 +12,9 @@ export const COVER_SOURCE_LIMIT = 12 * 1024 * 1024;
  * 400 MB.
  */
 const COVER_SOURCE_PIXELS = 50_000_000;
-export const COVER_DATA_URL_LIMIT = 430000;
-export const COVER_BACKGROUND = '#FFF8E7';
-export const COVER_QUALITIES: readonly number[] = [0.84, 0.76, 0.68, 0.58];
+const COVER_DATA_URL_LIMIT = 430000;
+const COVER_BACKGROUND = '#FFF8E7';
+const COVER_QUALITIES: readonly number[] = [0.84, 0.76, 0.68, 0.58];
 const COVER_RATIO = COVER_WIDTH / COVER_HEIGHT;
 
 export type CoverImageFailure =

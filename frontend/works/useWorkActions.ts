@@ -17,9 +17,9 @@ export function nameRequestKey(request: NameRequest): string {
   return request.kind === 'rename' ? request.novel.id : NEW_WORK_KEY;
 }
 
-export const NEW_WORK_KEY = 'new';
+const NEW_WORK_KEY = 'new';
 
-export interface WorkActionTexts {
+interface WorkActionTexts {
   /** A blank name. */
   enterName: string;
   /** A failed create or rename whose error has no message. */

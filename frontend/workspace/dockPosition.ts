@@ -2,7 +2,7 @@
 import { boxAt, clearSpot, coveredArea, type Box } from '../ui/clearSpot';
 
 export const DOCK_POSITION_KEY = 'tamsel-story-reference-position';
-export const DOCK_MARGIN = 8;
+const DOCK_MARGIN = 8;
 
 export interface DockPoint {
   x: number;

@@ -15,7 +15,7 @@ import { savedResultTime } from './SavedResults';
 import type { AssistantModel } from './useAssistant';
 
 /** The badge colour of an event card follows the words of its type. */
-export function eventTypeTone(type: string): string {
+function eventTypeTone(type: string): string {
   const lower = type.toLowerCase();
   if (type.includes('冲突') || lower.includes('conflict')) return 'bg-red-50 text-red-700';
   if (type.includes('关系') || lower.includes('relationship')) return 'bg-violet-50 text-violet-700';

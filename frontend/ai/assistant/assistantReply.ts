@@ -5,7 +5,7 @@ import type { EditorSelection } from '../../editor';
 import type { AiErrorText } from '../aiErrors';
 import type { AssistantMessage } from './conversations';
 
-export interface PendingEdit {
+interface PendingEdit {
   selection: EditorSelection;
   replacement: string;
 }

@@ -23,7 +23,7 @@ export interface TitleIdeasDialogProps {
 const TITLE_LENGTH = 120;
 const TITLE_ID = 'title-ideas-title';
 
-export const titleIdeasText = {
+const titleIdeasText = {
   label: () => pickText('AI 作品取名', 'AI title ideas'),
   heading: () => pickText('AI 帮作品取名', 'AI title ideas'),
   subtitle: () => pickText('会参考这本作品的大纲、人物和章节摘要，只在确认后改名。', 'Based on this work’s outline, characters, and chapter summaries.'),

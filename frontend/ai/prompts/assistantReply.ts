@@ -44,7 +44,7 @@ function readList<Item>(value: unknown, limit: number, read: (item: Record<strin
     .filter(keep);
 }
 
-export function readDraft(value: unknown): CreativeDraft {
+function readDraft(value: unknown): CreativeDraft {
   const draft = isPlainObject(value) ? value : {};
   return {
     outline: readList(

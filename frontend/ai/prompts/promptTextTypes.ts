@@ -1,5 +1,5 @@
 // The shape of the prompt text tables: every language's table has every text.
-export interface QuickActionText {
+interface QuickActionText {
   label: string;
   request: string;
 }
@@ -104,7 +104,7 @@ export interface ReviewPlatform {
   criterion: string;
 }
 
-export interface ReviewPromptTexts {
+interface ReviewPromptTexts {
   dimensions: readonly [string, string, string, string, string];
   shortStoryCompleteness: string;
   platforms: { original: readonly ReviewPlatform[]; fanfic: readonly ReviewPlatform[] };

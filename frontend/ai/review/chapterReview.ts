@@ -11,7 +11,7 @@ import { chapterExcerpt, isWholeExcerpt, previousSummaryLines } from '../prompts
 import { isPlainObject } from '../prompts/textCuts';
 
 export type ReviewDirection = 'original' | 'fanfic';
-export const REVIEW_DIRECTION_KEY = 'tamsel-review-platform-mode';
+const REVIEW_DIRECTION_KEY = 'tamsel-review-platform-mode';
 export const REVIEW_MINIMUM_WORDS = 100;
 const DIMENSION_MAX = 20;
 

@@ -1,14 +1,14 @@
 // The closed lists of formatting values that chapter HTML may carry. Anything else reads as the default.
 
-export const paragraphTextSizes = ['normal', 'small', 'large'] as const;
+const paragraphTextSizes = ['normal', 'small', 'large'] as const;
 
-export const blockLineHeights = ['default', 'compact', 'comfortable', 'relaxed', 'spacious'] as const;
+const blockLineHeights = ['default', 'compact', 'comfortable', 'relaxed', 'spacious'] as const;
 export type BlockLineHeight = (typeof blockLineHeights)[number];
 
-export const inlineTextSizes = ['default', '14', '16', '17', '19', '22'] as const;
+const inlineTextSizes = ['default', '14', '16', '17', '19', '22'] as const;
 export type InlineTextSize = (typeof inlineTextSizes)[number];
 
-export const inlineTextColors = ['default', 'brown', 'red', 'green', 'blue', 'muted'] as const;
+const inlineTextColors = ['default', 'brown', 'red', 'green', 'blue', 'muted'] as const;
 export type InlineTextColor = (typeof inlineTextColors)[number];
 
 function oneOf<T extends string>(values: readonly T[], fallback: T) {

@@ -4,7 +4,7 @@ import { pickText, type InterfaceLanguage } from '../../i18n/language';
 import type { ProofreadingIssue } from './proofreadingIssue';
 
 /** (wrong form, right form), checked in this order. */
-export const commonTypoPairs: ReadonlyArray<readonly [string, string]> = [
+const commonTypoPairs: ReadonlyArray<readonly [string, string]> = [
   ['按装', '安装'],
   ['既使', '即使'],
   ['即然', '既然'],
@@ -28,7 +28,7 @@ export const commonTypoPairs: ReadonlyArray<readonly [string, string]> = [
   ['脍灸人口', '脍炙人口'],
 ];
 
-export const doubledPunctuationPairs: ReadonlyArray<readonly [string, string]> = [
+const doubledPunctuationPairs: ReadonlyArray<readonly [string, string]> = [
   ['，，', '，'],
   ['。。', '。'],
   ['；；', '；'],

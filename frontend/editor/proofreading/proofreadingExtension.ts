@@ -6,8 +6,8 @@ import { Plugin, PluginKey, type EditorState } from '@tiptap/pm/state';
 import { Decoration, DecorationSet } from '@tiptap/pm/view';
 import type { LocatedIssue } from './proofreadingIssue';
 
-export const PROOFREADING_NAME = 'tamselProofreading';
-export const proofreadingKey = new PluginKey<DecorationSet>(PROOFREADING_NAME);
+const PROOFREADING_NAME = 'tamselProofreading';
+const proofreadingKey = new PluginKey<DecorationSet>(PROOFREADING_NAME);
 
 interface UnderlineSpec {
   id: string;

@@ -1,8 +1,8 @@
 // One proofreading finding, where it sits in the document, and which findings are shown.
 import type { EditorParagraph } from './collectParagraphs';
 
-export type IssueConfidence = 'high' | 'medium';
-export type IssueSource = 'local' | 'ai';
+type IssueConfidence = 'high' | 'medium';
+type IssueSource = 'local' | 'ai';
 
 export interface ProofreadingIssue {
   /** The number of its `EditorParagraph`, from 1. */

@@ -18,7 +18,7 @@ import { issueKey, locateIssues, visibleIssues, type LocatedIssue } from './proo
 import { proofreadingText } from './proofreadingTexts';
 
 export const LOCAL_CHECK_DELAY_MS = 3000;
-export const PROOFREADING_PASS_MEASURE = 'tamsel-proofreading-pass';
+const PROOFREADING_PASS_MEASURE = 'tamsel-proofreading-pass';
 export const TERM_LENGTH = 100;
 
 export interface ProofreadingInput {

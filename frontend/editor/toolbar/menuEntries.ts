@@ -2,7 +2,7 @@
 // becomes an entry (checked while it is pressed), a select a group of choices. Choosing an entry
 // works the hidden control itself, so the menu needs no copy of what each control does.
 
-export interface MenuChoice {
+interface MenuChoice {
   value: string;
   label: string;
 }

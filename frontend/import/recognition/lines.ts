@@ -6,7 +6,7 @@ import { normalizeLine } from '../text/textBlocks';
 import { holdsSentencePunctuation, readsAsSentence, textHeading, type HeadingKind } from './headings';
 import { markdownOutline, wordOutline, type StyledRole } from './outline';
 
-export interface LineHeading {
+interface LineHeading {
   kind: HeadingKind;
   title: string;
   /** Made a heading by its style, not by its text. */

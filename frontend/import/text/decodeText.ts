@@ -3,7 +3,7 @@
 // decode is counted, so the import can say so or refuse a file that is not text at all.
 import { scanGb18030 } from './gb18030Sequences';
 
-export type TextEncodingName = 'utf-16le' | 'utf-16be' | 'utf-8' | 'gb18030';
+type TextEncodingName = 'utf-16le' | 'utf-16be' | 'utf-8' | 'gb18030';
 
 export interface DecodedText {
   /** The text, without a leading U+FEFF and without U+0000 characters (never text). */

@@ -1,6 +1,6 @@
 // The tree of a chapter's HTML that the exports, the Markdown mirror and the history preview walk.
 
-export interface HtmlText {
+interface HtmlText {
   kind: 'text';
   text: string;
 }

@@ -20,7 +20,7 @@ function Handles() {
   );
 }
 
-export const StoryNode = memo(function StoryNode({ data, selected }: NodeProps<StoryFlowNode>) {
+const StoryNode = memo(function StoryNode({ data, selected }: NodeProps<StoryFlowNode>) {
   const { language } = useI18n();
   const style = nodeKindColours(data.kind);
   return (
@@ -46,7 +46,7 @@ export const StoryNode = memo(function StoryNode({ data, selected }: NodeProps<S
   );
 });
 
-export const RootNode = memo(function RootNode({ data, selected }: NodeProps<RootFlowNode>) {
+const RootNode = memo(function RootNode({ data, selected }: NodeProps<RootFlowNode>) {
   const { language } = useI18n();
   return (
     <div

@@ -45,7 +45,7 @@ export interface MindMapEditorProps {
   onGenerateText: () => void;
 }
 
-export const MINI_MAP_FROM = 13;
+const MINI_MAP_FROM = 13;
 const MIN_ZOOM = 0.25;
 const MAX_ZOOM = 1.8;
 const EXPORT_MIN_ZOOM = 0.01;

@@ -10,9 +10,9 @@ import { effectiveParentIds, mindMapForest, preorder } from './tree';
 
 export const ROOT_ID = 'tamsel-outline-root';
 /** From the map's palette of the theme (mindMap.css). */
-export const EDGE_COLOUR = 'var(--map-edge)';
+const EDGE_COLOUR = 'var(--map-edge)';
 
-export type StoryNodeData = {
+type StoryNodeData = {
   title: string;
   kind: MindMapNodeKind;
   collapsed: boolean;
@@ -21,7 +21,7 @@ export type StoryNodeData = {
   depth: number;
 };
 
-export type RootNodeData = { novelName: string };
+type RootNodeData = { novelName: string };
 
 export type StoryFlowNode = Node<StoryNodeData, 'story'>;
 export type RootFlowNode = Node<RootNodeData, 'root'>;

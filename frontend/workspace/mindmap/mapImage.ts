@@ -6,7 +6,7 @@
 // The overview map is left out with the controls: in the picture it would only cover part of the map.
 import { toSvg } from 'html-to-image';
 
-export const MAP_FILL = '#fffdf5';
+const MAP_FILL = '#fffdf5';
 const PIXEL_RATIO = 2;
 const ATTEMPTS = 4;
 
@@ -17,7 +17,7 @@ function leftOut(node: unknown): boolean {
 }
 
 /** True when every sampled pixel has the colour of the first one. */
-export function isOneColour(canvas: HTMLCanvasElement): boolean {
+function isOneColour(canvas: HTMLCanvasElement): boolean {
   const context = canvas.getContext('2d');
   if (!context || canvas.width === 0 || canvas.height === 0) return true;
   const { data } = context.getImageData(0, 0, canvas.width, canvas.height);

@@ -5,7 +5,7 @@ import { cutUtf16 } from '../../model/text';
 import { makeUniqueItemId } from '../../model/itemIds';
 import { kindForTitle } from './nodeKinds';
 
-export const MIND_MAP_NODE_LIMIT = 500;
+const MIND_MAP_NODE_LIMIT = 500;
 
 type Line =
   | { kind: 'heading'; depth: number; title: string }
@@ -53,7 +53,7 @@ function classify(raw: string): Line {
 }
 
 /** The paragraph's first sentence, cut to 28 characters (64 under the English interface) with "…". */
-export function paragraphTitle(paragraph: string, language: InterfaceLanguage): string {
+function paragraphTitle(paragraph: string, language: InterfaceLanguage): string {
   const end = paragraph.search(/[。！？.!?]/);
   const sentence = (end === -1 ? paragraph : paragraph.slice(0, end + 1)).trim();
   const limit = language === 'en' ? 64 : 28;
