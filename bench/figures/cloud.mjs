@@ -50,8 +50,13 @@ async function timeNode(work, runs) {
 /** Reload to the editor showing the open chapter; past the bookshelf that opens once per sign-in. */
 async function openTime(app) {
   const start = performance.now();
-  await app.browser.execute(() => window.location.reload());
-  await app.browser.waitUntil(() => app.browser.execute((selector) => Boolean(document.querySelector(selector)), EDITOR), {
+  // The old page is marked first: until the reload has replaced it, its editor is not the one waited for.
+  await app.browser.execute(() => {
+    document.documentElement.dataset.benchReloading = 'true';
+    window.location.reload();
+  });
+  const reopened = (selector) => !document.documentElement.dataset.benchReloading && Boolean(document.querySelector(selector));
+  await app.browser.waitUntil(() => app.browser.execute(reopened, EDITOR), {
     timeout: 180_000, interval: 50, timeoutMsg: 'the cloud desk did not open',
   });
   const ms = performance.now() - start;
