@@ -3,26 +3,18 @@
 // and one the desk opens after a save has been flushed can find another opened meanwhile: so more than
 // one can be open, and each closes only itself.
 import { useCallback, useState } from 'react';
+import { shallow } from 'zustand/shallow';
 
 /** A dialog of the list: its kind, and what it opens on. */
 export interface OpenDialog {
   kind: string;
 }
 
-type Fields = Record<string, unknown>;
-
-function sameDialog(a: OpenDialog, b: OpenDialog): boolean {
-  const first = a as unknown as Fields;
-  const second = b as unknown as Fields;
-  const keys = Object.keys(first);
-  return keys.length === Object.keys(second).length && keys.every((key) => Object.is(first[key], second[key]));
-}
-
 /** The list with `dialog` open: a dialog of its kind already open takes what it now opens on. */
 export function withDialog<D extends OpenDialog>(open: readonly D[], dialog: D): readonly D[] {
   const current = open.find((shown) => shown.kind === dialog.kind);
   if (!current) return [...open, dialog];
-  if (sameDialog(current, dialog)) return open;
+  if (shallow(current, dialog)) return open;
   return open.map((shown) => (shown === current ? dialog : shown));
 }
 
