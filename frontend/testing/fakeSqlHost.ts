@@ -17,8 +17,11 @@ interface Migration {
   script: string;
 }
 
-/** The host's migrations, read from the very files it embeds, so both run the same scripts. */
+let readMigrations: Migration[] | undefined;
+
+/** The host's migrations, read once from the very files it embeds, so both run the same scripts. */
 function hostMigrations(): Migration[] {
+  if (readMigrations) return readMigrations;
   const folder = path.resolve(__dirname, '../../src/lib/migrations');
   const migrations: Migration[] = [];
   for (const name of readdirSync(folder).sort()) {
@@ -26,6 +29,7 @@ function hostMigrations(): Migration[] {
     if (!match) continue;
     migrations.push({ version: Number(match[1]), description: match[2]!, script: readFileSync(path.join(folder, name), 'utf8') });
   }
+  readMigrations = migrations;
   return migrations;
 }
 
